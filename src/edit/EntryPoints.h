@@ -1,0 +1,9 @@
+#pragma once
+#include "model/Editor.h"
+
+namespace vlm {
+
+// Recomputes EntryRight and EntryBelow of the scheme's icons.
+void MarkEntryPoints(Editor& ed, tDr* s);
+
+}  // namespace vlm

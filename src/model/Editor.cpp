@@ -1,0 +1,42 @@
+#include "model/Editor.h"
+
+#include "model/Ops.h"
+
+namespace vlm {
+
+Editor::Editor(Host* host, TextMeasurer* measurer) : host_(host), measurer_(measurer) {
+  DefaultFont = QFont(QStringLiteral("Arial"));
+  DefaultFont.setPixelSize(13);
+  GraphicsFont = DefaultFont;
+}
+
+Editor::~Editor() {
+  ShownAssemblyIcon = nullptr;
+  AssemblyEditIcon = nullptr;
+  SelIcon = nullptr;
+  SelScheme = nullptr;
+  // Links are plain pointers; the lists own everything and go together.
+  IconList.clear();
+  SchemeList.clear();
+}
+
+int Editor::IconIndex(const tEl* e) const {
+  for (size_t i = 0; i < IconList.size(); ++i)
+    if (IconList[i].get() == e) return int(i);
+  return -1;
+}
+
+int Editor::SchemeIndex(const tDr* s) const {
+  for (size_t i = 0; i < SchemeList.size(); ++i)
+    if (SchemeList[i].get() == s) return int(i);
+  return -1;
+}
+
+std::vector<tEl*> Editor::SchemeIcons(const tDr* s) const {
+  std::vector<tEl*> out;
+  for (const auto& e : IconList)
+    if (e->Scheme == s) out.push_back(e.get());
+  return out;
+}
+
+}  // namespace vlm

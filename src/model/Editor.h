@@ -1,0 +1,148 @@
+#pragma once
+// The editor state: everything the one window knows, as named members of one
+// object, so that a test can make a fresh one.
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/Host.h"
+#include "model/Model.h"
+#include "model/TextMeasurer.h"
+
+namespace vlm {
+
+// Text kinds shown in the text window (SelPart).
+enum SelPartKind : int {
+  spNone = 0,
+  spIdent = 1,
+  spText1 = 2,
+  spText2 = 3,
+  spAlgNote = 4,
+  spMgmtNote = 5,
+  spCodeNote = 6,
+  spAssemblyFile = 7,
+  spAssemblyCommand = 8,
+  spFooters = 9,
+  spCopyGoTo = 10,
+  spCopyDelete = 11,
+};
+
+// Selection kinds (SelKind).
+enum SelKindValue : int {
+  selNone = 0,
+  selSheet = 1,
+  selScheme = 2,
+  selNode = 3,
+  selIcon = 4,
+  selEntryRight = 5,
+  selEntryBelow = 6,
+  selMark = 7,
+};
+
+// Working modes.
+enum WorkModeValue : uint8_t { wmFull = 0, wmStudy = 1, wmDemo = 2 };
+
+// Colours and widths of one drawing style; colours in the $BBGGRR convention,
+// a high byte of $FF marks a system colour (index in the low byte).
+struct DrawStyle {
+  int32_t colForm = int32_t(0xFF00000F);
+  int32_t colLt = 0xFFFFFF;
+  int32_t colDr = 0xFFFFFF;
+  int32_t colDrTx = 0x000000;
+  int32_t colKmn = 0x00FFFF;
+  int32_t colIc = 0xFFFFFF;
+  int32_t colIcTx = 0x000000;
+  int32_t colVybr = 0xB0FFFF;
+  int32_t colVybrTx = 0x000000;
+  int32_t colKlt = 0xFFFFFF;
+  int32_t colKltTx = 0x000000;
+  int32_t colProch = 0xFFFFFF;
+  int32_t colProchTx = 0x000000;
+  int32_t colLinIc = 0x000000;
+  int32_t DLinIc = 2;
+  int32_t colLinSl = 0x000000;
+  int32_t DLinSl = 1;
+  int32_t colLinSbr = 0x000000;
+  int32_t DLinSbr = 1;
+};
+
+using IconPtr = std::unique_ptr<tEl>;
+using SchemePtr = std::unique_ptr<tDr>;
+
+class Editor {
+ public:
+  Editor(Host* host, TextMeasurer* measurer);
+  ~Editor();
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  Host& host() const { return *host_; }
+  TextMeasurer& measurer() const { return *measurer_; }
+  void setHost(Host* host) { host_ = host; }
+
+  // --- Model -------------------------------------------------------------
+  std::unique_ptr<tLt> Sheet;          // nullptr when no sheet is open
+  std::vector<SchemePtr> SchemeList;   // creation order = file order
+  std::vector<IconPtr> IconList;       // creation order = file order
+  QFont DefaultFont;                   // Arial 13 px, Russian character set
+  QFont GraphicsFont;                  // the sheet's graphics font
+
+  // --- Size units ----------------------------------------------------------
+  int UnitSize = 21;
+  int HalfUnit = 11;
+  int TextPadding = 3;
+
+  // --- Selection -----------------------------------------------------------
+  int SelKind = selNone;
+  int SelPart = spNone;
+  tEl* SelIcon = nullptr;
+  tDr* SelScheme = nullptr;
+  int ClickX = 0;
+  int ClickY = 0;
+
+  // --- Copy history --------------------------------------------------------
+  int32_t FirstCopy = 0;
+  int32_t LastCopy = 0;
+  int32_t CurrentCopy = 1;
+  QString ProgramDir;  // the program folder ("TMP" and the settings live here)
+
+  // --- Edit state ----------------------------------------------------------
+  bool EditFailed = false;
+  bool EditAllowed = false;
+  int PendingPick = 0;                 // 0: no two-click command pending
+  tEl* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
+  tEl* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
+  int BufferContent = 0;               // graphic buffer: 0 empty
+  bool ShowBufferMarks = false;
+  bool TextBufferIsFile = false;
+  QString TextBuffer;
+
+  // --- Modes and view toggles ----------------------------------------------
+  uint8_t WorkMode = wmFull;
+  bool ChangeChecked = false;       // "Изменение"
+  bool MarksChecked = false;        // "Изменение меток"
+  bool PosterStyle = false;         // "Плакат <--> Чертеж" ticked: style "Plakat"
+  bool IdentChecked = true;         // "Идентификатор <--> номер"
+  bool NotesChecked = false;        // "+ Примечания"
+  bool AssemblyLineChecked = false; // "+ Линия сборки текста"
+
+  // --- Settings ------------------------------------------------------------
+  DrawStyle Style;
+  QString SoedPPrim = QStringLiteral(">>");
+  QString SborksTxt = QStringLiteral("Sborka.txt");
+  QString KomandnStr = QStringLiteral("Sborka.txt");
+
+  // Index of an icon / scheme in its list, or -1.
+  int IconIndex(const tEl* e) const;
+  int SchemeIndex(const tDr* s) const;
+  // The icons of a scheme, in IconList order.
+  std::vector<tEl*> SchemeIcons(const tDr* s) const;
+
+ private:
+  Host* host_;
+  TextMeasurer* measurer_;
+};
+
+}  // namespace vlm

@@ -1,0 +1,50 @@
+#pragma once
+// What the core asks of the platform: message boxes, questions, file dialogs,
+// status panels, cursor, repaint and the window's resize step, opening a
+// document or starting a program. The window implements it with Qt; tests use
+// a recording fake.
+#include <QString>
+
+namespace vlm {
+
+enum class CursorShape { Default, Pick, Wait };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Modal message box with an OK button.
+  virtual void ShowMessage(const QString& text) = 0;
+  // Yes/No question; true for yes.
+  virtual bool Ask(const QString& text) = 0;
+  // Open / save dialogs; an empty result means cancelled. `filter` is a Qt name
+  // filter such as "Велмор файл (*.vlm)".
+  virtual QString OpenFileDialog(const QString& title, const QString& filter, const QString& dir) = 0;
+  virtual QString SaveFileDialog(const QString& title, const QString& filter, const QString& dir) = 0;
+  // Status bar panels 0, 1, 2.
+  virtual void SetStatus(int panel, const QString& text) = 0;
+  // Full repaint of the graphics field (RepaintSheet).
+  virtual void RequestRepaint() = 0;
+  // The window's resize step: graphics field back to its home position.
+  virtual void RequestResize() = 0;
+  virtual void SetCursor(CursorShape shape) = 0;
+  // Open a document with its default application; start a command line.
+  virtual bool OpenDocument(const QString& path) = 0;
+  virtual bool StartCommand(const QString& commandLine, const QString& workDir) = 0;
+};
+
+// A host that does nothing and answers "no" / "cancelled"; for headless use.
+class SilentHost : public Host {
+ public:
+  void ShowMessage(const QString&) override {}
+  bool Ask(const QString&) override { return false; }
+  QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+  QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+  void SetStatus(int, const QString&) override {}
+  void RequestRepaint() override {}
+  void RequestResize() override {}
+  void SetCursor(CursorShape) override {}
+  bool OpenDocument(const QString&) override { return false; }
+  bool StartCommand(const QString&, const QString&) override { return false; }
+};
+
+}  // namespace vlm

@@ -1,0 +1,92 @@
+#pragma once
+// The document model: icons (tEl), schemes (tDr) and the sheet (tLt).
+#include <QString>
+#include <cstdint>
+
+#include "model/Kinds.h"
+
+namespace vlm {
+
+struct tDr;
+
+// One element of a chart. Links are plain references into the sheet's IconList,
+// which owns every icon.
+struct tEl {
+  uint8_t Kind = ikNode;
+  uint32_t Id = 0;
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t DxLeft = 0;
+  int32_t DxRight = 0;
+  int32_t DyTop = 0;
+  int32_t DyBottom = 0;
+  bool EntryRight = false;
+  bool EntryBelow = false;
+  tEl* Left = nullptr;
+  tEl* Up = nullptr;
+  tEl* Right = nullptr;
+  tEl* Down = nullptr;
+  tEl* Jump = nullptr;
+  tDr* Scheme = nullptr;
+  bool SchemeHead = false;
+  bool LoopMark = false;
+  bool SwapExits = false;
+  bool Marked = false;
+  QString Ident;
+  QString Text1;
+  QString Text2;
+  QString AlgNote;
+  QString MgmtNote;
+  QString CodeNote;
+  QString AssemblyData;
+
+  // Link in direction d (0 Left, 1 Up, 2 Right, 3 Down); nullptr for other d.
+  tEl* Link(int d) const {
+    switch (d) {
+      case dLeft: return Left;
+      case dUp: return Up;
+      case dRight: return Right;
+      case dDown: return Down;
+    }
+    return nullptr;
+  }
+  void SetLink(int d, tEl* e) {
+    switch (d) {
+      case dLeft: Left = e; break;
+      case dUp: Up = e; break;
+      case dRight: Right = e; break;
+      case dDown: Down = e; break;
+    }
+  }
+  int BoxLeft() const { return X + DxLeft; }
+  int BoxRight() const { return X + DxRight; }
+  int BoxTop() const { return Y + DyTop; }
+  int BoxBottom() const { return Y + DyBottom; }
+};
+
+// One chart of the sheet. Its icons are the members of IconList whose Scheme is it.
+struct tDr {
+  uint8_t Kind = skPrimitive;
+  uint32_t Id = 0;
+  int32_t BoundLeft = 0;
+  int32_t BoundTop = 0;
+  int32_t BoundRight = 0;
+  int32_t BoundBottom = 0;
+  bool Framed = false;
+  bool IsFunction = false;
+  QString AlgNote;
+  QString MgmtNote;
+  QString CodeNote;
+};
+
+// The document.
+struct tLt {
+  QString FileName;
+  QString AlgNote;
+  QString MgmtNote;
+  QString CodeNote;
+  QString Footers;
+  QString ChangeNote;
+};
+
+}  // namespace vlm

@@ -1,0 +1,243 @@
+#include "model/Ops.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
+#include "render/Sizing.h"
+#include "store/CommaList.h"
+
+namespace vlm {
+
+namespace {
+// A damaged chart might link in a circle; no walk takes more steps than this.
+constexpr size_t kMaxWalk = size_t(1) << 22;
+}  // namespace
+
+uint32_t NewId(const Editor& ed) {
+  std::vector<uint32_t> used;
+  used.reserve(ed.IconList.size() + ed.SchemeList.size());
+  for (const auto& e : ed.IconList) used.push_back(e->Id);
+  for (const auto& s : ed.SchemeList) used.push_back(s->Id);
+  std::sort(used.begin(), used.end());
+  uint32_t id = 1;
+  for (uint32_t u : used) {
+    if (u < id) continue;
+    if (u > id) break;
+    ++id;
+  }
+  return id;
+}
+
+tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme) {
+  auto icon = std::make_unique<tEl>();
+  tEl* e = icon.get();
+  e->Kind = kind;
+  e->X = x;
+  e->Y = y;
+  e->Scheme = scheme;
+  e->Id = NewId(ed);
+  e->DxLeft = -3 * ed.UnitSize;
+  e->DxRight = 3 * ed.UnitSize;
+  ed.IconList.push_back(std::move(icon));
+  const QString id = QString::number(e->Id);
+  if (kind == ikEnd) {
+    e->Text1 = QStringLiteral("Конец");
+  } else if (kind != ikNode) {
+    const QString p1 = IconText1Prefix(kind);
+    if (!p1.isEmpty()) e->Text1 = p1 + QLatin1Char('_') + id;
+    const QString p2 = IconText2Prefix(kind);
+    if (!p2.isEmpty()) e->Text2 = p2 + QLatin1Char('_') + id;
+  }
+  if (StartsAtAnchor(kind)) {
+    e->DxLeft = 0;
+    e->DxRight = 6 * ed.UnitSize;
+  }
+  if (kind == ikTextAssembly) e->AssemblyData = EncodeCommaList({ed.SborksTxt, ed.KomandnStr});
+  MeasureIcon(ed, e);
+  return e;
+}
+
+tDr* CreateScheme(Editor& ed, uint8_t kind) {
+  auto s = std::make_unique<tDr>();
+  s->Kind = kind;
+  s->Id = NewId(ed);
+  ed.SchemeList.push_back(std::move(s));
+  return ed.SchemeList.back().get();
+}
+
+void LinkIcons(tEl* a, int d, tEl* b) {
+  if (!a || !b || d < 0 || d > 3) return;
+  a->SetLink(d, b);
+  b->SetLink(Opposite(d), a);
+}
+
+tEl* WalkToEnd(tEl* e, int d) {
+  if (!e || d < 0 || d > 3) return e;
+  tEl* cur = e;
+  size_t steps = 0;
+  while (tEl* next = cur->Link(d)) {
+    if (next == e || ++steps > kMaxWalk) break;  // a damaged chart linked in a circle
+    cur = next;
+  }
+  return cur;
+}
+
+void RemoveSideIcons(Editor& ed, tEl* e) {
+  if (!e) return;
+  if (e->Kind == ikNode || (e->Kind >= ikTimerSync && e->Kind <= ikRightComment)) return;
+  while (e->Left && (e->Left->Kind == ikTimerSync || e->Left->Kind == ikLeftComment)) {
+    tEl* outer = WalkToEnd(e, dLeft);
+    if (outer == e) break;
+    DestroyIcon(ed, outer);
+  }
+  while (e->Right && (e->Right->Kind == ikParameters || e->Right->Kind == ikRightComment)) {
+    tEl* outer = WalkToEnd(e, dRight);
+    if (outer == e) break;
+    DestroyIcon(ed, outer);
+  }
+}
+
+void DropAssemblyRefs(Editor& ed, uint32_t id, const tEl* icon) {
+  if (icon && icon->Kind == ikTextAssembly && ed.ShownAssemblyIcon == icon) ed.ShownAssemblyIcon = nullptr;
+  for (const auto& a : ed.IconList) {
+    if (a->Kind != ikTextAssembly) continue;
+    QStringList items = DecodeCommaList(a->AssemblyData);
+    bool changed = false;
+    int i = 2;
+    while (i < items.size()) {
+      bool ok = false;
+      const qlonglong v = items[i].trimmed().toLongLong(&ok);
+      if (ok && v >= 0 && uint64_t(v / 10) == id) {
+        items.removeAt(i);
+        changed = true;
+      } else {
+        ++i;
+      }
+    }
+    if (changed) a->AssemblyData = EncodeCommaList(items);
+  }
+}
+
+void DestroyIcon(Editor& ed, tEl* e) {
+  if (!e) return;
+  RemoveSideIcons(ed, e);
+  DropAssemblyRefs(ed, e->Id, e);
+  for (int d = dLeft; d <= dDown; ++d) {
+    if (tEl* n = e->Link(d)) {
+      if (n->Link(Opposite(d)) == e) n->SetLink(Opposite(d), nullptr);
+      e->SetLink(d, nullptr);
+    }
+  }
+  // No reference to a freed icon may survive: jumps, the selection and the
+  // assembly pointers are cleared too.
+  for (const auto& o : ed.IconList) {
+    if (o->Jump == e) o->Jump = nullptr;
+    for (int d = dLeft; d <= dDown; ++d)
+      if (o->Link(d) == e) o->SetLink(d, nullptr);
+  }
+  if (ed.SelIcon == e) ed.SelIcon = nullptr;
+  if (ed.ShownAssemblyIcon == e) ed.ShownAssemblyIcon = nullptr;
+  if (ed.AssemblyEditIcon == e) ed.AssemblyEditIcon = nullptr;
+  auto it = std::find_if(ed.IconList.begin(), ed.IconList.end(), [e](const IconPtr& p) { return p.get() == e; });
+  if (it != ed.IconList.end()) ed.IconList.erase(it);
+}
+
+void DestroyScheme(Editor& ed, tDr* s) {
+  if (!s) return;
+  DropAssemblyRefs(ed, s->Id);
+  for (int i = int(ed.IconList.size()) - 1; i >= 0; --i) {
+    if (i >= int(ed.IconList.size())) continue;
+    if (ed.IconList[i]->Scheme == s) DestroyIcon(ed, ed.IconList[i].get());
+  }
+  if (ed.SelScheme == s) ed.SelScheme = nullptr;
+  auto it = std::find_if(ed.SchemeList.begin(), ed.SchemeList.end(), [s](const SchemePtr& p) { return p.get() == s; });
+  if (it != ed.SchemeList.end()) ed.SchemeList.erase(it);
+}
+
+tLt* CreateSheet(Editor& ed) {
+  ApplyGraphicsFont(ed, ed.DefaultFont);
+  ed.IconList.clear();
+  ed.SchemeList.clear();
+  ed.SelKind = selSheet;
+  ed.Sheet = std::make_unique<tLt>();
+  return ed.Sheet.get();
+}
+
+void FreeSheet(Editor& ed) {
+  ApplyGraphicsFont(ed, ed.DefaultFont);
+  ed.SelKind = selNone;
+  if (!ed.Sheet) return;
+  // Everything goes at once: destroying scheme by scheme would only tidy up
+  // assembly items of icons that are freed in the same step.
+  ed.IconList.clear();
+  ed.SchemeList.clear();
+  ed.SelIcon = nullptr;
+  ed.SelScheme = nullptr;
+  ed.ShownAssemblyIcon = nullptr;
+  ed.AssemblyEditIcon = nullptr;
+  ed.Sheet.reset();
+}
+
+void UnlinkDir(tEl* e, int d) {
+  if (!e || d < 0 || d > 3) return;
+  if (tEl* n = e->Link(d)) {
+    n->SetLink(Opposite(d), nullptr);
+    e->SetLink(d, nullptr);
+  }
+}
+
+bool SameLine(tEl* a, int d, tEl* b) { return WalkToEnd(a, d) == WalkToEnd(b, d); }
+
+bool AllNodesOnLine(tEl* e, int d) {
+  tEl* cur = WalkToEnd(e, d);
+  if (!cur) return false;
+  if (d < 0 || d > 3) return cur->Kind == ikNode;
+  const int back = Opposite(d);
+  size_t steps = 0;
+  while (tEl* n = cur->Link(back)) {
+    if (cur->Kind != ikNode) return false;
+    cur = n;
+    if (++steps > kMaxWalk) break;
+  }
+  return cur->Kind == ikNode;
+}
+
+namespace {
+template <typename F>
+void ForLine(tEl* e, int forward, int backward, F f) {
+  size_t steps = 0;
+  for (tEl* c = e; c && steps < kMaxWalk; c = c->Link(forward), ++steps) f(c);
+  if (e)
+    for (tEl* c = e->Link(backward); c && c != e && steps < kMaxWalk; c = c->Link(backward), ++steps) f(c);
+}
+}  // namespace
+
+void SetLineX(tEl* e, int x) {
+  ForLine(e, dDown, dUp, [x](tEl* c) { c->X = x; });
+}
+
+void SetLineY(tEl* e, int y) {
+  ForLine(e, dRight, dLeft, [y](tEl* c) { c->Y = y; });
+}
+
+tEl* FindOwnBranch(tEl* e) {
+  if (!e) return nullptr;
+  std::vector<tEl*> queue;
+  std::unordered_set<tEl*> inQueue;
+  tEl* start = e;
+  if (e->Kind == ikAddress) start = e->Up;
+  if (!start) return nullptr;
+  queue.push_back(start);
+  inQueue.insert(start);
+  for (size_t i = 0; i < queue.size(); ++i) {
+    tEl* c = queue[i];
+    if (c->Kind == ikBranch) return c;
+    tEl* next[4] = {c->Left, c->Up, c->Right, (c->Down && c->Down->Kind != ikAddress) ? c->Down : nullptr};
+    for (tEl* n : next)
+      if (n && inQueue.insert(n).second) queue.push_back(n);
+  }
+  return nullptr;
+}
+
+}  // namespace vlm

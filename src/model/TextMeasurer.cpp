@@ -1,0 +1,79 @@
+#include "model/TextMeasurer.h"
+
+#include <QFontMetrics>
+
+namespace vlm {
+
+QStringList TextMeasurer::WrapLines(const QStringList& lines, int width) const {
+  QStringList out;
+  for (const QString& line : lines) out += WrapOne(line, width);
+  return out;
+}
+
+QStringList TextMeasurer::WrapOne(const QString& line, int width) const {
+  QStringList out;
+  QString current;   // the line being filled
+  QString blanks;    // blanks met since the last word
+  bool atStart = true;
+  const int n = int(line.size());
+  int pos = 0;
+  while (pos < n) {
+    if (line[pos] == QLatin1Char(' ')) {
+      blanks += line[pos++];
+      continue;
+    }
+    int end = pos;
+    while (end < n && line[end] != QLatin1Char(' ')) ++end;
+    QString word = line.mid(pos, end - pos);
+    pos = end;
+    if (atStart) {
+      word = blanks + word;  // leading blanks stay with the first word
+      blanks.clear();
+      atStart = false;
+    }
+    if (!current.isEmpty()) {
+      if (TextWidth(current + blanks + word) <= width) {
+        current += blanks + word;
+        blanks.clear();
+        continue;
+      }
+      out << current;  // blanks at a wrap point vanish
+      current.clear();
+    }
+    blanks.clear();
+    // The word starts a line; a word wider than the line breaks between characters.
+    if (TextWidth(word) > width && word.size() > 1) {
+      int start = 0;
+      int run = 0;
+      for (int i = 0; i < word.size(); ++i) {
+        const int w = TextWidth(QString(word[i]));
+        if (i > start && run + w > width) {
+          out << word.mid(start, i - start);
+          start = i;
+          run = 0;
+        }
+        run += w;
+      }
+      word = word.mid(start);
+    }
+    current = word;
+  }
+  current += blanks;
+  if (!current.isEmpty() || out.isEmpty()) out << current;
+  return out;
+}
+
+QtTextMeasurer::QtTextMeasurer() { SetFont(QFont()); }
+
+void QtTextMeasurer::SetFont(const QFont& font) {
+  font_ = font;
+  height_ = QFontMetrics(font_).height();
+}
+
+int QtTextMeasurer::TextHeight() const { return height_; }
+
+int QtTextMeasurer::TextWidth(const QString& text) const {
+  return QFontMetrics(font_).horizontalAdvance(text);
+}
+
+}  // namespace vlm

@@ -1,0 +1,15 @@
+#pragma once
+#include "model/Editor.h"
+
+namespace vlm {
+
+// Recomputes the scheme's rectangle from its icons (nodes of a Gnome left out,
+// one unit more on every side when framed) and, in a Gnome, the SchemeHead of
+// every icon hanging under a node. A scheme without icons is destroyed; the
+// result is false then.
+bool UpdateSchemeBounds(Editor& ed, tDr* s);
+// Moves every icon of the scheme and its rectangle so that its top-left corner
+// becomes (left, top).
+void MoveSchemeTo(Editor& ed, tDr* s, int left, int top);
+
+}  // namespace vlm

@@ -1,0 +1,75 @@
+#pragma once
+// Shared fixtures of the core tests: a recording host and fresh editors.
+#include <QStringList>
+#include <memory>
+
+#include "model/Editor.h"
+#include "model/Ops.h"
+#include "render/Sizing.h"
+
+namespace vlm::test {
+
+class FakeHost : public Host {
+ public:
+  QStringList messages;
+  QStringList questions;
+  QString status[3];
+  int repaints = 0;
+  int resizes = 0;
+  bool answer = true;
+  QStringList openAnswers;  // consumed by the file dialogs, front first
+  QStringList dialogTitles;
+  QStringList openedDocuments;
+  QStringList startedCommands;
+
+  void ShowMessage(const QString& text) override { messages << text; }
+  bool Ask(const QString& text) override {
+    questions << text;
+    return answer;
+  }
+  QString OpenFileDialog(const QString& title, const QString&, const QString&) override {
+    dialogTitles << title;
+    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+  }
+  QString SaveFileDialog(const QString& title, const QString&, const QString&) override {
+    dialogTitles << title;
+    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+  }
+  void SetStatus(int panel, const QString& text) override {
+    if (panel >= 0 && panel < 3) status[panel] = text;
+  }
+  void RequestRepaint() override { ++repaints; }
+  void RequestResize() override { ++resizes; }
+  void SetCursor(CursorShape) override {}
+  bool OpenDocument(const QString& path) override {
+    openedDocuments << path;
+    return true;
+  }
+  bool StartCommand(const QString& cmd, const QString&) override {
+    startedCommands << cmd;
+    return true;
+  }
+};
+
+// An editor with the real Qt measurer (Liberation Sans as "Arial": UnitSize 21)
+// or with fixed metrics, its host recording everything.
+struct TestEditor {
+  FakeHost host;
+  std::unique_ptr<TextMeasurer> measurer;
+  std::unique_ptr<Editor> ed;
+
+  explicit TestEditor(bool fixedMetrics = false) {
+    if (fixedMetrics)
+      measurer = std::make_unique<FixedTextMeasurer>();
+    else
+      measurer = std::make_unique<QtTextMeasurer>();
+    ed = std::make_unique<Editor>(&host, measurer.get());
+    ApplyGraphicsFont(*ed, ed->DefaultFont);
+  }
+  Editor& operator*() { return *ed; }
+  Editor* operator->() { return ed.get(); }
+  // Opens an empty sheet.
+  tLt* NewSheet() { return CreateSheet(*ed); }
+};
+
+}  // namespace vlm::test

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "store/CommaList.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+TEST(Units, DefaultFontGivesUnit21) {
+  TestEditor t;
+  EXPECT_EQ(t->UnitSize, 21);
+  EXPECT_EQ(t->HalfUnit, 11);
+}
+
+TEST(NewIdTest, SmallestFreeAndReuse) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skPrimitive);
+  EXPECT_EQ(s->Id, 1u);
+  tEl* a = CreateIcon(*t, ikAction, 0, 0, s);
+  tEl* b = CreateIcon(*t, ikAction, 0, 0, s);
+  EXPECT_EQ(a->Id, 2u);
+  EXPECT_EQ(b->Id, 3u);
+  a->Id = 4;
+  EXPECT_EQ(NewId(*t), 2u);
+  DestroyIcon(*t, b);
+  a->Id = 2;
+  EXPECT_EQ(NewId(*t), 3u);
+  s->Id = 7;
+  EXPECT_EQ(NewId(*t), 1u);
+}
+
+TEST(CreateIconTest, InitialTextsAndExtents) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skPrimitive);
+  for (int i = 0; i < 10; ++i) CreateIcon(*t, ikNode, 0, 0, s);  // ids 2..11
+  tEl* in = CreateIcon(*t, ikInput, 0, 0, s);
+  EXPECT_EQ(in->Id, 12u);
+  EXPECT_EQ(in->Text1, QStringLiteral("?_Ввод_Откуда_12"));
+  EXPECT_EQ(in->Text2, QStringLiteral("??_Ввод_Что_12"));
+  tEl* end = CreateIcon(*t, ikEnd, 0, 0, s);
+  EXPECT_EQ(end->Text1, QStringLiteral("Конец"));
+  tEl* node = CreateIcon(*t, ikNode, 0, 0, s);
+  EXPECT_TRUE(node->Text1.isEmpty());
+  EXPECT_EQ(node->DxLeft, 0);
+  tEl* c2 = CreateIcon(*t, ikComment2, 0, 0, s);
+  EXPECT_EQ(c2->DxLeft, 0);
+  EXPECT_EQ(c2->DxRight, 6 * 21);
+  tEl* c = CreateIcon(*t, ikComment, 0, 0, s);
+  EXPECT_EQ(c->DxLeft, -63);
+  EXPECT_EQ(c->DxRight, 63);
+  tEl* as = CreateIcon(*t, ikTextAssembly, 0, 0, s);
+  EXPECT_EQ(as->AssemblyData, QStringLiteral("Sborka.txt,Sborka.txt"));
+}
+
+TEST(Links, LinkAndWalk) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skPrimitive);
+  tEl* a = CreateIcon(*t, ikAction, 0, 0, s);
+  tEl* b = CreateIcon(*t, ikAction, 0, 0, s);
+  LinkIcons(a, dDown, b);
+  EXPECT_EQ(WalkToEnd(a, dDown), b);
+  EXPECT_EQ(WalkToEnd(b, dUp), a);
+  EXPECT_EQ(WalkToEnd(a, 7), a);
+}
+
+TEST(Destroy, SideIconsOuterFirstAndNeighboursUnlinked) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skPrimitive);
+  tEl* top = CreateIcon(*t, ikAction, 0, 0, s);
+  tEl* act = CreateIcon(*t, ikAction, 0, 0, s);
+  tEl* bottom = CreateIcon(*t, ikAction, 0, 0, s);
+  tEl* inner = CreateIcon(*t, ikLeftComment, 0, 0, s);
+  tEl* outer = CreateIcon(*t, ikLeftComment, 0, 0, s);
+  tEl* par = CreateIcon(*t, ikParameters, 0, 0, s);
+  LinkIcons(top, dDown, act);
+  LinkIcons(act, dDown, bottom);
+  LinkIcons(act, dLeft, inner);
+  LinkIcons(inner, dLeft, outer);
+  LinkIcons(act, dRight, par);
+  tEl* jumper = CreateIcon(*t, ikAddress, 0, 0, s);
+  jumper->Jump = act;
+  DestroyIcon(*t, act);
+  EXPECT_EQ(t->IconList.size(), 3u);
+  EXPECT_EQ(top->Down, nullptr);
+  EXPECT_EQ(bottom->Up, nullptr);
+  EXPECT_EQ(jumper->Jump, nullptr);
+}
+
+TEST(Destroy, DropAssemblyRefsOnlyTensOfId) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skPrimitive);
+  tEl* as = CreateIcon(*t, ikTextAssembly, 0, 0, s);
+  for (int i = 0; i < 4; ++i) CreateIcon(*t, ikNode, 0, 0, s);
+  tEl* seven = CreateIcon(*t, ikAction, 0, 0, s);
+  ASSERT_EQ(seven->Id, 7u);
+  as->AssemblyData = EncodeCommaList({"70", "71", "70", "7", "72", "700", "79", "0", "3"});
+  DestroyIcon(*t, seven);
+  EXPECT_EQ(DecodeCommaList(as->AssemblyData), (QStringList{"70", "71", "7", "700", "0", "3"}));
+}
+
+TEST(Destroy, SchemeKeepsOthersOrder) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* a = CreateScheme(*t, skPrimitive);
+  tDr* b = CreateScheme(*t, skPrimitive);
+  tEl* i0 = CreateIcon(*t, ikAction, 0, 0, a);
+  tEl* i1 = CreateIcon(*t, ikAction, 0, 0, b);
+  CreateIcon(*t, ikAction, 0, 0, a);
+  tEl* i3 = CreateIcon(*t, ikAction, 0, 0, b);
+  CreateIcon(*t, ikAction, 0, 0, a);
+  (void)i0;
+  DestroyScheme(*t, a);
+  ASSERT_EQ(t->IconList.size(), 2u);
+  EXPECT_EQ(t->IconList[0].get(), i1);
+  EXPECT_EQ(t->IconList[1].get(), i3);
+  EXPECT_EQ(t->SchemeList.size(), 1u);
+}
+
+TEST(SheetLife, FreeWithoutSheetResetsFont) {
+  TestEditor t;
+  QFont big(QStringLiteral("Arial"));
+  big.setPixelSize(30);
+  ApplyGraphicsFont(*t, big);
+  EXPECT_GT(t->UnitSize, 21);
+  t->SelKind = selIcon;
+  FreeSheet(*t);
+  EXPECT_EQ(t->UnitSize, 21);
+  EXPECT_EQ(t->SelKind, selNone);
+}
+
+TEST(Navigation, UnlinkSameLineAllNodes) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skPrimitive);
+  tEl* a = CreateIcon(*t, ikNode, 0, 0, s);
+  tEl* b = CreateIcon(*t, ikNode, 0, 0, s);
+  tEl* c = CreateIcon(*t, ikNode, 0, 0, s);
+  LinkIcons(a, dDown, b);
+  b->Up = c;
+  UnlinkDir(a, dDown);
+  EXPECT_EQ(a->Down, nullptr);
+  EXPECT_EQ(b->Up, nullptr);
+
+  tEl* n1 = CreateIcon(*t, ikNode, 0, 0, s);
+  tEl* n2 = CreateIcon(*t, ikNode, 0, 0, s);
+  tEl* act = CreateIcon(*t, ikAction, 0, 0, s);
+  LinkIcons(n1, dRight, n2);
+  LinkIcons(n2, dRight, act);
+  EXPECT_FALSE(AllNodesOnLine(n1, dLeft));
+  EXPECT_FALSE(AllNodesOnLine(n1, dRight));
+  EXPECT_TRUE(AllNodesOnLine(n1, dUp));
+  tEl* lone = CreateIcon(*t, ikNode, 0, 0, s);
+  for (int d = 0; d < 4; ++d) EXPECT_TRUE(AllNodesOnLine(lone, d));
+
+  tEl* col[5];
+  for (auto& e : col) e = CreateIcon(*t, ikAction, 5, 0, s);
+  for (int i = 0; i < 4; ++i) LinkIcons(col[i], dDown, col[i + 1]);
+  tEl* side = CreateIcon(*t, ikParameters, 5, 0, s);
+  LinkIcons(col[2], dRight, side);
+  SetLineX(col[2], 40);
+  for (auto& e : col) EXPECT_EQ(e->X, 40);
+  EXPECT_EQ(side->X, 5);
+  EXPECT_TRUE(SameLine(col[0], dUp, col[4]));
+  EXPECT_FALSE(SameLine(col[0], dUp, side));
+}
+
+TEST(Navigation, FindOwnBranchFromAddress) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skSilhouette);
+  // top line: n1 - n2; branch b1 under n1, b2 under n2; address a1 under b1 jumps to b2.
+  tEl* n1 = CreateIcon(*t, ikNode, 0, 0, s);
+  tEl* n2 = CreateIcon(*t, ikNode, 0, 0, s);
+  tEl* b1 = CreateIcon(*t, ikBranch, 0, 0, s);
+  tEl* b2 = CreateIcon(*t, ikBranch, 0, 0, s);
+  tEl* act = CreateIcon(*t, ikAction, 0, 0, s);
+  tEl* a1 = CreateIcon(*t, ikAddress, 0, 0, s);
+  LinkIcons(n1, dRight, n2);
+  LinkIcons(n1, dDown, b1);
+  LinkIcons(n2, dDown, b2);
+  LinkIcons(b1, dDown, act);
+  LinkIcons(act, dDown, a1);
+  a1->Jump = b2;
+  EXPECT_EQ(FindOwnBranch(a1), b1);
+  EXPECT_EQ(FindOwnBranch(act), b1);
+  tEl* orphan = CreateIcon(*t, ikAction, 0, 0, s);
+  EXPECT_EQ(FindOwnBranch(orphan), nullptr);
+}
+
+TEST(Sizing, HeaderOfWorkedExample) {
+  TestEditor t;
+  t.NewSheet();
+  tDr* s = CreateScheme(*t, skPrimitive);
+  tEl* h = CreateIcon(*t, ikHeader, 100, 60, s);
+  h->DxLeft = -63;
+  h->DxRight = 63;
+  h->Text1 = QStringLiteral("?_Заголовок_2");
+  MeasureIcon(*t, h);
+  EXPECT_EQ(h->DyTop, -10);
+  EXPECT_EQ(h->DyBottom, 11);
+  tEl* e = CreateIcon(*t, ikEnd, 100, 103, s);
+  EXPECT_EQ(e->DyTop, -11);
+  EXPECT_EQ(e->DyBottom, 11);
+  EXPECT_EQ(e->DxRight - e->DxLeft, t.measurer->TextWidth(QStringLiteral("Конец")) + 21);
+  EXPECT_LE(-e->DxLeft - e->DxRight, 1);
+  EXPECT_GE(-e->DxLeft - e->DxRight, 0);
+  tEl* empty = CreateIcon(*t, ikAction, 0, 0, s);
+  tEl* one = CreateIcon(*t, ikAction, 0, 0, s);
+  empty->Text1.clear();
+  MeasureIcon(*t, empty);
+  EXPECT_EQ(empty->DyBottom - empty->DyTop, one->DyBottom - one->DyTop);
+}
+
+TEST(CommaListTest, Cases) {
+  struct Case {
+    QStringList items;
+    QString encoded;
+  } cases[] = {
+      {{}, ""},
+      {{""}, "\"\""},
+      {{"", "", ""}, ",,"},
+      {{"a b"}, "\"a b\""},
+      {{"x\"y", "c,d", "plain"}, "\"x\"\"y\",\"c,d\",plain"},
+      {{"\"a b\""}, "\"\"\"a b\"\"\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeCommaList(c.items), c.encoded);
+    if (!c.items.isEmpty()) {
+      EXPECT_EQ(DecodeCommaList(c.encoded), c.items) << c.encoded.toStdString();
+    }
+  }
+  EXPECT_EQ(DecodeCommaList("a,"), (QStringList{"a", ""}));
+  EXPECT_EQ(DecodeCommaList("a, "), (QStringList{"a"}));
+  EXPECT_EQ(DecodeCommaList("  a  ,  b "), (QStringList{"a", "b"}));
+  EXPECT_EQ(DecodeCommaList("\"ab\"cd"), (QStringList{"ab", "cd"}));
+  EXPECT_EQ(DecodeCommaList("\"open"), (QStringList{"open"}));
+  EXPECT_EQ(LinesToComma("one two\r\nthree\nfour\r"), "\"one two\",three,four");
+  EXPECT_EQ(CommaToLines("a,\"b c\""), "a\r\nb c\r\n");
+}
