@@ -1,0 +1,16 @@
+#pragma once
+// Commits and the numbered copies in the "TMP" folder of the program folder.
+#include <QString>
+
+#include "model/Editor.h"
+
+namespace vlm {
+
+void CommitChange(Editor& ed, const QString& message);
+void CommitTextChange(Editor& ed, const QString& message);
+void ReloadCurrentCopy(Editor& ed);
+void ScanCopies(Editor& ed);
+// ProgramDir + "/TMP/VLM" + five upper-case hex digits + ".TMP".
+QString CopyFileName(const Editor& ed, int n);
+
+}  // namespace vlm
