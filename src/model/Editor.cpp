@@ -8,6 +8,7 @@ Editor::Editor(Host* host, TextMeasurer* measurer) : host_(host), measurer_(meas
   DefaultFont = QFont(QStringLiteral("Arial"));
   DefaultFont.setPixelSize(13);
   GraphicsFont = DefaultFont;
+  MemoFont = DefaultFont;
 }
 
 Editor::~Editor() {

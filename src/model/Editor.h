@@ -134,6 +134,14 @@ class Editor {
   QString SborksTxt = QStringLiteral("Sborka.txt");
   QString KomandnStr = QStringLiteral("Sborka.txt");
 
+  // --- Window state kept in the settings (the window applies and reports it)
+  bool TextWindowVisible = false;  // the text window under the field is shown
+  int WindowLeft = 200;            // "Form1.Left" .. "Form1.Width"
+  int WindowTop = 200;
+  int WindowHeight = 500;
+  int WindowWidth = 700;
+  QFont MemoFont;                  // the text window's font (DefaultFont until set)
+
   // Index of an icon / scheme in its list, or -1.
   int IconIndex(const tEl* e) const;
   int SchemeIndex(const tDr* s) const;

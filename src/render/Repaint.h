@@ -2,12 +2,15 @@
 // The full repaint: the window title, the menu state and the field image. The
 // window, the image export and the command line all paint through here.
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <map>
 
 #include "model/Editor.h"
 
 namespace vlm {
+
+class Canvas;
 
 struct MenuItemState {
   bool visible = true;
@@ -19,6 +22,8 @@ struct MenuItemState {
 // Keyed by the item's form name ("M12", "M5L", "M4L", ...).
 struct MenuState {
   std::map<QString, MenuItemState> items;
+  // The context menu of the field may open on a right click.
+  bool contextMenu = false;
 };
 
 struct FieldPicture {
@@ -27,9 +32,32 @@ struct FieldPicture {
   MenuState menu;
 };
 
+// The graphics field's bitmap; nothing beyond it is shown.
+constexpr int FieldWidth = 3500;
+constexpr int FieldHeight = 2500;
+
 // Computes EditAllowed and the state of every main-menu item.
 MenuState UpdateMenuState(Editor& ed);
 // RepaintSheet: title, menu state and the whole field image.
 FieldPicture RepaintSheet(Editor& ed);
+
+// The window caption: mode text and copy position, then the sheet's file name.
+QString WindowTitle(const Editor& ed);
+// Union of the schemes' rectangles; (0, 0, 0, 0) without schemes. The
+// rectangle's right and bottom are the last pixels that belong to it.
+QRect SheetBounds(const Editor& ed);
+// The icon's closed box.
+QRect IconBox(const tEl* e);
+
+// Parts of the repaint, for the window and the tests.
+void DrawSplash(const Editor& ed, Canvas& c, int width, int height);
+void DrawBands(const Editor& ed, Canvas& c, int width, int height);
+void DrawSheetMarkers(const Editor& ed, Canvas& c);
+// The assembly line of a text assembly icon: a hook that the assembly line
+// editing fills in; it draws nothing yet.
+void DrawAssemblyLine(Editor& ed, Canvas& c, tEl* icon);
+// The one-time highlight of the graphic buffer's icons: a hook that the
+// graphic buffer fills in; for now it only clears ShowBufferMarks.
+void DrawBufferMarks(Editor& ed, Canvas& c);
 
 }  // namespace vlm

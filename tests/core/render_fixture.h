@@ -1,0 +1,22 @@
+#pragma once
+// Small sheets for the drawing tests.
+#include "TestSupport.h"
+#include "render/SchemeBounds.h"
+
+namespace vlm::test {
+
+// An open sheet with one scheme of the kind; icons are placed by hand.
+struct DrawSheet {
+  TestEditor te;
+  tDr* s = nullptr;
+  explicit DrawSheet(uint8_t schemeKind = skPrimitive, bool fixed = false) : te(fixed) {
+    te.NewSheet();
+    te->Sheet->FileName = QStringLiteral("/tmp/plan.vlm");
+    s = CreateScheme(*te, schemeKind);
+  }
+  Editor& ed() { return *te; }
+  tEl* Icon(uint8_t kind, int x, int y) { return CreateIcon(*te, kind, x, y, s); }
+  void Bounds() { UpdateSchemeBounds(*te, s); }
+};
+
+}  // namespace vlm::test
