@@ -441,7 +441,7 @@ void DrawNoteMarkers(const Editor& ed, Canvas& c, const tEl* e) {
   DrawMarker(ed, c, a - 18, cY, !e->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
   DrawMarker(ed, c, a - 6, cY, !e->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
   if (e->Kind == ikTextAssembly)
-    DrawMarker(ed, c, a + 6, cY, DecodeCommaList(e->AssemblyData).size() > 2, sel && ed.SelPart == spAssemblyFile);
+    DrawMarker(ed, c, a + 6, cY, DecodeCommaList(e->AssemblyData).size() > 2, sel && ed.SelPart == spAssembly);
 }
 
 void DrawSchemeMarkers(const Editor& ed, Canvas& c, const tEl* e) {

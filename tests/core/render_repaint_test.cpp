@@ -1,0 +1,341 @@
+// The full repaint: pixels of the field image, the start screen, the title and
+// the menu state.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "render/Colors.h"
+#include "render/IconDraw.h"
+#include "render/Repaint.h"
+#include "render_fixture.h"
+
+namespace vlm::test {
+
+namespace {
+
+// Distinct colours, so that every probe names one role.
+void Distinct(DrawStyle& st) {
+  st.colLt = 0x0000FF;     // red
+  st.colDr = 0x00FF00;     // green
+  st.colIc = 0xFFFFFF;     // white
+  st.colVybr = 0xFF0000;   // blue
+  st.colKlt = 0x00FFFF;    // yellow
+  st.colLinIc = 0x000000;  // black
+  st.colLinSl = 0x800080;  // purple
+}
+
+QRgb Px(const QImage& im, int x, int y) { return im.pixel(x, y); }
+QRgb Rgb(int32_t v) { return VclColor(v).rgb(); }
+
+}  // namespace
+
+TEST(Repaint, OutlineWidthsOfBothStyles) {
+  for (int width : {2, 1}) {
+    DrawSheet d;
+    Editor& ed = d.ed();
+    Distinct(ed.Style);
+    ed.Style.DLinIc = width;
+    tEl* e = d.Icon(ikAction, 300, 200);
+    d.Bounds();
+    ed.SelKind = selSheet;
+    const QImage im = RepaintSheet(ed).image;
+    const int L = e->BoxLeft(), R = e->BoxRight(), T = e->BoxTop(), B = e->BoxBottom();
+    SCOPED_TRACE(width);
+    // The boundary pixels themselves are outline on all four sides.
+    EXPECT_EQ(Px(im, L, 200), Rgb(0));
+    EXPECT_EQ(Px(im, R, 200), Rgb(0));
+    EXPECT_EQ(Px(im, 300, T), Rgb(0));
+    EXPECT_EQ(Px(im, 300, B), Rgb(0));
+    // One pixel inside is the icon's fill.
+    EXPECT_EQ(Px(im, L + 1, 200), Rgb(ed.Style.colIc));
+    EXPECT_EQ(Px(im, 300, B - 1 - (width - 1)), Rgb(ed.Style.colIc));
+    // The second pixel of a two-pixel outline lies outside the box.
+    EXPECT_EQ(Px(im, L - 1, 200), width == 2 ? Rgb(0) : Rgb(ed.Style.colDr));
+    EXPECT_EQ(Px(im, L - 2, 200), Rgb(ed.Style.colDr));
+    EXPECT_EQ(Px(im, R + 1, 200), Rgb(ed.Style.colDr));
+  }
+}
+
+TEST(Repaint, MarkerSquaresAndSelectionCircles) {
+  DrawSheet d;
+  Editor& ed = d.ed();
+  Distinct(ed.Style);
+  d.Icon(ikAction, 300, 200);
+  d.Bounds();
+  ed.SelKind = selSheet;
+  QImage im(600, 400, QImage::Format_RGB32);
+  im.fill(VclColor(ed.Style.colDr));
+  {
+    ImageCanvas c(&im);
+    DrawMarker(ed, c, 100, 100, true, false);
+    DrawMarker(ed, c, 200, 100, false, true);
+  }
+  const QRgb sl = Rgb(ed.Style.colLinSl), bg = Rgb(ed.Style.colDr), ic = Rgb(ed.Style.colIc);
+  // Filled: x - 4 .. x + 3.
+  EXPECT_EQ(Px(im, 96, 96), sl);
+  EXPECT_EQ(Px(im, 103, 103), sl);
+  EXPECT_EQ(Px(im, 104, 100), bg);
+  EXPECT_EQ(Px(im, 95, 100), bg);
+  EXPECT_EQ(Px(im, 100, 104), bg);
+  // Empty: outline at x - 4 and x + 3, colIc inside.
+  EXPECT_EQ(Px(im, 196, 100), sl);
+  EXPECT_EQ(Px(im, 203, 100), sl);
+  EXPECT_EQ(Px(im, 200, 96), sl);
+  EXPECT_EQ(Px(im, 200, 103), sl);
+  EXPECT_EQ(Px(im, 200, 100), ic);
+  EXPECT_EQ(Px(im, 204, 100), bg);
+  // Selected: a circle of radius 7.
+  EXPECT_EQ(Px(im, 207, 100), sl);
+  EXPECT_EQ(Px(im, 193, 100), sl);
+  EXPECT_EQ(Px(im, 200, 93), sl);
+  EXPECT_EQ(Px(im, 200, 107), sl);
+  EXPECT_EQ(Px(im, 208, 100), bg);
+  EXPECT_EQ(Px(im, 204, 104), bg);
+}
+
+TEST(Repaint, EntryPointsOfTheSelectedScheme) {
+  DrawSheet d;
+  Editor& ed = d.ed();
+  Distinct(ed.Style);
+  tEl* e = d.Icon(ikAction, 300, 200);
+  e->EntryBelow = true;
+  d.Bounds();
+  ed.ChangeChecked = true;
+  ed.CurrentCopy = ed.LastCopy = 1;
+  ed.SelKind = selScheme;
+  ed.SelScheme = d.s;
+  const QImage im = RepaintSheet(ed).image;
+  const int y = e->BoxBottom() + ed.HalfUnit;
+  EXPECT_EQ(Px(im, 296, y), Rgb(ed.Style.colLinSl));
+  EXPECT_EQ(Px(im, 303, y), Rgb(ed.Style.colLinSl));
+  EXPECT_EQ(Px(im, 300, y), Rgb(ed.Style.colIc));
+  // Not while the sheet is selected.
+  ed.SelKind = selSheet;
+  const QImage im2 = RepaintSheet(ed).image;
+  EXPECT_NE(Px(im2, 296, y), Rgb(ed.Style.colLinSl));
+}
+
+TEST(Repaint, SelectedSchemeBorderBandsAndFrame) {
+  DrawSheet d;
+  Editor& ed = d.ed();
+  Distinct(ed.Style);
+  d.Icon(ikAction, 300, 200);
+  d.Bounds();
+  ed.SelKind = selScheme;
+  ed.SelScheme = d.s;
+  const FieldPicture pic = RepaintSheet(ed);
+  const QImage& im = pic.image;
+  const int U = ed.UnitSize, H = ed.HalfUnit;
+  const tDr* s = d.s;
+  EXPECT_EQ(im.width(), std::max(s->BoundRight + U, 20 * U));
+  EXPECT_EQ(im.height(), std::max(s->BoundBottom + 2 * U, 5 * U));
+  const int y = (s->BoundTop + s->BoundBottom) / 2;
+  EXPECT_EQ(Px(im, s->BoundLeft - U - 1, y), Rgb(ed.Style.colLt));
+  EXPECT_EQ(Px(im, s->BoundLeft - U, y), Rgb(ed.Style.colVybr));
+  EXPECT_EQ(Px(im, s->BoundLeft - H - 1, y), Rgb(ed.Style.colVybr));
+  EXPECT_EQ(Px(im, s->BoundLeft - H, y), Rgb(ed.Style.colDr));
+  EXPECT_EQ(Px(im, s->BoundRight + H, y), Rgb(ed.Style.colDr));
+  EXPECT_EQ(Px(im, s->BoundRight + H + 1, y), Rgb(ed.Style.colVybr));
+  // Bands: top 0 .. U - 1, bottom from height - U; the frame around everything.
+  EXPECT_EQ(Px(im, 5, U - 1), Rgb(ed.Style.colKlt));
+  EXPECT_EQ(Px(im, 5, U), Rgb(ed.Style.colLt));
+  EXPECT_EQ(Px(im, 5, im.height() - U), Rgb(ed.Style.colKlt));
+  EXPECT_EQ(Px(im, 5, im.height() - U - 1), Rgb(ed.Style.colLt));
+  EXPECT_EQ(Px(im, 0, 50), Rgb(ed.Style.colLinSl));
+  EXPECT_EQ(Px(im, im.width() - 1, 50), Rgb(ed.Style.colLinSl));
+  EXPECT_EQ(Px(im, 50, im.height() - 1), Rgb(ed.Style.colLinSl));
+
+  // Without the scheme selected there is no border; with the footers open
+  // both bands take the selection colour.
+  ed.SelKind = selSheet;
+  ed.SelPart = spFooters;
+  const QImage im2 = RepaintSheet(ed).image;
+  EXPECT_EQ(Px(im2, s->BoundLeft - U, y), Rgb(ed.Style.colLt));
+  EXPECT_EQ(Px(im2, 5, 5), Rgb(ed.Style.colVybr));
+  EXPECT_EQ(Px(im2, 5, im2.height() - 5), Rgb(ed.Style.colVybr));
+}
+
+TEST(Repaint, EmptySheetAndBandTexts) {
+  DrawSheet d(skPrimitive, true);
+  Editor& ed = d.ed();
+  ed.SchemeList.clear();
+  ed.Sheet->Footers = QStringLiteral("middle");
+  ed.SelKind = selSheet;
+  const QImage im = RepaintSheet(ed).image;
+  EXPECT_EQ(im.width(), 20 * ed.UnitSize);
+  EXPECT_EQ(im.height(), 5 * ed.UnitSize);
+
+  RecordingCanvas c(7, 15);
+  const int W = 20 * ed.UnitSize, Hh = 5 * ed.UnitSize, U = ed.UnitSize;
+  DrawBands(ed, c, W, Hh);
+  const int w0 = 7 * 8;  // "plan.vlm"
+  const QString product = QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009");
+  const int w2 = 7 * int(product.size());
+  EXPECT_EQ(c.FindText("plan.vlm")->points[0], QPoint(48, 3));
+  EXPECT_EQ(c.FindText(product)->points[0], QPoint(W - U - w2, 3));
+  EXPECT_EQ(c.FindText("middle")->points[0], QPoint(std::max(48 + w0 + U, (48 + w0 + (W - U - w2) - 42) / 2), 3));
+  ed.WorkMode = wmStudy;
+  RecordingCanvas c2(7, 15);
+  DrawBands(ed, c2, W, Hh);
+  EXPECT_TRUE(c2.FindText("Инт. ср. VELMOR"));
+}
+
+TEST(Repaint, StartScreen) {
+  TestEditor te(true);
+  Editor& ed = *te;
+  Distinct(ed.Style);
+  const FieldPicture pic = RepaintSheet(ed);
+  const int U = ed.UnitSize;
+  EXPECT_EQ(pic.image.size(), QSize(20 * U, 5 * U));
+  EXPECT_EQ(Px(pic.image, 0, 0), Rgb(0));
+  EXPECT_EQ(Px(pic.image, 20 * U - 1, 5 * U - 1), Rgb(0));
+  EXPECT_EQ(Px(pic.image, 2, 5 * U - 3), Rgb(ed.Style.colDr));
+  EXPECT_TRUE(pic.title.endsWith(QStringLiteral("  - / -")));
+
+  RecordingCanvas c(7, 15);
+  DrawSplash(ed, c, 20 * U, 5 * U);
+  const QString title = QStringLiteral("Интегрированная среда VELMOR ЛИСТ-СХЕМ-07 2007-2009");
+  EXPECT_EQ(c.FindText(title)->points[0], QPoint(20 * U - U - 7 * int(title.size()), 3));
+  EXPECT_EQ(c.FindText("VELMOR готов к работе")->points[0], QPoint(U, U + 3));
+  EXPECT_EQ(c.FindText("Размер графического поля 3500х2500")->points[0], QPoint(U, 2 * U + 3));
+  ed.WorkMode = wmStudy;
+  RecordingCanvas c2(7, 15);
+  DrawSplash(ed, c2, 20 * U, 5 * U);
+  EXPECT_TRUE(c2.FindText("Интегрированная среда VELMOR"));
+}
+
+TEST(Repaint, TitleWithCopyPosition) {
+  struct Row {
+    int first, current, last, selKind, mode;
+    const char* title;
+  } rows[] = {
+      {0, 1, 0, selNone, wmFull, "VELMOR  от 01.02.2009  Кобальт  - / -"},
+      {1, 1, 7, selNone, wmFull, "VELMOR  от 01.02.2009  Кобальт  - / 7"},
+      {1, 7, 7, selSheet, wmFull, "VELMOR  от 01.02.2009  Кобальт  7 / 7  /tmp/plan.vlm"},
+      {3, 4, 9, selIcon, wmStudy, "VELMOR  от 01.02.2009  Учеба  2 / 7  /tmp/plan.vlm"},
+      {2, 2, 2, selScheme, wmDemo, "VELMOR  от 01.02.2009  Демонстрация  1 / 1  /tmp/plan.vlm"},
+  };
+  for (const Row& r : rows) {
+    DrawSheet d(skPrimitive, true);
+    Editor& ed = d.ed();
+    ed.FirstCopy = r.first;
+    ed.CurrentCopy = r.current;
+    ed.LastCopy = r.last;
+    ed.SelKind = r.selKind;
+    ed.WorkMode = uint8_t(r.mode);
+    EXPECT_EQ(RepaintSheet(ed).title, QString::fromUtf8(r.title));
+  }
+}
+
+TEST(Repaint, ClearsTheShownAssemblyLineWhenNoneIsShown) {
+  DrawSheet d(skPrimitive, true);
+  Editor& ed = d.ed();
+  tEl* a = d.Icon(ikTextAssembly, 100, 100);
+  d.Bounds();
+  ed.SelKind = selSheet;
+  ed.ShownAssemblyIcon = a;
+  ed.AssemblyLineChecked = true;
+  RepaintSheet(ed);
+  EXPECT_EQ(ed.ShownAssemblyIcon, a);
+  ed.AssemblyLineChecked = false;
+  ed.ShowBufferMarks = true;
+  RepaintSheet(ed);
+  EXPECT_EQ(ed.ShownAssemblyIcon, nullptr);
+  EXPECT_FALSE(ed.ShowBufferMarks);
+}
+
+TEST(MenuState, RulesOfTheMainMenu) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("a.vlm");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+
+  DrawSheet d(skPrimitive, true);
+  Editor& ed = d.ed();
+  ed.Sheet->FileName = file;
+  ed.SelKind = selSheet;
+  ed.ChangeChecked = true;
+  ed.FirstCopy = 1;
+  ed.CurrentCopy = 3;
+  ed.LastCopy = 3;
+  MenuState m = UpdateMenuState(ed);
+  EXPECT_TRUE(ed.EditAllowed);
+  EXPECT_TRUE(m.contextMenu);
+  EXPECT_TRUE(m.items["M14"].enabled);
+  EXPECT_TRUE(m.items["M17"].enabled);
+  EXPECT_TRUE(m.items["M4L"].enabled);
+  EXPECT_FALSE(m.items["M16"].checked);
+  EXPECT_FALSE(m.items["M5L"].enabled);  // no icon selected
+  EXPECT_EQ(m.items["M35"].caption, QStringLiteral("Найти в поле графики"));
+  EXPECT_EQ(m.items["M1F"].caption, QStringLiteral("Буфер-текст в окно"));
+
+  // An older copy: no editing, no context menu.
+  ed.CurrentCopy = 2;
+  m = UpdateMenuState(ed);
+  EXPECT_FALSE(ed.EditAllowed);
+  EXPECT_FALSE(m.contextMenu);
+  EXPECT_FALSE(m.items["M14"].enabled);
+
+  // A pending pick locks the menus and copy navigation.
+  ed.CurrentCopy = 3;
+  ed.PendingPick = 1;
+  m = UpdateMenuState(ed);
+  EXPECT_FALSE(m.items["M1"].enabled);
+  EXPECT_FALSE(m.items["M4L"].enabled);
+  EXPECT_FALSE(m.items["M4R"].enabled);
+  EXPECT_FALSE(m.contextMenu);
+  ed.PendingPick = 0;
+
+  // Sizing commands by the selected icon's kind.
+  struct Row {
+    uint8_t kind;
+    bool narrow, shift;
+  } rows[] = {{ikAction, true, true}, {ikEnd, false, false}, {ikComment2, true, false}, {ikAddress, true, true}};
+  for (const Row& r : rows) {
+    ed.SelKind = selIcon;
+    ed.SelIcon = d.Icon(r.kind, 100, 100);
+    m = UpdateMenuState(ed);
+    EXPECT_EQ(m.items["M5L"].enabled, r.narrow) << int(r.kind);
+    EXPECT_EQ(m.items["M5R"].enabled, r.narrow) << int(r.kind);
+    EXPECT_EQ(m.items["M5LL"].enabled, r.shift) << int(r.kind);
+  }
+  ed.SelIcon = d.Icon(ikTextAssembly, 0, 0);
+  EXPECT_TRUE(UpdateMenuState(ed).items["M34"].enabled);
+
+  // Items shown per working mode.
+  struct ModeRow {
+    uint8_t mode;
+    bool m12, m14, m16, m18, m31, m32, m5l;
+  } modes[] = {{wmFull, true, true, true, true, true, true, true},
+               {wmStudy, true, true, false, false, false, false, true},
+               {wmDemo, false, false, false, true, false, true, false}};
+  for (const ModeRow& r : modes) {
+    ed.WorkMode = r.mode;
+    m = UpdateMenuState(ed);
+    EXPECT_EQ(m.items["M12"].visible, r.m12) << int(r.mode);
+    EXPECT_EQ(m.items["M14"].visible, r.m14) << int(r.mode);
+    EXPECT_EQ(m.items["M16"].visible, r.m16) << int(r.mode);
+    EXPECT_EQ(m.items["M18"].visible, r.m18) << int(r.mode);
+    EXPECT_EQ(m.items["M31"].visible, r.m31) << int(r.mode);
+    EXPECT_EQ(m.items["M32"].visible, r.m32) << int(r.mode);
+    EXPECT_EQ(m.items["M5L"].visible, r.m5l) << int(r.mode);
+  }
+  EXPECT_EQ(UpdateMenuState(ed).items["M34"].caption, QStringLiteral("Сборка текста: собрать"));
+
+  // A read-only sheet file is ticked.
+  QFile::setPermissions(file, QFileDevice::ReadOwner);
+  ed.WorkMode = wmFull;
+  EXPECT_TRUE(UpdateMenuState(ed).items["M16"].checked);
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+  // No sheet: export and the search are off.
+  ed.SelKind = selNone;
+  m = UpdateMenuState(ed);
+  EXPECT_FALSE(m.items["M17"].enabled);
+  EXPECT_FALSE(m.items["M35"].enabled);
+  EXPECT_FALSE(m.contextMenu);
+}
+
+}  // namespace vlm::test
