@@ -88,6 +88,9 @@ class Editor {
   std::vector<IconPtr> IconList;       // creation order = file order
   QFont DefaultFont;                   // Arial 13 px, Russian character set
   QFont GraphicsFont;                  // the sheet's graphics font
+  // Stored with the graphics font in the sheet file; Qt fonts carry neither.
+  int GraphicsCharset = 204;           // character set number (204 Russian)
+  int GraphicsPitch = 0;               // 0 default, 1 variable, 2 fixed
 
   // --- Size units ----------------------------------------------------------
   int UnitSize = 21;

@@ -157,6 +157,8 @@ void DestroyScheme(Editor& ed, tDr* s) {
 
 tLt* CreateSheet(Editor& ed) {
   ApplyGraphicsFont(ed, ed.DefaultFont);
+  ed.GraphicsCharset = 204;
+  ed.GraphicsPitch = 0;
   ed.IconList.clear();
   ed.SchemeList.clear();
   ed.SelKind = selSheet;
@@ -166,6 +168,8 @@ tLt* CreateSheet(Editor& ed) {
 
 void FreeSheet(Editor& ed) {
   ApplyGraphicsFont(ed, ed.DefaultFont);
+  ed.GraphicsCharset = 204;
+  ed.GraphicsPitch = 0;
   ed.SelKind = selNone;
   if (!ed.Sheet) return;
   // Everything goes at once: destroying scheme by scheme would only tidy up

@@ -13,4 +13,8 @@ void ScanCopies(Editor& ed);
 // ProgramDir + "/TMP/VLM" + five upper-case hex digits + ".TMP".
 QString CopyFileName(const Editor& ed, int n);
 
+// The largest copy number a five-digit name can hold (VLMFFFFF.TMP). A commit
+// beyond it is refused with a message; nothing wraps around.
+constexpr int kLastCopyNumber = 0xFFFFF;
+
 }  // namespace vlm

@@ -23,4 +23,10 @@ struct WriteResult {
 
 WriteResult SafeWriteFile(const QString& path, const QByteArray& data);
 
+// An existing file that must not be replaced: it has no owner-write permission
+// (the read-only attribute of this system) or this user cannot write it. The
+// writer refuses such a file even when the folder would let it rename a new
+// file over it, and even when run by the administrator.
+bool IsWriteProtected(const QString& path);
+
 }  // namespace vlm

@@ -11,11 +11,28 @@ namespace vlm {
 bool WriteSheet(Editor& ed, const QString& fileName);
 // Replaces the current sheet by the one in the file; `changeNote` receives the
 // tail of the first line. False (with the message shown) when no sheet was read.
+//
+// Every file may be damaged. Beyond a wrong first line (" - файл не VELMOR",
+// the open sheet stays) the reader refuses as unreadable ("Не прочитан файл: ",
+// no sheet afterwards): anything but a regular file, a file over 256 MB; a
+// count, number or position that is not a plain decimal in range; more schemes
+// than 10 000 or icons than 200 000, or more than the lines present (checked
+// before anything is made); an icon kind outside 3..32, a scheme kind outside
+// 0..2; an identifier of 0 or one used twice; a position or extent beyond
+// 16 777 216 pixels; a missing item of a packed tail or of the font; and links
+// no edit can make: an icon linked to itself or twice to the same icon, two
+// icons naming the same Right or Down neighbour, a Right or Down link into
+// another scheme, a row or column closed into a ring. A Jump may name any icon.
 bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote = nullptr);
 
-// The font as the comma list "name,charset,size,style,pitch".
-QString FontToText(const QFont& font, int charset = 204);
-// Applies such a list to the font; returns false when the text is not a font list.
-bool TextToFont(const QString& text, QFont& font, int* charset = nullptr);
+// The font as the comma list "name,charset,size,style,pitch": size in points
+// at 96 dots per inch (13 px is 10 pt), style bits 1 bold, 2 italic,
+// 4 underline, 8 strike-out; pitch 0 default, 1 variable, 2 fixed (a negative
+// pitch takes 2 for a fixed-pitch font and 0 otherwise).
+QString FontToText(const QFont& font, int charset = 204, int pitch = -1);
+// Applies such a list to the font (points back to pixels: 10 pt is 13 px) and
+// hands out character set and pitch; returns false, leaving everything as it
+// was, when the text is not a font list.
+bool TextToFont(const QString& text, QFont& font, int* charset = nullptr, int* pitch = nullptr);
 
 }  // namespace vlm

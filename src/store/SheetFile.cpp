@@ -1,0 +1,456 @@
+#include "store/SheetFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+#include "edit/EntryPoints.h"
+#include "model/Ops.h"
+#include "render/SchemeBounds.h"
+#include "render/Sizing.h"
+#include "store/CommaList.h"
+#include "store/Cp1251.h"
+#include "store/SafeWrite.h"
+
+namespace vlm {
+
+namespace {
+
+const QString kSignature = QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[");
+constexpr int kSignatureCompared = 19;  // "VELMOR ЛИСТ-СХЕМ-07": any year text may follow
+const QString kFormatDate = QStringLiteral("01.02.2009");
+
+// What a sheet file may hold. Far beyond any real sheet, small enough that a
+// damaged or hostile file cannot make the reader allocate or work without end.
+constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
+constexpr int kMaxSchemes = 10000;
+constexpr int kMaxIcons = 200000;
+constexpr int kMaxCoordinate = 1 << 24;  // positions and extents, in pixels
+constexpr int kMaxFontPoints = 1000;
+
+// Windows' MulDiv: a * b / c rounded half away from zero.
+int MulDiv(int a, int b, int c) {
+  const int64_t p = int64_t(a) * b;
+  const int64_t q = p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c);
+  return int(q);
+}
+
+bool ParseIntItem(const QString& s, int lo, int hi, int* out) {
+  bool ok = false;
+  const int v = s.trimmed().toInt(&ok, 10);
+  if (!ok || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+// ---------------------------------------------------------------- reading --
+
+// The lines of the file's bytes; a line ends at CR LF, LF or a lone CR.
+class LineReader {
+ public:
+  explicit LineReader(const QByteArray& data) : p_(data.constData()), end_(p_ + data.size()) {}
+
+  static qsizetype CountLines(const QByteArray& data) {
+    const char* p = data.constData();
+    const char* end = p + data.size();
+    qsizetype n = 0;
+    bool open = false;
+    for (; p < end; ++p) {
+      if (*p == '\r') {
+        ++n;
+        open = false;
+        if (p + 1 < end && p[1] == '\n') ++p;
+      } else if (*p == '\n') {
+        ++n;
+        open = false;
+      } else {
+        open = true;
+      }
+    }
+    return n + (open ? 1 : 0);
+  }
+
+  // The next line without its end; an empty line at the end of the data.
+  QByteArray Next() {
+    const char* start = p_;
+    while (p_ < end_ && *p_ != '\r' && *p_ != '\n') ++p_;
+    QByteArray line = QByteArray::fromRawData(start, p_ - start);
+    if (p_ < end_) {
+      if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n') ++p_;
+      ++p_;
+    }
+    return line;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+// Whitespace-separated decimal integers at the start of a line, then the rest.
+class FieldReader {
+ public:
+  explicit FieldReader(const QByteArray& line) : p_(line.constData()), end_(p_ + line.size()) {}
+
+  // A number: blanks before it are skipped; it runs to the next blank or the
+  // end of the line and must be an optional sign and 1 to 10 digits in [lo, hi].
+  bool Int(int64_t lo, int64_t hi, int64_t* out) {
+    while (p_ < end_ && Blank(*p_)) ++p_;
+    const char* s = p_;
+    while (p_ < end_ && !Blank(*p_) && *p_ != '\0') ++p_;
+    const char* e = p_;
+    if (s == e) return false;
+    bool neg = false;
+    if (*s == '-' || *s == '+') {
+      neg = *s == '-';
+      ++s;
+    }
+    if (s == e || e - s > 10) return false;
+    int64_t v = 0;
+    for (const char* c = s; c < e; ++c) {
+      if (*c < '0' || *c > '9') return false;
+      v = v * 10 + (*c - '0');
+    }
+    if (neg) v = -v;
+    if (v < lo || v > hi) return false;
+    *out = v;
+    return true;
+  }
+  bool Int(int lo, int hi, int* out) {
+    int64_t v = 0;
+    if (!Int(int64_t(lo), int64_t(hi), &v)) return false;
+    *out = int(v);
+    return true;
+  }
+  // Skips the one separating character and decodes the rest of the line as a
+  // comma list; false when it has fewer than `items` items.
+  bool Tail(int items, QStringList* out) {
+    if (p_ < end_) ++p_;
+    *out = DecodeCommaList(FromCp1251(p_, end_ - p_));
+    return out->size() >= items;
+  }
+
+ private:
+  static bool Blank(char c) { return c > 0 && c <= ' '; }
+  const char* p_;
+  const char* end_;
+};
+
+struct IconLinks {
+  int right = -1;
+  int down = -1;
+  int jump = -1;
+  int scheme = -1;
+};
+
+// A chart that no editing operation can produce and that the walks along
+// lines could not survive: a link to the icon itself, two links between the
+// same two icons, two icons naming the same neighbour, a link into another
+// scheme, a row or column closed into a ring.
+bool LinksAreSound(const std::vector<IconLinks>& links) {
+  const int n = int(links.size());
+  std::vector<int> leftOf(n, -1), upOf(n, -1);
+  for (int i = 0; i < n; ++i) {
+    const IconLinks& l = links[i];
+    if (l.right == i || l.down == i) return false;
+    if (l.right >= 0 && l.right == l.down) return false;
+    if (l.right >= 0) {
+      if (leftOf[l.right] >= 0) return false;
+      leftOf[l.right] = i;
+      if (links[l.right].scheme != l.scheme) return false;
+      if (links[l.right].down == i) return false;
+    }
+    if (l.down >= 0) {
+      if (upOf[l.down] >= 0) return false;
+      upOf[l.down] = i;
+      if (links[l.down].scheme != l.scheme) return false;
+      if (links[l.down].right == i) return false;
+    }
+  }
+  // Every icon must be reached by walking from the head of its row (column);
+  // one that is not lies on a ring.
+  std::vector<char> seen(n, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::fill(seen.begin(), seen.end(), 0);
+    const std::vector<int>& in = pass == 0 ? leftOf : upOf;
+    for (int i = 0; i < n; ++i) {
+      if (in[i] >= 0) continue;
+      for (int c = i; c >= 0 && !seen[c]; c = pass == 0 ? links[c].right : links[c].down) seen[c] = 1;
+    }
+    for (int i = 0; i < n; ++i)
+      if (!seen[i]) return false;
+  }
+  return true;
+}
+
+// Builds the sheet from the file's lines after line 1. False on any damage;
+// nothing is linked into the editor's lists until everything has been read.
+bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount) {
+  // Line 2: counts, sheet texts, font.
+  FieldReader head(lines.Next());
+  int S = 0, N = 0;
+  if (!head.Int(0, kMaxSchemes, &S) || !head.Int(0, kMaxIcons, &N)) return false;
+  // Counts are checked against the lines actually present before anything is made.
+  if (qsizetype(2) + S + N > lineCount) return false;
+  QStringList sheetItems;
+  if (!head.Tail(6, &sheetItems)) return false;
+  QFont font = ed.GraphicsFont;
+  int charset = ed.GraphicsCharset, pitch = ed.GraphicsPitch;
+  if (!TextToFont(sheetItems[5], font, &charset, &pitch)) return false;
+  tLt* sheet = ed.Sheet.get();
+  sheet->AlgNote = sheetItems[0];
+  sheet->MgmtNote = sheetItems[1];
+  sheet->CodeNote = sheetItems[2];
+  sheet->Footers = sheetItems[3];
+  ed.GraphicsCharset = charset;
+  ed.GraphicsPitch = pitch;
+  ApplyGraphicsFont(ed, font);
+
+  QSet<uint32_t> ids;
+  std::vector<SchemePtr> schemes;
+  schemes.reserve(size_t(S));
+  for (int i = 0; i < S; ++i) {
+    FieldReader f(lines.Next());
+    int kind = 0;
+    int64_t id = 0;
+    QStringList items;
+    if (!f.Int(skPrimitive, skGnome, &kind) || !f.Int(1, int64_t(UINT32_MAX), &id) || !f.Tail(4, &items))
+      return false;
+    if (ids.contains(uint32_t(id))) return false;
+    ids.insert(uint32_t(id));
+    auto s = std::make_unique<tDr>();
+    s->Kind = uint8_t(kind);
+    s->Id = uint32_t(id);
+    s->AlgNote = items[0];
+    s->MgmtNote = items[1];
+    s->CodeNote = items[2];
+    s->Framed = items[3].contains(QLatin1Char('R'));
+    s->IsFunction = items[3].contains(QLatin1Char('F'));
+    schemes.push_back(std::move(s));
+  }
+
+  std::vector<IconPtr> icons;
+  std::vector<IconLinks> links(static_cast<size_t>(N));
+  icons.reserve(size_t(N));
+  for (int i = 0; i < N; ++i) {
+    FieldReader f(lines.Next());
+    int kind = 0;
+    int64_t id = 0;
+    int geo[6];
+    IconLinks& l = links[size_t(i)];
+    QStringList items;
+    if (!f.Int(ikFirst, ikLast, &kind) || !f.Int(1, int64_t(UINT32_MAX), &id)) return false;
+    for (int& g : geo)
+      if (!f.Int(-kMaxCoordinate, kMaxCoordinate, &g)) return false;
+    if (!f.Int(-1, N - 1, &l.right) || !f.Int(-1, N - 1, &l.down) || !f.Int(-1, N - 1, &l.jump) ||
+        !f.Int(0, S - 1, &l.scheme) || !f.Tail(8, &items))
+      return false;
+    if (ids.contains(uint32_t(id))) return false;
+    ids.insert(uint32_t(id));
+    auto e = std::make_unique<tEl>();
+    e->Kind = uint8_t(kind);
+    e->Id = uint32_t(id);
+    e->X = geo[0];
+    e->Y = geo[1];
+    e->DxLeft = geo[2];
+    e->DyTop = geo[3];
+    e->DxRight = geo[4];
+    e->DyBottom = geo[5];
+    e->Ident = items[0];
+    e->Text1 = items[1];
+    e->Text2 = items[2];
+    e->AlgNote = items[3];
+    e->MgmtNote = items[4];
+    e->CodeNote = items[5];
+    e->AssemblyData = items[6];
+    const QString& flags = items[7];
+    e->SchemeHead = flags.contains(QLatin1Char('Z'));
+    e->LoopMark = flags.contains(QLatin1Char('C'));
+    e->SwapExits = flags.contains(QLatin1Char('D'));
+    e->Marked = flags.contains(QLatin1Char('M'));
+    icons.push_back(std::move(e));
+  }
+  if (!LinksAreSound(links)) return false;
+
+  for (auto& s : schemes) ed.SchemeList.push_back(std::move(s));
+  for (auto& e : icons) ed.IconList.push_back(std::move(e));
+  for (int i = 0; i < N; ++i) {
+    tEl* e = ed.IconList[size_t(i)].get();
+    const IconLinks& l = links[size_t(i)];
+    if (l.right >= 0) LinkIcons(e, dRight, ed.IconList[size_t(l.right)].get());
+    if (l.down >= 0) LinkIcons(e, dDown, ed.IconList[size_t(l.down)].get());
+    if (l.jump >= 0) e->Jump = ed.IconList[size_t(l.jump)].get();
+    e->Scheme = ed.SchemeList[size_t(l.scheme)].get();
+  }
+  return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- fonts --
+
+QString FontToText(const QFont& font, int charset, int pitch) {
+  int points = 0;
+  if (font.pixelSize() > 0)
+    points = MulDiv(font.pixelSize(), 72, 96);
+  else if (font.pointSizeF() > 0)
+    points = qRound(font.pointSizeF());
+  int style = 0;
+  if (font.bold()) style |= 1;
+  if (font.italic()) style |= 2;
+  if (font.underline()) style |= 4;
+  if (font.strikeOut()) style |= 8;
+  if (pitch < 0) pitch = font.fixedPitch() ? 2 : 0;
+  return EncodeCommaList({font.family(), QString::number(charset), QString::number(points),
+                          QString::number(style), QString::number(pitch)});
+}
+
+bool TextToFont(const QString& text, QFont& font, int* charset, int* pitch) {
+  const QStringList items = DecodeCommaList(text);
+  if (items.size() < 5 || items[0].trimmed().isEmpty()) return false;
+  int cs = 0, points = 0, style = 0, pt = 0;
+  if (!ParseIntItem(items[1], 0, 255, &cs) || !ParseIntItem(items[2], 1, kMaxFontPoints, &points) ||
+      !ParseIntItem(items[3], 0, 15, &style) || !ParseIntItem(items[4], 0, 2, &pt))
+    return false;
+  font.setFamily(items[0]);
+  if (charset) *charset = cs;
+  font.setPixelSize(MulDiv(points, 96, 72));
+  font.setBold(style & 1);
+  font.setItalic(style & 2);
+  font.setUnderline(style & 4);
+  font.setStrikeOut(style & 8);
+  font.setFixedPitch(pt == 2);
+  if (pitch) *pitch = pt;
+  return true;
+}
+
+// ----------------------------------------------------------------- writing --
+
+bool WriteSheet(Editor& ed, const QString& fileName) {
+  if (!ed.Sheet) return false;
+  const tLt& sheet = *ed.Sheet;
+
+  QHash<const tEl*, int> iconPos;
+  QHash<const tDr*, int> schemePos;
+  iconPos.reserve(int(ed.IconList.size()));
+  for (size_t i = 0; i < ed.IconList.size(); ++i) iconPos.insert(ed.IconList[i].get(), int(i));
+  for (size_t i = 0; i < ed.SchemeList.size(); ++i) schemePos.insert(ed.SchemeList[i].get(), int(i));
+  auto pos = [&iconPos](const tEl* e) { return e ? iconPos.value(e, -1) : -1; };
+
+  QByteArray out;
+  // A line break inside a text would split the line; it is written as a blank.
+  auto put = [&out](QString line) {
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    out += ToCp1251(line);
+    out += "\r\n";
+  };
+
+  put(kSignature + sheet.FileName + QLatin1Char(']') + sheet.ChangeNote);
+  put(QString::number(ed.SchemeList.size()) + QLatin1Char(' ') + QString::number(ed.IconList.size()) +
+      QLatin1Char(' ') +
+      EncodeCommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, kFormatDate,
+                       FontToText(ed.GraphicsFont, ed.GraphicsCharset, ed.GraphicsPitch)}));
+  for (const auto& s : ed.SchemeList) {
+    QString flags;
+    if (s->Framed) flags += QLatin1Char('R');
+    if (s->IsFunction) flags += QLatin1Char('F');
+    put(QString::number(s->Kind) + QLatin1Char(' ') + QString::number(s->Id) + QLatin1Char(' ') +
+        EncodeCommaList({s->AlgNote, s->MgmtNote, s->CodeNote, flags}));
+  }
+  for (const auto& e : ed.IconList) {
+    QString line;
+    for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft),
+                     qint64(e->DyTop), qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)),
+                     qint64(pos(e->Down)), qint64(pos(e->Jump)), qint64(schemePos.value(e->Scheme, -1))}) {
+      line += QString::number(v);
+      line += QLatin1Char(' ');
+    }
+    QString flags;
+    if (e->SchemeHead) flags += QLatin1Char('Z');
+    if (e->LoopMark) flags += QLatin1Char('C');
+    if (e->SwapExits) flags += QLatin1Char('D');
+    if (e->Marked) flags += QLatin1Char('M');
+    line += EncodeCommaList(
+        {e->Ident, e->Text1, e->Text2, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData, flags});
+    put(line);
+  }
+
+  const bool existed = QFileInfo::exists(fileName);
+  const WriteResult r = SafeWriteFile(fileName, out);
+  if (r.ok()) return true;
+  if (r.error == WriteError::CannotCreate) {
+    if (existed)
+      ed.host().ShowMessage(QStringLiteral("Файл: ") + fileName + QStringLiteral(" защищен от изменения."));
+    else
+      ed.host().ShowMessage(QStringLiteral("Отсутствует каталог для записи Файла: ") + fileName);
+  } else {
+    QString msg = QStringLiteral("Не записан файл: ") + fileName +
+                  QStringLiteral(" - ошибка записи (нет места на диске или сбой устройства).");
+    if (existed) msg += QStringLiteral(" Прежнее содержимое файла сохранено.");
+    ed.host().ShowMessage(msg);
+  }
+  return false;
+}
+
+// ----------------------------------------------------------------- reading --
+
+bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
+  ed.ShownAssemblyIcon = nullptr;
+
+  auto fail = [&ed, &fileName]() {
+    FreeSheet(ed);
+    ed.host().ShowMessage(QStringLiteral("Не прочитан файл: ") + fileName);
+    ed.host().RequestResize();
+    return false;
+  };
+
+  // Only a regular file of a sane size is read, whole, at once: a device or a
+  // pipe could deliver without end.
+  const QFileInfo info(fileName);
+  if (!info.isFile() || info.size() > kMaxFileSize) return fail();
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return fail();
+  const QByteArray data = file.read(kMaxFileSize + 1);
+  const bool readOk = file.error() == QFileDevice::NoError && data.size() <= kMaxFileSize;
+  file.close();
+  if (!readOk) return fail();
+
+  LineReader lines(data);
+  const qsizetype lineCount = LineReader::CountLines(data);
+  QString first = FromCp1251(lines.Next());
+  if (first.size() < kSignatureCompared || first.left(kSignatureCompared) != kSignature.left(kSignatureCompared)) {
+    if (changeNote) *changeNote = first;
+    ed.host().ShowMessage(fileName + QStringLiteral(" - файл не VELMOR"));
+    return false;
+  }
+
+  FreeSheet(ed);
+  tLt* sheet = CreateSheet(ed);
+  const int open = int(first.indexOf(QLatin1Char('[')));
+  first.remove(0, open + 1);
+  const int close = int(first.indexOf(QLatin1Char(']')));
+  sheet->FileName = first.left(std::max(0, close));
+  first.remove(0, close + 1);
+  sheet->ChangeNote = first;
+  if (changeNote) *changeNote = first;
+
+  if (!ReadBody(ed, lines, lineCount)) return fail();
+
+  // Bounds and entry points as after an edit; a scheme without icons goes.
+  std::vector<tDr*> schemes;
+  for (const auto& s : ed.SchemeList) schemes.push_back(s.get());
+  for (tDr* s : schemes)
+    if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed, s);
+
+  ed.SelKind = selSheet;
+  ed.host().RequestResize();
+  return true;
+}
+
+}  // namespace vlm

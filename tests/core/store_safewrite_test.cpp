@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "StoreSupport.h"
+#include "store/SafeWrite.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+QByteArray Pattern(int size, char seed) {
+  QByteArray b(size, Qt::Uninitialized);
+  for (int i = 0; i < size; ++i) b[i] = char(seed + i % 91);
+  return b;
+}
+
+}  // namespace
+
+TEST(SafeWrite, CreatesAndReplacesLeavingOnlyTheTarget) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("a.vlm"));
+  const QByteArray one = Pattern(5000, 'a');
+  const QByteArray two = Pattern(17, 'x');
+  ASSERT_TRUE(SafeWriteFile(target, one).ok());
+  EXPECT_EQ(FileBytes(target), one);
+  ASSERT_TRUE(SafeWriteFile(target, two).ok());
+  EXPECT_EQ(FileBytes(target), two);
+  ASSERT_TRUE(SafeWriteFile(target, QByteArray()).ok());
+  EXPECT_EQ(QFileInfo(target).size(), 0);
+  EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("a.vlm")});
+}
+
+TEST(SafeWrite, RefusesWhatCannotBeCreated) {
+  QTemporaryDir dir;
+  // Folder missing.
+  WriteResult r = SafeWriteFile(dir.filePath(QStringLiteral("none/a.vlm")), "x");
+  EXPECT_EQ(r.error, WriteError::CannotCreate);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
+  // A folder where the file should be.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  r = SafeWriteFile(dir.filePath(QStringLiteral("sub")), "x");
+  EXPECT_EQ(r.error, WriteError::CannotCreate);
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("sub"))).isDir());
+  EXPECT_EQ(SafeWriteFile(QString(), "x").error, WriteError::CannotCreate);
+}
+
+TEST(SafeWrite, NeverReplacesAReadOnlyFile) {
+  // The folder is writable, so a rename over the file would succeed: the
+  // writer itself must refuse (also when run as root).
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("ro.vlm"));
+  ASSERT_TRUE(PutBytes(target, "old content"));
+  ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  EXPECT_TRUE(IsWriteProtected(target));
+  const WriteResult r = SafeWriteFile(target, "new content");
+  EXPECT_EQ(r.error, WriteError::CannotCreate);
+  EXPECT_EQ(FileBytes(target), QByteArray("old content"));
+  EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("ro.vlm")});
+  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_FALSE(IsWriteProtected(target));
+  EXPECT_TRUE(SafeWriteFile(target, "new content").ok());
+}
+
+TEST(SafeWrite, FullDiskKeepsOldContentAndLeavesNoTemporaryFile) {
+  TinyDisk disk(64);
+  if (!disk.ok()) GTEST_SKIP() << "needs root to mount a tmpfs";
+  const QString target = disk.file(QStringLiteral("plan.vlm"));
+  const QByteArray old = Pattern(3000, 'o');
+  ASSERT_TRUE(SafeWriteFile(target, old).ok());
+
+  // Too big for the disk: old content stays byte for byte.
+  WriteResult r = SafeWriteFile(target, Pattern(200 * 1024, 'n'));
+  EXPECT_EQ(r.error, WriteError::WriteFailed);
+  EXPECT_FALSE(r.detail.isEmpty());
+  EXPECT_EQ(FileBytes(target), old);
+  EXPECT_EQ(FolderEntries(disk.path()), QStringList{QStringLiteral("plan.vlm")});
+
+  // Just too big: the new file would fit alone but not beside the old one.
+  r = SafeWriteFile(target, Pattern(62 * 1024, 'm'));
+  EXPECT_EQ(r.error, WriteError::WriteFailed);
+  EXPECT_EQ(FileBytes(target), old);
+  EXPECT_EQ(FolderEntries(disk.path()), QStringList{QStringLiteral("plan.vlm")});
+
+  // A new file that does not fit is not left behind at all.
+  r = SafeWriteFile(disk.file(QStringLiteral("new.vlm")), Pattern(100 * 1024, 'q'));
+  EXPECT_EQ(r.error, WriteError::WriteFailed);
+  EXPECT_EQ(FolderEntries(disk.path()), QStringList{QStringLiteral("plan.vlm")});
+
+  // The disk is usable again afterwards.
+  const QByteArray small = Pattern(1000, 's');
+  ASSERT_TRUE(SafeWriteFile(target, small).ok());
+  EXPECT_EQ(FileBytes(target), small);
+}
+
+TEST(SafeWrite, ShortWriteOfAFileSizeLimitIsAFailure) {
+  // A file size limit cuts the write short the way a full disk does, without root.
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("plan.vlm"));
+  const QByteArray old = Pattern(100, 'o');
+  ASSERT_TRUE(SafeWriteFile(target, old).ok());
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim = saved;
+  lim.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  const WriteResult r = SafeWriteFile(target, Pattern(100000, 'n'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r.error, WriteError::WriteFailed);
+  EXPECT_EQ(FileBytes(target), old);
+  EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("plan.vlm")});
+}

@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "StoreSupport.h"
+#include "TestSupport.h"
+#include "store/CommaList.h"
+#include "store/Cp1251.h"
+#include "store/SheetFile.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+const QByteArray kSig = ToCp1251(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009["));
+
+QByteArray Cp(const QString& s) { return ToCp1251(s); }
+
+// The lines of a written file, decoded.
+QStringList FileLines(const QString& path) {
+  QString all = FromCp1251(FileBytes(path));
+  EXPECT_TRUE(all.endsWith(QStringLiteral("\r\n")));
+  all.chop(2);
+  return all.split(QStringLiteral("\r\n"));
+}
+
+// Every link has its reciprocal, every icon a scheme of the sheet.
+void ExpectSoundChart(const Editor& ed) {
+  for (const auto& p : ed.IconList) {
+    const tEl* e = p.get();
+    for (int d = dLeft; d <= dDown; ++d) {
+      if (const tEl* n = e->Link(d)) {
+        EXPECT_EQ(n->Link(Opposite(d)), e);
+      }
+    }
+    EXPECT_GE(ed.SchemeIndex(e->Scheme), 0);
+    if (e->Jump) {
+      EXPECT_GE(ed.IconIndex(e->Jump), 0);
+    }
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ code page --
+
+TEST(Cp1251Test, TableRoundTripsEveryDefinedByte) {
+  QByteArray all;
+  for (int b = 1; b < 256; ++b)
+    if (b != 0x98) all += char(b);
+  const QString text = FromCp1251(all);
+  EXPECT_EQ(ToCp1251(text), all);
+  EXPECT_EQ(FromCp1251(Cp(QStringLiteral("АЯаяЁё№«»—"))), QStringLiteral("АЯаяЁё№«»—"));
+  EXPECT_EQ(Cp(QStringLiteral("Ая")), QByteArray("\xC0\xFF"));
+  EXPECT_EQ(Cp(QStringLiteral("Ёё№€")), QByteArray("\xA8\xB8\xB9\x88"));
+  EXPECT_EQ(FromCp1251(QByteArray("\x98")), QString(QChar(0xFFFD)));
+}
+
+TEST(Cp1251Test, WhatTheCodePageCannotHoldBecomesOneQuestionMark) {
+  const QString text = QStringLiteral("a日本é") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("z") +
+                       QChar(0xD800) + QChar(0xFFFD);
+  const QByteArray bytes = ToCp1251(text);
+  EXPECT_EQ(bytes, QByteArray("a???" "?" "z" "??"));
+  for (char c : bytes) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+}
+
+// ---------------------------------------------------------------- fonts --
+
+TEST(FontText, DefaultFontIsTenPointsAndBack) {
+  TestEditor t;
+  EXPECT_EQ(FontToText(t->DefaultFont), QStringLiteral("Arial,204,10,0,0"));
+  QFont f;
+  int charset = -1, pitch = -1;
+  ASSERT_TRUE(TextToFont(QStringLiteral("Arial,204,10,0,0"), f, &charset, &pitch));
+  EXPECT_EQ(f.family(), QStringLiteral("Arial"));
+  EXPECT_EQ(f.pixelSize(), 13);
+  EXPECT_EQ(charset, 204);
+  EXPECT_EQ(pitch, 0);
+}
+
+TEST(FontText, EveryStyleCharsetAndPitchRoundTrips) {
+  for (const char* text : {"\"Courier New\",0,9,15,2", "Tahoma,238,7,1,1", "\"Times New Roman\",204,12,10,0",
+                           "Arial,255,72,4,2"}) {
+    QFont f;
+    int charset = 0, pitch = 0;
+    ASSERT_TRUE(TextToFont(QString::fromLatin1(text), f, &charset, &pitch)) << text;
+    EXPECT_EQ(FontToText(f, charset, pitch), QString::fromLatin1(text));
+  }
+  QFont f;
+  ASSERT_TRUE(TextToFont(QStringLiteral("Verdana,204,12,3,2"), f));
+  EXPECT_TRUE(f.bold());
+  EXPECT_TRUE(f.italic());
+  EXPECT_FALSE(f.underline());
+  EXPECT_TRUE(f.fixedPitch());
+  EXPECT_EQ(f.pixelSize(), 16);
+}
+
+TEST(FontText, DamagedListsChangeNothing) {
+  for (const char* text : {"", "Arial", "Arial,204,10,0", ",204,10,0,0", "Arial,204,x,0,0", "Arial,256,10,0,0",
+                           "Arial,204,0,0,0", "Arial,204,-10,0,0", "Arial,204,10,16,0", "Arial,204,10,0,3",
+                           "Arial,204,99999999999,0,0"}) {
+    QFont f(QStringLiteral("Keep"));
+    f.setPixelSize(21);
+    int charset = 7, pitch = 1;
+    EXPECT_FALSE(TextToFont(QString::fromLatin1(text), f, &charset, &pitch)) << text;
+    EXPECT_EQ(f.family(), QStringLiteral("Keep"));
+    EXPECT_EQ(f.pixelSize(), 21);
+    EXPECT_EQ(charset, 7);
+    EXPECT_EQ(pitch, 1);
+  }
+}
+
+// ----------------------------------------------------------- round trips --
+
+TEST(SheetFileTest, WorkedExampleReadsAndWritesBackByteForByte) {
+  TestEditor t;
+  QTemporaryDir dir;
+  const QString in = Fixture("plan.vlm");
+  QString note;
+  ASSERT_TRUE(ReadSheet(*t, in, &note));
+  EXPECT_TRUE(t.host.messages.isEmpty());
+  EXPECT_EQ(note, QStringLiteral(" Вставлена схема - \"Примитив\""));
+  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("C:\\Work\\plan.vlm"));
+  EXPECT_EQ(t->Sheet->ChangeNote, note);
+  EXPECT_EQ(t->SelKind, selSheet);
+  EXPECT_EQ(t.host.resizes, 1);
+  EXPECT_EQ(t->UnitSize, 21);
+  EXPECT_EQ(t->GraphicsFont.pixelSize(), 13);
+  ASSERT_EQ(t->SchemeList.size(), 1u);
+  ASSERT_EQ(t->IconList.size(), 2u);
+  tDr* s = t->SchemeList[0].get();
+  tEl* head = t->IconList[0].get();
+  tEl* end = t->IconList[1].get();
+  EXPECT_EQ(s->Id, 1u);
+  EXPECT_EQ(head->Kind, ikHeader);
+  EXPECT_EQ(head->Id, 2u);
+  EXPECT_EQ(head->Down, end);
+  EXPECT_EQ(end->Up, head);
+  EXPECT_TRUE(head->SchemeHead);
+  EXPECT_FALSE(end->SchemeHead);
+  EXPECT_EQ(head->Scheme, s);
+  EXPECT_EQ(end->Text1, QStringLiteral("Конец"));
+  EXPECT_EQ(end->Y, 103);
+  EXPECT_EQ(end->DxLeft, -40);
+  // Bounds and entry points are computed after reading.
+  EXPECT_EQ(s->BoundLeft, 37);
+  EXPECT_EQ(s->BoundTop, 50);
+  EXPECT_EQ(s->BoundRight, 163);
+  EXPECT_EQ(s->BoundBottom, 114);
+  EXPECT_TRUE(head->EntryBelow);
+
+  const QString out = dir.filePath(QStringLiteral("out.vlm"));
+  ASSERT_TRUE(WriteSheet(*t, out));
+  EXPECT_EQ(FileBytes(out), FileBytes(in));
+}
+
+TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
+  TestEditor t;
+  QTemporaryDir dir;
+  const QString in = Fixture("allkinds.vlm");
+  ASSERT_TRUE(ReadSheet(*t, in));
+  EXPECT_TRUE(t.host.messages.isEmpty());
+  ExpectSoundChart(*t);
+  ASSERT_EQ(t->SchemeList.size(), 3u);
+  ASSERT_EQ(t->IconList.size(), 37u);
+  bool kinds[33] = {};
+  for (const auto& e : t->IconList) kinds[e->Kind] = true;
+  for (int k = ikFirst; k <= ikLast; ++k) EXPECT_TRUE(kinds[k]) << k;
+
+  const tLt& sh = *t->Sheet;
+  EXPECT_EQ(sh.FileName, QStringLiteral("/home/user/листы/all kinds.vlm"));
+  EXPECT_EQ(CommaToLines(sh.Footers), QStringLiteral("Верх\r\nЛево\r\n\r\nПраво\r\n"));
+  EXPECT_EQ(CommaToLines(sh.CodeNote), QStringLiteral("uses Windows;\r\n"));
+  EXPECT_EQ(t->GraphicsFont.family(), QStringLiteral("Times New Roman"));
+  EXPECT_EQ(t->GraphicsFont.pixelSize(), 16);
+  EXPECT_TRUE(t->GraphicsFont.bold());
+  EXPECT_TRUE(t->GraphicsFont.italic());
+  EXPECT_EQ(t->GraphicsCharset, 204);
+  EXPECT_EQ(t->GraphicsPitch, 2);
+
+  const tDr* s0 = t->SchemeList[0].get();
+  EXPECT_TRUE(s0->Framed);
+  EXPECT_TRUE(s0->IsFunction);
+  EXPECT_EQ(CommaToLines(s0->MgmtNote), QStringLiteral("Ответственный: \"Иванов\"\r\n"));
+  EXPECT_EQ(CommaToLines(s0->CodeNote), QStringLiteral("int main() {\r\n  return 0;\r\n}\r\n"));
+  EXPECT_TRUE(t->SchemeList[1]->Framed);
+  EXPECT_FALSE(t->SchemeList[1]->IsFunction);
+  EXPECT_EQ(t->SchemeList[2]->Kind, skGnome);
+
+  const tEl* act = t->IconList[1].get();
+  EXPECT_EQ(act->Ident, QStringLiteral("Ид_1"));
+  EXPECT_EQ(CommaToLines(act->Text1), QStringLiteral("Первая строка\r\nx = \"a, b\"\r\n\r\n  отступ  \r\n"));
+  EXPECT_TRUE(act->SchemeHead && act->LoopMark && act->SwapExits && act->Marked);
+  ASSERT_TRUE(act->Left && act->Right);
+  EXPECT_EQ(act->Left->Kind, ikTimerSync);
+  EXPECT_EQ(act->Right->Kind, ikParameters);
+
+  const tEl* assembly = nullptr;
+  const tEl* address = nullptr;
+  for (const auto& e : t->IconList) {
+    if (e->Kind == ikTextAssembly) assembly = e.get();
+    if (e->Kind == ikAddress) address = e.get();
+  }
+  ASSERT_TRUE(assembly && address);
+  EXPECT_EQ(DecodeCommaList(assembly->AssemblyData),
+            (QStringList{"out file.txt", "cmd /c \"x\"", "10", "121", "0", "30"}));
+  ASSERT_TRUE(address->Jump);
+  EXPECT_EQ(address->Jump->Kind, ikBranch);
+  EXPECT_NE(address->Jump, address->Up);
+  EXPECT_TRUE(address->LoopMark);
+
+  const QString out = dir.filePath(QStringLiteral("out.vlm"));
+  ASSERT_TRUE(WriteSheet(*t, out));
+  EXPECT_EQ(FileBytes(out), FileBytes(in));
+}
+
+TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
+  TestEditor t;
+  QTemporaryDir dir;
+  t.NewSheet();
+  t->Sheet->FileName = QStringLiteral("C:\\a.vlm");
+  t->Sheet->ChangeNote = QStringLiteral(" Новая");
+  tDr* s = CreateScheme(*t, skPrimitive);               // id 1
+  tEl* a = CreateIcon(*t, ikAction, 10, 20, s);         // id 2
+  tEl* b = CreateIcon(*t, ikNode, 10, 60, s);           // id 3
+  LinkIcons(a, dDown, b);
+  a->Text1.clear();
+  a->AlgNote = EncodeCommaList({QStringLiteral("два слова")});
+  b->Text1 = EncodeCommaList({QStringLiteral("日本 текст")});
+  const QString out = dir.filePath(QStringLiteral("b.vlm"));
+  ASSERT_TRUE(WriteSheet(*t, out));
+  const QStringList lines = FileLines(out);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0], QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[C:\\a.vlm] Новая"));
+  EXPECT_EQ(lines[1], QStringLiteral("1 2 ,,,,01.02.2009,\"Arial,204,10,0,0\""));
+  EXPECT_EQ(lines[2], QStringLiteral("0 1 ,,,"));
+  // A two-word note: three double quotes at each end inside the tail.
+  EXPECT_EQ(lines[3], QStringLiteral("6 2 10 20 -63 -10 63 11 -1 1 -1 0 ,,,\"\"\"два слова\"\"\",,,,"));
+  EXPECT_TRUE(lines[4].startsWith(QStringLiteral("3 3 10 60 0 0 0 0 -1 -1 -1 0 ,\"\"\"?? текст\"\"\",")));
+
+  TestEditor u;
+  ASSERT_TRUE(ReadSheet(*u, out));
+  ExpectSoundChart(*u);
+  ASSERT_EQ(u->IconList.size(), 2u);
+  EXPECT_EQ(u->IconList[0]->Down, u->IconList[1].get());
+  EXPECT_EQ(u->IconList[0]->AlgNote, a->AlgNote);
+  const QString again = dir.filePath(QStringLiteral("c.vlm"));
+  ASSERT_TRUE(WriteSheet(*u, again));
+  EXPECT_EQ(FileBytes(again), FileBytes(out));
+}
+
+TEST(SheetFileTest, EmptySheetIsTwoLines) {
+  TestEditor t;
+  QTemporaryDir dir;
+  t.NewSheet();
+  const QString out = dir.filePath(QStringLiteral("e.vlm"));
+  ASSERT_TRUE(WriteSheet(*t, out));
+  EXPECT_EQ(FileBytes(out), kSig + "]\r\n0 0 ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n");
+  ASSERT_TRUE(ReadSheet(*t, out));
+  EXPECT_TRUE(t->IconList.empty());
+  EXPECT_TRUE(t->SchemeList.empty());
+}
+
+TEST(SheetFileTest, LineBreaksInsideATextDoNotSplitTheLine) {
+  TestEditor t;
+  QTemporaryDir dir;
+  t.NewSheet();
+  t->Sheet->FileName = QStringLiteral("/tmp/a\nb.vlm");
+  t->Sheet->ChangeNote = QStringLiteral(" x\r\ny");
+  const QString out = dir.filePath(QStringLiteral("n.vlm"));
+  ASSERT_TRUE(WriteSheet(*t, out));
+  EXPECT_EQ(FileLines(out).size(), 2);
+  ASSERT_TRUE(ReadSheet(*t, out));
+  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("/tmp/a b.vlm"));
+  EXPECT_EQ(t->Sheet->ChangeNote, QStringLiteral(" x  y"));
+}
+
+TEST(SheetFileTest, FileNameIsCutAtTheFirstClosingBracket) {
+  TestEditor t;
+  QTemporaryDir dir;
+  const QString f = dir.filePath(QStringLiteral("b.vlm"));
+  ASSERT_TRUE(PutBytes(f, kSig + Cp(QStringLiteral("C:\\a]b.vlm] Изм.\r\n0 0 ,,,,x,\"Arial,204,10,0,0\"\r\n"))));
+  QString note;
+  ASSERT_TRUE(ReadSheet(*t, f, &note));
+  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("C:\\a"));
+  EXPECT_EQ(note, QStringLiteral("b.vlm] Изм."));
+}
+
+TEST(SheetFileTest, AnyYearTextIsAcceptedAndBareLineFeedsToo) {
+  TestEditor t;
+  QTemporaryDir dir;
+  const QString f = dir.filePath(QStringLiteral("y.vlm"));
+  ASSERT_TRUE(PutBytes(f, Cp(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 1999 и далее[x.vlm]\n0 0 ,,,,,\"Arial,204,10,0,0\""))));
+  ASSERT_TRUE(ReadSheet(*t, f));
+  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("x.vlm"));
+}
+
+TEST(SheetFileTest, SchemeWithoutIconsIsDroppedWithItsAssemblyItems) {
+  TestEditor t;
+  QTemporaryDir dir;
+  const QString f = dir.filePath(QStringLiteral("s.vlm"));
+  ASSERT_TRUE(PutBytes(f, kSig + "]\r\n2 1 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n0 2 ,,,\r\n"
+                              "32 3 0 0 0 -10 126 21 -1 -1 -1 1 ,x,,,,,\"a,b,10,21,30\",\r\n"));
+  ASSERT_TRUE(ReadSheet(*t, f));
+  ASSERT_EQ(t->SchemeList.size(), 1u);
+  EXPECT_EQ(t->SchemeList[0]->Id, 2u);
+  EXPECT_EQ(DecodeCommaList(t->IconList[0]->AssemblyData), (QStringList{"a", "b", "21", "30"}));
+}
+
+// ------------------------------------------------------------ failures --
+
+TEST(SheetFileTest, WrongSignatureKeepsTheOpenSheet) {
+  TestEditor t;
+  QTemporaryDir dir;
+  ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
+  t->SelKind = selIcon;
+  const int resizes = t.host.resizes;
+  const QString f = dir.filePath(QStringLiteral("w.vlm"));
+  ASSERT_TRUE(PutBytes(f, Cp(QStringLiteral("VELMOR ЛИСТ-СХЕМ-0\r\n0 0 ,,,,,\"Arial,204,10,0,0\"\r\n"))));
+  QString note;
+  EXPECT_FALSE(ReadSheet(*t, f, &note));
+  EXPECT_EQ(note, QStringLiteral("VELMOR ЛИСТ-СХЕМ-0"));
+  EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
+  ASSERT_TRUE(t->Sheet);
+  EXPECT_EQ(t->IconList.size(), 2u);
+  EXPECT_EQ(t->SelKind, selIcon);
+  EXPECT_EQ(t.host.resizes, resizes);
+}
+
+TEST(SheetFileTest, WriteFailuresGiveTheirMessages) {
+  TestEditor t;
+  QTemporaryDir dir;
+  t.NewSheet();
+  const QString missing = dir.filePath(QStringLiteral("no/x.vlm"));
+  EXPECT_FALSE(WriteSheet(*t, missing));
+  EXPECT_EQ(t.host.messages.value(0), QStringLiteral("Отсутствует каталог для записи Файла: ") + missing);
+  const QString ro = dir.filePath(QStringLiteral("ro.vlm"));
+  ASSERT_TRUE(PutBytes(ro, "keep"));
+  QFile::setPermissions(ro, QFileDevice::ReadOwner);
+  EXPECT_FALSE(WriteSheet(*t, ro));
+  EXPECT_EQ(t.host.messages.value(1), QStringLiteral("Файл: ") + ro + QStringLiteral(" защищен от изменения."));
+  EXPECT_EQ(FileBytes(ro), QByteArray("keep"));
+  ASSERT_TRUE(t->Sheet);  // the sheet in memory is untouched
+}
+
+TEST(SheetFileTest, FullDiskIsReportedAndTheOldFileSurvives) {
+  TinyDisk disk(32);
+  if (!disk.ok()) GTEST_SKIP() << "needs root to mount a tmpfs";
+  TestEditor t;
+  ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
+  const QString f = disk.file(QStringLiteral("plan.vlm"));
+  ASSERT_TRUE(WriteSheet(*t, f));
+  const QByteArray old = FileBytes(f);
+  t->Sheet->CodeNote = EncodeCommaList({QString(40000, QLatin1Char('x'))});
+  EXPECT_FALSE(WriteSheet(*t, f));
+  ASSERT_EQ(t.host.messages.size(), 1);
+  EXPECT_TRUE(t.host.messages[0].startsWith(QStringLiteral("Не записан файл: ") + f)) << t.host.messages[0].toStdString();
+  EXPECT_TRUE(t.host.messages[0].endsWith(QStringLiteral("Прежнее содержимое файла сохранено.")));
+  EXPECT_EQ(FileBytes(f), old);
+  EXPECT_EQ(FolderEntries(disk.path()), QStringList{QStringLiteral("plan.vlm")});
+}
+
+namespace {
+
+enum class Expect { NotVelmor, NotRead };
+
+struct Damaged {
+  const char* name;
+  QByteArray bytes;
+  Expect expect;
+};
+
+QByteArray Sheet(const QByteArray& body) { return kSig + "C:\\x.vlm] note\r\n" + body; }
+const QByteArray kCounts2 = "1 2 ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n";
+QByteArray Two(const QByteArray& a, const QByteArray& b) { return Sheet(kCounts2 + a + "\r\n" + b + "\r\n"); }
+const QByteArray kHead = "4 2 100 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z";
+const QByteArray kEnd = "5 3 100 103 -40 -11 40 11 -1 -1 -1 0 ,e,,,,,,";
+QByteArray Three(const QByteArray& a, const QByteArray& b, const QByteArray& c) {
+  return Sheet("1 3 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n" + a + "\r\n" + b + "\r\n" + c + "\r\n");
+}
+
+std::vector<Damaged> DamagedFiles() {
+  QByteArray garbage;
+  for (int i = 0; i < 4000; ++i) garbage += char((i * 7919) % 256);
+  QByteArray withNul = "4 2 1";
+  withNul += '\0';
+  withNul += "0 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z";
+  return {
+      {"empty file", QByteArray(), Expect::NotVelmor},
+      {"short first line", "VELMOR", Expect::NotVelmor},
+      {"binary garbage", garbage, Expect::NotVelmor},
+      {"one very long line", QByteArray(5 << 20, 'x'), Expect::NotVelmor},
+      {"signature, then one very long line", Sheet(QByteArray(5 << 20, '7')), Expect::NotRead},
+      {"signature only", kSig + "x]", Expect::NotRead},
+      {"counts without texts", Sheet("0 0\r\n"), Expect::NotRead},
+      {"count not a number", Sheet("a 0 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"count with letters", Sheet("0 0x ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"negative count", Sheet("-1 0 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"2 000 000 000 icons", Sheet("0 2000000000 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"count beyond int", Sheet("0 99999999999 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"more icons than lines", Sheet("1 3 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n" + kHead + "\r\n" + kEnd + "\r\n"),
+       Expect::NotRead},
+      {"font item missing", Sheet("0 0 ,,,,01.02.2009\r\n"), Expect::NotRead},
+      {"font damaged", Sheet("0 0 ,,,,,\"Arial,204,ten,0,0\"\r\n"), Expect::NotRead},
+      {"scheme kind 3", Sheet("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n3 1 ,,,\r\n"), Expect::NotRead},
+      {"scheme tail short", Sheet("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,\r\n"), Expect::NotRead},
+      {"scheme id 0", Sheet("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n0 0 ,,,\r\n"), Expect::NotRead},
+      {"icon kind 2", Two("2 2 100 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"icon kind 33", Two("33 2 100 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"truncated icon line", Two(kHead, "5 3 100 103 -40"), Expect::NotRead},
+      {"icon tail missing items", Two(kHead, "5 3 100 103 -40 -11 40 11 -1 -1 -1 0 ,e,,"), Expect::NotRead},
+      {"icon without tail", Two(kHead, "5 3 100 103 -40 -11 40 11 -1 -1 -1 0"), Expect::NotRead},
+      {"scheme position -1", Two(kHead, "5 3 100 103 -40 -11 40 11 -1 -1 -1 -1 ,e,,,,,,"), Expect::NotRead},
+      {"scheme position 1 of 1", Two(kHead, "5 3 100 103 -40 -11 40 11 -1 -1 -1 1 ,e,,,,,,"), Expect::NotRead},
+      {"down position out of range", Two("4 2 100 60 -63 -10 63 11 -1 2 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"right position -2", Two("4 2 100 60 -63 -10 63 11 -2 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"jump out of range", Two("4 2 100 60 -63 -10 63 11 -1 1 7 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"coordinate beyond int", Two("4 2 2147483648 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"coordinate far off", Two("4 2 100 60 -63 -10 63 99999999 -1 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"number with garbage", Two("4 2 100 60 -63 -10 63 11 -1 1x -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"NUL inside a number", Two(withNul, kEnd), Expect::NotRead},
+      {"duplicate identifier", Two(kHead, "5 1 100 103 -40 -11 40 11 -1 -1 -1 0 ,e,,,,,,"), Expect::NotRead},
+      {"link to itself", Two("4 2 100 60 -63 -10 63 11 0 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"down cycle", Two(kHead, "5 3 100 103 -40 -11 40 11 -1 0 -1 0 ,e,,,,,,"), Expect::NotRead},
+      {"right cycle", Two("4 2 100 60 -63 -10 63 11 1 -1 -1 0 ,h,,,,,,Z", "5 3 100 60 -40 -11 40 11 0 -1 -1 0 ,e,,,,,,"),
+       Expect::NotRead},
+      {"right and down to the same icon", Two("4 2 100 60 -63 -10 63 11 1 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
+      {"linked twice across", Two(kHead, "5 3 100 103 -40 -11 40 11 0 -1 -1 0 ,e,,,,,,"), Expect::NotRead},
+      {"two icons name the same down neighbour",
+       Three("4 2 100 60 -63 -10 63 11 -1 2 -1 0 ,h,,,,,,Z", "6 3 300 60 -63 -10 63 11 -1 2 -1 0 ,a,,,,,,",
+             "5 4 100 103 -40 -11 40 11 -1 -1 -1 0 ,e,,,,,,"),
+       Expect::NotRead},
+      {"long down cycle",
+       Three("4 2 100 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z", "6 3 100 90 -63 -10 63 11 -1 2 -1 0 ,a,,,,,,",
+             "5 4 100 103 -40 -11 40 11 -1 0 -1 0 ,e,,,,,,"),
+       Expect::NotRead},
+      {"link into another scheme",
+       Sheet("2 2 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n0 4 ,,,\r\n" + kHead + "\r\n" +
+             "5 3 100 103 -40 -11 40 11 -1 -1 -1 1 ,e,,,,,,\r\n"),
+       Expect::NotRead},
+  };
+}
+
+}  // namespace
+
+TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
+  QTemporaryDir dir;
+  int i = 0;
+  for (const Damaged& d : DamagedFiles()) {
+    SCOPED_TRACE(d.name);
+    TestEditor t;
+    ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
+    const QString f = dir.filePath(QStringLiteral("d%1.vlm").arg(i++));
+    ASSERT_TRUE(PutBytes(f, d.bytes));
+    EXPECT_FALSE(ReadSheet(*t, f));
+    if (d.expect == Expect::NotVelmor) {
+      EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
+      EXPECT_TRUE(t->Sheet);  // the open sheet stays
+      EXPECT_EQ(t->SelKind, selSheet);
+    } else {
+      EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + f});
+      EXPECT_FALSE(t->Sheet);
+      EXPECT_EQ(t->SelKind, selNone);
+      EXPECT_TRUE(t->IconList.empty());
+      EXPECT_TRUE(t->SchemeList.empty());
+      EXPECT_EQ(t.host.resizes, 2);
+      EXPECT_EQ(t->UnitSize, 21);  // back to the default font
+    }
+  }
+}
+
+TEST(SheetFileTest, WhatCannotBeOpenedIsNotRead) {
+  QTemporaryDir dir;
+  for (const QString& f : {dir.filePath(QStringLiteral("missing.vlm")), dir.path(), QStringLiteral("/dev/zero")}) {
+    TestEditor t;
+    ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
+    EXPECT_FALSE(ReadSheet(*t, f));
+    EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + f});
+    EXPECT_FALSE(t->Sheet);
+    EXPECT_EQ(t->SelKind, selNone);
+  }
+}
+
+TEST(SheetFileTest, ReadingClearsTheShownAssembly) {
+  TestEditor t;
+  ASSERT_TRUE(ReadSheet(*t, Fixture("allkinds.vlm")));
+  for (const auto& e : t->IconList)
+    if (e->Kind == ikTextAssembly) t->ShownAssemblyIcon = e.get();
+  ASSERT_TRUE(t->ShownAssemblyIcon);
+  ASSERT_TRUE(ReadSheet(*t, Fixture("allkinds.vlm")));
+  EXPECT_EQ(t->ShownAssemblyIcon, nullptr);
+}
