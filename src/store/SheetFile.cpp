@@ -416,7 +416,7 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   if (!info.isFile() || info.size() > kMaxFileSize) return fail();
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return fail();
-  const QByteArray data = file.read(kMaxFileSize + 1);
+  const QByteArray data = file.readAll();  // a regular file of checked size
   const bool readOk = file.error() == QFileDevice::NoError && data.size() <= kMaxFileSize;
   file.close();
   if (!readOk) return fail();
