@@ -1,0 +1,45 @@
+#pragma once
+// The headless command line: renders, tidies or describes a sheet without a
+// window, on Qt's offscreen platform.
+//
+//   velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat]
+//   velmor --tidy SHEET.vlm [-o OUT.vlm]
+//   velmor --info SHEET.vlm
+//   velmor --help | --version
+//   --home DIR  the program folder (settings) instead of the executable's
+//
+// Exit status: 0 done, 1 failed (the reason on stderr), 2 wrong usage.
+#include <QString>
+#include <QStringList>
+
+namespace vlm {
+
+struct CliOptions {
+  enum class Command { None, Help, Version, ExportPng, Tidy, Info };
+  Command command = Command::None;
+  QString sheet;   // the sheet file of --export-png, --tidy, --info
+  QString output;  // -o
+  QString style;   // "chertezh", "plakat" or empty
+  QString home;    // --home
+  QString error;   // why the arguments are wrong; empty when they are fine
+};
+
+// True when the arguments (program name first) name one of the commands of
+// the command line; otherwise the window starts.
+bool IsCliInvocation(const QStringList& args);
+// Parses the arguments (program name first) without side effects.
+CliOptions ParseCli(const QStringList& args);
+QString CliHelpText();
+
+// Runs a parsed command; needs a QGuiApplication. Writes results to stdout and
+// failures to stderr; returns the exit status.
+int RunCliCommand(const CliOptions& options);
+
+// The entry point for main(): when the arguments ask for the command line it
+// selects the offscreen platform, creates its own QGuiApplication (before the
+// window's application exists), runs the command and sets *handled; the
+// return value is then the exit status. Otherwise *handled is false and
+// nothing happened.
+int RunCli(int argc, char** argv, bool* handled);
+
+}  // namespace vlm

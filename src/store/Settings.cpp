@@ -1,0 +1,225 @@
+#include "store/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "render/Layout.h"
+#include "render/Sizing.h"
+#include "store/Copies.h"
+#include "store/SheetFile.h"
+
+namespace vlm {
+
+namespace {
+
+const char* const kSet = "Set";
+
+// The comment block at the head of a fresh settings file.
+const char* const kDefaultComments[] = {
+    ";",
+    "; Стиль оформления: \"Чертеж\" , \"Плакат\". Цвет: $BBGGRR или число. Значения устанавливаемые программой",
+    "; colForm             clBtnFace        $DDDD00          цвет фона окна графики",
+    "; colLt               $FFFFFF          $DDDD00          цвет фона листа",
+    "; colDr,colDrTx       $FFFFFF,$000000  $FFFFC0,$000000  цвет фона, текста схемы",
+    "; colKmn              $00FFFF          $FFFF00          цвет рамки комментария",
+    "; colIc,colIcTx       $FFFFFF,$000000  $FFFFFF,$000000  цвет фона, текста иконы",
+    "; colVybr,colVybrTx   $B0FFFF,$000000  $B0FFFF,$000000  цвет фона, текста при выборе",
+    "; colKlt,colKltTx     $FFFFFF,$000000  $FFFFC0,$000000  цвет фона, текста колонтитула",
+    "; colProch,colProchTx $FFFFFF,$000000  $FFFFFF,$000000  цвет фона, текста окна текстов прочее",
+    "; colLinIc,DLinIc     $000000,2        $000000,1        цвет линий иконы, толщина",
+    "; colLinSl,DLinSl     $000000,1        $000000,1        цвет соединительной линий, толщина",
+    "; colLinSbr,DLinSbr   $000000,1        $000000,1        цвет линий сборки текста, толщина",
+    "; Секция Set. Значения устанавливаемые программой",
+    "; SoedPPrim      >>          Cоединитель текста программного примечания",
+    "; SborksTxt      Sborka.txt  Начальное имя файла сборки текста",
+    "; KomandnStr     Sborka.txt  Начальная командная строка сборки текста",
+    ";",
+};
+
+// Key, value in "Chertezh", value in "Plakat": written exactly so, so that
+// all values of the colour sections start in one column.
+struct StyleKey {
+  const char* key;
+  const char* chertezh;
+  const char* plakat;
+};
+const StyleKey kStyleKeys[] = {
+    {"colForm", "-16777201", "   $DDDD00"},
+    {"colLt", "     $FFFFFF", "     $DDDD00"},
+    {"colDr", "     $FFFFFF", "     $FFFFC0"},
+    {"colDrTx", "   $000000", "   $000000"},
+    {"colKmn", "    $00FFFF", "    $FFFF00"},
+    {"colIc", "     $FFFFFF", "     $FFFFFF"},
+    {"colIcTx", "   $000000", "   $000000"},
+    {"colVybr", "   $B0FFFF", "   $B0FFFF"},
+    {"colVybrTx", " $000000", " $000000"},
+    {"colKlt", "    $FFFFFF", "    $FFFFC0"},
+    {"colKltTx", "  $000000", "  $000000"},
+    {"colProch", "  $FFFFFF", "  $FFFFFF"},
+    {"colProchTx", "$000000", "$000000"},
+    {"colLinIc", "  $000000", "  $000000"},
+    {"DLinIc", "    2", "    1"},
+    {"colLinSl", "  $000000", "  $000000"},
+    {"DLinSl", "    1", "    1"},
+    {"colLinSbr", " $000000", " $000000"},
+    {"DLinSbr", "   1", "   1"},
+};
+
+// The view ticks and their keys.
+struct Tick {
+  const char* key;
+  bool Editor::*flag;
+};
+const Tick kTicks[] = {
+    {"Form1.GrTip.Checked", &Editor::PosterStyle},  {"Form1.M31.Checked", &Editor::ChangeChecked},
+    {"Form1.M32.Checked", &Editor::NotesChecked},   {"Form1.M32A.Checked", &Editor::AssemblyLineChecked},
+    {"Form1.M32B.Checked", &Editor::MarksChecked},  {"Form1.M32C.Checked", &Editor::IdentChecked},
+};
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+QString SettingsFileName(const Editor& ed) { return QDir(ed.ProgramDir).filePath(QStringLiteral("Velmor.ini")); }
+
+IniFile DefaultSettings() {
+  IniFile ini;
+  for (const char* line : kDefaultComments) ini.AppendLine(S(line));
+  ini.WriteString(S(kSet), QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
+  ini.WriteString(S(kSet), QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
+  ini.WriteString(S(kSet), QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
+  for (const StyleKey& k : kStyleKeys) ini.WriteString(QStringLiteral("Chertezh"), S(k.key), S(k.chertezh));
+  for (const StyleKey& k : kStyleKeys) ini.WriteString(QStringLiteral("Plakat"), S(k.key), S(k.plakat));
+  return ini;
+}
+
+bool WriteDefaultSettings(Editor& ed, const QString& fileName) {
+  const WriteResult r = DefaultSettings().Save(fileName);
+  if (!r.ok()) {
+    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + fileName);
+    return false;
+  }
+  return true;
+}
+
+DrawStyle ReadStyle(const IniFile& ini, const QString& section) {
+  DrawStyle st;  // the missing-key defaults
+  auto col = [&](const char* key, int32_t& v) { v = ini.ReadInteger(section, S(key), v); };
+  auto width = [&](const char* key, int32_t& v) { v = std::clamp(ini.ReadInteger(section, S(key), v), 0, kMaxLineWidth); };
+  col("colForm", st.colForm);
+  col("colLt", st.colLt);
+  col("colDr", st.colDr);
+  col("colDrTx", st.colDrTx);
+  col("colKmn", st.colKmn);
+  col("colIc", st.colIc);
+  col("colIcTx", st.colIcTx);
+  col("colVybr", st.colVybr);
+  col("colVybrTx", st.colVybrTx);
+  col("colKlt", st.colKlt);
+  col("colKltTx", st.colKltTx);
+  col("colProch", st.colProch);
+  col("colProchTx", st.colProchTx);
+  col("colLinIc", st.colLinIc);
+  width("DLinIc", st.DLinIc);
+  col("colLinSl", st.colLinSl);
+  width("DLinSl", st.DLinSl);
+  col("colLinSbr", st.colLinSbr);
+  width("DLinSbr", st.DLinSbr);
+  return st;
+}
+
+namespace {
+
+// The settings as they are on disk; a missing file is created first. A file
+// that cannot be created or read gives the content of a fresh one, so that
+// both styles keep their colours.
+IniFile LoadSettings(Editor& ed) {
+  const QString name = SettingsFileName(ed);
+  if (!QFileInfo::exists(name)) WriteDefaultSettings(ed, name);
+  IniFile ini;
+  if (!ini.Load(name)) ini = DefaultSettings();
+  return ini;
+}
+
+void LoadStyle(Editor& ed, const IniFile& ini) {
+  ed.Style = ReadStyle(ini, ed.PosterStyle ? QStringLiteral("Plakat") : QStringLiteral("Chertezh"));
+}
+
+}  // namespace
+
+void GrTipClick(Editor& ed, bool fromMenu) {
+  const IniFile ini = LoadSettings(ed);
+  if (fromMenu) ed.PosterStyle = !ed.PosterStyle;
+  LoadStyle(ed, ini);
+  if (fromMenu) ed.host().RequestRepaint();
+}
+
+void ReadSettings(Editor& ed) {
+  const IniFile ini = LoadSettings(ed);
+  const QString set = S(kSet);
+  for (const Tick& t : kTicks) ed.*(t.flag) = ini.ReadBool(set, S(t.key), false);
+  ed.WindowLeft = ini.ReadInteger(set, QStringLiteral("Form1.Left"), 200);
+  ed.WindowTop = ini.ReadInteger(set, QStringLiteral("Form1.Top"), 200);
+  ed.WindowHeight = ini.ReadInteger(set, QStringLiteral("Form1.Height"), 500);
+  ed.WindowWidth = ini.ReadInteger(set, QStringLiteral("Form1.Width"), 700);
+  const QString memo = ini.ReadString(set, QStringLiteral("MemoFont"), QStringLiteral("?"));
+  if (memo != QLatin1String("?")) {
+    QFont f = ed.MemoFont;
+    if (TextToFont(memo, f)) ed.MemoFont = f;  // a broken list keeps the built-in font
+  }
+  ed.SoedPPrim = ini.ReadString(set, QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
+  ed.SborksTxt = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
+  ed.KomandnStr = ini.ReadString(set, QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
+  ed.TextPadding = 3;
+  LoadStyle(ed, ini);
+}
+
+bool WriteSettings(Editor& ed) {
+  const QString name = SettingsFileName(ed);
+  IniFile ini;
+  if (QFileInfo::exists(name) && !ini.Load(name)) {
+    // A file we cannot read is not replaced by a few keys.
+    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
+    return false;
+  }
+  const QString set = S(kSet);
+  for (const Tick& t : kTicks) ini.WriteBool(set, S(t.key), ed.*(t.flag));
+  ini.WriteInteger(set, QStringLiteral("Form1.Left"), ed.WindowLeft);
+  ini.WriteInteger(set, QStringLiteral("Form1.Top"), ed.WindowTop);
+  ini.WriteInteger(set, QStringLiteral("Form1.Height"), ed.WindowHeight);
+  ini.WriteInteger(set, QStringLiteral("Form1.Width"), ed.WindowWidth);
+  ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.MemoFont));
+  if (!ini.Save(name).ok()) {
+    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
+    return false;
+  }
+  return true;
+}
+
+bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
+  if (!ed.EditAllowed) return false;
+  const int oldUnit = ed.UnitSize;
+  ApplyGraphicsFont(ed, font);
+  for (const auto& e : ed.IconList) {
+    if (oldUnit > 0) {
+      // Widths keep their number of units (truncated toward zero).
+      e->DxLeft = (e->DxLeft / oldUnit) * ed.UnitSize;
+      e->DxRight = (e->DxRight / oldUnit) * ed.UnitSize;
+    }
+    MeasureIcon(ed, e.get());
+  }
+  RelayoutSheet(ed, false);
+  CommitTextChange(ed, QStringLiteral(" Установлен шрифт"));
+  return true;
+}
+
+void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused) {
+  const QFont font = useDefault ? ed.DefaultFont : chosen;
+  if (textWindowFocused) {
+    ed.MemoFont = font;
+    return;
+  }
+  ChangeGraphicsFont(ed, font);
+}
+
+}  // namespace vlm

@@ -1,0 +1,51 @@
+#pragma once
+// The settings file "Velmor.ini" in the program folder: the two drawing
+// styles, the view ticks, the window's place and the text window's font, and
+// the initial values of new text-assembly icons. Also the two font commands.
+#include <QFont>
+#include <QString>
+
+#include "model/Editor.h"
+#include "store/Ini.h"
+
+namespace vlm {
+
+// ProgramDir + "Velmor.ini".
+QString SettingsFileName(const Editor& ed);
+
+// The content of a fresh settings file: the comment block and the sections
+// "Set", "Chertezh" and "Plakat" with their default values.
+IniFile DefaultSettings();
+// Creates (or overwrites) the file with that content; false, with the message
+// shown, when it could not be written.
+bool WriteDefaultSettings(Editor& ed, const QString& fileName);
+
+// The colours and widths of a section, each missing or broken key taking its
+// default; widths are kept within 0 .. kMaxLineWidth.
+constexpr int kMaxLineWidth = 20;
+DrawStyle ReadStyle(const IniFile& ini, const QString& section);
+
+// The style switch "Плакат <--> Чертеж". From the menu it toggles the tick and
+// asks for a repaint; without (fromMenu false) it only loads the colours of
+// the style ticked now.
+void GrTipClick(Editor& ed, bool fromMenu);
+// Start-up: ticks, window bounds, text window font, assembly defaults,
+// TextPadding, and the colours of the chosen style.
+void ReadSettings(Editor& ed);
+// At close: the ticks, the window bounds and the text window font go into
+// section "Set"; everything else in the file stays as it is. False, with a
+// message, when the file could not be written.
+bool WriteSettings(Editor& ed);
+
+// The new graphics font: applied only while editing is allowed. The widths of
+// all icons keep their number of units, every icon is measured again, the
+// sheet is laid out and the change committed (" Установлен шрифт"). False when
+// editing is not allowed (nothing changes).
+bool ChangeGraphicsFont(Editor& ed, const QFont& font);
+// The handler of "Установить шрифт ..." (M37, with the font the dialog gave)
+// and "Установить шрифт по умолчанию" (M38, `useDefault`: DefaultFont). With
+// the text window focused the font becomes the text window's; otherwise it is
+// the graphics font.
+void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused);
+
+}  // namespace vlm

@@ -1,0 +1,171 @@
+// The headless command line: argument parsing, and the velmor program run on
+// good and damaged sheets.
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "cli/Cli.h"
+
+using vlm::CliOptions;
+
+class TstCli : public QObject {
+  Q_OBJECT
+
+  struct Run {
+    int code = -1;
+    QString out, err;
+  };
+
+  Run Velmor(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program picks offscreen itself
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELMOR_BINARY), args);
+    Run r;
+    if (!p.waitForFinished(60000)) return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+
+  QString Copy(const QTemporaryDir& dir, const char* fixture) {
+    const QString to = dir.filePath(QString::fromLatin1(fixture));
+    QFile::copy(QStringLiteral(VELMOR_FIXTURES "/") + QString::fromLatin1(fixture), to);
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return to;
+  }
+
+ private slots:
+  void parse_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("style");
+    using C = CliOptions::Command;
+    auto row = [](const char* name, QStringList a, C c, bool e, QString s = {}, QString o = {}, QString st = {}) {
+      QTest::newRow(name) << (QStringList{"velmor"} + a) << int(c) << e << s << o << st;
+    };
+    row("help", {"--help"}, C::Help, false);
+    row("h", {"-h"}, C::Help, false);
+    row("version", {"--version"}, C::Version, false);
+    row("export", {"--export-png", "a.vlm"}, C::ExportPng, false, "a.vlm");
+    row("export -o style", {"--export-png", "a.vlm", "-o", "b.png", "--style", "Plakat"}, C::ExportPng, false, "a.vlm",
+        "b.png", "plakat");
+    row("export =", {"--export-png=a.vlm", "--output=b.png"}, C::ExportPng, false, "a.vlm", "b.png");
+    row("tidy", {"--tidy", "a.vlm", "-o", "c.vlm"}, C::Tidy, false, "a.vlm", "c.vlm");
+    row("info home", {"--info", "a.vlm", "--home", "/x"}, C::Info, false, "a.vlm");
+    row("two commands", {"--tidy", "a.vlm", "--info", "a.vlm"}, C::None, true);
+    row("twice", {"--tidy", "a.vlm", "--tidy", "b.vlm"}, C::None, true);
+    row("no sheet", {"--tidy"}, C::None, true);
+    row("bad style", {"--export-png", "a.vlm", "--style", "bold"}, C::None, true);
+    row("style on tidy", {"--tidy", "a.vlm", "--style", "plakat"}, C::None, true);
+    row("info -o", {"--info", "a.vlm", "-o", "x"}, C::None, true);
+    row("unknown", {"--info", "a.vlm", "--frobnicate"}, C::None, true);
+    row("positional", {"--info", "a.vlm", "b.vlm"}, C::None, true);
+    row("only home", {"--home", "/x"}, C::None, true);
+  }
+
+  void parse() {
+    QFETCH(QStringList, args);
+    QFETCH(int, command);
+    QFETCH(bool, error);
+    QFETCH(QString, sheet);
+    QFETCH(QString, output);
+    QFETCH(QString, style);
+    const CliOptions o = vlm::ParseCli(args);
+    QCOMPARE(int(o.command), command);
+    QCOMPARE(!o.error.isEmpty(), error);
+    if (!error) {
+      QCOMPARE(o.sheet, sheet);
+      QCOMPARE(o.output, output);
+      QCOMPARE(o.style, style);
+    }
+  }
+
+  void invocation() {
+    QVERIFY(vlm::IsCliInvocation({"velmor", "--info", "a"}));
+    QVERIFY(vlm::IsCliInvocation({"velmor", "--export-png=a"}));
+    QVERIFY(!vlm::IsCliInvocation({"velmor"}));
+    QVERIFY(!vlm::IsCliInvocation({"velmor", "plan.vlm"}));
+    QVERIFY(!vlm::IsCliInvocation({"velmor", "--home", "/x", "plan.vlm"}));
+  }
+
+  void usageAndHelp() {
+    Run r = Velmor({"--help"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains("--export-png"));
+    r = Velmor({"--version"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.startsWith("velmor "));
+    r = Velmor({"--tidy"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("velmor: "));
+  }
+
+  void exportPng() {
+    QTemporaryDir dir;
+    const QString sheet = Copy(dir, "allkinds.vlm");
+    Run r = Velmor({"--export-png", sheet, "--home", dir.path()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QImage chertezh(dir.filePath("allkinds.png"));
+    QVERIFY(!chertezh.isNull());
+    QVERIFY(chertezh.width() >= 100);
+    QVERIFY(!QFile::exists(dir.filePath("Velmor.ini")));  // nothing created in the home folder
+    r = Velmor({"--export-png", sheet, "-o", dir.filePath("p.png"), "--style", "plakat", "--home", dir.path()});
+    QCOMPARE(r.code, 0);
+    QImage plakat(dir.filePath("p.png"));
+    QCOMPARE(plakat.size(), chertezh.size());
+    // The sheet background: white in "Chertezh", $DDDD00 in "Plakat".
+    const int x = chertezh.width() - 3, y = chertezh.height() / 2;
+    QCOMPARE(QColor(chertezh.pixel(x, y)), QColor(255, 255, 255));
+    QCOMPARE(QColor(plakat.pixel(x, y)), QColor(0, 0xDD, 0xDD));
+    // Cannot be written: exit 1 with the message.
+    r = Velmor({"--export-png", sheet, "-o", dir.filePath("no/dir/x.png")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("Изображение не сохранено в файле: ")));
+  }
+
+  void tidyAndInfo() {
+    QTemporaryDir dir;
+    const QString sheet = Copy(dir, "plan.vlm");
+    Run r = Velmor({"--info", sheet});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains("Schemes: 1"));
+    QVERIFY(r.out.contains(QStringLiteral("Заголовок: 1")));
+    QVERIFY(r.out.contains(QStringLiteral("Вставлена схема")));
+    r = Velmor({"--tidy", sheet, "-o", dir.filePath("out.vlm")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(dir.filePath("out.vlm")));
+    r = Velmor({"--info", dir.filePath("out.vlm")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains("Icons: 2"));
+  }
+
+  void damagedSheets() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.vlm");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("VELMOR \xcb\xc8\xd1\xd2-\xd1\xd5\xc5\xcc-07 2007-2009[x]\r\n1 99999999 ,,,\r\n\0\0garbage", 60));
+    f.close();
+    const QString missing = dir.filePath("missing.vlm");
+    for (const QStringList& args : {QStringList{"--export-png", bad}, QStringList{"--tidy", bad}, QStringList{"--info", bad},
+                                    QStringList{"--info", missing}, QStringList{"--export-png", dir.path()}}) {
+      const Run r = Velmor(args);
+      QCOMPARE(r.code, 1);
+      QVERIFY2(r.err.contains("velmor: "), qPrintable(r.err));
+    }
+    QVERIFY(!QFile::exists(dir.filePath("bad.png")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"

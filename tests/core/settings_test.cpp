@@ -1,0 +1,308 @@
+// The settings file: the default content line by line, the line-preserving
+// INI editor, damaged files, the style switch and the font commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "store/Cp1251.h"
+#include "store/Ini.h"
+#include "store/Settings.h"
+#include "TestSupport.h"
+
+namespace vlm::test {
+
+namespace {
+
+// A fresh settings file, line by line.
+const char* const kFreshFile[] = {
+    ";",
+    "; Стиль оформления: \"Чертеж\" , \"Плакат\". Цвет: $BBGGRR или число. Значения устанавливаемые программой",
+    "; colForm             clBtnFace        $DDDD00          цвет фона окна графики",
+    "; colLt               $FFFFFF          $DDDD00          цвет фона листа",
+    "; colDr,colDrTx       $FFFFFF,$000000  $FFFFC0,$000000  цвет фона, текста схемы",
+    "; colKmn              $00FFFF          $FFFF00          цвет рамки комментария",
+    "; colIc,colIcTx       $FFFFFF,$000000  $FFFFFF,$000000  цвет фона, текста иконы",
+    "; colVybr,colVybrTx   $B0FFFF,$000000  $B0FFFF,$000000  цвет фона, текста при выборе",
+    "; colKlt,colKltTx     $FFFFFF,$000000  $FFFFC0,$000000  цвет фона, текста колонтитула",
+    "; colProch,colProchTx $FFFFFF,$000000  $FFFFFF,$000000  цвет фона, текста окна текстов прочее",
+    "; colLinIc,DLinIc     $000000,2        $000000,1        цвет линий иконы, толщина",
+    "; colLinSl,DLinSl     $000000,1        $000000,1        цвет соединительной линий, толщина",
+    "; colLinSbr,DLinSbr   $000000,1        $000000,1        цвет линий сборки текста, толщина",
+    "; Секция Set. Значения устанавливаемые программой",
+    "; SoedPPrim      >>          Cоединитель текста программного примечания",
+    "; SborksTxt      Sborka.txt  Начальное имя файла сборки текста",
+    "; KomandnStr     Sborka.txt  Начальная командная строка сборки текста",
+    ";",
+    "[Set]",
+    "SoedPPrim=>>",
+    "SborksTxt=Sborka.txt",
+    "KomandnStr=Sborka.txt",
+    "[Chertezh]",
+    "colForm=-16777201",
+    "colLt=     $FFFFFF",
+    "colDr=     $FFFFFF",
+    "colDrTx=   $000000",
+    "colKmn=    $00FFFF",
+    "colIc=     $FFFFFF",
+    "colIcTx=   $000000",
+    "colVybr=   $B0FFFF",
+    "colVybrTx= $000000",
+    "colKlt=    $FFFFFF",
+    "colKltTx=  $000000",
+    "colProch=  $FFFFFF",
+    "colProchTx=$000000",
+    "colLinIc=  $000000",
+    "DLinIc=    2",
+    "colLinSl=  $000000",
+    "DLinSl=    1",
+    "colLinSbr= $000000",
+    "DLinSbr=   1",
+    "[Plakat]",
+    "colForm=   $DDDD00",
+    "colLt=     $DDDD00",
+    "colDr=     $FFFFC0",
+    "colDrTx=   $000000",
+    "colKmn=    $FFFF00",
+    "colIc=     $FFFFFF",
+    "colIcTx=   $000000",
+    "colVybr=   $B0FFFF",
+    "colVybrTx= $000000",
+    "colKlt=    $FFFFC0",
+    "colKltTx=  $000000",
+    "colProch=  $FFFFFF",
+    "colProchTx=$000000",
+    "colLinIc=  $000000",
+    "DLinIc=    1",
+    "colLinSl=  $000000",
+    "DLinSl=    1",
+    "colLinSbr= $000000",
+    "DLinSbr=   1",
+};
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+struct SettingsDir {
+  QTemporaryDir dir;
+  TestEditor te;
+  SettingsDir() { te->ProgramDir = dir.path(); }
+  Editor& ed() { return *te; }
+  QString file() { return SettingsFileName(*te); }
+};
+
+}  // namespace
+
+TEST(Settings, FreshFileLineByLine) {
+  SettingsDir s;
+  ASSERT_TRUE(WriteDefaultSettings(s.ed(), s.file()));
+  EXPECT_TRUE(s.file().endsWith(QStringLiteral("/Velmor.ini")));
+  const QByteArray bytes = ReadAll(s.file());
+  QByteArray expected;
+  for (const char* line : kFreshFile) expected += ToCp1251(QString::fromUtf8(line)) + "\r\n";
+  const QList<QByteArray> got = bytes.split('\n');
+  const QList<QByteArray> want = expected.split('\n');
+  ASSERT_EQ(got.size(), want.size());
+  for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  // The fifteenth comment line starts its last word with a Latin "C".
+  EXPECT_TRUE(FromCp1251(got[14]).contains(QStringLiteral("Cоединитель")));
+  EXPECT_EQ(uchar(got[14].at(got[14].indexOf("C"))), 'C');
+}
+
+TEST(Settings, FirstStartCreatesTheFileAndTakesTheDefaults) {
+  SettingsDir s;
+  s.ed().IdentChecked = true;
+  ReadSettings(s.ed());
+  EXPECT_TRUE(QFile::exists(s.file()));
+  EXPECT_FALSE(s.ed().PosterStyle);
+  EXPECT_FALSE(s.ed().ChangeChecked);
+  EXPECT_FALSE(s.ed().IdentChecked);
+  EXPECT_EQ(s.ed().WindowLeft, 200);
+  EXPECT_EQ(s.ed().WindowTop, 200);
+  EXPECT_EQ(s.ed().WindowWidth, 700);
+  EXPECT_EQ(s.ed().WindowHeight, 500);
+  EXPECT_EQ(s.ed().Style.DLinIc, 2);
+  EXPECT_EQ(s.ed().Style.colForm, int32_t(0xFF00000F));
+  EXPECT_EQ(s.ed().SoedPPrim, QStringLiteral(">>"));
+  EXPECT_EQ(s.ed().SborksTxt, QStringLiteral("Sborka.txt"));
+}
+
+TEST(Settings, StyleSwitchReadsTheFileAgain) {
+  SettingsDir s;
+  Editor& ed = s.ed();
+  ReadSettings(ed);
+  GrTipClick(ed, true);
+  EXPECT_TRUE(ed.PosterStyle);
+  EXPECT_EQ(ed.Style.colLt, 0xDDDD00);
+  EXPECT_EQ(ed.Style.DLinIc, 1);
+  EXPECT_EQ(s.te.host.repaints, 1);
+  // An edit made meanwhile takes effect at the next switch.
+  IniFile ini;
+  ASSERT_TRUE(ini.Load(s.file()));
+  ini.WriteString("Chertezh", "colLt", "0x00FF00");
+  ASSERT_TRUE(ini.Save(s.file()).ok());
+  GrTipClick(ed, true);
+  EXPECT_FALSE(ed.PosterStyle);
+  EXPECT_EQ(ed.Style.colLt, 0x00FF00);
+}
+
+TEST(Settings, HandEditedColourSurvivesTheClose) {
+  SettingsDir s;
+  Editor& ed = s.ed();
+  ReadSettings(ed);
+  QByteArray bytes = ReadAll(s.file());
+  bytes.replace("colLt=     $FFFFFF", "colLt = $123456 ; mine");
+  bytes.replace("colKmn=    $00FFFF", "colKmn=  word");
+  WriteAll(s.file(), bytes);
+  ReadSettings(ed);
+  EXPECT_EQ(ed.Style.colLt, 0xFFFFFF);  // "$123456 ; mine" is not a number
+  EXPECT_EQ(ed.Style.colKmn, 0x00FFFF);  // broken: its default
+  bytes.replace("colLt = $123456 ; mine", "colLt = $123456");
+  WriteAll(s.file(), bytes);
+  ReadSettings(ed);
+  EXPECT_EQ(ed.Style.colLt, 0x123456);
+
+  ed.ChangeChecked = true;
+  ed.WindowLeft = 33;
+  ASSERT_TRUE(WriteSettings(ed));
+  const QByteArray after = ReadAll(s.file());
+  EXPECT_TRUE(after.contains("colLt = $123456\r\n"));
+  EXPECT_TRUE(after.contains("colKmn=  word\r\n"));
+  EXPECT_TRUE(after.startsWith(bytes.left(bytes.indexOf("[Set]"))));  // the comments as they were
+  // The window keys go to the end of "Set", before "[Chertezh]".
+  const int set = after.indexOf("[Set]"), ch = after.indexOf("[Chertezh]");
+  const int left = after.indexOf("Form1.Left=33\r\n"), m31 = after.indexOf("Form1.M31.Checked=1\r\n");
+  EXPECT_GT(left, set);
+  EXPECT_LT(left, ch);
+  EXPECT_GT(m31, set);
+  EXPECT_LT(m31, left);
+  EXPECT_TRUE(after.contains("MemoFont="));
+  // Read back.
+  ed.ChangeChecked = false;
+  ed.WindowLeft = 0;
+  ReadSettings(ed);
+  EXPECT_TRUE(ed.ChangeChecked);
+  EXPECT_EQ(ed.WindowLeft, 33);
+}
+
+TEST(Settings, IntegerForms) {
+  struct Row {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } rows[] = {
+      {"$00FF00", true, 0x00FF00}, {"0x00FF00", true, 0x00FF00}, {"0X1f", true, 0x1F},
+      {"$FF00000F", true, int32_t(0xFF00000F)}, {"-16777201", true, -16777201}, {"+7", true, 7},
+      {"12", true, 12}, {"0x", false, 0}, {"$", false, 0}, {"", false, 0}, {"word", false, 0},
+      {"1 2", false, 0}, {"$1FFFFFFFF", false, 0}, {"99999999999", false, 0}, {"-", false, 0},
+      {"$-1", false, 0}, {"0x+1", false, 0}, {"１２", false, 0},
+  };
+  for (const Row& r : rows) {
+    int32_t v = 0;
+    EXPECT_EQ(ParseIniInteger(QString::fromUtf8(r.text), &v), r.ok) << r.text;
+    if (r.ok) EXPECT_EQ(v, r.value) << r.text;
+  }
+}
+
+TEST(Settings, IniEditorKeepsTheFile) {
+  IniFile ini;
+  ini.SetText(QStringLiteral("; head\r\n[Alpha]\r\nA = 1 \r\n; note\r\nB='quoted'\r\n\r\n[beta]\r\nC=\"x\"\r\n"));
+  EXPECT_EQ(ini.ReadString("ALPHA", "a", "?"), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString("alpha", "B", "?"), QStringLiteral("quoted"));
+  EXPECT_EQ(ini.ReadString("Beta", "c", "?"), QStringLiteral("x"));
+  EXPECT_EQ(ini.ReadString("Beta", "note", "?"), QStringLiteral("?"));
+  EXPECT_EQ(ini.ReadInteger("Alpha", "A", 5), 1);
+  ini.WriteString("alpha", "a", "  2");  // replaces only what follows "="
+  ini.WriteString("Alpha", "New", "3");  // after the section's last line that is not blank
+  ini.WriteString("Gamma", "D", "4");    // a new section at the end
+  const QStringList want = {"; head", "[Alpha]", "A =  2", "; note", "B='quoted'", "New=3", "", "[beta]", "C=\"x\"",
+                            "[Gamma]", "D=4"};
+  EXPECT_EQ(ini.Lines(), want);
+  EXPECT_TRUE(ini.Encode().endsWith("D=4\r\n"));
+}
+
+TEST(Settings, DamagedFilesGiveTheDefaults) {
+  const QByteArray damaged[] = {
+      QByteArray(),
+      QByteArray("\0\0\0[Chertezh\0]\r\ncolLt=\0$00FF00", 30),
+      QByteArray("[Chertezh]\r\ncolLt\r\n=$00FF00\r\n[\r\n]=]\r\n==\r\n"),
+      QByteArray(4000, '['),
+      QByteArray("[Chertezh]\r\nDLinIc=100000\r\nDLinSl=-5\r\n"),
+      QByteArray("\xff\xfe\x00[\x00S\x00", 7),
+  };
+  for (const QByteArray& bytes : damaged) {
+    SettingsDir s;
+    WriteAll(s.file(), bytes);
+    ReadSettings(s.ed());
+    const DrawStyle st = s.ed().Style;
+    EXPECT_EQ(st.colLt, 0xFFFFFF);
+    EXPECT_GE(st.DLinIc, 0);
+    EXPECT_LE(st.DLinIc, kMaxLineWidth);
+    EXPECT_GE(st.DLinSl, 0);
+    EXPECT_EQ(s.ed().WindowWidth, 700);
+    EXPECT_TRUE(WriteSettings(s.ed()));
+  }
+  // Too large to read: defaults, and the file is left alone at close.
+  SettingsDir big;
+  WriteAll(big.file(), QByteArray(IniFile::kMaxFileSize + 10, 'x'));
+  ReadSettings(big.ed());
+  EXPECT_EQ(big.ed().Style.DLinIc, 2);
+  EXPECT_FALSE(WriteSettings(big.ed()));
+  EXPECT_EQ(QFileInfo(big.file()).size(), IniFile::kMaxFileSize + 10);
+  EXPECT_EQ(big.te.host.messages.size(), 1);
+}
+
+TEST(Settings, UnwritableFolderStillGivesBothStyles) {
+  SettingsDir s;
+  s.ed().ProgramDir = s.dir.filePath("missing/folder");
+  ReadSettings(s.ed());
+  EXPECT_FALSE(QFile::exists(s.file()));
+  GrTipClick(s.ed(), true);
+  EXPECT_EQ(s.ed().Style.colLt, 0xDDDD00);
+  EXPECT_FALSE(WriteSettings(s.ed()));
+  EXPECT_FALSE(s.te.host.messages.isEmpty());
+}
+
+TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
+  SettingsDir s;
+  Editor& ed = s.ed();
+  s.te.NewSheet();
+  tDr* sc = CreateScheme(ed, skPrimitive);
+  tEl* a = CreateIcon(ed, ikAction, 200, 100, sc);
+  tEl* p = CreateIcon(ed, ikPeriod, 400, 100, sc);
+  a->DxLeft = -2 * ed.UnitSize - 5;  // not a whole number of units
+  const int oldU = ed.UnitSize;
+  QFont big = ed.DefaultFont;
+  big.setPixelSize(26);
+
+  ed.EditAllowed = false;
+  EXPECT_FALSE(ChangeGraphicsFont(ed, big));
+  EXPECT_EQ(ed.UnitSize, oldU);
+
+  ed.EditAllowed = true;
+  ed.CurrentCopy = 0;
+  M3_78Click(ed, false, big, false);
+  const int U = ed.UnitSize;
+  ASSERT_GT(U, oldU);
+  EXPECT_EQ(a->DxLeft, -2 * U);
+  EXPECT_EQ(a->DxRight, 3 * U);
+  EXPECT_EQ(p->DxLeft, 0);
+  EXPECT_EQ(p->DxRight, 6 * U);
+  EXPECT_EQ(s.te.host.status[1], QStringLiteral(" Установлен шрифт"));
+
+  // With the text window focused only its font changes.
+  M3_78Click(ed, true, QFont(), true);
+  EXPECT_EQ(ed.MemoFont, ed.DefaultFont);
+  EXPECT_EQ(ed.UnitSize, U);
+}
+
+}  // namespace vlm::test
