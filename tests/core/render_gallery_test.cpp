@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/Repaint.h"
+#include "store/Settings.h"
 #include "render_fixture.h"
 
 namespace vlm::test {
@@ -28,8 +29,29 @@ TEST(Gallery, EveryKindPaints) {
   ed.SelKind = selSheet;
   FieldPicture pic = RepaintSheet(ed);
   EXPECT_FALSE(pic.image.isNull());
-  const QByteArray out = qgetenv("VELMOR_GALLERY");
-  if (!out.isEmpty()) pic.image.save(QString::fromLocal8Bit(out));
+  const QString out = QString::fromLocal8Bit(qgetenv("VELMOR_GALLERY"));
+  if (!out.isEmpty()) pic.image.save(out + QStringLiteral("-chertezh.png"));
+
+  // The poster style with the scheme selected, notes shown and some parts selected.
+  ed.Style = ReadStyle(DefaultSettings(), QStringLiteral("Plakat"));
+  ed.NotesChecked = true;
+  ed.IdentChecked = false;
+  ed.ChangeChecked = true;
+  ed.CurrentCopy = ed.LastCopy = 1;
+  ed.SelKind = selIcon;
+  ed.SelScheme = d.s;
+  ed.SelIcon = ed.IconList[9].get();  // the input
+  ed.SelPart = spText2;
+  for (auto& e : ed.IconList) {
+    e->EntryBelow = true;
+    e->EntryRight = e->Kind == ikAction;
+    e->MgmtNote = QStringLiteral("n");
+  }
+  ed.IconList[2]->Marked = true;
+  ed.IconList[1]->Ident = QStringLiteral("z");
+  pic = RepaintSheet(ed);
+  EXPECT_FALSE(pic.image.isNull());
+  if (!out.isEmpty()) pic.image.save(out + QStringLiteral("-plakat.png"));
 }
 
 }  // namespace vlm::test
