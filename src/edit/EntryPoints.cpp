@@ -38,6 +38,7 @@ bool NodeEntryBelow(const tDr* s, tEl* e) {
 }  // namespace
 
 void MarkEntryPoints(Editor& ed, tDr* s) {
+  if (!s) return;  // icons without a scheme (a sheet being read) have no rule
   std::vector<tEl*> icons = ed.SchemeIcons(s);
   std::stable_sort(icons.begin(), icons.end(), [](const tEl* a, const tEl* b) {
     return a->X != b->X ? a->X < b->X : a->Y < b->Y;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,11 @@ class Editor {
   bool IdentChecked = true;         // "Идентификатор <--> номер"
   bool NotesChecked = false;        // "+ Примечания"
   bool AssemblyLineChecked = false; // "+ Линия сборки текста"
+
+  // --- Window hooks --------------------------------------------------------
+  // Refills the text window for the selection (ShowTexts); the window sets it,
+  // headless use leaves it empty.
+  std::function<void(Editor&)> ShowTextsHook;
 
   // --- Settings ------------------------------------------------------------
   DrawStyle Style;

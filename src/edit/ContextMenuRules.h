@@ -1,0 +1,18 @@
+#pragma once
+// Which items of the graphics field's context menu are shown and enabled for
+// the selection, the scheme kind, the working mode, assembly editing and the
+// graphic buffer; and the caption of the icon-delete item.
+#include "model/Editor.h"
+#include "render/Repaint.h"
+
+namespace vlm {
+
+// Sets the state of every item (keyed by the item's form name: "TchVV",
+// "New21", "Izm02", "DelEl", the separators "S1" ... "S5" ...), then clears the
+// text target (SelPart). The window hides the text window after it.
+MenuState PopupMenuPopup(Editor& ed);
+
+// The caption of "DelEl" for an enabled delete item on an icon of the kind.
+QString DeleteItemCaption(int kind);
+
+}  // namespace vlm

@@ -1,0 +1,30 @@
+#pragma once
+// Splicing single icons and atoms in at the selected entry point (the submenu
+// "Точка ввода: вставить").
+#include <QString>
+#include <QStringList>
+
+#include "model/Editor.h"
+
+namespace vlm {
+
+// The form names of the 21 items of the submenu, in menu order.
+const QStringList& InsertionItems();
+
+// Turns the entry point right of the selected Question into a new lane: two
+// nodes between the Question and its old right neighbour; the upper one
+// becomes the selected entry point below. Returns it (nullptr when the
+// selection is not such an entry point).
+tEl* OpenRightLane(Editor& ed);
+
+// The loop entry node whose return line starts below `entry`: entry's Down is
+// a node A, A's Right a node B, B's Up a node C, C's Left a node L with
+// LoopMark. nullptr when the chain is broken anywhere.
+tEl* FindLoopEntry(tEl* entry);
+
+// Inserts the item ("New21" ... "New54A") at the selected entry point
+// (SelKind 5 or 6). Returns false when nothing was inserted (not an entry
+// point, an unknown item, or a refused Period).
+bool VvodAtomClick(Editor& ed, const QString& item);
+
+}  // namespace vlm

@@ -1,0 +1,61 @@
+#pragma once
+// A sheet in a temporary program folder, with helpers to build charts through
+// the editing commands and to select what a click would select.
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "edit/Insertion.h"
+#include "edit/Templates.h"
+
+namespace vlm::test {
+
+struct EditFixture {
+  TestEditor t;
+  QTemporaryDir dir;
+  int shown = 0;  // calls of the text window hook
+
+  EditFixture() {
+    t->ProgramDir = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("TMP"));
+    t->ShowTextsHook = [this](Editor&) { ++shown; };
+    t.NewSheet();
+    t->SelKind = selSheet;
+  }
+  Editor& ed() { return *t; }
+
+  tDr* AddScheme(const char* item, int x = 100, int y = 100) {
+    t->SelKind = selSheet;
+    t->ClickX = x;
+    t->ClickY = y;
+    return VvodDrClick(*t, QString::fromLatin1(item));
+  }
+  void Select(int kind, tEl* e) {
+    t->SelKind = kind;
+    t->SelIcon = e;
+    t->SelScheme = e ? e->Scheme : nullptr;
+  }
+  void SelectScheme(tDr* s) {
+    t->SelKind = selScheme;
+    t->SelScheme = s;
+  }
+  // Inserts the item at the entry point below (or right of) e; the icon it selected.
+  tEl* Insert(const char* item, tEl* e, int kind = selEntryBelow) {
+    Select(kind, e);
+    if (!VvodAtomClick(*t, QString::fromLatin1(item))) return nullptr;
+    return t->SelIcon;
+  }
+  int CopyFiles() const {
+    return int(QDir(dir.path() + QStringLiteral("/TMP"))
+                   .entryList({QStringLiteral("VLM*.TMP")}, QDir::Files)
+                   .size());
+  }
+  // The first icon of the kind in the scheme, in list order.
+  tEl* Find(tDr* s, int kind, int nth = 0) {
+    for (tEl* e : t->SchemeIcons(s))
+      if (e->Kind == kind && nth-- == 0) return e;
+    return nullptr;
+  }
+};
+
+}  // namespace vlm::test

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EditFixture.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+struct Link {
+  const char* from;
+  int dir;
+  const char* to;
+};
+
+struct AtomCase {
+  const char* item;
+  std::vector<std::pair<const char*, int>> icons;  // letter and kind, creation order
+  std::vector<Link> links;                         // E: entry icon, D: old lower neighbour
+  std::vector<const char*> loopMarks;
+  const char* selected;
+  const char* exit;  // the icon D hangs under afterwards
+  const char* message;
+};
+
+const std::vector<AtomCase>& Atoms() {
+  static const std::vector<AtomCase> atoms = {
+      {"New31",
+       {{"Q", ikQuestion}, {"R1", ikNode}, {"R2", ikNode}, {"M", ikNode}},
+       {{"E", dDown, "Q"}, {"Q", dRight, "R1"}, {"R1", dDown, "R2"}, {"R2", dLeft, "M"}, {"Q", dDown, "M"},
+        {"M", dDown, "D"}},
+       {}, "Q", "M", "Вставлен атом \"Развилка\""},
+      {"New33",
+       {{"L", ikNode}, {"R1", ikNode}, {"R2", ikNode}, {"Q", ikQuestion}},
+       {{"E", dDown, "L"}, {"L", dRight, "R1"}, {"R1", dDown, "R2"}, {"R2", dLeft, "Q"}, {"L", dDown, "Q"},
+        {"Q", dDown, "D"}},
+       {"L"}, "Q", "Q", "Вставлен атом \"Обычный цикл\""},
+      {"New54",
+       {{"L", ikNode}, {"P", ikPeriod}, {"R1", ikNode}, {"R2", ikNode}, {"Q", ikQuestion}},
+       {{"E", dDown, "L"}, {"L", dRight, "P"}, {"P", dRight, "R1"}, {"R1", dDown, "R2"}, {"R2", dLeft, "Q"},
+        {"L", dDown, "Q"}, {"Q", dDown, "D"}},
+       {"L"}, "Q", "Q", "Вставлен атом \"Цикл ЖДАТЬ\" с иконой \"Период\""},
+      {"New32",
+       {{"C", ikChoice}, {"U1", ikNode}, {"U2", ikNode}, {"V1", ikCase}, {"V2", ikCase}, {"W1", ikNode},
+        {"W2", ikNode}},
+       {{"E", dDown, "C"}, {"C", dDown, "U1"}, {"U1", dDown, "V1"}, {"V1", dDown, "W1"}, {"U1", dRight, "U2"},
+        {"U2", dDown, "V2"}, {"V2", dDown, "W2"}, {"W2", dLeft, "W1"}, {"W1", dDown, "D"}},
+       {}, "C", "W1", "Вставлен атом \"Переключатель\""},
+      {"New34",
+       {{"L", ikNode}, {"C", ikChoice}, {"U1", ikNode}, {"V1", ikCase}, {"U2", ikNode}, {"V2", ikCase},
+        {"W2", ikNode}, {"K1", ikNode}, {"K2", ikNode}},
+       {{"E", dDown, "L"}, {"L", dDown, "C"}, {"C", dDown, "U1"}, {"U1", dDown, "V1"}, {"U1", dRight, "U2"},
+        {"U2", dDown, "V2"}, {"V2", dDown, "W2"}, {"W2", dRight, "K1"}, {"K1", dUp, "K2"}, {"K2", dLeft, "L"},
+        {"V1", dDown, "D"}},
+       {"L"}, "C", "V1", "Вставлен атом \"Переключающий цикл\""},
+      {"New35",
+       {{"F1", ikForBegin}, {"F2", ikForEnd}},
+       {{"E", dDown, "F1"}, {"F1", dDown, "F2"}, {"F2", dDown, "D"}},
+       {}, "F1", "F2", "Вставлен атом \"Цикл ДЛЯ\""},
+      {"New48",
+       {{"P", ikPointer}, {"M", ikMnemo}},
+       {{"E", dDown, "P"}, {"P", dRight, "M"}, {"P", dDown, "D"}},
+       {}, "P", "P", "Вставлен атом \"Запоминатель\""},
+  };
+  return atoms;
+}
+
+struct SingleCase {
+  const char* item;
+  int kind;
+  const char* name;
+  bool gnome;
+};
+
+const SingleCase kSingles[] = {
+    {"New21", ikComment, "Комментарий", false},   {"New23", ikAction, "Действие", false},
+    {"New22", ikInsertion, "Вставка", false},     {"New24", ikShelf, "Полка", false},
+    {"New25", ikInput, "Ввод", false},            {"New26", ikOutput, "Вывод", false},
+    {"New50", ikComment2, "Комментарий", true},   {"New56", ikFramedText, "Текст в рамке", true},
+    {"New58", ikText, "Текст", true},             {"New57", ikTextAssembly, "Сборка текста", true},
+    {"New51", ikParallel, "Пар. процесс", false}, {"New53", ikTimerStart, "Пуск таймера", false},
+    {"New52", ikPause, "Пауза", false},
+};
+
+// Number of links set in the scheme, each direction counted.
+int LinkEnds(Editor& ed, tDr* s) {
+  int n = 0;
+  for (tEl* e : ed.SchemeIcons(s))
+    for (int d = dLeft; d <= dDown; ++d) n += e->Link(d) != nullptr;
+  return n;
+}
+
+}  // namespace
+
+TEST(Insertion, EveryAtomBelowAnEntryPoint) {
+  for (const AtomCase& c : Atoms()) {
+    SCOPED_TRACE(c.item);
+    EditFixture f;
+    tDr* s = f.AddScheme("New12");
+    tEl* h = f.Find(s, ikHeader);
+    tEl* end = f.Find(s, ikEnd);
+    const size_t before = f.ed().IconList.size();
+    const int linksBefore = LinkEnds(f.ed(), s);
+    const int shownBefore = f.shown;
+    tEl* sel = f.Insert(c.item, h);
+    ASSERT_NE(sel, nullptr);
+
+    std::map<std::string, tEl*> at{{"E", h}, {"D", end}};
+    ASSERT_EQ(f.ed().IconList.size(), before + c.icons.size());
+    for (size_t i = 0; i < c.icons.size(); ++i) {
+      tEl* e = f.ed().IconList[before + i].get();
+      EXPECT_EQ(e->Kind, c.icons[i].second) << c.icons[i].first;
+      EXPECT_EQ(e->Scheme, s);
+      at[c.icons[i].first] = e;
+    }
+    for (const Link& l : c.links) {
+      EXPECT_EQ(at[l.from]->Link(l.dir), at[l.to]) << l.from << " " << l.dir << " " << l.to;
+      EXPECT_EQ(at[l.to]->Link(Opposite(l.dir)), at[l.from]) << l.to << " back to " << l.from;
+    }
+    // E's old link to D is replaced, not doubled: one link more per listed link, less the old one.
+    EXPECT_EQ(LinkEnds(f.ed(), s), linksBefore + 2 * int(c.links.size()) - 2);
+    for (size_t i = 0; i < c.icons.size(); ++i) {
+      bool marked = false;
+      for (const char* m : c.loopMarks) marked |= std::string(m) == c.icons[i].first;
+      EXPECT_EQ(at[c.icons[i].first]->LoopMark, marked) << c.icons[i].first;
+    }
+    EXPECT_EQ(end->Up, at[c.exit]);
+    EXPECT_EQ(sel, at[c.selected]);
+    EXPECT_EQ(f.ed().SelKind, selIcon);
+    EXPECT_EQ(f.ed().SelScheme, s);
+    EXPECT_EQ(f.ed().SelPart, spText1);
+    EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.message));
+    EXPECT_EQ(f.CopyFiles(), 2);
+    EXPECT_EQ(f.shown, shownBefore + 1);
+    EXPECT_TRUE(f.t.host.messages.isEmpty());
+  }
+}
+
+TEST(Insertion, EverySingleIcon) {
+  for (const SingleCase& c : kSingles) {
+    SCOPED_TRACE(c.item);
+    EditFixture f;
+    tDr* s = f.AddScheme(c.gnome ? "New15" : "New12");
+    tEl* e = f.Find(s, c.gnome ? ikComment2 : ikHeader);
+    tEl* d = e->Down;
+    const size_t before = f.ed().IconList.size();
+    tEl* i = f.Insert(c.item, e);
+    ASSERT_NE(i, nullptr);
+    ASSERT_EQ(f.ed().IconList.size(), before + 1);
+    EXPECT_EQ(f.ed().IconList.back().get(), i);
+    EXPECT_EQ(i->Kind, c.kind);
+    EXPECT_EQ(e->Down, i);
+    EXPECT_EQ(i->Up, e);
+    EXPECT_EQ(i->Down, d);
+    EXPECT_EQ(d->Up, i);
+    EXPECT_EQ(i->Left, nullptr);
+    EXPECT_EQ(i->Right, nullptr);
+    EXPECT_EQ(f.ed().SelKind, selIcon);
+    EXPECT_EQ(f.ed().SelPart, spText1);
+    EXPECT_EQ(f.t.host.status[1], QStringLiteral("Вставлена икона \"") + QString::fromUtf8(c.name) + "\"");
+    EXPECT_EQ(f.CopyFiles(), 2);
+  }
+}
+
+TEST(Insertion, ForkEntryPoints) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  tEl* q = f.Insert("New31", f.Find(s, ikHeader));
+  ASSERT_NE(q, nullptr);
+  tEl* r1 = q->Right;
+  tEl* r2 = r1->Down;
+  tEl* m = q->Down;
+  EXPECT_TRUE(q->EntryBelow);
+  EXPECT_FALSE(q->EntryRight);
+  EXPECT_TRUE(r1->EntryBelow);
+  EXPECT_FALSE(r2->EntryBelow);
+  EXPECT_FALSE(r2->EntryRight);
+  EXPECT_TRUE(m->EntryBelow);
+  // Into the right lane.
+  tEl* a = f.Insert("New23", r1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(r1->Down, a);
+  EXPECT_EQ(a->Down, r2);
+}
+
+TEST(Insertion, RightOfAQuestionOpensALane) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  tEl* q = f.Insert("New33", f.Find(s, ikHeader));
+  ASSERT_NE(q, nullptr);
+  tEl* r2 = q->Right;
+  ASSERT_TRUE(q->EntryRight);
+  const size_t before = f.ed().IconList.size();
+  tEl* a = f.Insert("New23", q, selEntryRight);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(f.ed().IconList.size(), before + 3);
+  tEl* n1 = f.ed().IconList[before].get();
+  tEl* n2 = f.ed().IconList[before + 1].get();
+  EXPECT_EQ(n1->Kind, ikNode);
+  EXPECT_EQ(n2->Kind, ikNode);
+  EXPECT_EQ(q->Right, n1);
+  EXPECT_EQ(n1->Left, q);
+  EXPECT_EQ(n1->Down, a);
+  EXPECT_EQ(a->Down, n2);
+  EXPECT_EQ(n2->Right, r2);
+  EXPECT_EQ(r2->Left, n2);
+  EXPECT_EQ(f.t.host.status[1], QStringLiteral("Вставлена икона \"Действие\""));
+}
+
+TEST(Insertion, OpenRightLaneOnlyRightOfAQuestion) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  tEl* h = f.Find(s, ikHeader);
+  f.Select(selEntryRight, h);
+  EXPECT_EQ(OpenRightLane(f.ed()), nullptr);
+  EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New23")));
+  EXPECT_EQ(f.ed().IconList.size(), 2u);
+  EXPECT_EQ(f.CopyFiles(), 1);
+}
+
+TEST(Insertion, PeriodOnTheReturnLineOfAnOrdinaryLoop) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  tEl* q = f.Insert("New33", f.Find(s, ikHeader));
+  tEl* l = q->Up;
+  tEl* r1 = l->Right;
+  tEl* p = f.Insert("New54A", q, selEntryRight);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Kind, ikPeriod);
+  EXPECT_EQ(l->Right, p);
+  EXPECT_EQ(p->Left, l);
+  EXPECT_EQ(p->Right, r1);
+  EXPECT_EQ(r1->Left, p);
+  EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Вставлена икона \"Период\""));
+  EXPECT_EQ(f.ed().SelKind, selIcon);
+  EXPECT_EQ(f.ed().SelPart, spText1);
+  EXPECT_EQ(f.CopyFiles(), 3);
+  // The loop has its Period now: a second one is refused.
+  EXPECT_EQ(f.Insert("New54A", q, selEntryRight), nullptr);
+  EXPECT_EQ(f.t.host.messages.size(), 1);
+}
+
+TEST(Insertion, PeriodBelowTheReturningCaseOfASwitchingLoop) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  tEl* c = f.Insert("New34", f.Find(s, ikHeader));
+  tEl* l = c->Up;
+  tEl* k2 = l->Right;
+  tEl* v2 = c->Down->Right->Down;
+  ASSERT_EQ(v2->Kind, ikCase);
+  EXPECT_TRUE(v2->EntryBelow);
+  EXPECT_EQ(FindLoopEntry(v2), l);
+  tEl* p = f.Insert("New54A", v2);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(l->Right, p);
+  EXPECT_EQ(p->Right, k2);
+}
+
+TEST(Insertion, PeriodRefusedChangesNothing) {
+  struct Where {
+    const char* atom;  // built under the header first ("" for none)
+    int kind;          // where the Period is asked for
+  };
+  // Below the header (no loop); right of a wait loop's Question (its return
+  // line already has a Period, so the lane would lead nowhere).
+  for (const Where& w : {Where{"", selEntryBelow}, Where{"New54", selEntryRight}, Where{"New31", selEntryBelow}}) {
+    SCOPED_TRACE(w.atom);
+    EditFixture f;
+    tDr* s = f.AddScheme("New12");
+    tEl* h = f.Find(s, ikHeader);
+    tEl* at = h;
+    if (*w.atom) at = f.Insert(w.atom, h);
+    ASSERT_NE(at, nullptr);
+    const size_t icons = f.ed().IconList.size();
+    const int links = LinkEnds(f.ed(), s);
+    const int copies = f.CopyFiles();
+    const int last = f.ed().LastCopy;
+    f.Select(w.kind, at);
+    EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New54A")));
+    ASSERT_EQ(f.t.host.messages.size(), 1);
+    EXPECT_EQ(f.t.host.messages[0], QStringLiteral("Нет петли цикла для иконы \"Период\""));
+    EXPECT_EQ(f.ed().IconList.size(), icons);
+    EXPECT_EQ(LinkEnds(f.ed(), s), links);
+    EXPECT_EQ(f.CopyFiles(), copies);
+    EXPECT_EQ(f.ed().LastCopy, last);
+  }
+}
+
+TEST(Insertion, FindLoopEntryNeedsTheWholeChain) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  tEl* q = f.Insert("New33", f.Find(s, ikHeader));
+  tEl* l = q->Up;
+  // Below the Question the line goes on to End: no return line there.
+  EXPECT_EQ(FindLoopEntry(q), nullptr);
+  EXPECT_EQ(FindLoopEntry(nullptr), nullptr);
+  // A made-up lane under the Question's right exit leads back into L.
+  f.Select(selEntryRight, q);
+  tEl* n1 = OpenRightLane(f.ed());
+  ASSERT_NE(n1, nullptr);
+  EXPECT_EQ(f.ed().SelKind, selEntryBelow);
+  EXPECT_EQ(f.ed().SelIcon, n1);
+  EXPECT_EQ(FindLoopEntry(n1), l);
+  l->LoopMark = false;
+  EXPECT_EQ(FindLoopEntry(n1), nullptr);
+}
+
+TEST(Insertion, NothingWithoutAnEntryPoint) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  tEl* h = f.Find(s, ikHeader);
+  for (int kind : {selSheet, selScheme, selNode, selIcon, selMark}) {
+    f.Select(kind, h);
+    EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New23")));
+  }
+  f.Select(selEntryBelow, f.Find(s, ikEnd));  // End has nothing below it
+  EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New23")));
+  f.Select(selEntryBelow, h);
+  EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New99")));
+  EXPECT_EQ(f.ed().IconList.size(), 2u);
+  EXPECT_EQ(f.CopyFiles(), 1);
+}
+
+TEST(Insertion, InsertionItemsInMenuOrder) {
+  QStringList items = InsertionItems();
+  EXPECT_EQ(items.size(), 21);
+  EXPECT_EQ(items.first(), QStringLiteral("New21"));
+  EXPECT_EQ(items.last(), QStringLiteral("New54A"));
+  EXPECT_EQ(items.removeDuplicates(), 0);
+}
