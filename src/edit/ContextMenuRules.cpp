@@ -25,6 +25,10 @@ QString DeleteItemCaption(int kind) {
   }
 }
 
+bool ContextMenuMayOpen(const Editor& ed) {
+  return ed.Sheet && ed.SelKind != selNone && ed.PendingPick == 0 && !ed.AssemblyEditIcon && ed.EditAllowed;
+}
+
 MenuState PopupMenuPopup(Editor& ed) {
   MenuState st;
   auto set = [&st](const char* name, bool visible, bool enabled = true) {
