@@ -25,9 +25,7 @@ QString DeleteItemCaption(int kind) {
   }
 }
 
-bool ContextMenuMayOpen(const Editor& ed) {
-  return ed.Sheet && ed.SelKind != selNone && ed.PendingPick == 0 && !ed.AssemblyEditIcon && ed.EditAllowed;
-}
+bool ContextMenuMayOpen(Editor& ed) { return UpdateMenuState(ed).contextMenu; }
 
 MenuState PopupMenuPopup(Editor& ed) {
   MenuState st;

@@ -9,8 +9,8 @@ namespace vlm {
 
 // The context menu opens on a right click only while a sheet is open, no
 // two-click command waits for a pick, no assembly line is edited and editing
-// is allowed.
-bool ContextMenuMayOpen(const Editor& ed);
+// is allowed (the menu state of the repaint; EditAllowed is recomputed).
+bool ContextMenuMayOpen(Editor& ed);
 
 // Sets the state of every item (keyed by the item's form name: "TchVV",
 // "New21", "Izm02", "DelEl", the separators "S1" ... "S5" ...), then clears the

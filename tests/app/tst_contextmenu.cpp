@@ -67,7 +67,8 @@ class TstContextMenu : public QObject {
     menu_->hideTexts = [this] { ++hidden_; };
     menu_->afterCommand = [this] { ++commands_; };
     CreateSheet(*ed_);
-    ed_->EditAllowed = true;
+    ed_->ChangeChecked = true;
+    ed_->CurrentCopy = ed_->LastCopy;
   }
   void cleanup() {
     field_.reset();
@@ -88,9 +89,9 @@ class TstContextMenu : public QObject {
   }
 
   void opensOnlyWhileAllowed() {
-    ed_->EditAllowed = false;
+    ed_->ChangeChecked = false;
     QVERIFY(!menu_->Popup(QPoint(0, 0)));
-    ed_->EditAllowed = true;
+    ed_->ChangeChecked = true;
     ed_->PendingPick = 4;
     QVERIFY(!menu_->Popup(QPoint(0, 0)));
     ed_->PendingPick = 0;

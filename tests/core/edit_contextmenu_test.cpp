@@ -320,3 +320,26 @@ TEST(ContextMenu, TreeHasEveryItemOnceWithItsCaptions) {
   EXPECT_EQ(caption("New55"), QStringLiteral("Текст: с рамкой  вокруг <--> без"));
   EXPECT_EQ(caption("Izm06"), QStringLiteral("Точка ввода: заземлить лиану. Новый \"Адрес\""));
 }
+
+TEST(ContextMenu, OpensOnlyWhileEditingIsPossible) {
+  EditFixture f;
+  tDr* s = f.AddScheme("New12");
+  Editor& ed = f.ed();
+  ed.ChangeChecked = true;
+  ed.SelKind = selSheet;
+  EXPECT_TRUE(ContextMenuMayOpen(ed));
+  ed.ChangeChecked = false;  // "Изменение" off
+  EXPECT_FALSE(ContextMenuMayOpen(ed));
+  ed.ChangeChecked = true;
+  ed.CurrentCopy = ed.LastCopy - 1;  // an older copy is shown
+  EXPECT_FALSE(ContextMenuMayOpen(ed));
+  ed.CurrentCopy = ed.LastCopy;
+  ed.PendingPick = 5;
+  EXPECT_FALSE(ContextMenuMayOpen(ed));
+  ed.PendingPick = 0;
+  ed.AssemblyEditIcon = f.Find(s, ikHeader);
+  EXPECT_FALSE(ContextMenuMayOpen(ed));
+  ed.AssemblyEditIcon = nullptr;
+  FreeSheet(ed);
+  EXPECT_FALSE(ContextMenuMayOpen(ed));
+}
