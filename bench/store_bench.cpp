@@ -1,5 +1,6 @@
-// Reading and writing the largest sheet the reader accepts: 10 000 schemes of
-// 20 icons each (200 000 icons), one column per scheme.
+// Reading and writing the largest sheet the reader accepts: 500 schemes of
+// 400 icons each (200 000 icons, schemes times icons at the limit), one column
+// per scheme.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,7 +15,7 @@
 namespace {
 
 QByteArray LargestSheet() {
-  const int S = 10000, per = 20;
+  const int S = 500, per = 400;
   QByteArray b = vlm::ToCp1251(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[x]\r\n"));
   b += QByteArray::number(S) + ' ' + QByteArray::number(S * per) + " ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n";
   for (int s = 0; s < S; ++s) b += "0 " + QByteArray::number(s + 1) + " ,,,\r\n";

@@ -30,6 +30,9 @@ const QString kFormatDate = QStringLiteral("01.02.2009");
 constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
 constexpr int kMaxSchemes = 10000;
 constexpr int kMaxIcons = 200000;
+// Finishing a scheme looks at every icon of the sheet, so the work grows with
+// schemes times icons; beyond this the reading would take minutes.
+constexpr int64_t kMaxSchemesTimesIcons = 100000000;
 constexpr int kMaxCoordinate = 1 << 24;  // positions and extents, in pixels
 constexpr int kMaxFontPoints = 1000;
 
@@ -197,6 +200,7 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount) {
   if (!head.Int(0, kMaxSchemes, &S) || !head.Int(0, kMaxIcons, &N)) return false;
   // Counts are checked against the lines actually present before anything is made.
   if (qsizetype(2) + S + N > lineCount) return false;
+  if (int64_t(S) * N > kMaxSchemesTimesIcons) return false;
   QStringList sheetItems;
   if (!head.Tail(6, &sheetItems)) return false;
   QFont font = ed.GraphicsFont;

@@ -16,8 +16,8 @@ bool WriteSheet(Editor& ed, const QString& fileName);
 // the open sheet stays) the reader refuses as unreadable ("Не прочитан файл: ",
 // no sheet afterwards): anything but a regular file, a file over 256 MB; a
 // count, number or position that is not a plain decimal in range; more schemes
-// than 10 000 or icons than 200 000, or more than the lines present (checked
-// before anything is made); an icon kind outside 3..32, a scheme kind outside
+// than 10 000 or icons than 200 000, schemes times icons over 100 000 000, or
+// more than the lines present (all checked before anything is made); an icon kind outside 3..32, a scheme kind outside
 // 0..2; an identifier of 0 or one used twice; a position or extent beyond
 // 16 777 216 pixels; a missing item of a packed tail or of the font; and links
 // no edit can make: an icon linked to itself or twice to the same icon, two
