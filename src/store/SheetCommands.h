@@ -1,0 +1,40 @@
+#pragma once
+// The commands of the "Файл" and "Копия" menus that create, open and save
+// sheets and walk, copy and prune the numbered copies.
+#include <QString>
+
+#include "model/Editor.h"
+
+namespace vlm {
+
+// Qt name filter of the sheet dialogs.
+QString SheetFileFilter();
+
+void NewSheet(Editor& ed);
+void OpenSheet(Editor& ed);
+void SaveCopy(Editor& ed);
+void SaveCopyAs(Editor& ed);
+// "Только чтение файла листа": `checked` is the item's tick (the file is read-only now).
+void ToggleReadOnly(Editor& ed, bool checked);
+bool SheetFileExists(const Editor& ed);
+bool SheetFileReadOnly(const Editor& ed);
+
+void EarlierCopy(Editor& ed);  // "<<"
+void LaterCopy(Editor& ed);    // ">>"
+void CopyToTop(Editor& ed);
+void DeleteCurrentCopy(Editor& ed);
+void DeletePastCopies(Editor& ed);
+
+// One line per existing copy, newest first: position, date and time, sheet
+// file, change note, separated by " === ", each line ended by CR LF.
+QString BuildCopyList(const Editor& ed);
+// The copy-list actions, given the list as the text window shows it and the
+// selection [selStart, selEnd) in that text; an empty selection does nothing.
+void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEnd);
+void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int selEnd);
+
+// The position number at the start of the line that holds character `pos`,
+// or -1 when that line does not start with a number.
+int CopyListPositionAt(const QString& listText, int pos);
+
+}  // namespace vlm
