@@ -27,7 +27,7 @@ QString ReadFirstLine(const QString& path) {
   const QByteArray line = f.readLine(64 * 1024);
   QByteArray trimmed = line;
   while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
-  return Cp1251ToUnicode(trimmed);
+  return FromCp1251(trimmed);
 }
 
 // The sheet file named between the first "[" and the first "]" after it.
