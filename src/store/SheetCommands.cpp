@@ -99,8 +99,7 @@ bool SheetFileExists(const Editor& ed) {
 bool SheetFileReadOnly(const Editor& ed) {
   // The read-only attribute is the absence of every write bit (the owner's
   // access alone would say "writable" to the super-user).
-  const QFileDevice::Permissions write =
-      QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   return SheetFileExists(ed) && !(QFileInfo(ed.Sheet->FileName).permissions() & write);
 }
 

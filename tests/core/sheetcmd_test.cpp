@@ -37,8 +37,8 @@ struct History {
     FreeSheet(*t);
     ScanCopies(*t);
   }
-  QString Shown() const { return t->Sheet ? t->Sheet->AlgNote : QStringLiteral("<none>"); }
-  bool Exists(int n) const { return QFile::exists(CopyFileName(*t, n)); }
+  QString Shown() { return t->Sheet ? t->Sheet->AlgNote : QStringLiteral("<none>"); }
+  bool Exists(int n) { return QFile::exists(CopyFileName(*t, n)); }
 };
 
 }  // namespace
