@@ -109,7 +109,9 @@ MenuState UpdateMenuState(Editor& ed) {
   set("M21", true, open);
   set("M20", true, true);
   set("M1G", true, true);
-  set("M4R", true, free && open);
+  // ">>" also stays on after a copy could not be read (no sheet, but a copy
+  // position below the top), so the walk can go on past a damaged copy.
+  set("M4R", true, free && (open || ed.CurrentCopy <= ed.LastCopy));
   // Icon sizes
   const bool narrow = free && icon && icon->Kind != ikEnd && ed.EditAllowed;
   const bool shift = narrow && (icon->Kind == ikHeader || (icon->Kind >= ikAction && icon->Kind <= ikTimerStart) ||
