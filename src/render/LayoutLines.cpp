@@ -1,0 +1,373 @@
+#include "render/LayoutLines.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+
+#include "model/Ops.h"
+#include "render/LayoutSteps.h"
+
+namespace vlm {
+
+namespace {
+
+// A scheme's icons with their positions in column order (dim 0: X, then Y) or
+// row order (dim 1: Y, then X); equal positions keep IconList order.
+class Ordering {
+ public:
+  Ordering(std::vector<tEl*>& icons, int dim) : ic_(icons), dim_(dim) {
+    order_.resize(ic_.size());
+    pos_.resize(ic_.size());
+    for (size_t i = 0; i < ic_.size(); ++i) {
+      order_[i] = int(i);
+      index_[ic_[i]] = int(i);
+    }
+    Resort();
+  }
+  int Coord(int i) const { return dim_ == 0 ? ic_[i]->X : ic_[i]->Y; }
+  bool Less(int a, int b) const {
+    const tEl* p = ic_[a];
+    const tEl* q = ic_[b];
+    const int p1 = dim_ == 0 ? p->X : p->Y, q1 = dim_ == 0 ? q->X : q->Y;
+    if (p1 != q1) return p1 < q1;
+    const int p2 = dim_ == 0 ? p->Y : p->X, q2 = dim_ == 0 ? q->Y : q->X;
+    if (p2 != q2) return p2 < q2;
+    return a < b;
+  }
+  void Resort() {
+    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return Less(a, b); });
+    for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
+  }
+  // Puts the given icons (whose keys changed) back into place.
+  void Reposition(const std::vector<int>& changed) {
+    bool simple = true;
+    std::vector<int> byPos(changed);
+    std::sort(byPos.begin(), byPos.end(), [this](int a, int b) { return pos_[a] > pos_[b]; });
+    for (int i : byPos) {
+      int p = pos_[i];
+      if (p > 0 && Less(i, order_[p - 1])) {
+        simple = false;
+        break;
+      }
+      while (p + 1 < int(order_.size()) && Less(order_[p + 1], i)) {
+        order_[p] = order_[p + 1];
+        pos_[order_[p]] = p;
+        ++p;
+      }
+      order_[p] = i;
+      pos_[i] = p;
+    }
+    if (!simple) Resort();
+  }
+  int Index(const tEl* e) const {
+    const auto it = index_.find(e);
+    return it == index_.end() ? -1 : it->second;
+  }
+  int Size() const { return int(order_.size()); }
+  int At(int p) const { return order_[p]; }
+  int Pos(int i) const { return pos_[i]; }
+  // Last position whose coordinate is at most c (or `from` - 1 when none).
+  int LastAtMost(int from, int c) const {
+    int lo = from, hi = Size();  // first position in [from, n) with coord > c
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (Coord(order_[mid]) <= c) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo - 1;
+  }
+
+ private:
+  std::vector<tEl*>& ic_;
+  int dim_;
+  std::vector<int> order_, pos_;
+  std::unordered_map<const tEl*, int> index_;
+};
+
+// The icons a SetLineX / SetLineY from `e` reaches, in the same walk.
+void CollectLine(tEl* e, int forward, int backward, std::vector<tEl*>& out) {
+  out.clear();
+  constexpr size_t kMaxWalk = size_t(1) << 22;
+  size_t steps = 0;
+  for (tEl* c = e; c && steps < kMaxWalk; c = c->Link(forward), ++steps) out.push_back(c);
+  for (tEl* c = e->Link(backward); c && c != e && steps < kMaxWalk; c = c->Link(backward), ++steps) out.push_back(c);
+}
+
+constexpr long long kMaxMoves = kMaxLayoutMoves;
+
+// One phase of SeparateLines. The moves are those of the plain rule: find the
+// last A (in the phase's order) that has some later B too close, take the last
+// such B, move B's line one pixel, look again. A move changes only the pairs
+// that involve a moved icon, so after a move the search resumes at the A of
+// the last move instead of at the end, and the pairs of the moved icons are
+// checked on their own.
+class SeparatePhase {
+ public:
+  SeparatePhase(Editor& ed, std::vector<tEl*>& icons, int dim)
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
+    const int n = int(ic_.size());
+    head_.resize(n);
+    lo_.resize(n);
+    hi_.resize(n);
+    minLo_ = INT_MAX;
+    maxHi_ = INT_MIN;
+    for (int i = 0; i < n; ++i) {
+      tEl* e = ic_[i];
+      head_[i] = WalkToEnd(e, dim_ == 0 ? dUp : dLeft);
+      if (dim_ == 0) {
+        lo_[i] = std::min(e->DxLeft, e->DxRight);
+        if (e->Up) lo_[i] = std::min(lo_[i], 0);
+        hi_[i] = std::max(e->DxLeft, e->DxRight + U_ - 1);
+        if (e->Down) hi_[i] = std::max(hi_[i], U_ - 1);
+      } else {
+        lo_[i] = std::min(e->DyTop, e->DyBottom);
+        if (e->Left) lo_[i] = std::min(lo_[i], 0);
+        hi_[i] = std::max(e->DyTop, e->DyBottom + U_ - 1);
+        if (e->Right) hi_[i] = std::max(hi_[i], U_ - 1);
+      }
+      minLo_ = std::min(minLo_, lo_[i]);
+      maxHi_ = std::max(maxHi_, hi_[i]);
+    }
+  }
+
+  bool Run() {
+    const int n = ord_.Size();
+    bool moved = false;
+    int lastA = -1;  // icon index of the A of the last move
+    std::vector<tEl*> line;
+    std::vector<int> touched;
+    std::vector<char> isTouched(n, 0);
+    for (long long moves = 0; moves < kMaxMoves; ++moves) {
+      int fa = -1, fb = -1;
+      if (lastA >= 0 && !isTouched[lastA]) {
+        const int pa0 = ord_.Pos(lastA);
+        for (int l : touched) {
+          const int pl = ord_.Pos(l);
+          if (pl > pa0) {
+            const int q = LastTooClose(pl);
+            if (q >= 0) Better(pl, q, fa, fb);
+          }
+          const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+          for (int pa = pl - 1; pa > pa0 && pa > fa; --pa) {
+            const int a = ord_.At(pa);
+            if (ord_.Coord(a) < bound) break;
+            if (head_[a] == head_[l] || isTouched[a]) continue;
+            if (TooClose(a, l)) {
+              Better(pa, LastTooClose(pa), fa, fb);
+              break;
+            }
+          }
+        }
+        if (fa < 0) Scan(pa0, fa, fb);
+      } else {
+        Scan(n - 1, fa, fb);
+      }
+      for (int t : touched) isTouched[t] = 0;
+      if (fa < 0) break;
+      lastA = ord_.At(fa);
+      tEl* b = ic_[ord_.At(fb)];
+      if (dim_ == 0) {
+        CollectLine(b, dDown, dUp, line);
+        SetLineX(b, b->X + 1);
+      } else {
+        CollectLine(b, dRight, dLeft, line);
+        SetLineY(b, b->Y + 1);
+      }
+      moved = true;
+      touched.clear();
+      for (tEl* e : line) {
+        const int i = ord_.Index(e);
+        if (i >= 0 && !isTouched[i]) {
+          isTouched[i] = 1;
+          touched.push_back(i);
+        }
+      }
+      ord_.Reposition(touched);
+    }
+    return moved;
+  }
+
+ private:
+  bool TooClose(int a, int b) const {
+    return dim_ == 0 ? TooCloseRight(ic_[a], ic_[b], U_) : TooCloseBelow(ic_[a], ic_[b], U_);
+  }
+  static void Better(int pa, int pb, int& fa, int& fb) {
+    if (pa > fa || (pa == fa && pb > fb)) {
+      fa = pa;
+      fb = pb;
+    }
+  }
+  // The last position after p whose icon stands too close to the icon at p.
+  int LastTooClose(int p) const {
+    const int a = ord_.At(p);
+    const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
+    const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+    for (int q = end; q > p; --q) {
+      const int b = ord_.At(q);
+      if (head_[b] == head_[a]) continue;
+      if (TooClose(a, b)) return q;
+    }
+    return -1;
+  }
+  void Scan(int from, int& fa, int& fb) const {
+    for (int p = from; p >= 0; --p) {
+      const int q = LastTooClose(p);
+      if (q >= 0) {
+        fa = p;
+        fb = q;
+        return;
+      }
+    }
+  }
+
+  Editor& ed_;
+  std::vector<tEl*>& ic_;
+  int dim_;
+  int U_;
+  Ordering ord_;
+  std::vector<tEl*> head_;
+  std::vector<int> lo_, hi_;
+  int minLo_, maxHi_;
+};
+
+// One phase of CompactLines: the first line head (in the phase's order) whose
+// nearest neighbour before it lies more than a unit away moves to exactly one
+// unit, and the phase looks again from the start. The nearest neighbour is
+// searched backwards from the head and the search stops as soon as nothing
+// further back can come closer.
+class CompactPhase {
+ public:
+  CompactPhase(Editor& ed, std::vector<tEl*>& icons, int dim)
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
+    const int n = int(ic_.size());
+    const size_t maxLine = ed.IconList.size();
+    lines_.resize(n);
+    maxFar_ = INT_MIN;
+    for (int i = 0; i < n; ++i) {
+      tEl* e = ic_[i];
+      if (dim_ == 0) {
+        maxFar_ = std::max(maxFar_, e->Up ? std::max(e->DxRight, 0) : e->DxRight);
+        if (e->Up || e->Kind == ikTimerSync || e->Kind == ikLeftComment) continue;
+        size_t steps = 0;
+        for (tEl* c = e; c && steps < maxLine; c = c->Down, ++steps) lines_[i].push_back(c);
+      } else {
+        maxFar_ = std::max(maxFar_, e->Left ? std::max(e->DyBottom, 0) : e->DyBottom);
+        if (e->Left) continue;
+        size_t steps = 0;
+        for (tEl* c = e; c && steps < maxLine; c = c->Right, ++steps) lines_[i].push_back(c);
+      }
+    }
+  }
+
+  bool Run() {
+    bool moved = false;
+    const int n = ord_.Size();
+    for (long long moves = 0; moves < kMaxMoves; ++moves) {
+      bool found = false;
+      for (int h = 0; h < n && !found; ++h) {
+        const int i = ord_.At(h);
+        if (lines_[i].empty()) continue;
+        const int gap = Gap(h, i);
+        if (gap != kNoGap && gap > U_) {
+          tEl* H = ic_[i];
+          if (dim_ == 0) {
+            SetLineX(H, H->X - gap + U_);
+            moved = true;
+          } else {
+            SetLineY(H, H->Y - gap + U_);
+            if (H->Kind != ikAddress) moved = true;
+          }
+          found = true;
+        }
+      }
+      if (!found) break;
+      ord_.Resort();
+    }
+    return moved;
+  }
+
+ private:
+  // The gap of the line headed by icon i at position h; any value of at most
+  // one unit stands for all such values.
+  int Gap(int h, int i) const {
+    const std::vector<tEl*>& line = lines_[i];
+    long long nearMin = LLONG_MAX;  // the smallest near edge of the line
+    long long spanLo = LLONG_MAX, spanHi = LLONG_MIN;  // the line's extent across
+    for (const tEl* c : line) {
+      if (dim_ == 0) {
+        nearMin = std::min<long long>(nearMin, c->BoxLeft());
+        if (c->Up) nearMin = std::min<long long>(nearMin, c->X);
+        spanLo = std::min<long long>(spanLo, std::min(c->BoxTop(), c->BoxBottom()));
+        spanHi = std::max<long long>(spanHi, std::max(c->BoxTop(), c->BoxBottom()));
+        if (c->Up) {
+          const int a = c->Up->BoxBottom() + 1, b = c->BoxTop() - 1;
+          spanLo = std::min<long long>(spanLo, std::min(a, b));
+          spanHi = std::max<long long>(spanHi, std::max(a, b));
+        }
+      } else {
+        nearMin = std::min<long long>(nearMin, c->BoxTop());
+        if (c->Left) nearMin = std::min<long long>(nearMin, c->Y);
+        spanLo = std::min<long long>(spanLo, std::min(c->BoxLeft(), c->BoxRight()));
+        spanHi = std::max<long long>(spanHi, std::max(c->BoxLeft(), c->BoxRight()));
+        if (c->Left) {
+          const int a = c->Left->BoxRight() + 1, b = c->BoxLeft() - 1;
+          spanLo = std::min<long long>(spanLo, std::min(a, b));
+          spanHi = std::max<long long>(spanHi, std::max(a, b));
+        }
+      }
+    }
+    int gap = kNoGap;
+    for (int o = h - 1; o >= 0; --o) {
+      const tEl* O = ic_[ord_.At(o)];
+      const long long oc = dim_ == 0 ? O->X : O->Y;
+      if (nearMin - (oc + maxFar_) >= gap) break;
+      // The other's extent across must meet the line's.
+      long long lo, hi;
+      if (dim_ == 0) {
+        lo = std::min(O->BoxTop(), O->BoxBottom());
+        hi = std::max(O->BoxTop(), O->BoxBottom());
+        if (O->Up) {
+          const int a = O->Up->BoxBottom() + 1, b = O->BoxTop() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      } else {
+        lo = std::min(O->BoxLeft(), O->BoxRight());
+        hi = std::max(O->BoxLeft(), O->BoxRight());
+        if (O->Left) {
+          const int a = O->Left->BoxRight() + 1, b = O->BoxLeft() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      }
+      if (hi < spanLo || lo > spanHi) continue;
+      for (const tEl* c : line) gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+      if (gap <= U_) return gap;
+    }
+    return gap;
+  }
+
+  Editor& ed_;
+  std::vector<tEl*>& ic_;
+  int dim_;
+  int U_;
+  Ordering ord_;
+  std::vector<std::vector<tEl*>> lines_;  // per line head: the line, head first
+  int maxFar_;  // largest far-edge offset (right or bottom) of any icon part
+};
+
+}  // namespace
+
+bool SeparateLines(Editor& ed, std::vector<tEl*>& icons) {
+  bool moved = SeparatePhase(ed, icons, 0).Run();
+  if (SeparatePhase(ed, icons, 1).Run()) moved = true;
+  return moved;
+}
+
+bool CompactLines(Editor& ed, std::vector<tEl*>& icons) {
+  bool moved = CompactPhase(ed, icons, 0).Run();
+  if (CompactPhase(ed, icons, 1).Run()) moved = true;
+  return moved;
+}
+
+}  // namespace vlm

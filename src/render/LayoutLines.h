@@ -1,0 +1,14 @@
+#pragma once
+// The moving steps of Relayout: lines pushed apart and pulled together, with
+// the same moves as the one-pixel rule but found with indexes instead of a full
+// scan after every pixel.
+#include <vector>
+
+#include "model/Editor.h"
+
+namespace vlm {
+
+bool SeparateLines(Editor& ed, std::vector<tEl*>& icons);
+bool CompactLines(Editor& ed, std::vector<tEl*>& icons);
+
+}  // namespace vlm

@@ -1,0 +1,78 @@
+#pragma once
+// The steps of the scheme layout that both layout forms share: the parts and
+// probes of an icon, the link order, the Silhouette steps, the node merging
+// and the driver that repeats them.
+#include <climits>
+#include <vector>
+
+#include "model/Editor.h"
+
+namespace vlm {
+
+// A closed rectangle; an absent part has `valid` false.
+struct LayoutRect {
+  int l = 0, t = 0, r = 0, b = 0;
+  bool valid = false;
+};
+
+// [a, b] and [c, d] share an integer point.
+inline bool RangesMeet(long long a, long long b, long long c, long long d) {
+  const long long hi = b > d ? b : d;
+  const long long lo = a < c ? a : c;
+  return (b - a) + (d - c) >= hi - lo;
+}
+inline bool RectsMeet(const LayoutRect& p, const LayoutRect& q) {
+  return p.valid && q.valid && RangesMeet(p.l, p.r, q.l, q.r) && RangesMeet(p.t, p.b, q.t, q.b);
+}
+
+LayoutRect IconBox(const tEl* e);
+// The vertical line from the upper neighbour's box down to the icon's box.
+LayoutRect LineAbove(const tEl* e);
+// The horizontal line from the left neighbour's box to the icon's box.
+LayoutRect LineLeft(const tEl* e);
+// Right probe: the box widened by U - 1 to the right, and the line below U wide.
+LayoutRect RightProbeBox(const tEl* e, int U);
+LayoutRect LineBelowProbe(const tEl* e, int U);
+// Down probe: the box extended by U - 1 downward, and the line to the right U high.
+LayoutRect DownProbeBox(const tEl* e, int U);
+LayoutRect LineRightProbe(const tEl* e, int U);
+
+// B (after A in column order) stands too close to the right of A.
+bool TooCloseRight(const tEl* a, const tEl* b, int U);
+// B (after A in row order) stands too close below A.
+bool TooCloseBelow(const tEl* a, const tEl* b, int U);
+
+// Distance from the lines of icon O (to the left) to icon C, over the parts
+// whose y ranges meet; `none` when none meet.
+int GapLeftOf(const tEl* c, const tEl* o, int none);
+// Distance from the lines of icon O (above) to icon C, over the parts whose x
+// ranges meet; `none` when none meet.
+int GapAbove(const tEl* c, const tEl* o, int none);
+
+constexpr int kNoGap = 100000;
+// No phase of the layout makes more moves than this, whatever a damaged file holds.
+constexpr long long kMaxLayoutMoves = 1LL << 22;
+
+// Column order (X, then Y) and row order (Y, then X); equal positions keep the
+// order of the input, which is IconList order.
+void SortColumnOrder(std::vector<tEl*>& icons);
+void SortRowOrder(std::vector<tEl*>& icons);
+
+// Pushes every Right neighbour right of its icon and every Down neighbour
+// below it; false (after "Ошибка(3)." and EditFailed) when the links cannot be
+// satisfied.
+bool EnforceLinkOrder(Editor& ed, tDr* s);
+void AlignAddresses(Editor& ed, tDr* s);
+void LinkJumps(Editor& ed, tDr* s);
+// Removes redundant nodes and joins the lines that meet in them.
+bool MergeNodes(Editor& ed, tDr* s, bool fullMerge);
+
+// The two moving steps of one layout iteration; each reports a move.
+struct LayoutMovers {
+  bool (*separate)(Editor& ed, std::vector<tEl*>& icons);
+  bool (*compact)(Editor& ed, std::vector<tEl*>& icons);
+};
+// The layout driver: iterations, bounds, entry points, the top-left corner.
+bool RunRelayout(Editor& ed, tDr* s, bool fullMerge, const LayoutMovers& movers);
+
+}  // namespace vlm

@@ -1,0 +1,458 @@
+#include "ChartBuilders.h"
+
+#include <algorithm>
+
+#include "model/Ops.h"
+#include "render/Sizing.h"
+
+namespace vlm::test {
+
+namespace {
+
+tEl* Make(Editor& ed, uint8_t kind, int x, int y, tDr* s) { return CreateIcon(ed, kind, x, y, s); }
+
+uint8_t SingleKind(Atom a) {
+  switch (a) {
+    case Atom::Comment: return ikComment;
+    case Atom::Action: return ikAction;
+    case Atom::Insertion: return ikInsertion;
+    case Atom::Shelf: return ikShelf;
+    case Atom::Input: return ikInput;
+    case Atom::Output: return ikOutput;
+    case Atom::Comment2: return ikComment2;
+    case Atom::FramedText: return ikFramedText;
+    case Atom::Text: return ikText;
+    case Atom::TextAssembly: return ikTextAssembly;
+    case Atom::Parallel: return ikParallel;
+    case Atom::TimerStart: return ikTimerStart;
+    case Atom::Pause: return ikPause;
+    default: return 0;
+  }
+}
+
+bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+
+// The loop entry reached from an entry icon: down, right, up, left.
+tEl* LoopEntryFrom(tEl* a) {
+  if (!IsNode(a)) return nullptr;
+  tEl* b = a->Right;
+  if (!IsNode(b)) return nullptr;
+  tEl* c = b->Up;
+  if (!IsNode(c)) return nullptr;
+  tEl* l = c->Left;
+  if (!IsNode(l) || !l->LoopMark) return nullptr;
+  return l;
+}
+
+}  // namespace
+
+tDr* NewPrimitive(Editor& ed, int x, int y) {
+  tDr* s = CreateScheme(ed, skPrimitive);
+  tEl* h = Make(ed, ikHeader, x, y, s);
+  tEl* e = Make(ed, ikEnd, x, y, s);
+  LinkIcons(h, dDown, e);
+  h->SchemeHead = true;
+  return s;
+}
+
+tDr* NewSilhouette(Editor& ed, int x, int y) {
+  tDr* s = CreateScheme(ed, skSilhouette);
+  tEl* h = Make(ed, ikHeader, x, y, s);
+  tEl* t1 = Make(ed, ikNode, x, y, s);
+  tEl* b1 = Make(ed, ikBranch, x, y, s);
+  tEl* a1 = Make(ed, ikAddress, x, y, s);
+  tEl* n1 = Make(ed, ikNode, x, y, s);
+  tEl* n2 = Make(ed, ikNode, x, y, s);
+  tEl* n3 = Make(ed, ikNode, x, y, s);
+  tEl* t2 = Make(ed, ikNode, x, y, s);
+  tEl* b2 = Make(ed, ikBranch, x, y, s);
+  tEl* e = Make(ed, ikEnd, x, y, s);
+  LinkIcons(h, dDown, t1);
+  LinkIcons(t1, dDown, b1);
+  LinkIcons(b1, dDown, a1);
+  LinkIcons(a1, dDown, n1);
+  LinkIcons(n1, dLeft, n2);
+  LinkIcons(n2, dUp, n3);
+  LinkIcons(n3, dRight, t1);
+  LinkIcons(t1, dRight, t2);
+  LinkIcons(t2, dDown, b2);
+  LinkIcons(b2, dDown, e);
+  h->SchemeHead = true;
+  return s;
+}
+
+tDr* NewGnome(Editor& ed, int x, int y) {
+  tDr* s = CreateScheme(ed, skGnome);
+  tEl* n1 = Make(ed, ikNode, x, y, s);
+  tEl* c = Make(ed, ikComment2, x, y, s);
+  tEl* n2 = Make(ed, ikNode, x, y, s);
+  LinkIcons(n1, dDown, c);
+  LinkIcons(c, dDown, n2);
+  c->SchemeHead = true;
+  return s;
+}
+
+tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
+  tDr* s = entry->Scheme;
+  if (atom == Atom::Period) {
+    // Checked first, so that a refused Period leaves the chart as it was.
+    tEl* l = right ? (IsNode(entry->Right) && IsNode(entry->Right->Up) && IsNode(entry->Right->Up->Left) &&
+                              entry->Right->Up->Left->LoopMark
+                          ? entry->Right->Up->Left
+                          : nullptr)
+                   : LoopEntryFrom(entry->Down);
+    if (!l) return nullptr;
+  }
+  if (right) {
+    tEl* q = entry;
+    tEl* r = q->Right;
+    const int x = q->X + q->DxRight + ed.HalfUnit;
+    tEl* n1 = Make(ed, ikNode, x, q->Y, s);
+    tEl* n2 = Make(ed, ikNode, x, q->Y, s);
+    LinkIcons(q, dRight, n1);
+    q->EntryRight = false;
+    LinkIcons(n1, dDown, n2);
+    if (r) LinkIcons(n2, dRight, r);
+    entry = n1;
+  }
+  tEl* E = entry;
+  tEl* D = E->Down;
+  const int x = E->X, y = E->Y + 2;
+  auto down = [](tEl* a, tEl* b) {
+    if (a && b) LinkIcons(a, dDown, b);
+  };
+  if (const uint8_t k = SingleKind(atom)) {
+    tEl* i = Make(ed, k, x, y, s);
+    down(E, i);
+    down(i, D);
+    return i;
+  }
+  switch (atom) {
+    case Atom::Fork: {
+      tEl* q = Make(ed, ikQuestion, x, y, s);
+      tEl* r1 = Make(ed, ikNode, x, y, s);
+      tEl* r2 = Make(ed, ikNode, x, y, s);
+      tEl* m = Make(ed, ikNode, x, y, s);
+      down(E, q);
+      LinkIcons(q, dRight, r1);
+      down(r1, r2);
+      LinkIcons(r2, dLeft, m);
+      down(q, m);
+      down(m, D);
+      return q;
+    }
+    case Atom::Loop:
+    case Atom::WaitLoop: {
+      tEl* l = Make(ed, ikNode, x, y, s);
+      tEl* p = atom == Atom::WaitLoop ? Make(ed, ikPeriod, x, y, s) : nullptr;
+      tEl* r1 = Make(ed, ikNode, x, y, s);
+      tEl* r2 = Make(ed, ikNode, x, y, s);
+      tEl* q = Make(ed, ikQuestion, x, y, s);
+      down(E, l);
+      if (p) {
+        LinkIcons(l, dRight, p);
+        LinkIcons(p, dRight, r1);
+      } else {
+        LinkIcons(l, dRight, r1);
+      }
+      down(r1, r2);
+      LinkIcons(r2, dLeft, q);
+      down(l, q);
+      down(q, D);
+      l->LoopMark = true;
+      return q;
+    }
+    case Atom::Switch: {
+      tEl* c = Make(ed, ikChoice, x, y, s);
+      tEl* u1 = Make(ed, ikNode, x, y, s);
+      tEl* u2 = Make(ed, ikNode, x, y, s);
+      tEl* v1 = Make(ed, ikCase, x, y, s);
+      tEl* v2 = Make(ed, ikCase, x, y, s);
+      tEl* w1 = Make(ed, ikNode, x, y, s);
+      tEl* w2 = Make(ed, ikNode, x, y, s);
+      down(E, c);
+      down(c, u1);
+      down(u1, v1);
+      down(v1, w1);
+      LinkIcons(u1, dRight, u2);
+      down(u2, v2);
+      down(v2, w2);
+      LinkIcons(w2, dLeft, w1);
+      down(w1, D);
+      return c;
+    }
+    case Atom::SwitchLoop: {
+      tEl* l = Make(ed, ikNode, x, y, s);
+      tEl* c = Make(ed, ikChoice, x, y, s);
+      tEl* u1 = Make(ed, ikNode, x, y, s);
+      tEl* v1 = Make(ed, ikCase, x, y, s);
+      tEl* u2 = Make(ed, ikNode, x, y, s);
+      tEl* v2 = Make(ed, ikCase, x, y, s);
+      tEl* w2 = Make(ed, ikNode, x, y, s);
+      tEl* k1 = Make(ed, ikNode, x, y, s);
+      tEl* k2 = Make(ed, ikNode, x, y, s);
+      down(E, l);
+      down(l, c);
+      down(c, u1);
+      down(u1, v1);
+      LinkIcons(u1, dRight, u2);
+      down(u2, v2);
+      down(v2, w2);
+      LinkIcons(w2, dRight, k1);
+      LinkIcons(k1, dUp, k2);
+      LinkIcons(k2, dLeft, l);
+      down(v1, D);
+      l->LoopMark = true;
+      return c;
+    }
+    case Atom::ForLoop: {
+      tEl* f1 = Make(ed, ikForBegin, x, y, s);
+      tEl* f2 = Make(ed, ikForEnd, x, y, s);
+      down(E, f1);
+      down(f1, f2);
+      down(f2, D);
+      return f1;
+    }
+    case Atom::Memorizer: {
+      tEl* p = Make(ed, ikPointer, x, y, s);
+      tEl* m = Make(ed, ikMnemo, x, y, s);
+      down(E, p);
+      LinkIcons(p, dRight, m);
+      down(p, D);
+      return p;
+    }
+    case Atom::Period: {
+      tEl* l = LoopEntryFrom(E->Down);
+      if (!l) return nullptr;
+      tEl* c = l->Right;
+      tEl* p = Make(ed, ikPeriod, l->X + 2, l->Y, s);
+      LinkIcons(l, dRight, p);
+      if (c) LinkIcons(p, dRight, c);
+      return p;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+tEl* AttachSide(Editor& ed, tEl* icon, uint8_t kind) {
+  tEl* side = Make(ed, kind, icon->X, icon->Y, icon->Scheme);
+  const bool onRight = kind == ikParameters || kind == ikRightComment;
+  LinkIcons(icon, onRight ? dRight : dLeft, side);
+  return side;
+}
+
+tEl* AddCaseRight(Editor& ed, tEl* I) {
+  tDr* s = I->Scheme;
+  if (I->Up && I->Up->Kind == ikChoice) {
+    tEl* c0 = I->Up;
+    UnlinkDir(c0, dDown);
+    tEl* n = Make(ed, ikNode, c0->X, c0->Y, s);
+    LinkIcons(c0, dDown, n);
+    LinkIcons(n, dDown, I);
+  }
+  tEl* u = I->Up;
+  tEl* u2 = u->Right;
+  tEl* d = I->Down;
+  tEl* b = Make(ed, ikNode, u->X, u->Y, s);
+  tEl* v = Make(ed, ikCase, u->X, u->Y, s);
+  tEl* w = Make(ed, ikNode, u->X, u->Y, s);
+  tEl* j = Make(ed, ikNode, u->X, u->Y, s);
+  LinkIcons(u, dRight, b);
+  if (u2) LinkIcons(b, dRight, u2);
+  LinkIcons(b, dDown, v);
+  LinkIcons(v, dDown, w);
+  LinkIcons(w, dLeft, j);
+  LinkIcons(I, dDown, j);
+  if (d) LinkIcons(j, dDown, d);
+  return v;
+}
+
+tEl* AddBranchRight(Editor& ed, tEl* I) {
+  if (WalkToEnd(I, dDown)->Kind == ikEnd) return nullptr;
+  tDr* s = I->Scheme;
+  const int U = ed.UnitSize;
+  tEl* t1 = I->Up;
+  tEl* t2 = t1->Right;
+  const int x = t2 ? t2->X - U : s->BoundRight + U;
+  const int y = t1->Y;
+  tEl* t = Make(ed, ikNode, x, y, s);
+  tEl* b = Make(ed, ikBranch, x, y + U, s);
+  tEl* a = Make(ed, ikAddress, x, y + 2 * U, s);
+  tEl* n = Make(ed, ikNode, x, y + 3 * U, s);
+  LinkIcons(t, dDown, b);
+  LinkIcons(b, dDown, a);
+  LinkIcons(a, dDown, n);
+  if (t2) LinkIcons(t, dRight, t2);
+  LinkIcons(t, dLeft, t1);
+  tEl* l = nullptr;
+  if (t2 && WalkToEnd(t2, dDown)->Kind != ikEnd) {
+    l = WalkToEnd(t2, dDown);
+    tEl* before = l->Left;
+    if (before) LinkIcons(n, dLeft, before);
+    LinkIcons(n, dRight, l);
+  } else {
+    l = WalkToEnd(I, dDown);
+    LinkIcons(n, dLeft, WalkToEnd(l, dRight));
+  }
+  n->Y = l->Y;
+  return b;
+}
+
+tEl* AddExtraEntry(Editor& ed, tEl* branch) {
+  tEl* h = Make(ed, ikHeader, branch->X, branch->Y, branch->Scheme);
+  LinkIcons(h, dDown, branch->Up);
+  return h;
+}
+
+tEl* FindIcon(const Editor& ed, const tDr* s, uint8_t kind, int n) {
+  for (const auto& e : ed.IconList)
+    if (e->Scheme == s && e->Kind == kind && n-- == 0) return e.get();
+  return nullptr;
+}
+
+namespace {
+
+QString RandomText(std::mt19937& rng) {
+  static const char* words[] = {"а", "цикл", "длинное", "значение", "x", "переменная", "ПУСК", "i+1", "ожидание"};
+  const int count = std::uniform_int_distribution<int>(0, 12)(rng);
+  QStringList out;
+  for (int i = 0; i < count; ++i) out << QString::fromUtf8(words[rng() % (sizeof(words) / sizeof(*words))]);
+  return out.join(QLatin1Char(' '));
+}
+
+bool IsSideKind(int k) { return k >= ikTimerSync && k <= ikRightComment; }
+
+}  // namespace
+
+bool RandomEdit(Editor& ed, tDr* s, std::mt19937& rng, const LayoutFn& layout) {
+  std::vector<tEl*> icons = ed.SchemeIcons(s);
+  if (icons.empty()) return false;
+  auto pick = [&rng](const std::vector<tEl*>& v) { return v[rng() % v.size()]; };
+  const int what = int(rng() % 100);
+  std::vector<tEl*> cand;
+  bool done = false;
+  if (what < 55) {
+    std::vector<std::pair<tEl*, bool>> entries;
+    for (tEl* e : icons) {
+      if (e->EntryBelow) entries.push_back({e, false});
+      if (e->EntryRight) entries.push_back({e, true});
+    }
+    if (!entries.empty()) {
+      const auto [e, right] = entries[rng() % entries.size()];
+      Atom atom = Atom(rng() % kAtomCount);
+      done = InsertAtom(ed, e, atom, right) != nullptr;
+      if (!done) done = InsertAtom(ed, e, Atom::Action, right) != nullptr;
+    }
+  } else if (what < 65) {
+    const int side = int(rng() % 4);
+    bool hasTimer = false;
+    for (tEl* e : icons) hasTimer = hasTimer || e->Kind == ikTimerStart;
+    for (tEl* e : icons) {
+      if (e->Kind == ikNode || e->Kind == ikEnd || IsSideKind(e->Kind)) continue;
+      switch (side) {
+        case 0:
+          if ((e->Kind == ikHeader || e->Kind == ikInsertion) && !e->Right) cand.push_back(e);
+          break;
+        case 1:
+          if (!e->Left) cand.push_back(e);
+          break;
+        case 2:
+          if (!e->Right) cand.push_back(e);
+          break;
+        default:
+          if (hasTimer && !e->Left &&
+              (e->Kind == ikAction || e->Kind == ikInsertion || e->Kind == ikQuestion || e->Kind == ikChoice ||
+               (e->Kind >= ikInput && e->Kind <= ikForBegin) || e->Kind == ikTimerStart))
+            cand.push_back(e);
+      }
+    }
+    if (!cand.empty()) {
+      static const uint8_t kinds[] = {ikParameters, ikLeftComment, ikRightComment, ikTimerSync};
+      AttachSide(ed, pick(cand), kinds[side]);
+      done = true;
+    }
+  } else if (what < 72) {
+    for (tEl* e : icons)
+      if (e->Kind == ikCase && e->Up) cand.push_back(e);
+    if (!cand.empty()) {
+      AddCaseRight(ed, pick(cand));
+      done = true;
+    }
+  } else if (what < 79) {
+    for (tEl* e : icons)
+      if (e->Kind == ikBranch && e->Up && WalkToEnd(e, dDown)->Kind != ikEnd) cand.push_back(e);
+    if (!cand.empty()) done = AddBranchRight(ed, pick(cand)) != nullptr;
+  } else if (what < 81) {
+    for (tEl* e : icons)
+      if (e->Kind == ikBranch && e->Up && !e->Up->Up) cand.push_back(e);
+    if (!cand.empty()) {
+      AddExtraEntry(ed, pick(cand));
+      done = true;
+    }
+  } else {
+    for (tEl* e : icons)
+      if (e->Kind != ikNode && e->Kind != ikEnd) cand.push_back(e);
+    if (!cand.empty()) {
+      tEl* e = pick(cand);
+      const int U = ed.UnitSize;
+      if (rng() % 2) {
+        e->Text1 = RandomText(rng);
+        if (HasTwoTexts(e->Kind)) e->Text2 = RandomText(rng);
+      } else if (StartsAtAnchor(e->Kind)) {
+        e->DxRight = std::max(3 * U, e->DxRight + int(rng() % 5 - 2) * U);
+      } else {
+        const int c = int(rng() % 5 - 2) * U;
+        e->DxLeft = std::min(-2 * U, e->DxLeft - c);
+        e->DxRight = std::max(2 * U, e->DxRight + c);
+      }
+      MeasureIcon(ed, e);
+      done = true;
+    }
+  }
+  if (!done) return false;
+  layout(ed, s, rng() % 8 == 0);
+  return true;
+}
+
+namespace {
+// The last icon of the column under `top` before an Address, End or the end.
+tEl* LastInColumn(tEl* top) {
+  tEl* e = top;
+  while (e->Down && e->Down->Kind != ikAddress && e->Down->Kind != ikEnd) e = e->Down;
+  return e;
+}
+}  // namespace
+
+tDr* BuildPrimitiveChain(Editor& ed, int actions, const LayoutFn& layout) {
+  tDr* s = NewPrimitive(ed, 0, 0);
+  layout(ed, s, false);
+  tEl* head = FindIcon(ed, s, ikHeader);
+  for (int i = 0; i < actions; ++i) {
+    InsertAtom(ed, LastInColumn(head), Atom::Action);
+    layout(ed, s, false);
+  }
+  return s;
+}
+
+tDr* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const LayoutFn& layout) {
+  tDr* s = NewSilhouette(ed, 0, 0);
+  layout(ed, s, false);
+  tEl* first = FindIcon(ed, s, ikBranch);
+  for (int b = 2; b < branches; ++b) {
+    AddBranchRight(ed, first);
+    layout(ed, s, false);
+  }
+  std::vector<tEl*> columns;
+  for (const auto& e : ed.IconList)
+    if (e->Scheme == s && e->Kind == ikBranch) columns.push_back(e.get());
+  for (tEl* branch : columns) {
+    for (int i = 0; i < perBranch; ++i) {
+      InsertAtom(ed, LastInColumn(branch), Atom::Action);
+      layout(ed, s, false);
+    }
+  }
+  return s;
+}
+
+}  // namespace vlm::test

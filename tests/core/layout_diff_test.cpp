@@ -1,0 +1,70 @@
+// The layout of the editor and the plain one-pixel layout give the same
+// charts: both build the same random charts side by side and must agree after
+// every edit on every position, link and flag.
+#include <gtest/gtest.h>
+
+#include "ChartBuilders.h"
+#include "LayoutChecks.h"
+#include "TestSupport.h"
+#include "render/Layout.h"
+#include "render/LayoutReference.h"
+
+namespace vlm::test {
+namespace {
+
+struct DiffCase {
+  uint8_t scheme;
+  unsigned seed;
+  int edits;
+  bool realMetrics;
+};
+
+void RunDifferential(const DiffCase& c) {
+  TestEditor ref(!c.realMetrics), prod(!c.realMetrics);
+  ref.NewSheet();
+  prod.NewSheet();
+  auto make = [&c](Editor& ed) {
+    return c.scheme == skPrimitive ? NewPrimitive(ed, 40, 40)
+           : c.scheme == skSilhouette ? NewSilhouette(ed, 40, 40)
+                                      : NewGnome(ed, 40, 40);
+  };
+  tDr* rs = make(*ref);
+  tDr* ps = make(*prod);
+  ASSERT_TRUE(RelayoutReference(*ref, rs, false));
+  ASSERT_TRUE(Relayout(*prod, ps, false));
+  ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
+  std::mt19937 rr(c.seed), pr(c.seed);
+  const LayoutFn refLayout = [](Editor& e, tDr* s, bool f) { return RelayoutReference(e, s, f); };
+  const LayoutFn prodLayout = [](Editor& e, tDr* s, bool f) { return Relayout(e, s, f); };
+  for (int step = 0; step < c.edits; ++step) {
+    const bool a = RandomEdit(*ref, rs, rr, refLayout);
+    const bool b = RandomEdit(*prod, ps, pr, prodLayout);
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(ref.host.messages, prod.host.messages);
+    const QString r = DescribeScheme(*ref, rs), p = DescribeScheme(*prod, ps);
+    ASSERT_EQ(r, p) << "seed " << c.seed << " step " << step;
+  }
+}
+
+class LayoutDifferential : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(LayoutDifferential, SameChartsAsOnePixelRule) { RunDifferential(GetParam()); }
+
+std::vector<DiffCase> Cases() {
+  std::vector<DiffCase> out;
+  // VELMOR_LAYOUT_SEEDS widens the search for a longer run by hand.
+  const int extra = qEnvironmentVariableIntValue("VELMOR_LAYOUT_SEEDS");
+  const int edits = qEnvironmentVariableIsSet("VELMOR_LAYOUT_EDITS") ? qEnvironmentVariableIntValue("VELMOR_LAYOUT_EDITS") : 40;
+  for (unsigned seed = 1; seed <= 6u + extra; ++seed) out.push_back({skPrimitive, seed, edits, seed == 1});
+  for (unsigned seed = 1001; seed <= 1006u + extra; ++seed) out.push_back({skSilhouette, seed, edits, seed == 1001});
+  for (unsigned seed = 2001; seed <= 2002u + extra / 4; ++seed) out.push_back({skGnome, seed, edits / 2, false});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, LayoutDifferential, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  return std::string(info.param.scheme == skPrimitive ? "Primitive" : info.param.scheme == skSilhouette ? "Silhouette" : "Gnome") +
+         std::to_string(info.param.seed);
+});
+
+}  // namespace
+}  // namespace vlm::test
