@@ -1,0 +1,347 @@
+// The particular situations of the layout, on both forms.
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ChartBuilders.h"
+#include "LayoutChecks.h"
+#include "TestSupport.h"
+#include "model/Ops.h"
+#include "render/Layout.h"
+#include "render/LayoutReference.h"
+#include "render/SchemeBounds.h"
+#include "render/SizingCommands.h"
+
+namespace vlm::test {
+namespace {
+
+struct Form {
+  const char* name;
+  bool (*run)(Editor&, tDr*, bool);
+};
+const Form kForms[] = {{"reference", RelayoutReference}, {"production", Relayout}};
+
+class LayoutEdges : public ::testing::TestWithParam<Form> {
+ protected:
+  TestEditor te;
+  Editor& ed = *te;
+  int U = 0;
+  void SetUp() override {
+    te.NewSheet();
+    U = ed.UnitSize;
+  }
+  bool Lay(tDr* s, bool full = false) { return GetParam().run(ed, s, full); }
+  tDr* Primitive() {
+    tDr* s = NewPrimitive(ed);
+    EXPECT_TRUE(Lay(s));
+    MoveSchemeTo(ed, s, 200, 150);
+    return s;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, LayoutEdges, ::testing::ValuesIn(kForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LayoutEdges, LoneTemplatesGetRegularSpacing) {
+  tDr* s = Primitive();
+  tEl* h = FindIcon(ed, s, ikHeader);
+  tEl* e = FindIcon(ed, s, ikEnd);
+  EXPECT_EQ(h->X, e->X);
+  EXPECT_EQ(e->BoxTop() - h->BoxBottom(), U);
+  EXPECT_EQ(s->BoundLeft, 200);
+  EXPECT_EQ(s->BoundTop, 150);
+  EXPECT_TRUE(h->EntryBelow);
+}
+
+TEST_P(LayoutEdges, InsertionAboveALowerIconThatLiesHigher) {
+  tDr* s = Primitive();
+  tEl* h = FindIcon(ed, s, ikHeader);
+  tEl* a = InsertAtom(ed, h, Atom::Action);
+  ASSERT_TRUE(Lay(s));
+  tEl* end = FindIcon(ed, s, ikEnd);
+  tEl* i = InsertAtom(ed, a, Atom::Action);
+  SetLineY(end, a->Y - 40);  // the next icon lies above the new one
+  ASSERT_TRUE(Lay(s));
+  EXPECT_EQ(i->BoxTop() - a->BoxBottom(), U);
+  EXPECT_EQ(end->BoxTop() - i->BoxBottom(), U);
+  EXPECT_EQ(CheckSpacing(ed, s), QString());
+}
+
+TEST_P(LayoutEdges, ForkLanesStandOneUnitApart) {
+  tDr* s = Primitive();
+  tEl* q = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Fork);
+  ASSERT_TRUE(Lay(s));
+  tEl* r1 = q->Right;
+  ASSERT_NE(r1, nullptr);
+  EXPECT_EQ(r1->X - q->BoxRight(), U);
+  ASSERT_TRUE(r1->EntryBelow);
+  EXPECT_FALSE(q->EntryRight);
+  tEl* wide = InsertAtom(ed, r1, Atom::Action);
+  wide->DxLeft = -5 * U;
+  MeasureIcon(ed, wide);
+  ASSERT_TRUE(Lay(s));
+  // The wide icon lies below the Question's box, beside its vertical line.
+  EXPECT_EQ(wide->BoxLeft() - q->X, U);
+  EXPECT_EQ(CheckSpacing(ed, s), QString());
+}
+
+TEST_P(LayoutEdges, FarLineWithNothingBesideItStays) {
+  tDr* s = NewGnome(ed);
+  ASSERT_TRUE(Lay(s));
+  tEl* c = FindIcon(ed, s, ikComment2);
+  tEl* t = CreateIcon(ed, ikText, c->X + 600, c->Y + 700, s);
+  ASSERT_TRUE(Lay(s));
+  EXPECT_EQ(t->X - c->X, 600);
+  EXPECT_EQ(t->Y - c->Y, 700);
+}
+
+TEST_P(LayoutEdges, LeftSideIconsAreNeverPulledLeft) {
+  for (uint8_t kind : {ikLeftComment, ikTimerSync}) {
+    SCOPED_TRACE(int(kind));
+    tDr* s = Primitive();
+    const Atom atom = kind == ikTimerSync ? Atom::TimerStart : Atom::Action;
+    tEl* a2 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
+    tEl* a1 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
+    ASSERT_TRUE(Lay(s));
+    tEl* far = AttachSide(ed, a1, kind);
+    tEl* near = AttachSide(ed, a2, kind);
+    far->X = a1->X - 400;
+    near->X = a2->X - 250;
+    ASSERT_TRUE(Lay(s));
+    // The column comes to the nearer one; the farther one is not pulled in.
+    EXPECT_EQ(a2->BoxLeft() - near->BoxRight(), U);
+    EXPECT_EQ(a1->X - far->X, 400 - (250 - (near->DxRight - a2->DxLeft) - U));
+    EXPECT_EQ(far->Y, a1->Y);
+    EXPECT_EQ(CheckSpacing(ed, s), QString());
+    DestroyScheme(ed, s);
+  }
+  // A right comment, by contrast, is pulled in to one unit.
+  tDr* s = Primitive();
+  tEl* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
+  ASSERT_TRUE(Lay(s));
+  tEl* side = AttachSide(ed, a, ikRightComment);
+  side->X = a->X + 500;
+  ASSERT_TRUE(Lay(s));
+  EXPECT_EQ(side->BoxLeft() - a->BoxRight(), U);
+}
+
+TEST_P(LayoutEdges, NodesMergeAwayExceptInAGnomeColumn) {
+  tDr* s = Primitive();
+  tEl* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
+  ASSERT_TRUE(Lay(s));
+  tEl* rc = AttachSide(ed, a, ikRightComment);
+  tEl* n = CreateIcon(ed, ikNode, a->X + 10, a->Y, s);
+  LinkIcons(a, dRight, n);
+  LinkIcons(n, dRight, rc);
+  tEl* below = InsertAtom(ed, a, Atom::Action);
+  tEl* m = CreateIcon(ed, ikNode, a->X, a->Y + 3, s);
+  LinkIcons(a, dDown, m);
+  LinkIcons(m, dDown, below);
+  const size_t before = ed.IconList.size();
+  ASSERT_TRUE(Lay(s));
+  EXPECT_EQ(ed.IconList.size(), before - 2);
+  EXPECT_EQ(a->Right, rc);
+  EXPECT_EQ(rc->Left, a);
+  EXPECT_EQ(a->Down, below);
+  EXPECT_EQ(below->Up, a);
+
+  tDr* g = NewGnome(ed);
+  ASSERT_TRUE(Lay(g));
+  tEl* c = FindIcon(ed, g, ikComment2);
+  tEl* k = CreateIcon(ed, ikNode, c->X, c->Y + 2, g);
+  tEl* n2 = c->Down;
+  LinkIcons(c, dDown, k);
+  LinkIcons(k, dDown, n2);
+  ASSERT_TRUE(Lay(g));
+  EXPECT_EQ(ed.SchemeIcons(g).size(), 4u);
+}
+
+TEST_P(LayoutEdges, AddressesEndOneUnitAboveTheBottomLine) {
+  tDr* s = NewSilhouette(ed);
+  ASSERT_TRUE(Lay(s));
+  tEl* b1 = FindIcon(ed, s, ikBranch);
+  AddBranchRight(ed, b1);
+  AddBranchRight(ed, b1);
+  ASSERT_TRUE(Lay(s));
+  tEl* longText = FindIcon(ed, s, ikAddress, 1);
+  longText->Text1 = QStringLiteral("адрес с очень длинным текстом, который займёт несколько строк");
+  MeasureIcon(ed, longText);
+  InsertAtom(ed, FindIcon(ed, s, ikBranch, 2), Atom::Loop);
+  ASSERT_TRUE(Lay(s));
+  int addresses = 0;
+  for (const auto& e : ed.IconList) {
+    if (e->Scheme != s || e->Kind != ikAddress) continue;
+    ++addresses;
+    ASSERT_NE(e->Down, nullptr);
+    EXPECT_EQ(e->Down->Y - e->BoxBottom(), U);
+  }
+  EXPECT_EQ(addresses, 3);
+  EXPECT_EQ(CheckSpacing(ed, s), QString());
+}
+
+TEST_P(LayoutEdges, ASchemeWithoutIconsIsRemoved) {
+  tDr* s = CreateScheme(ed, skPrimitive);
+  CreateIcon(ed, ikNode, 0, 0, s);
+  EXPECT_FALSE(Lay(s));
+  EXPECT_TRUE(ed.SchemeList.empty());
+  EXPECT_TRUE(ed.IconList.empty());
+  EXPECT_FALSE(ed.EditFailed);
+}
+
+TEST_P(LayoutEdges, UnsatisfiableLinksFailWithError3) {
+  tDr* s = Primitive();
+  tEl* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
+  tEl* b = a->Down;
+  LinkIcons(a, dRight, b);  // b must stand right of a and on a's column at once
+  EXPECT_FALSE(Lay(s));
+  EXPECT_TRUE(ed.EditFailed);
+  EXPECT_EQ(te.host.messages, QStringList{QStringLiteral("Ошибка(3).")});
+}
+
+class SheetArrangement : public ::testing::Test {
+ protected:
+  TestEditor te;
+  Editor& ed = *te;
+  void SetUp() override { te.NewSheet(); }
+};
+
+TEST_F(SheetArrangement, LoneSchemeCreepsToTheCorner) {
+  tDr* s = NewPrimitive(ed);
+  ASSERT_TRUE(Relayout(ed, s, false));
+  MoveSchemeTo(ed, s, 300, 200);
+  RelayoutSheet(ed, true);
+  EXPECT_EQ(s->BoundTop, 2 * ed.UnitSize);
+  EXPECT_EQ(s->BoundLeft, ed.UnitSize);
+}
+
+TEST_F(SheetArrangement, OverlappingSchemesArePushedApart) {
+  const int U = ed.UnitSize;
+  tDr* p = NewPrimitive(ed);
+  tDr* q = NewPrimitive(ed);
+  ASSERT_TRUE(Relayout(ed, p, false));
+  ASSERT_TRUE(Relayout(ed, q, false));
+  MoveSchemeTo(ed, p, 100, 100);
+  MoveSchemeTo(ed, q, 110, 110);
+  RelayoutSheet(ed, true);
+  EXPECT_EQ(p->BoundTop, 2 * U);
+  EXPECT_EQ(p->BoundLeft, U);
+  EXPECT_EQ(q->BoundTop, p->BoundBottom + 2 * U + 1);
+  EXPECT_EQ(q->BoundLeft, U);
+  // Equal tops: the later scheme is the lower one.
+  MoveSchemeTo(ed, q, p->BoundLeft + 5, p->BoundTop);
+  RelayoutSheet(ed, false);
+  EXPECT_EQ(q->BoundTop, p->BoundBottom + 2 * U + 1);
+}
+
+// Sizing commands on the selected icon.
+class SizingCommandsTest : public ::testing::Test {
+ protected:
+  TestEditor te;
+  Editor& ed = *te;
+  QTemporaryDir dir;
+  tDr* s = nullptr;
+  int U = 0;
+  void SetUp() override {
+    te.NewSheet();
+    ed.ProgramDir = dir.path();
+    QDir(dir.path()).mkdir(QStringLiteral("TMP"));
+    U = ed.UnitSize;
+    s = NewPrimitive(ed);
+    ASSERT_TRUE(Relayout(ed, s, false));
+  }
+  tEl* Select(tEl* e) {
+    ed.SelIcon = e;
+    ed.SelScheme = e->Scheme;
+    ed.SelKind = selIcon;
+    return e;
+  }
+  tEl* New(Atom atom) {
+    tEl* e = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
+    EXPECT_TRUE(Relayout(ed, s, false));
+    return Select(e);
+  }
+};
+
+TEST_F(SizingCommandsTest, WidthLimitsByGroup) {
+  struct Case {
+    Atom atom;
+    int left, right;  // start extents in units
+    bool narrow;
+    int wantLeft, wantRight;  // expected extents in units
+  } cases[] = {
+      {Atom::Action, -2, 2, true, -1, 1},  {Atom::Action, -1, 1, true, -1, 1},
+      {Atom::Action, -3, 3, false, -4, 4}, {Atom::Fork, -3, 3, true, -2, 2},
+      {Atom::Fork, -2, 2, true, -2, 2},    {Atom::Comment2, 0, 4, true, 0, 3},
+      {Atom::Comment2, 0, 3, true, 0, 3},  {Atom::Text, 0, 3, true, 0, 2},
+      {Atom::Text, 0, 2, true, 0, 2},      {Atom::Text, 0, 6, false, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.atom) * 100 + c.left * 10 + c.right);
+    tEl* e = New(c.atom);
+    e->DxLeft = c.left * U;
+    e->DxRight = c.right * U;
+    ASSERT_TRUE(Relayout(ed, s, false));
+    te.host.status[1].clear();
+    if (c.narrow) NarrowIcon(ed); else WidenIcon(ed);
+    EXPECT_EQ(e->DxLeft, c.wantLeft * U);
+    EXPECT_EQ(e->DxRight, c.wantRight * U);
+    const bool changed = c.wantLeft != c.left || c.wantRight != c.right;
+    EXPECT_EQ(te.host.status[1], changed ? QStringLiteral(" Изменены размеры иконы") : QString());
+    EXPECT_EQ(CheckSpacing(ed, s), QString());
+  }
+}
+
+TEST_F(SizingCommandsTest, NarrowerTextGrowsTallerAndTheChartFollows) {
+  tEl* e = New(Atom::Action);
+  e->Text1 = QStringLiteral("текст из нескольких слов для узкой иконы");
+  MeasureIcon(ed, e);
+  ASSERT_TRUE(Relayout(ed, s, false));
+  const int height = e->DyBottom - e->DyTop;
+  NarrowIcon(ed);
+  NarrowIcon(ed);
+  EXPECT_GT(e->DyBottom - e->DyTop, height);
+  tEl* end = FindIcon(ed, s, ikEnd);
+  EXPECT_EQ(end->BoxTop() - e->BoxBottom(), U);
+}
+
+TEST_F(SizingCommandsTest, ShiftMovesTheBoxUntilOneUnitIsLeft) {
+  tEl* e = New(Atom::Action);
+  ShiftIconLeft(ed);
+  EXPECT_EQ(e->DxLeft, -4 * U);
+  EXPECT_EQ(e->DxRight, 2 * U);
+  ShiftIconLeft(ed);
+  EXPECT_EQ(e->DxLeft, -5 * U);
+  EXPECT_EQ(e->DxRight, U);
+  te.host.status[1].clear();
+  ShiftIconLeft(ed);
+  EXPECT_EQ(e->DxRight, U);
+  EXPECT_EQ(te.host.status[1], QString());
+  ShiftIconRight(ed);
+  EXPECT_EQ(e->DxLeft, -4 * U);
+  EXPECT_EQ(te.host.status[1], QStringLiteral(" Изменены размеры иконы"));
+  // Side icons have no shift.
+  tEl* side = Select(AttachSide(ed, e, ikRightComment));
+  ASSERT_TRUE(Relayout(ed, s, false));
+  const int before = side->DxLeft;
+  ShiftIconRight(ed);
+  ShiftIconLeft(ed);
+  EXPECT_EQ(side->DxLeft, before);
+}
+
+TEST_F(SizingCommandsTest, PointerKeepsItsTargetsRightEdge) {
+  tEl* p = New(Atom::Memorizer);
+  tEl* m = p->Right;
+  const int edge = m->X + m->DxRight - p->X;  // relative to the pointer's anchor
+  WidenIcon(ed);
+  EXPECT_EQ(p->DxRight, 7 * U);
+  EXPECT_EQ(m->X + m->DxRight - p->X, edge);
+  EXPECT_EQ(m->BoxLeft() - p->BoxRight(), U);
+  // Widening until fewer than three units stay before the edge is refused.
+  for (int i = 0; i < 20; ++i) WidenIcon(ed);
+  EXPECT_EQ(m->X + m->DxRight - p->X, edge);
+  EXPECT_LE(p->DxRight + 3 * U, edge);
+  EXPECT_GT(p->DxRight + 4 * U, edge);
+}
+
+}  // namespace
+}  // namespace vlm::test
