@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 
 #include "model/Ops.h"
 #include "render/LayoutSteps.h"
@@ -18,10 +17,12 @@ class Ordering {
   Ordering(std::vector<tEl*>& icons, int dim) : ic_(icons), dim_(dim) {
     order_.resize(ic_.size());
     pos_.resize(ic_.size());
+    index_.resize(ic_.size());
     for (size_t i = 0; i < ic_.size(); ++i) {
       order_[i] = int(i);
-      index_[ic_[i]] = int(i);
+      index_[i] = {ic_[i], int(i)};
     }
+    std::sort(index_.begin(), index_.end());
     Resort();
   }
   int Coord(int i) const { return dim_ == 0 ? ic_[i]->X : ic_[i]->Y; }
@@ -41,9 +42,9 @@ class Ordering {
   // Puts the given icons (whose keys changed) back into place.
   void Reposition(const std::vector<int>& changed) {
     bool simple = true;
-    std::vector<int> byPos(changed);
-    std::sort(byPos.begin(), byPos.end(), [this](int a, int b) { return pos_[a] > pos_[b]; });
-    for (int i : byPos) {
+    byPos_.assign(changed.begin(), changed.end());
+    std::sort(byPos_.begin(), byPos_.end(), [this](int a, int b) { return pos_[a] > pos_[b]; });
+    for (int i : byPos_) {
       int p = pos_[i];
       if (p > 0 && Less(i, order_[p - 1])) {
         simple = false;
@@ -57,11 +58,24 @@ class Ordering {
       order_[p] = i;
       pos_[i] = p;
     }
-    if (!simple) Resort();
+    if (!simple) Merge(changed);
+  }
+  // Takes the changed icons out and merges them back in order.
+  void Merge(const std::vector<int>& changed) {
+    std::vector<char> isChanged(order_.size(), 0);
+    for (int i : changed) isChanged[i] = 1;
+    std::vector<int> rest, moved(changed);
+    rest.reserve(order_.size());
+    for (int i : order_)
+      if (!isChanged[i]) rest.push_back(i);
+    auto less = [this](int a, int b) { return Less(a, b); };
+    std::sort(moved.begin(), moved.end(), less);
+    std::merge(rest.begin(), rest.end(), moved.begin(), moved.end(), order_.begin(), less);
+    for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
   }
   int Index(const tEl* e) const {
-    const auto it = index_.find(e);
-    return it == index_.end() ? -1 : it->second;
+    const auto it = std::lower_bound(index_.begin(), index_.end(), std::make_pair(e, INT_MIN));
+    return it != index_.end() && it->first == e ? it->second : -1;
   }
   int Size() const { return int(order_.size()); }
   int At(int p) const { return order_[p]; }
@@ -80,9 +94,52 @@ class Ordering {
  private:
   std::vector<tEl*>& ic_;
   int dim_;
-  std::vector<int> order_, pos_;
-  std::unordered_map<const tEl*, int> index_;
+  std::vector<int> order_, pos_, byPos_;
+  std::vector<std::pair<const tEl*, int>> index_;  // sorted by address
 };
+
+// WalkToEnd (e, d) for every icon, sharing the walks: the end reached from an
+// icon is the end reached from its neighbour in direction d. Walks that leave
+// the scheme or run in a circle are made icon by icon as WalkToEnd makes them.
+std::vector<tEl*> LineEnds(const std::vector<tEl*>& icons, const Ordering& ord, int d) {
+  const int n = int(icons.size());
+  std::vector<tEl*> out(n, nullptr);
+  std::vector<int> walkOf(n, -1), path;
+  std::vector<char> single(n, 0);  // walked on its own: not shared
+  for (int i = 0; i < n; ++i) {
+    path.clear();
+    tEl* end = nullptr;
+    bool plain = true;
+    for (int c = i;;) {
+      if (out[c]) {
+        end = out[c];
+        plain = !single[c];
+        break;
+      }
+      if (walkOf[c] == i) {  // met again in this walk: a circle
+        plain = false;
+        break;
+      }
+      walkOf[c] = i;
+      path.push_back(c);
+      tEl* next = icons[c]->Link(d);
+      if (!next) {
+        end = icons[c];
+        break;
+      }
+      c = ord.Index(next);
+      if (c < 0) {
+        plain = false;
+        break;
+      }
+    }
+    for (int c : path) {
+      out[c] = plain ? end : WalkToEnd(icons[c], d);
+      single[c] = !plain;
+    }
+  }
+  return out;
+}
 
 // The icons a SetLineX / SetLineY from `e` reaches, in the same walk.
 void CollectLine(tEl* e, int forward, int backward, std::vector<tEl*>& out) {
@@ -106,14 +163,13 @@ class SeparatePhase {
   SeparatePhase(Editor& ed, std::vector<tEl*>& icons, int dim)
       : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
     const int n = int(ic_.size());
-    head_.resize(n);
     lo_.resize(n);
     hi_.resize(n);
     minLo_ = INT_MAX;
     maxHi_ = INT_MIN;
+    head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft);
     for (int i = 0; i < n; ++i) {
       tEl* e = ic_[i];
-      head_[i] = WalkToEnd(e, dim_ == 0 ? dUp : dLeft);
       if (dim_ == 0) {
         lo_[i] = std::min(e->DxLeft, e->DxRight);
         if (e->Up) lo_[i] = std::min(lo_[i], 0);
@@ -132,6 +188,7 @@ class SeparatePhase {
 
   bool Run() {
     const int n = ord_.Size();
+    clean_.assign(n, 0);
     bool moved = false;
     int lastA = -1;  // icon index of the A of the last move
     std::vector<tEl*> line;
@@ -174,6 +231,7 @@ class SeparatePhase {
         SetLineY(b, b->Y + 1);
       }
       moved = true;
+      runsDirty_ = true;
       touched.clear();
       for (tEl* e : line) {
         const int i = ord_.Index(e);
@@ -183,6 +241,13 @@ class SeparatePhase {
         }
       }
       ord_.Reposition(touched);
+      // Only the moved icons and those that may now find a moved icon after
+      // them in reach lose their standing as checked.
+      for (int l : touched) {
+        clean_[l] = 0;
+        const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+        for (int pa = ord_.Pos(l) - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) clean_[ord_.At(pa)] = 0;
+      }
     }
     return moved;
   }
@@ -202,21 +267,47 @@ class SeparatePhase {
     const int a = ord_.At(p);
     const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
     const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
-    for (int q = end; q > p; --q) {
+    // Long windows (a column of icons at one X) hold long runs of the icon's
+    // own line: those runs are jumped over.
+    const bool jump = end - p > kLongWindow;
+    if (jump && runsDirty_) RebuildRuns();
+    for (int q = end; q > p;) {
       const int b = ord_.At(q);
-      if (head_[b] == head_[a]) continue;
+      if (head_[b] == head_[a]) {
+        q = jump ? runStart_[q] - 1 : q - 1;
+        continue;
+      }
       if (TooClose(a, b)) return q;
+      --q;
     }
     return -1;
   }
-  void Scan(int from, int& fa, int& fb) const {
+  // runStart_[q]: the first position of the run of equal line heads that
+  // holds position q.
+  void RebuildRuns() const {
+    const int n = ord_.Size();
+    runStart_.resize(n);
+    for (int q = 0; q < n; ++q)
+      runStart_[q] = (q > 0 && head_[ord_.At(q - 1)] == head_[ord_.At(q)]) ? runStart_[q - 1] : q;
+    runsDirty_ = false;
+  }
+  static constexpr int kLongWindow = 64;
+  std::vector<char> clean_;
+  mutable std::vector<int> runStart_;
+  mutable bool runsDirty_ = true;
+  // The search from position `from` backwards. An icon found without a too
+  // close partner is remembered as checked until a move may concern it.
+  void Scan(int from, int& fa, int& fb) {
     for (int p = from; p >= 0; --p) {
+      const int a = ord_.At(p);
+      if (clean_[a]) continue;
       const int q = LastTooClose(p);
       if (q >= 0) {
         fa = p;
         fb = q;
         return;
       }
+      clean_[a] = 1;
     }
   }
 
@@ -241,20 +332,59 @@ class CompactPhase {
       : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
     const int n = int(ic_.size());
     const size_t maxLine = ed.IconList.size();
-    lines_.resize(n);
+    lineBegin_.assign(n + 1, 0);
     maxFar_ = INT_MIN;
     for (int i = 0; i < n; ++i) {
       tEl* e = ic_[i];
+      lineBegin_[i] = int(lineFlat_.size());
       if (dim_ == 0) {
         maxFar_ = std::max(maxFar_, e->Up ? std::max(e->DxRight, 0) : e->DxRight);
         if (e->Up || e->Kind == ikTimerSync || e->Kind == ikLeftComment) continue;
         size_t steps = 0;
-        for (tEl* c = e; c && steps < maxLine; c = c->Down, ++steps) lines_[i].push_back(c);
+        for (tEl* c = e; c && steps < maxLine; c = c->Down, ++steps) lineFlat_.push_back(c);
       } else {
         maxFar_ = std::max(maxFar_, e->Left ? std::max(e->DyBottom, 0) : e->DyBottom);
         if (e->Left) continue;
         size_t steps = 0;
-        for (tEl* c = e; c && steps < maxLine; c = c->Right, ++steps) lines_[i].push_back(c);
+        for (tEl* c = e; c && steps < maxLine; c = c->Right, ++steps) lineFlat_.push_back(c);
+      }
+    }
+    lineBegin_[n] = int(lineFlat_.size());
+    // Every icon's extent across the moving direction (fixed in this phase)
+    // and the heads of the lines it belongs to.
+    span_.resize(n);
+    headOf_.assign(n, -1);
+    plain_ = false;
+    for (int i = 0; i < n; ++i) {
+      const tEl* e = ic_[i];
+      long long lo, hi;
+      if (dim_ == 0) {
+        lo = std::min(e->BoxTop(), e->BoxBottom());
+        hi = std::max(e->BoxTop(), e->BoxBottom());
+        if (e->Up) {
+          const int a = e->Up->BoxBottom() + 1, b = e->BoxTop() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      } else {
+        lo = std::min(e->BoxLeft(), e->BoxRight());
+        hi = std::max(e->BoxLeft(), e->BoxRight());
+        if (e->Left) {
+          const int a = e->Left->BoxRight() + 1, b = e->BoxLeft() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      }
+      span_[i] = {lo, hi};
+      for (int j = lineBegin_[i]; j < lineBegin_[i + 1]; ++j) {
+        const int k = ord_.Index(lineFlat_[j]);
+        if (k < 0) {
+          plain_ = true;  // a line reaching out of the scheme
+        } else if (headOf_[k] < 0) {
+          headOf_[k] = i;
+        } else if (headOf_[k] != i) {
+          extraHeads_.push_back({k, i});  // an icon on two lines: a damaged chart
+        }
       }
     }
   }
@@ -262,35 +392,109 @@ class CompactPhase {
   bool Run() {
     bool moved = false;
     const int n = ord_.Size();
+    // After a move only the heads whose lines meet the moved icons across
+    // can change their gap; the other heads before the moved one were found
+    // in place and stay so. The search goes on after the moved head.
+    int scanFrom = 0;
+    std::vector<int> recheck;
+    std::vector<tEl*> line;
+    std::vector<int> touched;
+    std::vector<char> mark(n, 0);
     for (long long moves = 0; moves < kMaxMoves; ++moves) {
-      bool found = false;
-      for (int h = 0; h < n && !found; ++h) {
-        const int i = ord_.At(h);
-        if (lines_[i].empty()) continue;
+      int best = n, bestGap = 0;
+      for (int i : recheck) {
+        const int h = ord_.Pos(i);
+        if (h >= best) continue;
         const int gap = Gap(h, i);
         if (gap != kNoGap && gap > U_) {
-          tEl* H = ic_[i];
-          if (dim_ == 0) {
-            SetLineX(H, H->X - gap + U_);
-            moved = true;
-          } else {
-            SetLineY(H, H->Y - gap + U_);
-            if (H->Kind != ikAddress) moved = true;
-          }
-          found = true;
+          best = h;
+          bestGap = gap;
         }
       }
-      if (!found) break;
-      ord_.Resort();
+      for (int h = scanFrom; h < best; ++h) {
+        const int i = ord_.At(h);
+        if (IsHead(i)) {
+          const int gap = Gap(h, i);
+          if (gap != kNoGap && gap > U_) {
+            best = h;
+            bestGap = gap;
+            break;
+          }
+        }
+      }
+      if (best == n) break;
+      const int headIndex = ord_.At(best);
+      tEl* H = ic_[headIndex];
+      if (dim_ == 0) {
+        CollectLine(H, dDown, dUp, line);
+        SetLineX(H, H->X - bestGap + U_);
+        moved = true;
+      } else {
+        CollectLine(H, dRight, dLeft, line);
+        SetLineY(H, H->Y - bestGap + U_);
+        if (H->Kind != ikAddress) moved = true;
+      }
+      touched.clear();
+      bool outside = false;
+      for (tEl* e : line) {
+        const int i = ord_.Index(e);
+        if (i < 0) {
+          outside = true;
+        } else if (!mark[i]) {
+          mark[i] = 1;
+          touched.push_back(i);
+        }
+      }
+      // The first icon after the moved head that stays in place.
+      int next = -1;
+      for (int p = best + 1; p < n && next < 0; ++p)
+        if (!mark[ord_.At(p)]) next = ord_.At(p);
+      ord_.Reposition(touched);
+      recheck.clear();
+      if (plain_ || outside) {
+        scanFrom = 0;  // lines reach beyond the scheme: look at everything again
+      } else {
+        scanFrom = next < 0 ? n : ord_.Pos(next);
+        for (int c = 0; c < n; ++c) {
+          bool meets = false;
+          for (int t : touched)
+            if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) {
+              meets = true;
+              break;
+            }
+          if (!meets) continue;
+          auto add = [&](int h) {
+            if (h >= 0 && ord_.Pos(h) < scanFrom && !mark[h]) {
+              mark[h] = 2;
+              recheck.push_back(h);
+            }
+          };
+          add(headOf_[c]);
+          for (const auto& [k, h] : extraHeads_)
+            if (k == c) add(h);
+        }
+        for (int t : touched)
+          if (IsHead(t)) recheck.push_back(t);  // the moved heads themselves
+      }
+      for (int t : touched) mark[t] = 0;
+      for (int h : recheck) mark[h] = 0;
     }
     return moved;
   }
 
  private:
+  struct LineRange {
+    tEl* const* b;
+    tEl* const* e;
+    tEl* const* begin() const { return b; }
+    tEl* const* end() const { return e; }
+  };
+  bool IsHead(int i) const { return lineBegin_[i + 1] > lineBegin_[i]; }
+  LineRange Line(int i) const { return {lineFlat_.data() + lineBegin_[i], lineFlat_.data() + lineBegin_[i + 1]}; }
   // The gap of the line headed by icon i at position h; any value of at most
   // one unit stands for all such values.
   int Gap(int h, int i) const {
-    const std::vector<tEl*>& line = lines_[i];
+    const auto line = Line(i);
     long long nearMin = LLONG_MAX;  // the smallest near edge of the line
     long long spanLo = LLONG_MAX, spanHi = LLONG_MIN;  // the line's extent across
     for (const tEl* c : line) {
@@ -352,7 +556,13 @@ class CompactPhase {
   int dim_;
   int U_;
   Ordering ord_;
-  std::vector<std::vector<tEl*>> lines_;  // per line head: the line, head first
+  // The line of each head, head first: lineFlat_[lineBegin_[i] .. lineBegin_[i + 1]).
+  std::vector<int> lineBegin_;
+  std::vector<tEl*> lineFlat_;
+  std::vector<std::pair<long long, long long>> span_;
+  std::vector<int> headOf_;  // the head of the line an icon belongs to
+  std::vector<std::pair<int, int>> extraHeads_;
+  bool plain_;  // some line reaches an icon of another scheme
   int maxFar_;  // largest far-edge offset (right or bottom) of any icon part
 };
 

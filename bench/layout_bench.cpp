@@ -1,0 +1,85 @@
+// Speed of the scheme layout: the editor's Relayout against the plain
+// one-pixel form, on generated Primitive and Silhouette schemes.
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#include "ChartBuilders.h"
+#include "TestSupport.h"
+#include "render/Layout.h"
+#include "render/LayoutReference.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+const LayoutFn kBuildLayout = [](Editor& ed, tDr* s, bool f) { return Relayout(ed, s, f); };
+
+// A scheme of about `icons` icons, laid out.
+tDr* BuildScheme(Editor& ed, bool silhouette, int icons) {
+  if (!silhouette) return BuildPrimitiveChain(ed, icons - 2, kBuildLayout);
+  const int branches = icons <= 100 ? 5 : icons <= 300 ? 10 : 20;
+  const int structural = 10 + 4 * (branches - 2);
+  return BuildSilhouetteColumns(ed, branches, (icons - structural) / branches, kBuildLayout);
+}
+
+// The icon in the middle of the scheme's longest column.
+tEl* MiddleEntry(Editor& ed, tDr* s, bool silhouette) {
+  tEl* top = FindIcon(ed, s, silhouette ? ikBranch : ikHeader, silhouette ? 2 : 0);
+  std::vector<tEl*> column;
+  for (tEl* e = top; e && e->Kind != ikAddress && e->Kind != ikEnd; e = e->Down) column.push_back(e);
+  return column[column.size() / 2];
+}
+
+using Form = bool (*)(Editor&, tDr*, bool);
+
+void Fresh(benchmark::State& state, Form form, bool silhouette) {
+  TestEditor te(true);
+  te.NewSheet();
+  tDr* s = BuildScheme(*te, silhouette, int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(form(*te, s, false));
+  state.counters["icons"] = double(te->SchemeIcons(s).size());
+}
+
+void AfterInsertion(benchmark::State& state, Form form, bool silhouette) {
+  TestEditor te(true);
+  te.NewSheet();
+  tDr* s = BuildScheme(*te, silhouette, int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    InsertAtom(*te, MiddleEntry(*te, s, silhouette), Atom::Action);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(form(*te, s, false));
+  }
+  state.counters["icons"] = double(te->SchemeIcons(s).size());
+}
+
+void PrimitiveFresh(benchmark::State& st, Form f) { Fresh(st, f, false); }
+void SilhouetteFresh(benchmark::State& st, Form f) { Fresh(st, f, true); }
+void PrimitiveInsert(benchmark::State& st, Form f) { AfterInsertion(st, f, false); }
+void SilhouetteInsert(benchmark::State& st, Form f) { AfterInsertion(st, f, true); }
+
+}  // namespace
+
+// Each insertion grows the scheme by one icon: a fixed small number of
+// iterations keeps it at its nominal size. The plain form takes far more than
+// a minute per layout at 1000 icons and is measured at 100 and 300 only.
+#define LAYOUT_BENCH(fn, prodIterations, refIterations)                                            \
+  BENCHMARK_CAPTURE(fn, production, Form(Relayout))                                                \
+      ->Arg(100)->Arg(300)->Arg(1000)->Iterations(prodIterations)->Unit(benchmark::kMillisecond);   \
+  BENCHMARK_CAPTURE(fn, reference, Form(RelayoutReference))                                        \
+      ->Arg(100)->Arg(300)->Iterations(refIterations)->Unit(benchmark::kMillisecond);
+
+LAYOUT_BENCH(PrimitiveFresh, 50, 3)
+LAYOUT_BENCH(SilhouetteFresh, 50, 3)
+LAYOUT_BENCH(PrimitiveInsert, 20, 2)
+LAYOUT_BENCH(SilhouetteInsert, 20, 2)
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
