@@ -184,6 +184,27 @@ class SeparatePhase {
       minLo_ = std::min(minLo_, lo_[i]);
       maxHi_ = std::max(maxHi_, hi_[i]);
     }
+    // Extents across the moving direction, fixed in this phase: of the probe
+    // parts (as the first of a pair) and of the parts (as the second).
+    probeSpan_.resize(n);
+    partSpan_.resize(n);
+    for (int i = 0; i < n; ++i) {
+      const tEl* e = ic_[i];
+      LayoutRect probe[2], part[2];
+      if (dim_ == 0) {
+        probe[0] = RightProbeBox(e, U_);
+        probe[1] = LineBelowProbe(e, U_);
+        part[0] = IconBox(e);
+        part[1] = LineAbove(e);
+      } else {
+        probe[0] = DownProbeBox(e, U_);
+        probe[1] = LineRightProbe(e, U_);
+        part[0] = IconBox(e);
+        part[1] = LineLeft(e);
+      }
+      probeSpan_[i] = Across(probe);
+      partSpan_[i] = Across(part);
+    }
   }
 
   bool Run() {
@@ -253,7 +274,19 @@ class SeparatePhase {
   }
 
  private:
+  // The hull across the moving direction of up to two parts.
+  std::pair<int, int> Across(const LayoutRect (&r)[2]) const {
+    int lo = INT_MAX, hi = INT_MIN;
+    for (const LayoutRect& x : r) {
+      if (!x.valid) continue;
+      const int a = dim_ == 0 ? x.t : x.l, b = dim_ == 0 ? x.b : x.r;
+      lo = std::min({lo, a, b});
+      hi = std::max({hi, a, b});
+    }
+    return {lo, hi};
+  }
   bool TooClose(int a, int b) const {
+    if (partSpan_[b].second < probeSpan_[a].first || partSpan_[b].first > probeSpan_[a].second) return false;
     return dim_ == 0 ? TooCloseRight(ic_[a], ic_[b], U_) : TooCloseBelow(ic_[a], ic_[b], U_);
   }
   static void Better(int pa, int pb, int& fa, int& fb) {
@@ -319,6 +352,7 @@ class SeparatePhase {
   std::vector<tEl*> head_;
   std::vector<int> lo_, hi_;
   int minLo_, maxHi_;
+  std::vector<std::pair<int, int>> probeSpan_, partSpan_;
 };
 
 // One phase of CompactLines: the first line head (in the phase's order) whose

@@ -9,48 +9,6 @@
 
 namespace vlm {
 
-LayoutRect IconBox(const tEl* e) { return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), true}; }
-
-LayoutRect LineAbove(const tEl* e) {
-  if (!e->Up) return {};
-  return {e->X, e->Up->BoxBottom() + 1, e->X, e->BoxTop() - 1, true};
-}
-
-LayoutRect LineLeft(const tEl* e) {
-  if (!e->Left) return {};
-  return {e->Left->BoxRight() + 1, e->Y, e->BoxLeft() - 1, e->Y, true};
-}
-
-LayoutRect RightProbeBox(const tEl* e, int U) {
-  return {e->BoxLeft(), e->BoxTop(), e->BoxRight() + U - 1, e->BoxBottom(), true};
-}
-
-LayoutRect LineBelowProbe(const tEl* e, int U) {
-  if (!e->Down) return {};
-  return {e->X, e->BoxBottom() + 1, e->X + U - 1, e->Down->BoxTop() - 1, true};
-}
-
-LayoutRect DownProbeBox(const tEl* e, int U) {
-  return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom() + U - 1, true};
-}
-
-LayoutRect LineRightProbe(const tEl* e, int U) {
-  if (!e->Right) return {};
-  return {e->BoxRight() + 1, e->Y, e->Right->BoxLeft() - 1, e->Y + U - 1, true};
-}
-
-bool TooCloseRight(const tEl* a, const tEl* b, int U) {
-  const LayoutRect probe = RightProbeBox(a, U), below = LineBelowProbe(a, U);
-  const LayoutRect box = IconBox(b), above = LineAbove(b);
-  return RectsMeet(probe, box) || RectsMeet(probe, above) || RectsMeet(below, box) || RectsMeet(below, above);
-}
-
-bool TooCloseBelow(const tEl* a, const tEl* b, int U) {
-  const LayoutRect probe = DownProbeBox(a, U), right = LineRightProbe(a, U);
-  const LayoutRect box = IconBox(b), left = LineLeft(b);
-  return RectsMeet(probe, box) || RectsMeet(probe, left) || RectsMeet(right, box) || RectsMeet(right, left);
-}
-
 int GapLeftOf(const tEl* c, const tEl* o, int none) {
   int gap = none;
   const LayoutRect cb = IconBox(c), ca = LineAbove(c), ob = IconBox(o), oa = LineAbove(o);

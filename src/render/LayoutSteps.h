@@ -42,6 +42,49 @@ bool TooCloseRight(const tEl* a, const tEl* b, int U);
 // B (after A in row order) stands too close below A.
 bool TooCloseBelow(const tEl* a, const tEl* b, int U);
 
+
+inline LayoutRect IconBox(const tEl* e) { return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), true}; }
+
+inline LayoutRect LineAbove(const tEl* e) {
+  if (!e->Up) return {};
+  return {e->X, e->Up->BoxBottom() + 1, e->X, e->BoxTop() - 1, true};
+}
+
+inline LayoutRect LineLeft(const tEl* e) {
+  if (!e->Left) return {};
+  return {e->Left->BoxRight() + 1, e->Y, e->BoxLeft() - 1, e->Y, true};
+}
+
+inline LayoutRect RightProbeBox(const tEl* e, int U) {
+  return {e->BoxLeft(), e->BoxTop(), e->BoxRight() + U - 1, e->BoxBottom(), true};
+}
+
+inline LayoutRect LineBelowProbe(const tEl* e, int U) {
+  if (!e->Down) return {};
+  return {e->X, e->BoxBottom() + 1, e->X + U - 1, e->Down->BoxTop() - 1, true};
+}
+
+inline LayoutRect DownProbeBox(const tEl* e, int U) {
+  return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom() + U - 1, true};
+}
+
+inline LayoutRect LineRightProbe(const tEl* e, int U) {
+  if (!e->Right) return {};
+  return {e->BoxRight() + 1, e->Y, e->Right->BoxLeft() - 1, e->Y + U - 1, true};
+}
+
+inline bool TooCloseRight(const tEl* a, const tEl* b, int U) {
+  const LayoutRect probe = RightProbeBox(a, U), below = LineBelowProbe(a, U);
+  const LayoutRect box = IconBox(b), above = LineAbove(b);
+  return RectsMeet(probe, box) || RectsMeet(probe, above) || RectsMeet(below, box) || RectsMeet(below, above);
+}
+
+inline bool TooCloseBelow(const tEl* a, const tEl* b, int U) {
+  const LayoutRect probe = DownProbeBox(a, U), right = LineRightProbe(a, U);
+  const LayoutRect box = IconBox(b), left = LineLeft(b);
+  return RectsMeet(probe, box) || RectsMeet(probe, left) || RectsMeet(right, box) || RectsMeet(right, left);
+}
+
 // Distance from the lines of icon O (to the left) to icon C, over the parts
 // whose y ranges meet; `none` when none meet.
 int GapLeftOf(const tEl* c, const tEl* o, int none);
