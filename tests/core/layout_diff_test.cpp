@@ -17,6 +17,7 @@ struct DiffCase {
   unsigned seed;
   int edits;
   bool realMetrics;
+  int extraBranches = 0;  // Branches added to a Silhouette before the random edits
 };
 
 void RunDifferential(const DiffCase& c) {
@@ -32,6 +33,12 @@ void RunDifferential(const DiffCase& c) {
   tDr* ps = make(*prod);
   ASSERT_TRUE(RelayoutReference(*ref, rs, false));
   ASSERT_TRUE(Relayout(*prod, ps, false));
+  for (int b = 0; b < c.extraBranches; ++b) {
+    AddBranchRight(*ref, FindIcon(*ref, rs, ikBranch));
+    AddBranchRight(*prod, FindIcon(*prod, ps, ikBranch));
+    ASSERT_TRUE(RelayoutReference(*ref, rs, false));
+    ASSERT_TRUE(Relayout(*prod, ps, false));
+  }
   ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
   std::mt19937 rr(c.seed), pr(c.seed);
   const LayoutFn refLayout = [](Editor& e, tDr* s, bool f) { return RelayoutReference(e, s, f); };
@@ -56,7 +63,8 @@ std::vector<DiffCase> Cases() {
   const int extra = qEnvironmentVariableIntValue("VELMOR_LAYOUT_SEEDS");
   const int edits = qEnvironmentVariableIsSet("VELMOR_LAYOUT_EDITS") ? qEnvironmentVariableIntValue("VELMOR_LAYOUT_EDITS") : 40;
   for (unsigned seed = 1; seed <= 6u + extra; ++seed) out.push_back({skPrimitive, seed, edits, seed == 1});
-  for (unsigned seed = 1001; seed <= 1006u + extra; ++seed) out.push_back({skSilhouette, seed, edits, seed == 1001});
+  for (unsigned seed = 1001; seed <= 1006u + extra; ++seed)
+    out.push_back({skSilhouette, seed, edits, seed == 1001, seed % 2 ? 0 : 5});
   for (unsigned seed = 2001; seed <= 2002u + extra / 4; ++seed) out.push_back({skGnome, seed, edits / 2, false});
   return out;
 }
