@@ -61,9 +61,15 @@ std::vector<DiffCase> Cases() {
   std::vector<DiffCase> out;
   // VELMOR_LAYOUT_SEEDS widens the search for a longer run by hand.
   const int extra = qEnvironmentVariableIntValue("VELMOR_LAYOUT_SEEDS");
-  const int edits = qEnvironmentVariableIsSet("VELMOR_LAYOUT_EDITS") ? qEnvironmentVariableIntValue("VELMOR_LAYOUT_EDITS") : 40;
-  for (unsigned seed = 1; seed <= 6u + extra; ++seed) out.push_back({skPrimitive, seed, edits, seed == 1});
-  for (unsigned seed = 1001; seed <= 1006u + extra; ++seed)
+#if defined(__SANITIZE_ADDRESS__)
+  const int defaultEdits = 25;  // the plain layout is slow under the sanitizers
+#else
+  const int defaultEdits = 45;
+#endif
+  const int edits = qEnvironmentVariableIsSet("VELMOR_LAYOUT_EDITS") ? qEnvironmentVariableIntValue("VELMOR_LAYOUT_EDITS")
+                                                                      : defaultEdits;
+  for (unsigned seed = 1; seed <= 10u + extra; ++seed) out.push_back({skPrimitive, seed, edits, seed == 1});
+  for (unsigned seed = 1001; seed <= 1010u + extra; ++seed)
     out.push_back({skSilhouette, seed, edits, seed == 1001, seed % 2 ? 0 : 5});
   for (unsigned seed = 2001; seed <= 2002u + extra / 4; ++seed) out.push_back({skGnome, seed, edits / 2, false});
   return out;
