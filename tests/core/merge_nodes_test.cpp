@@ -1,0 +1,147 @@
+// Node merging rules, one small configuration each.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "model/Ops.h"
+#include "render/LayoutSteps.h"
+
+namespace vlm::test {
+namespace {
+
+class MergeNodesTest : public ::testing::Test {
+ protected:
+  TestEditor te{true};
+  Editor& ed = *te;
+  tDr* s = nullptr;
+  void SetUp() override {
+    te.NewSheet();
+    s = CreateScheme(ed, skPrimitive);
+  }
+  tEl* Icon(uint8_t kind, int x, int y) { return CreateIcon(ed, kind, x, y, s); }
+  bool Alive(const tEl* e) const { return ed.IconIndex(e) >= 0; }
+};
+
+TEST_F(MergeNodesTest, PassThroughNodesVanish) {
+  tEl* l = Icon(ikAction, 0, 0);
+  tEl* n = Icon(ikNode, 100, 0);
+  tEl* r = Icon(ikAction, 200, 0);
+  LinkIcons(l, dRight, n);
+  LinkIcons(n, dRight, r);
+  tEl* u = Icon(ikAction, 0, 100);
+  tEl* m = Icon(ikNode, 0, 200);
+  tEl* d = Icon(ikAction, 0, 300);
+  LinkIcons(u, dDown, m);
+  LinkIcons(m, dDown, d);
+  tEl* lone = Icon(ikNode, 500, 500);
+  tEl* end = Icon(ikNode, 600, 600);
+  LinkIcons(d, dRight, end);
+  EXPECT_TRUE(MergeNodes(ed, s, false));
+  EXPECT_FALSE(Alive(n));
+  EXPECT_FALSE(Alive(m));
+  EXPECT_FALSE(Alive(lone));
+  // A deletion shifts the list: the icon after it is met in the next scan.
+  EXPECT_TRUE(Alive(end));
+  EXPECT_TRUE(MergeNodes(ed, s, false));
+  EXPECT_FALSE(Alive(end));
+  EXPECT_EQ(l->Right, r);
+  EXPECT_EQ(r->Left, l);
+  EXPECT_EQ(u->Down, d);
+  EXPECT_EQ(d->Up, u);
+  EXPECT_EQ(d->Right, nullptr);
+  EXPECT_FALSE(MergeNodes(ed, s, false));
+}
+
+TEST_F(MergeNodesTest, AStepOfTwoCornersBecomesOneLineHalfway) {
+  // Rule 6: L -> N, N hangs under a corner node Up whose line goes on right to C.
+  tEl* l = Icon(ikAction, 0, 100);
+  tEl* n = Icon(ikNode, 100, 100);
+  tEl* up = Icon(ikNode, 100, 40);
+  tEl* c = Icon(ikAction, 200, 40);
+  LinkIcons(l, dRight, n);
+  LinkIcons(up, dDown, n);
+  LinkIcons(up, dRight, c);
+  EXPECT_TRUE(MergeNodes(ed, s, false));
+  EXPECT_FALSE(Alive(n));
+  EXPECT_FALSE(Alive(up));
+  EXPECT_EQ(c->Left, l);
+  EXPECT_EQ(l->Right, c);
+  EXPECT_EQ(c->Y, 70);
+  EXPECT_EQ(l->Y, 70);
+}
+
+TEST_F(MergeNodesTest, AVerticalStepBecomesOneColumnHalfway) {
+  // Rule 9: Up -> N -> R, R a corner node going down to F.
+  tEl* up = Icon(ikAction, 0, 0);
+  tEl* n = Icon(ikNode, 0, 100);
+  tEl* r = Icon(ikNode, 61, 100);
+  tEl* f = Icon(ikAction, 61, 200);
+  LinkIcons(up, dDown, n);
+  LinkIcons(n, dRight, r);
+  LinkIcons(r, dDown, f);
+  EXPECT_TRUE(MergeNodes(ed, s, false));
+  EXPECT_FALSE(Alive(n));
+  EXPECT_FALSE(Alive(r));
+  EXPECT_EQ(f->Up, up);
+  EXPECT_EQ(f->X, 30);
+  EXPECT_EQ(up->X, 30);
+}
+
+TEST_F(MergeNodesTest, ADownLineMovesToTheNodeOnItsLeft) {
+  // Rule 10: N has L, Up and R; R is a node with a line down to G.
+  tEl* top = Icon(ikAction, 100, -100);
+  tEl* l = Icon(ikAction, 0, 0);
+  tEl* n = Icon(ikNode, 100, 0);
+  tEl* r = Icon(ikNode, 200, 0);
+  tEl* r2 = Icon(ikAction, 300, 0);
+  tEl* g = Icon(ikAction, 200, 100);
+  LinkIcons(l, dRight, n);
+  LinkIcons(n, dRight, r);
+  LinkIcons(r, dRight, r2);
+  LinkIcons(r, dDown, g);
+  LinkIcons(top, dDown, n);
+  EXPECT_TRUE(MergeNodes(ed, s, false));
+  EXPECT_EQ(g->Up, n);
+  EXPECT_EQ(n->Down, g);
+  EXPECT_EQ(g->X, 100);
+  EXPECT_EQ(r->Down, nullptr);
+}
+
+TEST_F(MergeNodesTest, SideLinesMoveUpOnlyOnRefresh) {
+  // Rule 12: N has L and Up; Up is a node with an Up of its own and a Right G.
+  auto build = [this](tEl*& n, tEl*& g) {
+    tEl* top = Icon(ikAction, 100, 0);
+    tEl* up = Icon(ikNode, 100, 50);
+    n = Icon(ikNode, 100, 100);
+    tEl* l = Icon(ikAction, 0, 100);
+    g = Icon(ikAction, 200, 50);
+    LinkIcons(top, dDown, up);
+    LinkIcons(up, dDown, n);
+    LinkIcons(l, dRight, n);
+    LinkIcons(up, dRight, g);
+  };
+  tEl *n = nullptr, *g = nullptr;
+  build(n, g);
+  MergeNodes(ed, s, false);
+  EXPECT_NE(g->Left, n);
+  DestroyScheme(ed, s);
+  s = CreateScheme(ed, skPrimitive);
+  build(n, g);
+  EXPECT_TRUE(MergeNodes(ed, s, true));
+  EXPECT_EQ(g->Left, n);
+  EXPECT_EQ(g->Y, 100);
+}
+
+TEST_F(MergeNodesTest, GnomeColumnNodesStay) {
+  s->Kind = skGnome;
+  tEl* n1 = Icon(ikNode, 0, 0);
+  tEl* c = Icon(ikComment2, 0, 50);
+  tEl* n2 = Icon(ikNode, 0, 100);
+  LinkIcons(n1, dDown, c);
+  LinkIcons(c, dDown, n2);
+  EXPECT_FALSE(MergeNodes(ed, s, true));
+  EXPECT_TRUE(Alive(n1));
+  EXPECT_TRUE(Alive(n2));
+}
+
+}  // namespace
+}  // namespace vlm::test
