@@ -11,6 +11,7 @@
 #include "render/LayoutReference.h"
 #include "render/SchemeBounds.h"
 #include "render/SizingCommands.h"
+#include "store/Copies.h"
 
 namespace vlm::test {
 namespace {
@@ -188,14 +189,27 @@ TEST_P(LayoutEdges, ASchemeWithoutIconsIsRemoved) {
   EXPECT_FALSE(ed.EditFailed);
 }
 
-TEST_P(LayoutEdges, UnsatisfiableLinksFailWithError3) {
+TEST_P(LayoutEdges, UnsatisfiableLinksFailWithError3AndTheCopyIsReloaded) {
+  QTemporaryDir home;
+  ed.ProgramDir = home.path();
+  QDir(home.path()).mkdir(QStringLiteral("TMP"));
   tDr* s = Primitive();
   tEl* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
+  ASSERT_TRUE(Lay(s));
+  CommitChange(ed, QStringLiteral(" Вставлена икона"));
+  const size_t icons = ed.IconList.size();
+  const uint32_t id = a->Id;
   tEl* b = a->Down;
   LinkIcons(a, dRight, b);  // b must stand right of a and on a's column at once
+  CreateIcon(ed, ikAction, 0, 0, s);
   EXPECT_FALSE(Lay(s));
   EXPECT_TRUE(ed.EditFailed);
   EXPECT_EQ(te.host.messages, QStringList{QStringLiteral("Ошибка(3).")});
+  // The sheet is the stored copy again: the broken edit is gone.
+  ASSERT_EQ(ed.SchemeList.size(), 1u);
+  EXPECT_EQ(ed.IconList.size(), icons);
+  for (const auto& e : ed.IconList)
+    if (e->Id == id) EXPECT_EQ(e->Right, nullptr);
 }
 
 class SheetArrangement : public ::testing::Test {
