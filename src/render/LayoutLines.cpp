@@ -194,12 +194,12 @@ class SeparatePhase {
       if (dim_ == 0) {
         probe[0] = RightProbeBox(e, U_);
         probe[1] = LineBelowProbe(e, U_);
-        part[0] = IconBox(e);
+        part[0] = LayoutBox(e);
         part[1] = LineAbove(e);
       } else {
         probe[0] = DownProbeBox(e, U_);
         probe[1] = LineRightProbe(e, U_);
-        part[0] = IconBox(e);
+        part[0] = LayoutBox(e);
         part[1] = LineLeft(e);
       }
       probeSpan_[i] = Across(probe);

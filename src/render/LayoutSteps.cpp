@@ -11,7 +11,7 @@ namespace vlm {
 
 int GapLeftOf(const tEl* c, const tEl* o, int none) {
   int gap = none;
-  const LayoutRect cb = IconBox(c), ca = LineAbove(c), ob = IconBox(o), oa = LineAbove(o);
+  const LayoutRect cb = LayoutBox(c), ca = LineAbove(c), ob = LayoutBox(o), oa = LineAbove(o);
   if (RangesMeet(cb.t, cb.b, ob.t, ob.b)) gap = std::min(gap, cb.l - ob.r);
   if (ca.valid && RangesMeet(ca.t, ca.b, ob.t, ob.b)) gap = std::min(gap, c->X - ob.r);
   if (oa.valid && RangesMeet(cb.t, cb.b, oa.t, oa.b)) gap = std::min(gap, cb.l - o->X);
@@ -21,7 +21,7 @@ int GapLeftOf(const tEl* c, const tEl* o, int none) {
 
 int GapAbove(const tEl* c, const tEl* o, int none) {
   int gap = none;
-  const LayoutRect cb = IconBox(c), cl = LineLeft(c), ob = IconBox(o), ol = LineLeft(o);
+  const LayoutRect cb = LayoutBox(c), cl = LineLeft(c), ob = LayoutBox(o), ol = LineLeft(o);
   if (RangesMeet(cb.l, cb.r, ob.l, ob.r)) gap = std::min(gap, cb.t - ob.b);
   if (cl.valid && RangesMeet(cl.l, cl.r, ob.l, ob.r)) gap = std::min(gap, c->Y - ob.b);
   if (ol.valid && RangesMeet(cb.l, cb.r, ol.l, ol.r)) gap = std::min(gap, cb.t - o->Y);

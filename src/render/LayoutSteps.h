@@ -25,7 +25,7 @@ inline bool RectsMeet(const LayoutRect& p, const LayoutRect& q) {
   return p.valid && q.valid && RangesMeet(p.l, p.r, q.l, q.r) && RangesMeet(p.t, p.b, q.t, q.b);
 }
 
-LayoutRect IconBox(const tEl* e);
+LayoutRect LayoutBox(const tEl* e);
 // The vertical line from the upper neighbour's box down to the icon's box.
 LayoutRect LineAbove(const tEl* e);
 // The horizontal line from the left neighbour's box to the icon's box.
@@ -43,7 +43,7 @@ bool TooCloseRight(const tEl* a, const tEl* b, int U);
 bool TooCloseBelow(const tEl* a, const tEl* b, int U);
 
 
-inline LayoutRect IconBox(const tEl* e) { return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), true}; }
+inline LayoutRect LayoutBox(const tEl* e) { return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), true}; }
 
 inline LayoutRect LineAbove(const tEl* e) {
   if (!e->Up) return {};
@@ -75,13 +75,13 @@ inline LayoutRect LineRightProbe(const tEl* e, int U) {
 
 inline bool TooCloseRight(const tEl* a, const tEl* b, int U) {
   const LayoutRect probe = RightProbeBox(a, U), below = LineBelowProbe(a, U);
-  const LayoutRect box = IconBox(b), above = LineAbove(b);
+  const LayoutRect box = LayoutBox(b), above = LineAbove(b);
   return RectsMeet(probe, box) || RectsMeet(probe, above) || RectsMeet(below, box) || RectsMeet(below, above);
 }
 
 inline bool TooCloseBelow(const tEl* a, const tEl* b, int U) {
   const LayoutRect probe = DownProbeBox(a, U), right = LineRightProbe(a, U);
-  const LayoutRect box = IconBox(b), left = LineLeft(b);
+  const LayoutRect box = LayoutBox(b), left = LineLeft(b);
   return RectsMeet(probe, box) || RectsMeet(probe, left) || RectsMeet(right, box) || RectsMeet(right, left);
 }
 

@@ -103,7 +103,9 @@ TEST_F(MergeNodesTest, ADownLineMovesToTheNodeOnItsLeft) {
   EXPECT_EQ(g->Up, n);
   EXPECT_EQ(n->Down, g);
   EXPECT_EQ(g->X, 100);
-  EXPECT_EQ(r->Down, nullptr);
+  // R is left with its two sides only and goes later in the same scan.
+  EXPECT_FALSE(Alive(r));
+  EXPECT_EQ(n->Right, r2);
 }
 
 TEST_F(MergeNodesTest, SideLinesMoveUpOnlyOnRefresh) {
