@@ -53,7 +53,10 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
     EXPECT_EQ(linkCount, int(2 * c.links.size())) << "no links beyond the template's";
     for (size_t i = 0; i < icons.size(); ++i) {
       EXPECT_EQ(icons[i]->SchemeHead, int(i) == c.head) << i;
-      EXPECT_EQ(icons[i]->Jump, nullptr);
+      // The layout names what leads into each Branch: for the first Branch of
+      // a Silhouette that is the Header above its top-line node.
+      const bool firstBranch = c.schemeKind == skSilhouette && i == 2;
+      EXPECT_EQ(icons[i]->Jump, firstBranch ? icons[0] : nullptr) << i;
     }
     EXPECT_EQ(f.ed().SelKind, selIcon);
     EXPECT_EQ(f.ed().SelIcon, icons[c.head]);
