@@ -106,6 +106,13 @@ class Editor {
   int ClickX = 0;
   int ClickY = 0;
 
+  // --- Graphics field and pointer ------------------------------------------
+  int FieldWidth = 0;    // size of the field as last painted
+  int FieldHeight = 0;
+  bool Panning = false;  // the field is being dragged
+  int PanLeft = 0;       // its position during the drag
+  int PanTop = 0;
+
   // --- Copy history --------------------------------------------------------
   int32_t FirstCopy = 0;
   int32_t LastCopy = 0;
@@ -122,6 +129,7 @@ class Editor {
   bool ShowBufferMarks = false;
   bool TextBufferIsFile = false;
   QString TextBuffer;
+  QString TextBufferFile;              // the file the text buffer is tied to
 
   // --- Modes and view toggles ----------------------------------------------
   uint8_t WorkMode = wmFull;

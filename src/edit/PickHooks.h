@@ -1,0 +1,42 @@
+#pragma once
+// The points where the pointer hands a click to work that waits for it: the
+// two-click commands (a pick pending in PendingPick), the liana routing while a
+// liana is re-planted or grounded, and the assembly line editing. Each hook does
+// nothing until the command it serves exists.
+#include "model/Editor.h"
+
+namespace vlm {
+
+// Values of PendingPick: the context-menu item whose command waits for a pick.
+enum PickCommand : int {
+  pickNone = 0,
+  pickIzm04 = 4,   // "Адрес: выбрать ветку"
+  pickIzm05 = 5,   // "Точка ввода: пересадить лиану в точку ввода"
+  pickIzm06 = 6,   // "Точка ввода: заземлить лиану. Новый \"Адрес\""
+  pickIzm07 = 7,   // "Икона, точки ввода: вырезать блок"
+  pickIzm08 = 8,   // "Икона, точки ввода: копировать блок"
+  pickIzm11 = 11,  // "Развилка: рокировка выходов"
+};
+
+inline bool IsLianaPick(int pick) { return pick == pickIzm05 || pick == pickIzm06; }
+
+// The prompt shown in status panel 1 while the pick waits; empty for no pick.
+QString PickPrompt(int pick);
+
+// Offers the icon to the pending command (PickBranchForAddress, ReplantLiana,
+// GroundLiana, CutBlock, CopyBlock, SwapForkExits). The command clears
+// PendingPick when it has finished.
+void OfferPick(Editor& ed, tEl* icon);
+// A left click while a liana pick is pending: the loose end goes one step on.
+void ExtendLianaHook(Editor& ed);
+// A right click while a liana pick is pending: one step back.
+void TakeBackLianaStepHook(Editor& ed);
+// Escape while a liana pick is pending (the detached liana comes back).
+void CancelPick(Editor& ed);
+// Assembly line editing: a left click adds the selection, a right click removes
+// the last item, Escape ends the editing.
+void AddAssemblyItemHook(Editor& ed);
+void RemoveAssemblyItemHook(Editor& ed);
+void EndAssemblyEdit(Editor& ed);
+
+}  // namespace vlm

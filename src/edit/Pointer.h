@@ -1,0 +1,54 @@
+#pragma once
+// The pointer on the graphics field: what a left click hits (HandleClick and its
+// hit tests), dragging and wheeling the field, and the arrow keys that move
+// schemes and lines. Coordinates are those of the field.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include "model/Editor.h"
+
+namespace vlm {
+
+class MemoView;
+
+// |ClickX - x| <= 5 and |ClickY - y| <= 5.
+bool NearPoint(const Editor& ed, int x, int y);
+// The click lies in the closed rectangle.
+bool InRect(const Editor& ed, int left, int top, int right, int bottom);
+
+// The hit tests of one icon; each sets the selection and status panel 0 on a hit.
+bool HitEntryPoint(Editor& ed, tEl* e);
+bool HitNode(Editor& ed, tEl* e);
+bool HitSchemeMarkers(Editor& ed, tEl* e);
+bool HitNoteMarkers(Editor& ed, tEl* e);
+bool HitIconText(Editor& ed, tEl* e);
+bool HitIdent(Editor& ed, tEl* e);
+bool HitMark(Editor& ed, tEl* e);
+// The hit tests of the sheet.
+bool HitSheetMarkers(Editor& ed);
+bool HitBands(Editor& ed);
+bool HitScheme(Editor& ed);
+
+// A left click without Ctrl at (ClickX, ClickY).
+void HandleClick(Editor& ed, MemoView& memo);
+
+enum class PointerButton { Left, Right, Middle };
+
+// Mouse down on the field at (x, y); `fieldPos` is the field's place in its panel.
+void PointerDown(Editor& ed, MemoView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos);
+// Mouse move: the position goes to status panel 2; while the field is dragged
+// the result is its new place (else `fieldPos` unchanged). `dragButtons` says
+// whether the middle button, or the left one with Ctrl, is still held.
+QPoint PointerMove(Editor& ed, int x, int y, bool dragButtons, QPoint fieldPos, QSize panel);
+void PointerUp(Editor& ed);
+
+// The field's new place after a wheel turn of `delta` (Ctrl: sideways). The
+// field never leaves the panel shrunk by one unit on every side; a step that
+// would take it out is halved until it fits.
+QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl);
+
+// Arrow keys (dLeft, dUp, dRight, dDown) move the selected scheme or line.
+void HandleArrowKey(Editor& ed, int dir, bool shift);
+
+}  // namespace vlm

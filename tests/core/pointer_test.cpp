@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "FakeMemo.h"
+#include "TestSupport.h"
+#include "edit/PickHooks.h"
+#include "edit/Pointer.h"
+#include "model/Ops.h"
+#include "render/SchemeBounds.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+// A sheet on the top copy with editing on: a Primitive with a header, an
+// action, an input, a period and a text assembly, and a free node.
+struct PointerSheet {
+  TestEditor t;
+  FakeMemo memo;
+  QTemporaryDir dir;
+  tDr* s = nullptr;
+  tEl *head = nullptr, *action = nullptr, *input = nullptr, *period = nullptr, *assembly = nullptr,
+      *node = nullptr;
+
+  PointerSheet() {
+    t->ProgramDir = dir.path();
+    QDir(dir.path()).mkdir(QStringLiteral("TMP"));
+    t.NewSheet();
+    s = CreateScheme(*t, skPrimitive);
+    head = CreateIcon(*t, ikHeader, 200, 100, s);
+    head->SchemeHead = true;
+    action = CreateIcon(*t, ikAction, 200, 200, s);
+    LinkIcons(head, dDown, action);
+    input = CreateIcon(*t, ikInput, 200, 320, s);
+    period = CreateIcon(*t, ikPeriod, 500, 100, s);
+    assembly = CreateIcon(*t, ikTextAssembly, 500, 320, s);
+    node = CreateIcon(*t, ikNode, 420, 460, s);
+    UpdateSchemeBounds(*t, s);
+    t->SelKind = selSheet;
+    t->FirstCopy = t->LastCopy = t->CurrentCopy = 1;
+    t->ChangeChecked = true;
+    t->EditAllowed = true;
+    t->FieldWidth = 1000;
+    t->FieldHeight = 800;
+  }
+  void Click(int x, int y) {
+    t->ClickX = x;
+    t->ClickY = y;
+    HandleClick(*t, memo);
+  }
+};
+
+}  // namespace
+
+TEST(NearPointTest, FivePixelsInSixOut) {
+  TestEditor t;
+  t->ClickX = 105;
+  t->ClickY = 95;
+  EXPECT_TRUE(NearPoint(*t, 100, 100));
+  EXPECT_FALSE(NearPoint(*t, 99, 100));
+  EXPECT_FALSE(NearPoint(*t, 100, 101));
+  EXPECT_TRUE(InRect(*t, 105, 95, 105, 95));
+  EXPECT_FALSE(InRect(*t, 106, 90, 110, 100));
+}
+
+TEST(HandleClickTest, HitTestsInOrder) {
+  struct Case {
+    const char* name;
+    std::function<QPoint(PointerSheet&)> at;
+    std::function<void(PointerSheet&)> setup;
+    int selKind, selPart;
+    const char* status0;
+    std::function<tEl*(PointerSheet&)> icon;
+  };
+  const int U = 21, H = 11;
+  auto none = [](PointerSheet&) {};
+  const Case cases[] = {
+      {"node corner +5", [](PointerSheet& p) { return QPoint(p.node->X + 5, p.node->Y - 5); }, none, selNode, spNone,
+       " Узел", [](PointerSheet& p) { return p.node; }},
+      {"node +6 is the sheet", [](PointerSheet& p) { return QPoint(p.node->X + 6, p.node->Y); }, none, selSheet,
+       spNone, " Лист", nullptr},
+      {"node without editing", [](PointerSheet& p) { return QPoint(p.node->X, p.node->Y); },
+       [](PointerSheet& p) { p.t->EditAllowed = false; }, selSheet, spNone, " Лист", nullptr},
+      {"action text", [](PointerSheet& p) { return QPoint(p.action->X, p.action->Y); }, none, selIcon, spText1,
+       " Икона, текст", [](PointerSheet& p) { return p.action; }},
+      {"input upper half", [](PointerSheet& p) { return QPoint(p.input->X, p.input->Y); }, none, selIcon, spText1,
+       " Икона, текст", [](PointerSheet& p) { return p.input; }},
+      {"input lower half", [](PointerSheet& p) { return QPoint(p.input->X, p.input->Y + 1); }, none, selIcon,
+       spText2, " Икона, текст", [](PointerSheet& p) { return p.input; }},
+      {"action identifier",
+       [H](PointerSheet& p) { return QPoint(p.action->BoxLeft() + 2, p.action->BoxTop() - H + 1); }, none, selIcon,
+       spIdent, " Икона, идентификатор", [](PointerSheet& p) { return p.action; }},
+      {"identifier needs the full mode",
+       [H](PointerSheet& p) { return QPoint(p.action->BoxLeft() + 2, p.action->BoxTop() - H + 1); },
+       [](PointerSheet& p) { p.t->WorkMode = wmDemo; }, selScheme, spNone, " Схема", nullptr},
+      {"identifier of a period right of its anchor",
+       [H](PointerSheet& p) { return QPoint(p.period->BoxRight() - 2, p.period->BoxTop() - H); }, none, selIcon,
+       spIdent, " Икона, идентификатор", [](PointerSheet& p) { return p.period; }},
+      {"entry point below",
+       [H](PointerSheet& p) { return QPoint(p.action->X + 3, p.action->BoxBottom() + H + 4); },
+       [](PointerSheet& p) { p.action->EntryBelow = true; }, selEntryBelow, spNone, " Точка ввода",
+       [](PointerSheet& p) { return p.action; }},
+      {"entry point right", [H](PointerSheet& p) { return QPoint(p.action->BoxRight() + H, p.action->Y); },
+       [](PointerSheet& p) { p.action->EntryRight = true; }, selEntryRight, spNone, " Точка ввода",
+       [](PointerSheet& p) { return p.action; }},
+      {"entry points need editing",
+       [H](PointerSheet& p) { return QPoint(p.action->X, p.action->BoxBottom() + H); },
+       [](PointerSheet& p) {
+         p.action->EntryBelow = true;
+         p.t->EditAllowed = false;
+       },
+       selScheme, spNone, " Схема", nullptr},
+      {"icon management note", [](PointerSheet& p) { return QPoint(p.action->BoxRight() - 30, p.action->BoxBottom()); },
+       [](PointerSheet& p) { p.t->NotesChecked = true; }, selIcon, spMgmtNote, " Икона, упр. примечание",
+       [](PointerSheet& p) { return p.action; }},
+      {"icon code note inside the box",
+       [](PointerSheet& p) { return QPoint(p.action->BoxRight() - 6, p.action->BoxBottom() - 2); },
+       [](PointerSheet& p) { p.t->NotesChecked = true; }, selIcon, spCodeNote, " Икона, прогр. примечание",
+       [](PointerSheet& p) { return p.action; }},
+      {"note markers need the notes view",
+       [](PointerSheet& p) { return QPoint(p.action->BoxRight() - 6, p.action->BoxBottom() - 2); }, none, selIcon,
+       spText1, " Икона, текст", [](PointerSheet& p) { return p.action; }},
+      {"assembly files marker",
+       [](PointerSheet& p) { return QPoint(p.assembly->BoxRight() + 6, p.assembly->BoxBottom()); },
+       [](PointerSheet& p) { p.t->NotesChecked = true; }, selIcon, spAssembly, " Сборка текста, файлы",
+       [](PointerSheet& p) { return p.assembly; }},
+      {"scheme algorithmic note",
+       [H](PointerSheet& p) { return QPoint(p.head->BoxRight() - 18, p.head->BoxTop() - H); },
+       [](PointerSheet& p) { p.t->NotesChecked = true; }, selScheme, spAlgNote, " Схема, алг. примечание",
+       [](PointerSheet& p) { return p.head; }},
+      {"sheet code note", [H](PointerSheet&) { return QPoint(36, H); },
+       [](PointerSheet& p) { p.t->NotesChecked = true; }, selSheet, spCodeNote, " Лист, прогр. примечание",
+       nullptr},
+      {"top band", [](PointerSheet&) { return QPoint(600, 3); }, none, selSheet, spFooters, " Лист, колонтитулы",
+       nullptr},
+      {"bottom band", [](PointerSheet&) { return QPoint(600, 800 - 20); }, none, selSheet, spFooters,
+       " Лист, колонтитулы", nullptr},
+      {"near a scheme", [U](PointerSheet& p) { return QPoint(p.action->BoxRight() + U, p.action->Y); }, none,
+       selScheme, spNone, " Схема", nullptr},
+      {"empty place", [](PointerSheet&) { return QPoint(900, 700); }, none, selSheet, spNone, " Лист", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointerSheet p;
+    c.setup(p);
+    const QPoint at = c.at(p);
+    p.Click(at.x(), at.y());
+    EXPECT_EQ(p.t->SelKind, c.selKind);
+    EXPECT_EQ(p.t->SelPart, c.selPart);
+    if (c.status0) EXPECT_EQ(p.t.host.status[0], QString::fromUtf8(c.status0));
+    if (c.icon) EXPECT_EQ(p.t->SelIcon, c.icon(p));
+    if (c.selKind == selScheme) EXPECT_EQ(p.t->SelScheme, p.s);
+    EXPECT_GE(p.t.host.repaints, 1);
+  }
+}
+
+TEST(HandleClickTest, MarkStripFlipsAndStores) {
+  for (int mode : {int(wmFull), int(wmStudy), int(wmDemo)}) {
+    SCOPED_TRACE(mode);
+    PointerSheet p;
+    p.t->MarksChecked = true;
+    p.t->WorkMode = uint8_t(mode);
+    p.Click(p.action->BoxLeft() - 3, p.action->Y);
+    if (mode == wmStudy) {
+      EXPECT_FALSE(p.action->Marked);
+      EXPECT_NE(p.t->SelKind, selMark);
+    } else {
+      EXPECT_TRUE(p.action->Marked);
+      EXPECT_EQ(p.t->SelKind, selMark);
+      EXPECT_EQ(p.t.host.status[0], QStringLiteral(" Икона, отметка"));
+      EXPECT_EQ(p.t.host.status[1], QStringLiteral("Изменена метка"));
+      EXPECT_TRUE(p.t->Sheet->ChangeNote.contains(QStringLiteral("Изменена метка")));
+    }
+  }
+}
+
+TEST(HandleClickTest, NoSheetDoesNothingButHidesTheTextWindow) {
+  TestEditor t;
+  FakeMemo memo;
+  memo.visible = true;
+  t->ClickX = t->ClickY = 50;
+  HandleClick(*t, memo);
+  EXPECT_FALSE(memo.visible);
+  EXPECT_EQ(t->SelKind, selNone);
+  EXPECT_EQ(t.host.repaints, 0);
+}
+
+TEST(HandleClickTest, ClickShowsTheTextAndStoresTheEditBeforeTheNextSelection) {
+  PointerSheet p;
+  p.Click(p.action->X, p.action->Y);
+  ASSERT_TRUE(p.memo.visible);
+  EXPECT_EQ(p.memo.text, CommaToLines(p.action->Text1));
+  EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Редактирование. Tекст иконы."));
+  p.memo.Type(QStringLiteral("новый текст"));
+  p.Click(900, 700);
+  EXPECT_EQ(p.action->Text1, LinesToComma(QStringLiteral("новый текст")));
+  EXPECT_FALSE(p.memo.visible);
+  EXPECT_EQ(p.t->SelKind, selSheet);
+}
+
+TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
+  TestEditor t;
+  FakeMemo memo;
+  t.NewSheet();
+  t->SelKind = selSheet;
+  PointerDown(*t, memo, PointerButton::Middle, false, 100, 100, QPoint(21, 21));
+  EXPECT_TRUE(t->Panning);
+  QPoint pos = PointerMove(*t, 120, 90, true, QPoint(21, 21), QSize(600, 400));
+  EXPECT_EQ(pos, QPoint(41, 11));
+  EXPECT_EQ(t.host.status[2], QStringLiteral(" X=120, Y=90"));
+  // Outside the panel sideways: only the vertical part applies.
+  pos = PointerMove(*t, 700, 95, true, pos, QSize(600, 400));
+  EXPECT_EQ(pos, QPoint(41, 6));
+  pos = PointerMove(*t, 130, 130, false, pos, QSize(600, 400));
+  EXPECT_FALSE(t->Panning);
+  EXPECT_EQ(pos, QPoint(41, 6));
+  PointerDown(*t, memo, PointerButton::Left, true, 10, 10, QPoint(5, 6));
+  EXPECT_TRUE(t->Panning);
+  PointerUp(*t);
+  EXPECT_FALSE(t->Panning);
+  // A right click with no pick and no assembly editing does nothing here.
+  PointerDown(*t, memo, PointerButton::Right, false, 10, 10, QPoint(5, 6));
+  EXPECT_FALSE(t->Panning);
+  EXPECT_EQ(t->SelKind, selSheet);
+}
+
+TEST(PointerTest, WheelStaysInThePanelAndHalvesLargeSteps) {
+  TestEditor t;
+  const QSize field(400, 300), panel(600, 400);
+  EXPECT_EQ(WheelMove(*t, QPoint(21, 21), field, panel, -120, false), QPoint(21, -39));
+  EXPECT_EQ(WheelMove(*t, QPoint(21, 21), field, panel, -120, true), QPoint(81, 21));
+  // A large step is halved until it fits; the field ends touching the shrunk panel.
+  const QPoint far = WheelMove(*t, QPoint(21, 21), field, panel, -2000, false);
+  EXPECT_EQ(far, QPoint(21, -279));
+  EXPECT_EQ(far.y() + field.height(), 21);
+  // Already at the edge: no step fits.
+  EXPECT_EQ(WheelMove(*t, far, field, panel, -120, false), far);
+  EXPECT_EQ(WheelMove(*t, QPoint(21, 21), field, panel, 2000, false).y() + 0, 379);
+}
+
+TEST(ArrowKeyTest, MovesBySelection) {
+  struct Case {
+    const char* name;
+    int selKind, dir;
+    bool shift;
+    int dxHead, dyHead;  // movement of the header
+    int dxAction, dyAction;
+  };
+  const int U = 21;
+  const Case cases[] = {
+      {"sheet right", selSheet, dRight, false, U, 0, U, 0},
+      {"sheet down shifted", selSheet, dDown, true, 0, 5 * U, 0, 5 * U},
+      {"scheme down shifted", selScheme, dDown, true, 0, 5 * U, 0, 5 * U},
+      {"scheme left", selScheme, dLeft, false, -U, 0, -U, 0},
+      {"icon left moves its vertical line", selIcon, dLeft, false, -U / 4, 0, -U / 4, 0},
+      {"icon left shifted", selIcon, dLeft, true, -U, 0, -U, 0},
+      {"icon up moves only its own row", selIcon, dUp, false, 0, 0, 0, -U / 4},
+      {"node down", selNode, dDown, false, 0, 0, 0, U / 4},
+      {"entry right ignores left", selEntryRight, dLeft, false, 0, 0, 0, 0},
+      {"entry right up", selEntryRight, dUp, false, 0, 0, 0, -U / 4},
+      {"entry below ignores down", selEntryBelow, dDown, false, 0, 0, 0, 0},
+      {"entry below right", selEntryBelow, dRight, false, U / 4, 0, U / 4, 0},
+      {"mark moves nothing", selMark, dRight, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointerSheet p;
+    p.t->SelKind = c.selKind;
+    p.t->SelIcon = p.action;
+    p.t->SelScheme = p.s;
+    const QPoint h(p.head->X, p.head->Y), a(p.action->X, p.action->Y);
+    HandleArrowKey(*p.t, c.dir, c.shift);
+    EXPECT_EQ(p.head->X - h.x(), c.dxHead);
+    EXPECT_EQ(p.head->Y - h.y(), c.dyHead);
+    EXPECT_EQ(p.action->X - a.x(), c.dxAction);
+    EXPECT_EQ(p.action->Y - a.y(), c.dyAction);
+    EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Перемещение на листе"));
+    EXPECT_TRUE(p.t->Sheet->ChangeNote.contains(QStringLiteral(" Перемещение на листе")));
+  }
+}
+
+TEST(ArrowKeyTest, NothingWithoutEditing) {
+  PointerSheet p;
+  p.t->EditAllowed = false;
+  p.t->SelKind = selScheme;
+  p.t->SelScheme = p.s;
+  const int y = p.head->Y;
+  HandleArrowKey(*p.t, dDown, false);
+  EXPECT_EQ(p.head->Y, y);
+  EXPECT_TRUE(p.t.host.status[1].isEmpty());
+}
+
+TEST(ArrowKeyTest, SchemeBoundsFollowAMovedLine) {
+  PointerSheet p;
+  p.t->SelKind = selIcon;
+  p.t->SelIcon = p.period;
+  p.t->SelScheme = p.s;
+  const int right = p.s->BoundRight;
+  HandleArrowKey(*p.t, dRight, true);
+  EXPECT_EQ(p.s->BoundRight, right + 21);
+}
+
+TEST(PickHooksTest, PromptsAndEscapeCancels) {
+  EXPECT_EQ(PickPrompt(pickIzm07), PickPrompt(pickIzm08));
+  EXPECT_TRUE(PickPrompt(pickNone).isEmpty());
+  PointerSheet p;
+  p.t->PendingPick = pickIzm11;
+  CancelPick(*p.t);
+  EXPECT_EQ(p.t->PendingPick, pickNone);
+  EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Отказ от выбора"));
+}
