@@ -1,1 +1,289 @@
-// placeholder
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "app/Colors.h"
+#include "app/FieldView.h"
+#include "app/MemoEdit.h"
+#include "app/QtHost.h"
+#include "edit/MainMenu.h"
+#include "edit/Pointer.h"
+#include "model/Ops.h"
+#include "model/TextMeasurer.h"
+#include "render/Sizing.h"
+#include "store/Copies.h"
+#include "store/SheetFile.h"
+#include "texts/TextWindow.h"
+#include "texts/ViewToggles.h"
+
+namespace vlm {
+
+MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("VLM"));
+  host_ = std::make_unique<QtHost>(this);
+  measurer_ = std::make_unique<QtTextMeasurer>();
+  ed_ = std::make_unique<Editor>(host_.get(), measurer_.get());
+  ed_->ProgramDir = options.programDir;
+  QFont windowFont(QStringLiteral("Arial"));
+  windowFont.setPixelSize(15);
+  setFont(windowFont);
+  BuildWidgets();
+  BuildMenus();
+  CreateWindowSteps(options);
+}
+
+MainWindow::~MainWindow() { ShutDown(); }
+
+void MainWindow::BuildWidgets() {
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->setObjectName(QStringLiteral("Splitter"));
+  splitter_->setHandleWidth(5);
+  splitter_->setChildrenCollapsible(false);
+  setCentralWidget(splitter_);
+
+  panel2_ = new QFrame(splitter_);
+  panel2_->setObjectName(QStringLiteral("Panel2"));
+  panel2_->setFrameShape(QFrame::Box);
+  panel2_->setLineWidth(1);
+  panel2_->setAutoFillBackground(true);
+  panel2_->setMinimumHeight(1);
+  field_ = new FieldView(panel2_);
+  field_->move(ed_->UnitSize, ed_->UnitSize);
+
+  panel_ = new QWidget(splitter_);
+  panel_->setObjectName(QStringLiteral("Panel"));
+  auto* v = new QVBoxLayout(panel_);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  memo_ = new MemoEdit(this, panel_);
+  memo_->setFont(ed_->DefaultFont);
+  v->addWidget(memo_, 1);
+
+  statusBar_ = new QWidget(panel_);
+  statusBar_->setObjectName(QStringLiteral("StatusBar"));
+  statusBar_->setToolTip(QStringLiteral("Строка состояния"));
+  auto* h = new QHBoxLayout(statusBar_);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  const int widths[3] = {150, 400, 100};
+  for (int i = 0; i < 3; ++i) {
+    status_[i] = new QLabel(statusBar_);
+    status_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_[i]->setFixedWidth(widths[i]);
+    status_[i]->setTextFormat(Qt::PlainText);
+    h->addWidget(status_[i]);
+  }
+  h->addStretch(1);
+  statusBar_->setFixedHeight(status_[0]->sizeHint().height());
+  v->addWidget(statusBar_, 0);
+
+  splitter_->addWidget(panel2_);
+  splitter_->addWidget(panel_);
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 0);
+  if (QSplitterHandle* handle = splitter_->handle(1)) {
+    handle->setToolTip(QStringLiteral("Разделитель окон"));
+    handle->setCursor(Qt::SizeVerCursor);
+  }
+  SetSplitterVisible(false);
+
+  connect(memo_, &MemoEdit::left, this, &MainWindow::OnMemoLeft);
+  connect(field_, &FieldView::pressed, this, &MainWindow::OnFieldPressed);
+  connect(field_, &FieldView::moved, this, &MainWindow::OnFieldMoved);
+  connect(field_, &FieldView::released, this, [this] { PointerUp(*ed_); });
+  connect(field_, &FieldView::wheeled, this, &MainWindow::OnWheel);
+  connect(field_, &FieldView::contextMenuAsked, this, &MainWindow::OnFieldContextMenu);
+}
+
+void MainWindow::CreateWindowSteps(const StartOptions& options) {
+  // 1. The keyboard hook sees every key of the application.
+  qApp->installEventFilter(this);
+  // 2, 3. The default font is the text window's; the graphics start with it.
+  ed_->DefaultFont = memo_->font();
+  ApplyGraphicsFont(*ed_, ed_->DefaultFont);
+  // 4. Settings: window place and size, ticks, text window font, style.
+  move(200, 200);
+  resize(700, 500);
+  KeepOnScreen();
+  // 5, 6. The file dialogs start in the program folder; "TMP" lives there.
+  QDir(ed_->ProgramDir).mkdir(QStringLiteral("TMP"));
+  // 7. The copies present.
+  ScanCopies(*ed_);
+  ed_->SelKind = selNone;
+  // 8. The working mode from the last character of the program file's name.
+  const QString name = QFileInfo(options.programFile).fileName();
+  SetWorkMode(*ed_, *memo_, name.isEmpty() ? QChar(QLatin1Char('e')) : name.back());
+  // 9. Start state of the buffers and the assembly editing.
+  ed_->TextBufferIsFile = false;
+  ed_->SelKind = selNone;
+  ed_->BufferContent = 0;
+  ed_->ShowBufferMarks = false;
+  ed_->AssemblyEditIcon = nullptr;
+  // 10. The sheet named on the command line.
+  OpenStartSheet(options.sheetArg);
+}
+
+void MainWindow::OpenStartSheet(const QString& arg) {
+  if (!arg.toUpper().endsWith(QLatin1String(".VLM"))) {
+    SetStatusText(1, QStringLiteral(" Начало работы"));
+    return;
+  }
+  const bool bare = !arg.contains(QLatin1Char('/')) && !arg.contains(QLatin1Char('\\'));
+  const QString path = bare ? QDir(ed_->ProgramDir).filePath(arg) : arg;
+  if (ReadSheet(*ed_, path)) CommitChange(*ed_, QStringLiteral(" Лист из файла"));
+  ResizeStep();
+  Repaint();
+}
+
+QAction* MainWindow::Action(const QString& name) const {
+  auto it = actions_.find(name);
+  if (it != actions_.end()) return it->second;
+  auto m = menus_.find(name);
+  return m != menus_.end() ? m->second->menuAction() : nullptr;
+}
+
+QMenu* MainWindow::Menu(const QString& name) const {
+  auto m = menus_.find(name);
+  return m != menus_.end() ? m->second : nullptr;
+}
+
+void MainWindow::SetStatusText(int panel, const QString& text) {
+  if (panel >= 0 && panel < 3) status_[panel]->setText(text);
+}
+
+void MainWindow::Repaint() {
+  const FieldPicture p = RepaintSheet(*ed_);
+  setWindowTitle(p.title);
+  QPalette pal = panel2_->palette();
+  pal.setColor(QPalette::Window, StyleColor(ed_->Style.colForm));
+  panel2_->setPalette(pal);
+  field_->SetImage(p.image);
+  ed_->FieldWidth = p.image.width();
+  ed_->FieldHeight = p.image.height();
+  // The start screen stands at the home position.
+  if (ed_->SelKind == selNone) field_->move(ed_->UnitSize, ed_->UnitSize);
+  ApplyMenuState(p.menu);
+  ApplyOpeningRules();
+}
+
+void MainWindow::ResizeStep() {
+  field_->move(ed_->UnitSize, ed_->UnitSize);
+  status_[1]->setFixedWidth(std::max(0, statusBar_->width() - 150 - 100 - 2 * 2));
+}
+
+void MainWindow::SetBottomPanelHeight(int height) {
+  if (height <= 0) height = statusBar_->height();
+  const int total = splitter_->height() - (splitter_->handle(1)->isVisible() ? splitter_->handleWidth() : 0);
+  splitter_->setSizes({std::max(1, total - height), height});
+}
+
+void MainWindow::SetSplitterVisible(bool visible) {
+  if (QSplitterHandle* handle = splitter_->handle(1)) handle->setVisible(visible);
+}
+
+void MainWindow::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  // An edit in progress is stored first.
+  if (memo_ && memo_->Visible() && memo_->Modified()) {
+    inMemoExit_ = true;
+    MemoExit(*ed_, *memo_);
+    inMemoExit_ = false;
+  }
+  // The graphic buffer holds nothing yet; the sheet goes, the settings stay.
+  FreeSheet(*ed_);
+  ed_->SelKind = selNone;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  ShutDown();
+  e->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (field_) ResizeStep();
+}
+
+void MainWindow::KeepOnScreen() {
+  QScreen* screen = QGuiApplication::screenAt(geometry().topLeft() + QPoint(40, 10));
+  if (screen) return;
+  screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  resize(std::min(width(), avail.width()), std::min(height(), avail.height()));
+  move(avail.topLeft());
+}
+
+void MainWindow::OnMemoLeft() {
+  if (inMemoExit_) return;
+  inMemoExit_ = true;
+  MemoExit(*ed_, *memo_);
+  inMemoExit_ = false;
+}
+
+void MainWindow::OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos) {
+  PointerButton b = PointerButton::Left;
+  if (button == Qt::RightButton)
+    b = PointerButton::Right;
+  else if (button == Qt::MiddleButton)
+    b = PointerButton::Middle;
+  else if (button != Qt::LeftButton)
+    return;
+  PointerDown(*ed_, *memo_, b, mods & Qt::ControlModifier, pos.x(), pos.y(), field_->pos());
+}
+
+void MainWindow::OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos) {
+  const bool drag = (buttons & Qt::MiddleButton) || ((buttons & Qt::LeftButton) && (mods & Qt::ControlModifier));
+  const QPoint to = PointerMove(*ed_, pos.x(), pos.y(), drag, field_->pos(), panel2_->size());
+  if (to != field_->pos()) field_->move(to);
+}
+
+void MainWindow::OnWheel(int delta, Qt::KeyboardModifiers mods) {
+  if (memo_->hasFocus()) return;
+  field_->move(
+      WheelMove(*ed_, field_->pos(), field_->size(), panel2_->size(), delta, mods & Qt::ControlModifier));
+}
+
+void MainWindow::OnFieldContextMenu(QPoint) {
+  // The context menu of the field comes with the editing commands.
+}
+
+void MainWindow::Help() { host_->OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm"))); }
+
+bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    // Each key once: at its first receiver, the focused widget of this window.
+    auto* w = qobject_cast<QWidget*>(obj);
+    QWidget* focus = QApplication::focusWidget();
+    if (w && w->window() == this && (w == focus || (!focus && w == this))) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      KeyboardHook(*ed_, *memo_, k->key(), k->modifiers() & Qt::ShiftModifier);
+    }
+  } else if (e->type() == QEvent::Wheel && obj == panel2_) {
+    auto* we = static_cast<QWheelEvent*>(e);
+    const QPoint d = we->angleDelta();
+    OnWheel(d.y() != 0 ? d.y() : d.x(), we->modifiers());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vlm

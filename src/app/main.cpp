@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "app/MainWindow.h"
+#include "app/StartOptions.h"
 #include "cli/Cli.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +10,12 @@ int main(int argc, char** argv) {
   bool handled = false;
   const int status = vlm::RunCli(argc, argv, &handled);
   if (handled) return status;
+
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName(QStringLiteral("VELMOR"));
+  const vlm::StartOptions options =
+      vlm::ParseStartOptions(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+  vlm::MainWindow window(options);
+  window.show();
+  return app.exec();
 }

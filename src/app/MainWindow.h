@@ -1,0 +1,92 @@
+#pragma once
+// The main window: the graphics field in its panel, the text window and the
+// status bar under a splitter, the main menu, the keyboard hook.
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "app/StartOptions.h"
+#include "model/Editor.h"
+#include "render/Repaint.h"
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+
+namespace vlm {
+
+class FieldView;
+class MemoEdit;
+class QtHost;
+class QtTextMeasurer;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(const StartOptions& options, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Editor& editor() { return *ed_; }
+  FieldView* Field() const { return field_; }
+  QFrame* FieldPanel() const { return panel2_; }
+  MemoEdit* Memo() const { return memo_; }
+  QLabel* StatusPanel(int i) const { return status_[i]; }
+  QWidget* StatusBarWidget() const { return statusBar_; }
+  QSplitter* Splitter() const { return splitter_; }
+  // A menu item by its form name ("M12", "M4L"; "M1", "M3", "M4" are the menus).
+  QAction* Action(const QString& name) const;
+  QMenu* Menu(const QString& name) const;
+  QString ProgramDir() const { return ed_->ProgramDir; }
+
+  void SetStatusText(int panel, const QString& text);
+  // RepaintSheet: title, field image, menu state.
+  void Repaint();
+  // The resize step: the field goes home to (UnitSize, UnitSize).
+  void ResizeStep();
+  void SetBottomPanelHeight(int height);
+  void SetSplitterVisible(bool visible);
+  // Stores an edit in progress, frees the sheet, writes the settings; runs once.
+  void ShutDown();
+  // The opening handlers of "Файл", "Правка", "Копия".
+  void RunM1();
+  void RunM3();
+  void RunM4();
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildWidgets();
+  void BuildMenus();
+  void CreateWindowSteps(const StartOptions& options);
+  void OpenStartSheet(const QString& arg);
+  void ApplyMenuState(const MenuState& state);
+  void ApplyOpeningRules();
+  void KeepOnScreen();
+  void OnMemoLeft();
+  void OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
+  void OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
+  void OnWheel(int delta, Qt::KeyboardModifiers mods);
+  void OnFieldContextMenu(QPoint pos);
+  void Help();
+
+  std::unique_ptr<QtHost> host_;
+  std::unique_ptr<QtTextMeasurer> measurer_;
+  std::unique_ptr<Editor> ed_;
+  QSplitter* splitter_ = nullptr;
+  QFrame* panel2_ = nullptr;
+  FieldView* field_ = nullptr;
+  QWidget* panel_ = nullptr;
+  MemoEdit* memo_ = nullptr;
+  QWidget* statusBar_ = nullptr;
+  QLabel* status_[3] = {nullptr, nullptr, nullptr};
+  std::map<QString, QAction*> actions_;
+  std::map<QString, QMenu*> menus_;
+  bool shutDown_ = false;
+  bool inMemoExit_ = false;
+};
+
+}  // namespace vlm

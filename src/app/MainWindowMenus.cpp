@@ -1,0 +1,177 @@
+// The main menu of the window: its items in menu order, the opening handlers
+// and the handlers of the commands that live in the window.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/MainWindow.h"
+#include "app/MemoEdit.h"
+#include "edit/MainMenu.h"
+#include "texts/ViewToggles.h"
+
+namespace vlm {
+
+namespace {
+
+struct ItemDef {
+  const char* name;     // form name; nullptr for a separator
+  const char* caption;
+  bool checkable;
+  const char* hint;
+};
+
+const ItemDef kFileItems[] = {
+    {"M12", "Новый лист ... (.vlm)", false, nullptr},
+    {"M13", "Открыть лист ... (.vlm)", false, nullptr},
+    {nullptr, nullptr, false, nullptr},
+    {"M14", "Сохранить копию", false, nullptr},
+    {"M15", "Сохранить копию как ... (.vlm)", false, nullptr},
+    {"M16", "Только чтение файла листа: установить <--> снять", true, nullptr},
+    {nullptr, nullptr, false, nullptr},
+    {"M18", "Загрузить текстовый файл ... в буфер", false, nullptr},
+    {"M1F", "Буфер в окно текста", false, nullptr},
+    {nullptr, nullptr, false, nullptr},
+    {"M17", "Копию в графический файл (.png)", false, nullptr},
+    {"M19", "Текст окна в файл ...", false, nullptr},
+    {"M34", "Сборка текста: собрать, в файл, выполнить командную строку", false, nullptr},
+    {nullptr, nullptr, false, nullptr},
+    {"M1E", "Выход", false, nullptr},
+};
+
+const ItemDef kEditItems[] = {
+    {"M31", "Изменение", true, nullptr},
+    {"M32B", "Изменение меток", true, nullptr},
+    {"GrTip", "Плакат <--> Чертеж", true, nullptr},
+    {"M32C", "Идентификатор <--> номер", true, nullptr},
+    {"M32", "+ Примечания", true, nullptr},
+    {"M32A", "+ Линия сборки текста", true, nullptr},
+    {nullptr, nullptr, false, nullptr},
+    {"M35", "Найти в поле графики и примечаниях", false, nullptr},
+    {"M35T", "Найти в окне текста", false, nullptr},
+    {"New39", "Лист, схема: убрать метки", false, nullptr},
+    {nullptr, nullptr, false, nullptr},
+    {"M37", "Установить шрифт ...", false, nullptr},
+    {"M38", "Установить шрифт по умолчанию", false, nullptr},
+};
+
+const ItemDef kCopyItems[] = {
+    {"M4V", "Перейти на копию ...", false, nullptr},
+    {"M2", "Скопировать копию наверх", false, nullptr},
+    {nullptr, nullptr, false, nullptr},
+    {"M21", "Удалить копию", false, nullptr},
+    {"M20", "Удалить копии ...", false, nullptr},
+    {"M1G", "Удалить прошлые копии", false, nullptr},
+};
+
+}  // namespace
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto addItems = [this](QMenu* menu, const ItemDef* items, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const ItemDef& d = items[i];
+      if (!d.name) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* a = menu->addAction(QString::fromUtf8(d.caption));
+      a->setObjectName(QString::fromUtf8(d.name));
+      a->setCheckable(d.checkable);
+      if (d.hint) a->setToolTip(QString::fromUtf8(d.hint));
+      actions_[a->objectName()] = a;
+    }
+  };
+  auto addMenu = [&](const char* name, const char* caption, const ItemDef* items, size_t n) {
+    QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(QString::fromUtf8(name));
+    m->setToolTipsVisible(true);
+    menus_[m->objectName()] = m;
+    addItems(m, items, n);
+    return m;
+  };
+  auto addTop = [&](const char* name, const char* caption, const char* hint) {
+    QAction* a = bar->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromUtf8(name));
+    if (hint) a->setToolTip(QString::fromUtf8(hint));
+    actions_[a->objectName()] = a;
+    return a;
+  };
+
+  QMenu* m1 = addMenu("M1", "Файл", kFileItems, std::size(kFileItems));
+  QMenu* m3 = addMenu("M3", "Правка", kEditItems, std::size(kEditItems));
+  addTop("M4L", "<<", "Раннее страхование");
+  QMenu* m4 = addMenu("M4", "Копия", kCopyItems, std::size(kCopyItems));
+  addTop("M4R", ">>", "Позднее страхование");
+  addTop("M5L", ">[]<", "Икона меньше");
+  addTop("M5R", "<[]>", "Икона больше");
+  addTop("M5LL", "<[]<", nullptr);
+  addTop("M5RR", ">[]>", nullptr);
+  addTop("M7", "Справка", nullptr);
+  actions_["GrTip"]->setChecked(true);
+  actions_["M32C"]->setChecked(true);
+
+  // The usual keys of the platform, bound to the items so that they follow
+  // the same rules.
+  actions_["M13"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actions_["M14"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actions_["M4L"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  actions_["M4R"]->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  actions_["M35"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  actions_["M7"]->setShortcut(QKeySequence(Qt::Key_F1));
+  for (auto& [name, a] : actions_) a->setShortcutContext(Qt::WindowShortcut);
+
+  connect(m1, &QMenu::aboutToShow, this, &MainWindow::RunM1);
+  connect(m3, &QMenu::aboutToShow, this, &MainWindow::RunM3);
+  connect(m4, &QMenu::aboutToShow, this, &MainWindow::RunM4);
+
+  connect(actions_["M1E"], &QAction::triggered, this, [this] { close(); });
+  connect(actions_["M7"], &QAction::triggered, this, &MainWindow::Help);
+  connect(actions_["M31"], &QAction::triggered, this, [this] {
+    M31Click(*ed_);
+    ApplyMenuState(UpdateMenuState(*ed_));
+    ApplyOpeningRules();
+  });
+  connect(actions_["M32"], &QAction::triggered, this, [this] { M32Click(*ed_); });
+  connect(actions_["M32A"], &QAction::triggered, this, [this] {
+    M32AClick(*ed_);
+    ApplyOpeningRules();
+  });
+  connect(actions_["M32B"], &QAction::triggered, this, [this] {
+    M32BClick(*ed_);
+    ApplyOpeningRules();
+  });
+  connect(actions_["M32C"], &QAction::triggered, this, [this] { M32CClick(*ed_); });
+  connect(actions_["New39"], &QAction::triggered, this, [this] { New39Click(*ed_); });
+  // The style switch comes with the settings; until then its tick stays as it is.
+  connect(actions_["GrTip"], &QAction::triggered, this, [this] { ApplyOpeningRules(); });
+  connect(actions_["M16"], &QAction::triggered, this, [this] { ApplyOpeningRules(); });
+}
+
+void MainWindow::ApplyMenuState(const MenuState& state) {
+  for (const auto& [name, s] : state.items) {
+    QAction* a = Action(name);
+    if (!a) continue;
+    a->setVisible(s.visible);
+    a->setEnabled(s.enabled);
+    if (a->isCheckable()) a->setChecked(s.checked);
+    if (!s.caption.isEmpty()) a->setText(s.caption);
+  }
+}
+
+void MainWindow::RunM1() { ApplyMenuState(M1(*ed_, memo_->Visible())); }
+void MainWindow::RunM3() { ApplyMenuState(M3(*ed_, memo_->Visible())); }
+void MainWindow::RunM4() { ApplyMenuState(M4(*ed_)); }
+
+void MainWindow::ApplyOpeningRules() {
+  RunM1();
+  RunM3();
+  RunM4();
+  // While a menu is closed to the user its items are closed to their keys too.
+  for (const char* menu : {"M1", "M3", "M4"}) {
+    QMenu* m = menus_[QString::fromUtf8(menu)];
+    if (m->menuAction()->isEnabled()) continue;
+    for (QAction* a : m->actions()) a->setEnabled(false);
+  }
+}
+
+}  // namespace vlm

@@ -1,0 +1,36 @@
+#pragma once
+// The platform for the core: message boxes titled "VELMOR", file dialogs,
+// status panels, repaint and resize requests, cursor, documents and commands.
+#include <QStringList>
+
+#include "model/Host.h"
+
+namespace vlm {
+
+class MainWindow;
+
+// "Велмор файл *.vlm|*.vlm" (pairs of description and patterns) as Qt name
+// filters "Велмор файл *.vlm (*.vlm)"; a Qt filter passes unchanged.
+QString ToQtNameFilter(const QString& filter);
+// A command line split into program and arguments (quotes group blanks).
+QStringList SplitCommandLine(const QString& commandLine);
+
+class QtHost : public Host {
+ public:
+  explicit QtHost(MainWindow* window) : window_(window) {}
+  void ShowMessage(const QString& text) override;
+  bool Ask(const QString& text) override;
+  QString OpenFileDialog(const QString& title, const QString& filter, const QString& dir) override;
+  QString SaveFileDialog(const QString& title, const QString& filter, const QString& dir) override;
+  void SetStatus(int panel, const QString& text) override;
+  void RequestRepaint() override;
+  void RequestResize() override;
+  void SetCursor(CursorShape shape) override;
+  bool OpenDocument(const QString& path) override;
+  bool StartCommand(const QString& commandLine, const QString& workDir) override;
+
+ private:
+  MainWindow* window_;
+};
+
+}  // namespace vlm

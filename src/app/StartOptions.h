@@ -1,0 +1,18 @@
+#pragma once
+// What the program is started with.
+#include <QString>
+#include <QStringList>
+
+namespace vlm {
+
+struct StartOptions {
+  QString programDir;   // "TMP" and "Velmor.ini" live here
+  QString programFile;  // its last character chooses the working mode
+  QString sheetArg;     // the first argument that is not an option; may be empty
+};
+
+// Reads "--home DIR" and the sheet argument from the arguments after the
+// program name; the program folder defaults to the executable's folder.
+StartOptions ParseStartOptions(const QStringList& args, const QString& programFile);
+
+}  // namespace vlm

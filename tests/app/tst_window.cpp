@@ -1,0 +1,365 @@
+// The main window driven as a user drives it: start-up with a sheet, clicks on
+// its icons, the text window, arrow keys, working modes, menus, shut-down.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/FieldView.h"
+#include "app/MainWindow.h"
+#include "app/MemoEdit.h"
+#include "app/QtHost.h"
+#include "app/StartOptions.h"
+#include "store/CommaList.h"
+#include "store/Copies.h"
+#include "store/Cp1251.h"
+
+using namespace vlm;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> Lines(const QByteArray& data) { return data.split('\n'); }
+
+QString Decoded(const QString& path) { return FromCp1251(ReadAll(path)); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home_;
+  std::unique_ptr<MainWindow> w_;
+
+  QString Fixture() const { return QStringLiteral(VELMOR_FIXTURES "/window.vlm"); }
+
+  // Starts the window in a fresh program folder with the sheet copied there.
+  void Start(const QString& sheetArg = QStringLiteral("plan.vlm"), const QString& program = QStringLiteral("velmor")) {
+    w_.reset();
+    QDir(home_.path()).removeRecursively();
+    QDir().mkpath(home_.path());
+    QFile::copy(Fixture(), home_.filePath(QStringLiteral("plan.vlm")));
+    StartOptions o;
+    o.programDir = home_.path();
+    o.programFile = home_.filePath(program);
+    o.sheetArg = sheetArg;
+    w_ = std::make_unique<MainWindow>(o);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+  }
+  Editor& ed() { return w_->editor(); }
+  QString Status(int i) { return w_->StatusPanel(i)->text(); }
+  void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+    QTest::mouseClick(w_->Field(), b, m, p);
+  }
+  void EditOn() {
+    if (!ed().ChangeChecked) w_->Action(QStringLiteral("M31"))->trigger();
+    QVERIFY(ed().EditAllowed);
+  }
+  tEl* Icon(int i) { return ed().IconList.at(size_t(i)).get(); }
+  QString CopyFile(int n) { return CopyFileName(ed(), n); }
+
+ private slots:
+  void startOptions() {
+    const StartOptions o = ParseStartOptions({"velmor", "--home", "/tmp/h", "a.VLM", "b.vlm"}, "/opt/v/velmor");
+    QCOMPARE(o.programDir, QStringLiteral("/tmp/h"));
+    QCOMPARE(o.sheetArg, QStringLiteral("a.VLM"));
+    QCOMPARE(ParseStartOptions({"velmor"}, "/opt/v/velmor").programDir, QStringLiteral("/opt/v"));
+    QCOMPARE(ToQtNameFilter(QStringLiteral("Велмор файл *.vlm|*.vlm")), QStringLiteral("Велмор файл *.vlm (*.vlm)"));
+    QCOMPARE(ToQtNameFilter(QStringLiteral("Тексты|*.txt;*.pas|Все|*.*")),
+             QStringLiteral("Тексты (*.txt *.pas);;Все (*.*)"));
+    QCOMPARE(SplitCommandLine(QStringLiteral("notepad \"a b.txt\"")), QStringList({"notepad", "a b.txt"}));
+  }
+
+  void startWithSheetStoresTheFirstCopy() {
+    Start(home_.filePath(QStringLiteral("plan.vlm")));
+    QCOMPARE(Status(1), QStringLiteral(" Лист из файла"));
+    QCOMPARE(ed().SelKind, int(selSheet));
+    QVERIFY(QDir(home_.filePath("TMP")).exists());
+    const QString copy = home_.filePath(QStringLiteral("TMP/VLM00001.TMP"));
+    QVERIFY(QFile::exists(copy));
+    QList<QByteArray> a = Lines(ReadAll(copy)), b = Lines(ReadAll(Fixture()));
+    QCOMPARE(a.size(), b.size());
+    for (int i = 1; i < a.size(); ++i) QCOMPARE(a[i], b[i]);
+    QCOMPARE(ed().FirstCopy, 1);
+    QCOMPARE(ed().CurrentCopy, 1);
+    QCOMPARE(w_->Field()->pos(), QPoint(ed().UnitSize, ed().UnitSize));
+  }
+
+  void startWithBareNameOrOtherFile() {
+    QFile::remove(home_.filePath("Plan.VLM"));
+    Start(QStringLiteral("plan.vlm"));  // bare name: from the program folder
+    QCOMPARE(Status(1), QStringLiteral(" Лист из файла"));
+    Start(QStringLiteral("notes.txt"));
+    QCOMPARE(Status(1), QStringLiteral(" Начало работы"));
+    QCOMPARE(ed().SelKind, int(selNone));
+    QVERIFY(!QFile::exists(home_.filePath("TMP/VLM00001.TMP")));
+    QVERIFY(!w_->Memo()->isVisible());
+    Start(QString());
+    QCOMPARE(Status(1), QStringLiteral(" Начало работы"));
+    QVERIFY(!w_->Action("M4L")->isEnabled());  // no copies: "<<" closed
+  }
+
+  void clicksSelectWhatLiesUnderThePointer() {
+    Start();
+    EditOn();
+    const int H = ed().HalfUnit;
+    tEl* action = Icon(1);
+    tEl* input = Icon(2);
+    struct Case {
+      QPoint at;
+      const char* status0;
+      int selKind, selPart;
+    };
+    const Case cases[] = {
+        {QPoint(action->X, action->Y), " Икона, текст", selIcon, spText1},
+        {QPoint(input->X, input->Y + 5), " Икона, текст", selIcon, spText2},
+        {QPoint(input->X, input->Y - 5), " Икона, текст", selIcon, spText1},
+        {QPoint(action->BoxLeft() + 3, action->BoxTop() - H + 2), " Икона, идентификатор", selIcon, spIdent},
+        {QPoint(action->BoxRight() + 30, action->Y), " Схема", selScheme, spNone},
+        {QPoint(350, 120), " Лист", selSheet, spNone},
+        {QPoint(350, 4), " Лист, колонтитулы", selSheet, spFooters},
+    };
+    for (const Case& c : cases) {
+      Click(c.at);
+      QCOMPARE(Status(0), QString::fromUtf8(c.status0));
+      QCOMPARE(ed().SelKind, c.selKind);
+      QCOMPARE(ed().SelPart, c.selPart);
+    }
+    if (action->EntryBelow) {
+      Click(QPoint(action->X + 2, action->BoxBottom() + H));
+      QCOMPARE(Status(0), QStringLiteral(" Точка ввода"));
+      QCOMPARE(ed().SelKind, int(selEntryBelow));
+    }
+    // Marks: the strip left of the icon flips the mark while the tick is on.
+    w_->Action("M32B")->trigger();
+    QVERIFY(ed().MarksChecked);
+    Click(QPoint(action->BoxLeft() - 4, action->Y));
+    QCOMPARE(Status(0), QStringLiteral(" Икона, отметка"));
+    QVERIFY(action->Marked);
+    QCOMPARE(Status(1), QStringLiteral("Изменена метка"));
+    // Note markers count only with "+ Примечания".
+    w_->Action("M32")->trigger();
+    QCOMPARE(Status(1), QStringLiteral(" Установлен режим: Графика с примечаниями"));
+    Click(QPoint(action->BoxRight() - 18, action->BoxBottom()));
+    QCOMPARE(Status(0), QStringLiteral(" Икона, алг. примечание"));
+    QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("заметка\n"));
+    QCOMPARE(Status(1), QStringLiteral(" Редактирование. Алгоритмическое примечание иконы"));
+    Click(QPoint(12, H));
+    QCOMPARE(Status(0), QStringLiteral(" Лист, упр. примечание"));
+    // Pointer position in panel 2.
+    QTest::mouseMove(w_->Field(), QPoint(77, 66));
+    QCOMPARE(Status(2), QStringLiteral(" X=77, Y=66"));
+  }
+
+  void textWindowShowsAndStores() {
+    Start();
+    // Viewing first: read-only, and an empty read-only text stays hidden.
+    Click(QPoint(Icon(1)->X, Icon(1)->Y));
+    QVERIFY(w_->Memo()->isVisible());
+    QVERIFY(w_->Memo()->isReadOnly());
+    QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("Действие_3\n"));
+    QCOMPARE(Status(1), QStringLiteral(" Просмотр. Tекст иконы."));
+    QVERIFY(w_->Splitter()->handle(1)->isVisible());
+    QCOMPARE(w_->Splitter()->sizes().at(1), 2 * 16 + 40);
+    Click(QPoint(Icon(1)->BoxRight() - 18, Icon(1)->BoxBottom()));  // no notes view: the text again
+    EditOn();
+    Click(QPoint(350, 120));
+    QVERIFY(!w_->Memo()->isVisible());
+    QCOMPARE(w_->Splitter()->sizes().at(1), w_->StatusBarWidget()->height());
+    // Edit the header's text, then click elsewhere.
+    tEl* head = Icon(0);
+    Click(QPoint(head->X, head->Y));
+    QCOMPARE(Status(1), QStringLiteral(" Редактирование. Tекст иконы."));
+    QVERIFY(!w_->Memo()->isReadOnly());
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    w_->Memo()->selectAll();
+    QTest::keyClicks(w_->Memo(), QStringLiteral("Начало"));
+    QVERIFY(w_->Memo()->Modified());
+    Click(QPoint(350, 120));
+    QCOMPARE(head->Text1, QStringLiteral("Начало"));
+    QCOMPARE(ed().SelKind, int(selSheet));
+    QCOMPARE(ed().LastCopy, 1);
+    const QString copy = Decoded(CopyFile(1));
+    QVERIFY(copy.contains(QStringLiteral(",Начало,")));
+    QVERIFY(copy.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" Лист из файла,  Изменен текст иконы\r")));
+    // A second edit with the same message extends the note only once.
+    Click(QPoint(head->X, head->Y));
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    w_->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w_->Memo(), QStringLiteral("X"));
+    Click(QPoint(350, 120));
+    const QString again = Decoded(CopyFile(1));
+    QVERIFY(again.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" Лист из файла,  Изменен текст иконы\r")));
+    QVERIFY(again.contains(QStringLiteral("НачалоX")));
+    QVERIFY(!QFile::exists(CopyFile(2)));
+    // The end icon's text is read-only even while editing.
+    Click(QPoint(Icon(3)->X, Icon(3)->Y));
+    QVERIFY(w_->Memo()->isReadOnly());
+    QCOMPARE(Status(1), QStringLiteral(" Просмотр. Tекст иконы."));
+  }
+
+  void identifierKeepsOneLine() {
+    Start();
+    EditOn();
+    tEl* action = Icon(1);
+    Click(QPoint(action->BoxLeft() + 3, action->BoxTop() - ed().HalfUnit + 2));
+    QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("A1\n"));
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    w_->Memo()->selectAll();
+    QTest::keyClicks(w_->Memo(), QStringLiteral("B2"));
+    QTest::keyClick(w_->Memo(), Qt::Key_Return);
+    QTest::keyClicks(w_->Memo(), QStringLiteral("second"));
+    Click(QPoint(350, 120));
+    QCOMPARE(action->Ident, QStringLiteral("B2"));
+    QCOMPARE(Status(1), QStringLiteral(" Изменен идентификатор иконы"));
+  }
+
+  void arrowKeysMove() {
+    Start();
+    EditOn();
+    const int U = ed().UnitSize;
+    tEl* head = Icon(0);
+    tEl* action = Icon(1);
+    // The scheme: Shift+Down moves it five units.
+    Click(QPoint(action->BoxRight() + 30, action->Y));
+    QCOMPARE(ed().SelKind, int(selScheme));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->Field()));
+    const int y0 = head->Y;
+    QTest::keyClick(w_->Field(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(head->Y, y0 + 5 * U);
+    QCOMPARE(Status(1), QStringLiteral(" Перемещение на листе"));
+    QVERIFY(Decoded(CopyFile(1)).section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral(" Перемещение на листе")));
+    // An icon: Left moves its vertical line a quarter unit.
+    Click(QPoint(action->X, action->Y));
+    const int x0 = action->X;
+    QTest::keyClick(w_->Field(), Qt::Key_Left);
+    QCOMPARE(action->X, x0 - U / 4);
+    QCOMPARE(head->X, x0 - U / 4);
+    // Keys typed into the text window only type.
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    QTest::keyClick(w_->Memo(), Qt::Key_Left);
+    QCOMPARE(action->X, x0 - U / 4);
+    // Viewing only: nothing moves.
+    Click(QPoint(350, 120));
+    w_->Action("M31")->trigger();
+    QVERIFY(!ed().EditAllowed);
+    QTest::keyClick(w_->Field(), Qt::Key_Right);
+    QCOMPARE(action->X, x0 - U / 4);
+  }
+
+  void workModesShowAndHideItems() {
+    Start();
+    Click(QPoint(350, 120));
+    auto shown = [this](const char* n) { return w_->Action(QString::fromUtf8(n))->isVisible(); };
+    QTest::keyClick(w_->Field(), Qt::Key_U, Qt::ShiftModifier);
+    QCOMPARE(ed().WorkMode, uint8_t(wmStudy));
+    QVERIFY(shown("M12"));
+    for (const char* n : {"M18", "M31", "M32"}) QVERIFY2(!shown(n), n);
+    QVERIFY(ed().ChangeChecked);
+    QTest::keyClick(w_->Field(), Qt::Key_D, Qt::ShiftModifier);
+    QCOMPARE(ed().WorkMode, uint8_t(wmDemo));
+    for (const char* n : {"M12", "M14", "M15", "M16", "M5L", "M5R"}) QVERIFY2(!shown(n), n);
+    QCOMPARE(w_->Action("M34")->text(), QStringLiteral("Сборка текста: собрать"));
+    QTest::keyClick(w_->Field(), Qt::Key_G, Qt::ShiftModifier);
+    QCOMPARE(ed().WorkMode, uint8_t(wmFull));
+    for (const char* n : {"M12", "M14", "M15", "M16", "M18", "M31", "M32", "M32A", "M19", "M34"})
+      QVERIFY2(shown(n), n);
+    // With the text window focused Shift+D types.
+    EditOn();
+    Click(QPoint(Icon(1)->X, Icon(1)->Y));
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    QTest::keyClick(w_->Memo(), Qt::Key_D, Qt::ShiftModifier);
+    QCOMPARE(ed().WorkMode, uint8_t(wmFull));
+    QVERIFY(w_->Memo()->toPlainText().contains(QLatin1Char('D')));
+    // The program's name chooses the mode at start.
+    Start(QStringLiteral("plan.vlm"), QStringLiteral("velmorD"));
+    QCOMPARE(ed().WorkMode, uint8_t(wmDemo));
+  }
+
+  void menusInOrderWithTheirRules() {
+    Start();
+    QStringList file;
+    for (QAction* a : w_->Menu("M1")->actions()) file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    QCOMPARE(file, QStringList({"M12", "M13", "-", "M14", "M15", "M16", "-", "M18", "M1F", "-", "M17", "M19", "M34",
+                                "-", "M1E"}));
+    QStringList edit;
+    for (QAction* a : w_->Menu("M3")->actions()) edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    QCOMPARE(edit, QStringList({"M31", "M32B", "GrTip", "M32C", "M32", "M32A", "-", "M35", "M35T", "New39", "-", "M37",
+                                "M38"}));
+    QStringList top;
+    for (QAction* a : w_->menuBar()->actions()) top << a->text();
+    QCOMPARE(top, QStringList({"Файл", "Правка", "<<", "Копия", ">>", ">[]<", "<[]>", "<[]<", ">[]>", "Справка"}));
+    QCOMPARE(w_->Action("M4L")->toolTip(), QStringLiteral("Раннее страхование"));
+    QCOMPARE(w_->Action("M4R")->shortcuts().size(), 2);
+    // Opening "Файл" applies its rules: no editing, no new sheet.
+    w_->Menu("M1")->popup(QPoint(0, 0));
+    QVERIFY(!w_->Action("M12")->isEnabled());
+    QCOMPARE(w_->Action("M1F")->text(), QStringLiteral("Буфер-текст в окно"));
+    QVERIFY(!w_->Action("M19")->isEnabled());
+    w_->Menu("M1")->hide();
+    w_->Action("M31")->trigger();
+    QCOMPARE(Status(1), QStringLiteral(" Установлен режим: Редактирование верхней копии"));
+    QVERIFY(w_->Action("M31")->isChecked());
+    w_->Menu("M1")->popup(QPoint(0, 0));
+    QVERIFY(w_->Action("M12")->isEnabled());
+    w_->Menu("M1")->hide();
+    w_->Menu("M3")->popup(QPoint(0, 0));
+    QCOMPARE(w_->Action("M35")->text(), QStringLiteral("Найти в поле графики"));
+    QVERIFY(!w_->Action("New39")->isEnabled());
+    w_->Menu("M3")->hide();
+  }
+
+  void closingStoresTheEditInProgress() {
+    Start();
+    EditOn();
+    Click(QPoint(Icon(0)->X, Icon(0)->Y));
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    w_->Memo()->selectAll();
+    QTest::keyClicks(w_->Memo(), QStringLiteral("Последнее"));
+    const QString copy = CopyFile(1);
+    w_->close();
+    QVERIFY(Decoded(copy).contains(QStringLiteral(",Последнее,")));
+    QVERIFY(ed().Sheet == nullptr);
+  }
+
+  void dragAndWheelMoveTheField() {
+    Start();
+    FieldView* f = w_->Field();
+    const QPoint home = f->pos();
+    QTest::mousePress(f, Qt::MiddleButton, {}, QPoint(100, 100));
+    QVERIFY(ed().Panning);
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 90), f->mapToGlobal(QPointF(130, 90)), Qt::NoButton,
+                     Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &move);
+    QCOMPARE(f->pos(), home + QPoint(30, -10));
+    QTest::mouseRelease(f, Qt::MiddleButton, {}, QPoint(130, 90));
+    QVERIFY(!ed().Panning);
+    const QPoint before = f->pos();
+    QWheelEvent wheel(QPointF(50, 50), f->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f, &wheel);
+    QCOMPARE(f->pos(), before + QPoint(0, -60));
+    w_->resize(w_->width() + 10, w_->height());
+    QTRY_COMPARE(f->pos(), home);
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
