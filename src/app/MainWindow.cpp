@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/Colors.h"
+#include "render/Colors.h"
 #include "app/FieldView.h"
 #include "app/MemoEdit.h"
 #include "app/QtHost.h"
@@ -73,6 +73,7 @@ void MainWindow::BuildWidgets() {
   v->setSpacing(0);
   memo_ = new MemoEdit(this, panel_);
   memo_->setFont(ed_->DefaultFont);
+  memo_->setMinimumHeight(1);
   v->addWidget(memo_, 1);
 
   statusBar_ = new QWidget(panel_);
@@ -172,7 +173,7 @@ void MainWindow::Repaint() {
   const FieldPicture p = RepaintSheet(*ed_);
   setWindowTitle(p.title);
   QPalette pal = panel2_->palette();
-  pal.setColor(QPalette::Window, StyleColor(ed_->Style.colForm));
+  pal.setColor(QPalette::Window, VclColor(ed_->Style.colForm));
   panel2_->setPalette(pal);
   field_->SetImage(p.image);
   ed_->FieldWidth = p.image.width();

@@ -158,8 +158,8 @@ void MainWindow::ApplyMenuState(const MenuState& state) {
   }
 }
 
-void MainWindow::RunM1() { ApplyMenuState(M1(*ed_, memo_->Visible())); }
-void MainWindow::RunM3() { ApplyMenuState(M3(*ed_, memo_->Visible())); }
+void MainWindow::RunM1() { ApplyMenuState(M1(*ed_)); }
+void MainWindow::RunM3() { ApplyMenuState(M3(*ed_)); }
 void MainWindow::RunM4() { ApplyMenuState(M4(*ed_)); }
 
 void MainWindow::ApplyOpeningRules() {

@@ -7,7 +7,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "app/Colors.h"
+#include "render/Colors.h"
 #include "app/MainWindow.h"
 
 namespace vlm {
@@ -43,8 +43,8 @@ void MemoEdit::SetModified(bool modified) { document()->setModified(modified); }
 
 void MemoEdit::SetColors(int32_t background, int32_t text) {
   QPalette pal = palette();
-  pal.setColor(QPalette::Base, StyleColor(background));
-  pal.setColor(QPalette::Text, StyleColor(text));
+  pal.setColor(QPalette::Base, VclColor(background));
+  pal.setColor(QPalette::Text, VclColor(text));
   setPalette(pal);
 }
 

@@ -11,15 +11,11 @@ namespace vlm {
 
 class MemoView;
 
-// No pick pending and no assembly line being edited: "Файл", "Правка", "Копия".
-bool TopMenusEnabled(const Editor& ed);
-// The sheet's file exists / exists and is read-only.
-bool SheetFileExists(const Editor& ed);
-bool SheetFileReadOnly(const Editor& ed);
-
-MenuState M1(const Editor& ed, bool memoVisible);
-MenuState M3(const Editor& ed, bool memoVisible);
-MenuState M4(const Editor& ed);
+// The opening handlers of "Файл" (M1), "Правка" (M3) and "Копия" (M4): the
+// state of the menu and its items, by the rules every repaint applies too.
+MenuState M1(Editor& ed);
+MenuState M3(Editor& ed);
+MenuState M4(Editor& ed);
 
 // "Кобальт", "Учеба", "Демонстрация".
 QString WorkModeName(int mode);

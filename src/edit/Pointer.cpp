@@ -164,6 +164,7 @@ void HandleClick(Editor& ed, MemoView& memo) {
     memo.SetVisible(false);
     memo.SetSplitterVisible(false);
     memo.SetPanelHeight(0);
+    ed.TextWindowVisible = false;
   }
   if (ed.SelKind == selNone) return;
   ed.SelKind = selSheet;

@@ -59,6 +59,7 @@ void HideMemo(Editor& ed, MemoView& memo) {
   memo.SetVisible(false);
   memo.SetSplitterVisible(false);
   memo.SetPanelHeight(0);
+  ed.TextWindowVisible = false;
   ed.host().SetStatus(1, QString());
 }
 
@@ -147,6 +148,7 @@ void ShowTexts(Editor& ed, MemoView& memo) {
       memo.SetVisible(true);
       memo.SetSplitterVisible(true);
       memo.SetPanelHeight(MemoPanelHeight(memo.FontPixelHeight(), 9));
+      ed.TextWindowVisible = true;
       return;
     default: return;
   }
@@ -159,6 +161,7 @@ void ShowTexts(Editor& ed, MemoView& memo) {
   memo.SetVisible(true);
   if (!editable && memo.Text().isEmpty()) memo.SetVisible(false);
   const bool shown = memo.Visible();
+  ed.TextWindowVisible = shown;
   memo.SetSplitterVisible(shown);
   memo.SetPanelHeight(shown ? MemoPanelHeight(memo.FontPixelHeight(), memo.DisplayedLines()) : 0);
   if (!shown)

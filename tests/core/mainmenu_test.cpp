@@ -37,7 +37,7 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(KeyboardHook(*t, memo, cases[i].key, true));
     EXPECT_EQ(t->WorkMode, cases[i].mode);
-    const MenuState f = M1(*t, false), e = M3(*t, false);
+    const MenuState f = M1(*t), e = M3(*t);
     for (const char* n : cases[i].shown) EXPECT_TRUE(Shown(f, n)) << n;
     for (const char* n : cases[i].hidden) EXPECT_FALSE(Shown(f, n)) << n;
     for (const char* n : edit[i].shown) EXPECT_TRUE(Shown(e, n)) << n;
@@ -59,10 +59,10 @@ TEST(WorkModeTest, StudyTicksEditingAndDropsNotes) {
   EXPECT_EQ(t.host.repaints, 1);
   SetWorkMode(*t, memo, QLatin1Char('e'));
   EXPECT_EQ(t->WorkMode, wmFull);
-  EXPECT_EQ(M1(*t, false).items.at("M34").caption,
+  EXPECT_EQ(M1(*t).items.at("M34").caption,
             QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
   SetWorkMode(*t, memo, QLatin1Char('D'));
-  EXPECT_EQ(M1(*t, false).items.at("M34").caption, QStringLiteral("Сборка текста: собрать"));
+  EXPECT_EQ(M1(*t).items.at("M34").caption, QStringLiteral("Сборка текста: собрать"));
 }
 
 TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
@@ -78,33 +78,34 @@ TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
 
 TEST(MenuRulesTest, EnableRules) {
   TestEditor t;
-  MenuState f = M1(*t, false);
+  MenuState f = M1(*t);
   EXPECT_FALSE(Enabled(f, "M12"));  // "Изменение" unticked
   EXPECT_FALSE(Enabled(f, "M15"));
   EXPECT_FALSE(Enabled(f, "M17"));
   EXPECT_FALSE(Enabled(f, "M19"));
-  EXPECT_TRUE(Enabled(M1(*t, true), "M19"));
+  t->TextWindowVisible = true;
+  EXPECT_TRUE(Enabled(M1(*t), "M19"));
   EXPECT_EQ(f.items.at("M1F").caption, QStringLiteral("Буфер-текст в окно"));
   t->TextBufferIsFile = true;
-  EXPECT_EQ(M1(*t, false).items.at("M1F").caption, QStringLiteral("Буфер-файл в окно"));
+  EXPECT_EQ(M1(*t).items.at("M1F").caption, QStringLiteral("Буфер-файл в окно"));
   t.NewSheet();
   t->SelKind = selSheet;
   t->EditAllowed = true;
-  f = M1(*t, false);
+  f = M1(*t);
   EXPECT_TRUE(Enabled(f, "M15"));
   EXPECT_FALSE(Enabled(f, "M14"));  // the sheet has no file yet
   EXPECT_FALSE(Enabled(f, "M34"));
   t->PendingPick = pickIzm04;
-  EXPECT_FALSE(Enabled(M1(*t, false), "M1"));
-  EXPECT_FALSE(Enabled(M3(*t, false), "M3"));
+  EXPECT_FALSE(Enabled(M1(*t), "M1"));
+  EXPECT_FALSE(Enabled(M3(*t), "M3"));
   EXPECT_FALSE(Enabled(M4(*t), "M4"));
   t->PendingPick = pickNone;
-  MenuState e = M3(*t, false);
+  MenuState e = M3(*t);
   EXPECT_EQ(e.items.at("M35").caption, QStringLiteral("Найти в поле графики"));
   EXPECT_FALSE(Enabled(e, "New39"));
   t->MarksChecked = true;
   t->NotesChecked = true;
-  e = M3(*t, false);
+  e = M3(*t);
   EXPECT_TRUE(Enabled(e, "New39"));
   EXPECT_TRUE(e.items.at("M32B").checked);
   EXPECT_EQ(e.items.at("M35").caption, QStringLiteral("Найти в поле графики и в тексте примечаний"));
