@@ -120,9 +120,7 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   ed_->DefaultFont = memo_->font();
   ApplyGraphicsFont(*ed_, ed_->DefaultFont);
   // 4. Settings: window place and size, ticks, text window font, style.
-  move(200, 200);
-  resize(700, 500);
-  KeepOnScreen();
+  ApplyWindowSettings();
   // 5, 6. The file dialogs start in the program folder; "TMP" lives there.
   QDir(ed_->ProgramDir).mkdir(QStringLiteral("TMP"));
   // 7. The copies present.
@@ -211,6 +209,22 @@ void MainWindow::ShutDown() {
   // The graphic buffer holds nothing yet; the sheet goes, the settings stay.
   FreeSheet(*ed_);
   ed_->SelKind = selNone;
+  ReportWindowSettings();
+}
+
+void MainWindow::ApplyWindowSettings() {
+  move(ed_->WindowLeft, ed_->WindowTop);
+  resize(std::max(200, ed_->WindowWidth), std::max(150, ed_->WindowHeight));
+  KeepOnScreen();
+  if (ed_->MemoFont != QFont()) memo_->setFont(ed_->MemoFont);
+}
+
+void MainWindow::ReportWindowSettings() {
+  ed_->WindowLeft = x();
+  ed_->WindowTop = y();
+  ed_->WindowWidth = width();
+  ed_->WindowHeight = height();
+  ed_->MemoFont = memo_->font();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
@@ -224,13 +238,14 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 }
 
 void MainWindow::KeepOnScreen() {
-  QScreen* screen = QGuiApplication::screenAt(geometry().topLeft() + QPoint(40, 10));
-  if (screen) return;
-  screen = QGuiApplication::primaryScreen();
+  // The title bar must lie on some screen, and the window fit on it.
+  QScreen* screen = QGuiApplication::screenAt(pos() + QPoint(40, 10));
+  const bool visible = screen != nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect avail = screen->availableGeometry();
   resize(std::min(width(), avail.width()), std::min(height(), avail.height()));
-  move(avail.topLeft());
+  if (!visible) move(avail.topLeft());
 }
 
 void MainWindow::OnMemoLeft() {

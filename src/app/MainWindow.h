@@ -66,6 +66,10 @@ class MainWindow : public QMainWindow {
   void ApplyMenuState(const MenuState& state);
   void ApplyOpeningRules();
   void KeepOnScreen();
+  // The window's place and size and the text window's font: taken from the
+  // settings at start, handed back for writing at the end.
+  void ApplyWindowSettings();
+  void ReportWindowSettings();
   void OnMemoLeft();
   void OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
   void OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
