@@ -174,8 +174,8 @@ void MainWindow::Repaint() {
   pal.setColor(QPalette::Window, VclColor(ed_->Style.colForm));
   panel2_->setPalette(pal);
   field_->SetImage(p.image);
-  ed_->FieldWidth = p.image.width();
-  ed_->FieldHeight = p.image.height();
+  ed_->FieldImageWidth = p.image.width();
+  ed_->FieldImageHeight = p.image.height();
   // The start screen stands at the home position.
   if (ed_->SelKind == selNone) field_->move(ed_->UnitSize, ed_->UnitSize);
   ApplyMenuState(p.menu);

@@ -134,7 +134,7 @@ bool HitSheetMarkers(Editor& ed) {
 
 bool HitBands(Editor& ed) {
   const int U = ed.UnitSize;
-  if (InRect(ed, 0, U, ed.FieldWidth, ed.FieldHeight - U)) return false;
+  if (InRect(ed, 0, U, ed.FieldImageWidth, ed.FieldImageHeight - U)) return false;
   ed.SelPart = spFooters;
   ed.host().SetStatus(0, QStringLiteral(" Лист, колонтитулы"));
   return true;

@@ -107,8 +107,8 @@ class Editor {
   int ClickY = 0;
 
   // --- Graphics field and pointer ------------------------------------------
-  int FieldWidth = 0;    // size of the field as last painted
-  int FieldHeight = 0;
+  int FieldImageWidth = 0;   // size of the field as last painted
+  int FieldImageHeight = 0;
   bool Panning = false;  // the field is being dragged
   int PanLeft = 0;       // its position during the drag
   int PanTop = 0;

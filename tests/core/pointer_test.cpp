@@ -43,8 +43,8 @@ struct PointerSheet {
     t->FirstCopy = t->LastCopy = t->CurrentCopy = 1;
     t->ChangeChecked = true;
     t->EditAllowed = true;
-    t->FieldWidth = 1000;
-    t->FieldHeight = 800;
+    t->FieldImageWidth = 1000;
+    t->FieldImageHeight = 800;
   }
   void Click(int x, int y) {
     t->ClickX = x;
