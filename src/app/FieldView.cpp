@@ -9,7 +9,9 @@ namespace vlm {
 
 FieldView::FieldView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image"));
-  setFocusPolicy(Qt::ClickFocus);
+  // A click on the field leaves the keyboard where it was; hiding the text
+  // window is what ends an edit there.
+  setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

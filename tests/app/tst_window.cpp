@@ -76,6 +76,11 @@ class WindowTest : public QObject {
     if (!ed().ChangeChecked) w_->Action(QStringLiteral("M31"))->trigger();
     QVERIFY(ed().EditAllowed);
   }
+  // A key as the keyboard gives it: to the focused widget, else the window.
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
+    QTest::keyClick(target, key, mods);
+  }
   tEl* Icon(int i) { return ed().IconList.at(size_t(i)).get(); }
   QString CopyFile(int n) { return CopyFileName(ed(), n); }
 
@@ -248,16 +253,16 @@ class WindowTest : public QObject {
     // The scheme: Shift+Down moves it five units.
     Click(QPoint(action->BoxRight() + 15, action->Y));
     QCOMPARE(ed().SelKind, int(selScheme));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->Field()));
+    QVERIFY(!w_->Memo()->hasFocus());
     const int y0 = head->Y;
-    QTest::keyClick(w_->Field(), Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(head->Y, y0 + 5 * U);
     QCOMPARE(Status(1), QStringLiteral(" Перемещение на листе"));
     QVERIFY(Decoded(CopyFile(1)).section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral(" Перемещение на листе")));
     // An icon: Left moves its vertical line a quarter unit.
     Click(QPoint(action->X, action->Y));
     const int x0 = action->X;
-    QTest::keyClick(w_->Field(), Qt::Key_Left);
+    Key(Qt::Key_Left);
     QCOMPARE(action->X, x0 - U / 4);
     QCOMPARE(head->X, x0 - U / 4);
     // Keys typed into the text window only type.
@@ -269,7 +274,7 @@ class WindowTest : public QObject {
     Click(QPoint(350, 120));
     w_->Action("M31")->trigger();
     QVERIFY(!ed().EditAllowed);
-    QTest::keyClick(w_->Field(), Qt::Key_Right);
+    Key(Qt::Key_Right);
     QCOMPARE(action->X, x0 - U / 4);
   }
 
@@ -277,16 +282,16 @@ class WindowTest : public QObject {
     Start();
     Click(QPoint(350, 120));
     auto shown = [this](const char* n) { return w_->Action(QString::fromUtf8(n))->isVisible(); };
-    QTest::keyClick(w_->Field(), Qt::Key_U, Qt::ShiftModifier);
+    Key(Qt::Key_U, Qt::ShiftModifier);
     QCOMPARE(ed().WorkMode, uint8_t(wmStudy));
     QVERIFY(shown("M12"));
     for (const char* n : {"M18", "M31", "M32"}) QVERIFY2(!shown(n), n);
     QVERIFY(ed().ChangeChecked);
-    QTest::keyClick(w_->Field(), Qt::Key_D, Qt::ShiftModifier);
+    Key(Qt::Key_D, Qt::ShiftModifier);
     QCOMPARE(ed().WorkMode, uint8_t(wmDemo));
     for (const char* n : {"M12", "M14", "M15", "M16", "M5L", "M5R"}) QVERIFY2(!shown(n), n);
     QCOMPARE(w_->Action("M34")->text(), QStringLiteral("Сборка текста: собрать"));
-    QTest::keyClick(w_->Field(), Qt::Key_G, Qt::ShiftModifier);
+    Key(Qt::Key_G, Qt::ShiftModifier);
     QCOMPARE(ed().WorkMode, uint8_t(wmFull));
     for (const char* n : {"M12", "M14", "M15", "M16", "M18", "M31", "M32", "M32A", "M19", "M34"})
       QVERIFY2(shown(n), n);
