@@ -312,3 +312,11 @@ TEST(PickHooksTest, PromptsAndEscapeCancels) {
   EXPECT_EQ(p.t->PendingPick, pickNone);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Отказ от выбора"));
 }
+
+TEST(HandleClickTest, PendingPickRepeatsItsPromptAndKeepsWaiting) {
+  PointerSheet p;
+  p.t->PendingPick = pickIzm07;
+  p.Click(900, 700);
+  EXPECT_EQ(p.t->PendingPick, pickIzm07);
+  EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена"));
+}

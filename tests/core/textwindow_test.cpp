@@ -268,3 +268,16 @@ TEST(ViewTogglesTest, MessagesAndMarks) {
   New39Click(*p.t);
   EXPECT_FALSE(o->Marked);
 }
+
+TEST(ShowTextsTest, CopyListsOpenReadOnlyTenRowsHigh) {
+  TextSheet p;
+  p.t->SelPart = spCopyGoTo;
+  ShowTexts(*p.t, p.memo);
+  EXPECT_TRUE(p.memo.visible && p.memo.readOnly && p.memo.splitter);
+  EXPECT_EQ(p.memo.background, p.t->Style.colProch);
+  EXPECT_EQ(p.memo.panelHeight, 10 * 16 + 40);
+  EXPECT_TRUE(p.t->TextWindowVisible);
+  MemoExit(*p.t, p.memo);
+  EXPECT_FALSE(p.memo.visible);
+  EXPECT_FALSE(p.t->TextWindowVisible);
+}
