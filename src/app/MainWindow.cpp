@@ -18,15 +18,18 @@
 #include <QWheelEvent>
 
 #include "render/Colors.h"
+#include "app/ContextMenu.h"
 #include "app/FieldView.h"
 #include "app/MemoEdit.h"
 #include "app/QtHost.h"
+#include "edit/ContextMenuRules.h"
 #include "edit/MainMenu.h"
 #include "edit/Pointer.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
 #include "render/Sizing.h"
 #include "store/Copies.h"
+#include "store/Settings.h"
 #include "store/SheetFile.h"
 #include "texts/TextWindow.h"
 #include "texts/ViewToggles.h"
@@ -105,6 +108,15 @@ void MainWindow::BuildWidgets() {
   }
   SetSplitterVisible(false);
 
+  // The context menu of the field; opening it closes the text window.
+  contextMenu_ = new ContextMenu(*ed_, field_);
+  contextMenu_->hideTexts = [this] {
+    if (memo_->Visible()) OnMemoLeft();
+  };
+  contextMenu_->afterCommand = [this] { ApplyOpeningRules(); };
+  // Commands that select a new text refill the text window.
+  ed_->ShowTextsHook = [this](Editor& e) { ShowTexts(e, *memo_); };
+
   connect(memo_, &MemoEdit::left, this, &MainWindow::OnMemoLeft);
   connect(field_, &FieldView::pressed, this, &MainWindow::OnFieldPressed);
   connect(field_, &FieldView::moved, this, &MainWindow::OnFieldMoved);
@@ -120,6 +132,7 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   ed_->DefaultFont = memo_->font();
   ApplyGraphicsFont(*ed_, ed_->DefaultFont);
   // 4. Settings: window place and size, ticks, text window font, style.
+  ReadSettings(*ed_);
   ApplyWindowSettings();
   // 5, 6. The file dialogs start in the program folder; "TMP" lives there.
   QDir(ed_->ProgramDir).mkdir(QStringLiteral("TMP"));
@@ -210,6 +223,7 @@ void MainWindow::ShutDown() {
   FreeSheet(*ed_);
   ed_->SelKind = selNone;
   ReportWindowSettings();
+  WriteSettings(*ed_);
 }
 
 void MainWindow::ApplyWindowSettings() {
@@ -278,8 +292,11 @@ void MainWindow::OnWheel(int delta, Qt::KeyboardModifiers mods) {
       WheelMove(*ed_, field_->pos(), field_->size(), panel2_->size(), delta, mods & Qt::ControlModifier));
 }
 
-void MainWindow::OnFieldContextMenu(QPoint) {
-  // The context menu of the field comes with the editing commands.
+void MainWindow::OnFieldContextMenu(QPoint pos) {
+  // The menu closes the text window for good; what was typed there is stored
+  // before the menu takes the selection over.
+  if (ContextMenuMayOpen(*ed_) && memo_->Visible()) OnMemoLeft();
+  contextMenu_->Popup(field_->mapToGlobal(pos));
 }
 
 void MainWindow::Help() { host_->OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm"))); }

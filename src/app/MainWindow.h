@@ -16,6 +16,7 @@ class QSplitter;
 
 namespace vlm {
 
+class ContextMenu;
 class FieldView;
 class MemoEdit;
 class QtHost;
@@ -34,6 +35,7 @@ class MainWindow : public QMainWindow {
   QLabel* StatusPanel(int i) const { return status_[i]; }
   QWidget* StatusBarWidget() const { return statusBar_; }
   QSplitter* Splitter() const { return splitter_; }
+  ContextMenu* FieldMenu() const { return contextMenu_; }
   // A menu item by its form name ("M12", "M4L"; "M1", "M3", "M4" are the menus).
   QAction* Action(const QString& name) const;
   QMenu* Menu(const QString& name) const;
@@ -85,6 +87,8 @@ class MainWindow : public QMainWindow {
   FieldView* field_ = nullptr;
   QWidget* panel_ = nullptr;
   MemoEdit* memo_ = nullptr;
+  ContextMenu* contextMenu_ = nullptr;
+  bool memoFocusedAtMenu_ = false;  // the text window had the keyboard when "Правка" opened
   QWidget* statusBar_ = nullptr;
   QLabel* status_[3] = {nullptr, nullptr, nullptr};
   std::map<QString, QAction*> actions_;

@@ -1,12 +1,16 @@
 // The main menu of the window: its items in menu order, the opening handlers
 // and the handlers of the commands that live in the window.
 #include <QAction>
+#include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "app/MainWindow.h"
+#include "app/FieldView.h"
 #include "app/MemoEdit.h"
 #include "edit/MainMenu.h"
+#include "render/ImageExport.h"
+#include "store/Settings.h"
 #include "texts/ViewToggles.h"
 
 namespace vlm {
@@ -142,8 +146,29 @@ void MainWindow::BuildMenus() {
   });
   connect(actions_["M32C"], &QAction::triggered, this, [this] { M32CClick(*ed_); });
   connect(actions_["New39"], &QAction::triggered, this, [this] { New39Click(*ed_); });
-  // The style switch comes with the settings; until then its tick stays as it is.
-  connect(actions_["GrTip"], &QAction::triggered, this, [this] { ApplyOpeningRules(); });
+  connect(actions_["GrTip"], &QAction::triggered, this, [this] {
+    GrTipClick(*ed_, true);
+    ApplyOpeningRules();
+  });
+  connect(actions_["M17"], &QAction::triggered, this, [this] {
+    const QImage shown = field_->Image();
+    M17Click(*ed_, shown.isNull() ? nullptr : &shown);
+  });
+  // The font commands act on the text window when it had the keyboard as
+  // "Правка" opened, else on the graphics.
+  connect(m3, &QMenu::aboutToShow, this, [this] { memoFocusedAtMenu_ = memo_->hasFocus(); });
+  connect(actions_["M37"], &QAction::triggered, this, [this] {
+    bool ok = false;
+    const QFont initial = memoFocusedAtMenu_ ? memo_->font() : ed_->GraphicsFont;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Шрифт"));
+    if (!ok) return;
+    M3_78Click(*ed_, false, chosen, memoFocusedAtMenu_);
+    if (memoFocusedAtMenu_) memo_->setFont(ed_->MemoFont);
+  });
+  connect(actions_["M38"], &QAction::triggered, this, [this] {
+    M3_78Click(*ed_, true, QFont(), memoFocusedAtMenu_);
+    if (memoFocusedAtMenu_) memo_->setFont(ed_->MemoFont);
+  });
   connect(actions_["M16"], &QAction::triggered, this, [this] { ApplyOpeningRules(); });
 }
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/ContextMenu.h"
 #include "app/FieldView.h"
 #include "app/MainWindow.h"
 #include "app/MemoEdit.h"
@@ -54,10 +55,16 @@ class WindowTest : public QObject {
   QString Fixture() const { return QStringLiteral(VELMOR_FIXTURES "/window.vlm"); }
 
   // Starts the window in a fresh program folder with the sheet copied there.
-  void Start(const QString& sheetArg = QStringLiteral("plan.vlm"), const QString& program = QStringLiteral("velmor")) {
+  void Start(const QString& sheetArg = QStringLiteral("plan.vlm"), const QString& program = QStringLiteral("velmor"),
+             const QByteArray& settings = QByteArray()) {
     w_.reset();
     QDir(home_.path()).removeRecursively();
     QDir().mkpath(home_.path());
+    if (!settings.isEmpty()) {
+      QFile ini(home_.filePath(QStringLiteral("Velmor.ini")));
+      QVERIFY(ini.open(QIODevice::WriteOnly));
+      ini.write(settings);
+    }
     QFile::copy(Fixture(), home_.filePath(QStringLiteral("plan.vlm")));
     StartOptions o;
     o.programDir = home_.path();
@@ -72,9 +79,12 @@ class WindowTest : public QObject {
   void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
     QTest::mouseClick(w_->Field(), b, m, p);
   }
+  // Editing on, identifiers shown (a fresh settings file ticks neither).
   void EditOn() {
     if (!ed().ChangeChecked) w_->Action(QStringLiteral("M31"))->trigger();
     QVERIFY(ed().EditAllowed);
+    if (!ed().IdentChecked) w_->Action(QStringLiteral("M32C"))->trigger();
+    QVERIFY(ed().IdentChecked);
   }
   // A key as the keyboard gives it: to the focused widget, else the window.
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
@@ -354,6 +364,40 @@ class WindowTest : public QObject {
     w_->close();
     QVERIFY(Decoded(copy).contains(QStringLiteral(",Последнее,")));
     QVERIFY(ed().Sheet == nullptr);
+  }
+
+  void windowPlaceFromTheSettingsStaysOnScreen() {
+    Start(QStringLiteral("plan.vlm"), QStringLiteral("velmor"),
+          "[Set]\r\nForm1.Left=30\r\nForm1.Top=40\r\nForm1.Width=720\r\nForm1.Height=420\r\n");
+    QCOMPARE(w_->pos(), QPoint(30, 40));
+    QCOMPARE(w_->size(), QSize(720, 420));
+    Start(QStringLiteral("plan.vlm"), QStringLiteral("velmor"), "[Set]\r\nForm1.Left=9000\r\nForm1.Top=-7000\r\n");
+    QVERIFY(QGuiApplication::screenAt(w_->pos() + QPoint(40, 10)) != nullptr);
+    // Closing writes the place back into section "Set".
+    w_->move(60, 70);
+    w_->close();
+    const QByteArray ini = ReadAll(home_.filePath(QStringLiteral("Velmor.ini")));
+    QVERIFY(ini.contains("Form1.Left=60"));
+    QVERIFY(ini.contains("Form1.Top=70"));
+  }
+
+  void contextMenuStoresTheEditFirst() {
+    Start();
+    EditOn();
+    tEl* head = Icon(0);
+    Click(QPoint(head->X, head->Y));
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    w_->Memo()->selectAll();
+    Type(w_->Memo(), QStringLiteral("Шапка"));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(head->X, head->Y),
+                           w_->Field()->mapToGlobal(QPoint(head->X, head->Y)));
+    QApplication::sendEvent(w_->Field(), &menu);
+    QVERIFY(w_->FieldMenu()->menu()->isVisible());
+    QCOMPARE(head->Text1, QStringLiteral("Шапка"));
+    QVERIFY(!w_->Memo()->isVisible());
+    QCOMPARE(ed().SelPart, int(spNone));
+    w_->FieldMenu()->menu()->close();
   }
 
   void dragAndWheelMoveTheField() {
