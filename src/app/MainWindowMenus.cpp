@@ -4,6 +4,7 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 #include "app/MainWindow.h"
 #include "app/FieldView.h"
@@ -11,6 +12,8 @@
 #include "edit/MainMenu.h"
 #include "render/ImageExport.h"
 #include "store/Settings.h"
+#include "store/SheetCommands.h"
+#include "texts/TextWindow.h"
 #include "texts/ViewToggles.h"
 
 namespace vlm {
@@ -146,6 +149,35 @@ void MainWindow::BuildMenus() {
   });
   connect(actions_["M32C"], &QAction::triggered, this, [this] { M32CClick(*ed_); });
   connect(actions_["New39"], &QAction::triggered, this, [this] { New39Click(*ed_); });
+  // Sheets and copies.
+  auto command = [this](const char* name, std::function<void(Editor&)> run) {
+    connect(actions_[QString::fromLatin1(name)], &QAction::triggered, this, [this, run] {
+      run(*ed_);
+      ApplyOpeningRules();
+    });
+  };
+  command("M12", NewSheet);
+  command("M13", OpenSheet);
+  command("M14", SaveCopy);
+  command("M15", SaveCopyAs);
+  command("M4L", EarlierCopy);
+  command("M4R", LaterCopy);
+  command("M2", CopyToTop);
+  command("M21", DeleteCurrentCopy);
+  command("M1G", DeletePastCopies);
+  // The tick shows the state before the click: the file is read-only now.
+  connect(actions_["M16"], &QAction::triggered, this, [this](bool checkedNow) {
+    ToggleReadOnly(*ed_, !checkedNow);
+    ApplyOpeningRules();
+  });
+  connect(actions_["M4V"], &QAction::triggered, this, [this] {
+    ListCopiesToGo(*ed_, *memo_);
+    ApplyOpeningRules();
+  });
+  connect(actions_["M20"], &QAction::triggered, this, [this] {
+    ListCopiesToDelete(*ed_, *memo_);
+    ApplyOpeningRules();
+  });
   connect(actions_["GrTip"], &QAction::triggered, this, [this] {
     GrTipClick(*ed_, true);
     ApplyOpeningRules();
@@ -169,7 +201,6 @@ void MainWindow::BuildMenus() {
     M3_78Click(*ed_, true, QFont(), memoFocusedAtMenu_);
     if (memoFocusedAtMenu_) memo_->setFont(ed_->MemoFont);
   });
-  connect(actions_["M16"], &QAction::triggered, this, [this] { ApplyOpeningRules(); });
 }
 
 void MainWindow::ApplyMenuState(const MenuState& state) {

@@ -101,6 +101,17 @@ void MemoEdit::SetSelection(int start, int length) {
   setTextCursor(c);
 }
 
+// Text() ends lines with CR LF where the control holds LF alone: a position
+// moves on by one for every line end before it.
+static int ToTextPosition(const QString& plain, int pos) {
+  pos = std::clamp(pos, 0, int(plain.size()));
+  return pos + int(plain.left(pos).count(QLatin1Char('\n')));
+}
+
+int MemoEdit::SelectionStart() const { return ToTextPosition(toPlainText(), textCursor().selectionStart()); }
+
+int MemoEdit::SelectionEnd() const { return ToTextPosition(toPlainText(), textCursor().selectionEnd()); }
+
 void MemoEdit::focusOutEvent(QFocusEvent* e) {
   QPlainTextEdit::focusOutEvent(e);
   // Opening a menu or switching to another program does not leave the text.

@@ -29,6 +29,8 @@ class MemoEdit : public QPlainTextEdit, public MemoView {
   int FontPixelHeight() const override;
   void SetPanelHeight(int height) override;
   void SetSelection(int start, int length) override;
+  int SelectionStart() const override;
+  int SelectionEnd() const override;
 
  signals:
   // The focus went elsewhere inside the program: the edit is to be stored.

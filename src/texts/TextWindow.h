@@ -33,6 +33,9 @@ class MemoView {
   // Height of the bottom panel; 0 shrinks it to the status bar alone.
   virtual void SetPanelHeight(int height) = 0;
   virtual void SetSelection(int start, int length) = 0;
+  // The selection [start, end) as positions in Text().
+  virtual int SelectionStart() const = 0;
+  virtual int SelectionEnd() const = 0;
 };
 
 // The caption of the text kind for the selection ("Верхний текст иконы." ...);
@@ -45,6 +48,11 @@ int MemoPanelHeight(int fontPixelHeight, int lines);
 void ShowTexts(Editor& ed, MemoView& memo);
 void MemoExit(Editor& ed, MemoView& memo);
 
+// "Перейти на копию ..." and "Удалить копии ...": the list of copies in the
+// text window, read-only; leaving the window goes to the copy of the selected
+// line or deletes the selected copies.
+void ListCopiesToGo(Editor& ed, MemoView& memo);
+void ListCopiesToDelete(Editor& ed, MemoView& memo);
 // The go-to and delete actions of the copy lists, run when the text window
 // showing such a list is left.
 void CopyListGoTo(Editor& ed, MemoView& memo);

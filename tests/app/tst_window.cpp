@@ -400,6 +400,35 @@ class WindowTest : public QObject {
     w_->FieldMenu()->menu()->close();
   }
 
+  void copiesByKeysAndByTheList() {
+    Start();
+    QVERIFY(!w_->Action("M4L")->isEnabled());
+    w_->Action("M2")->trigger();  // "Скопировать копию наверх": copy 2
+    QCOMPARE(ed().LastCopy, 2);
+    QVERIFY(w_->Action("M4L")->isEnabled());
+    QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ed().CurrentCopy, 1);
+    QVERIFY(!ed().EditAllowed);
+    QTest::keyClick(w_.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(ed().CurrentCopy, 2);
+    // The list of copies: newest first; leaving it on the second line shows copy 1.
+    w_->Action("M4V")->trigger();
+    QVERIFY(w_->Memo()->isVisible());
+    QVERIFY(w_->Memo()->isReadOnly());
+    QCOMPARE(Status(1), QStringLiteral(" Отметьте лист для перехода"));
+    const QStringList lines = w_->Memo()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    w_->Memo()->setFocus();
+    QTRY_VERIFY(w_->Memo()->hasFocus());
+    QTextCursor c = w_->Memo()->textCursor();
+    c.setPosition(int(lines[0].size()) + 1 + 2);
+    c.setPosition(int(lines[0].size()) + 1 + 4, QTextCursor::KeepAnchor);
+    w_->Memo()->setTextCursor(c);
+    Click(QPoint(350, 120));
+    QCOMPARE(ed().CurrentCopy, 1);
+    QVERIFY(!w_->Memo()->isVisible());
+  }
+
   void dragAndWheelMoveTheField() {
     Start();
     FieldView* f = w_->Field();

@@ -40,7 +40,13 @@ class FakeMemo : public MemoView {
   int DisplayedLines() const override { return int(SplitLines(text).size()); }
   int FontPixelHeight() const override { return fontPixels; }
   void SetPanelHeight(int h) override { panelHeight = h; }
-  void SetSelection(int, int) override {}
+  int selStart = 0, selEnd = 0;
+  void SetSelection(int start, int length) override {
+    selStart = start;
+    selEnd = start + length;
+  }
+  int SelectionStart() const override { return selStart; }
+  int SelectionEnd() const override { return selEnd; }
 
   // The user types: the text is replaced and marked modified.
   void Type(const QString& t) {
