@@ -11,6 +11,7 @@
 #include "app/MemoEdit.h"
 #include "edit/MainMenu.h"
 #include "render/ImageExport.h"
+#include "render/SizingCommands.h"
 #include "store/Settings.h"
 #include "store/SheetCommands.h"
 #include "texts/TextWindow.h"
@@ -182,6 +183,11 @@ void MainWindow::BuildMenus() {
     GrTipClick(*ed_, true);
     ApplyOpeningRules();
   });
+  // Icon sizes: the selected icon narrower, wider, or its box a unit aside.
+  connect(actions_["M5L"], &QAction::triggered, this, [this] { NarrowIcon(*ed_); });
+  connect(actions_["M5R"], &QAction::triggered, this, [this] { WidenIcon(*ed_); });
+  connect(actions_["M5LL"], &QAction::triggered, this, [this] { ShiftIconLeft(*ed_); });
+  connect(actions_["M5RR"], &QAction::triggered, this, [this] { ShiftIconRight(*ed_); });
   connect(actions_["M17"], &QAction::triggered, this, [this] {
     const QImage shown = field_->Image();
     M17Click(*ed_, shown.isNull() ? nullptr : &shown);

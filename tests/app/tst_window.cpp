@@ -288,6 +288,28 @@ class WindowTest : public QObject {
     QCOMPARE(action->X, x0 - U / 4);
   }
 
+  void sizeCommandsFromTheMenu() {
+    Start();
+    EditOn();
+    const int U = ed().UnitSize;
+    tEl* action = Icon(1);
+    Click(QPoint(action->X, action->Y));
+    QCOMPARE(ed().SelKind, int(selIcon));
+    QCOMPARE(ed().SelIcon, action);
+    const int left = action->DxLeft, right = action->DxRight;
+    w_->Action(QStringLiteral("M5R"))->trigger();
+    QCOMPARE(action->DxLeft, left - U);
+    QCOMPARE(action->DxRight, right + U);
+    QCOMPARE(Status(1), QStringLiteral(" Изменены размеры иконы"));
+    w_->Action(QStringLiteral("M5L"))->trigger();
+    QCOMPARE(action->DxRight, right);
+    w_->Action(QStringLiteral("M5LL"))->trigger();
+    QCOMPARE(action->DxLeft, left - U);
+    QCOMPARE(action->DxRight, right - U);
+    w_->Action(QStringLiteral("M5RR"))->trigger();
+    QCOMPARE(action->DxLeft, left);
+  }
+
   void workModesShowAndHideItems() {
     Start();
     Click(QPoint(350, 120));
