@@ -30,18 +30,16 @@ QString ReadFirstLine(const QString& path) {
   return FromCp1251(trimmed);
 }
 
-// The sheet file named between the first "[" and the first "]" after it.
 QString SheetNameOfLine(const QString& line) {
-  const int open = int(line.indexOf(QLatin1Char('[')));
-  if (open < 0) return QString();
-  const int close = int(line.indexOf(QLatin1Char(']'), open + 1));
-  return close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1);
+  QString name;
+  SplitFirstLine(line, &name, nullptr);
+  return name;
 }
 
 QString ChangeNoteOfLine(const QString& line) {
-  const int open = int(line.indexOf(QLatin1Char('[')));
-  const int close = open < 0 ? -1 : int(line.indexOf(QLatin1Char(']'), open + 1));
-  return close < 0 ? QString() : line.mid(close + 1);
+  QString note;
+  SplitFirstLine(line, nullptr, &note);
+  return note;
 }
 
 // Shows copy n: reads it and puts its change note into the status bar.

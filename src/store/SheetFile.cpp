@@ -404,6 +404,15 @@ bool WriteSheet(Editor& ed, const QString& fileName) {
 
 // ----------------------------------------------------------------- reading --
 
+void SplitFirstLine(QString line, QString* fileName, QString* changeNote) {
+  const int open = int(line.indexOf(QLatin1Char('[')));
+  line.remove(0, open + 1);
+  const int close = int(line.indexOf(QLatin1Char(']')));
+  if (fileName) *fileName = line.left(std::max(0, close));
+  line.remove(0, close + 1);
+  if (changeNote) *changeNote = line;
+}
+
 bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   ed.ShownAssemblyIcon = nullptr;
 
@@ -436,13 +445,8 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
 
   FreeSheet(ed);
   tLt* sheet = CreateSheet(ed);
-  const int open = int(first.indexOf(QLatin1Char('[')));
-  first.remove(0, open + 1);
-  const int close = int(first.indexOf(QLatin1Char(']')));
-  sheet->FileName = first.left(std::max(0, close));
-  first.remove(0, close + 1);
-  sheet->ChangeNote = first;
-  if (changeNote) *changeNote = first;
+  SplitFirstLine(first, &sheet->FileName, &sheet->ChangeNote);
+  if (changeNote) *changeNote = sheet->ChangeNote;
 
   if (!ReadBody(ed, lines, lineCount)) return fail();
 

@@ -25,6 +25,10 @@ bool WriteSheet(Editor& ed, const QString& fileName);
 // another scheme, a row or column closed into a ring. A Jump may name any icon.
 bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote = nullptr);
 
+// The first line of a sheet file split into the sheet file name (between the
+// first "[" and the next "]") and the change note (the rest after that "]").
+void SplitFirstLine(QString line, QString* fileName, QString* changeNote);
+
 // The font as the comma list "name,charset,size,style,pitch": size in points
 // at 96 dots per inch (13 px is 10 pt), style bits 1 bold, 2 italic,
 // 4 underline, 8 strike-out; pitch 0 default, 1 variable, 2 fixed (a negative
