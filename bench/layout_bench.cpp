@@ -5,8 +5,8 @@
 
 #include "ChartBuilders.h"
 #include "TestSupport.h"
-#include "render/Layout.h"
-#include "render/LayoutReference.h"
+#include "geometry/Layout.h"
+#include "geometry/LayoutReference.h"
 
 using namespace vlm;
 using namespace vlm::test;

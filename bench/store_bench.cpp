@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "model/Editor.h"
-#include "render/Sizing.h"
-#include "store/CommaList.h"
+#include "geometry/Sizing.h"
+#include "model/CommaList.h"
 #include "store/Cp1251.h"
 #include "store/SheetFile.h"
 

@@ -1,9 +1,9 @@
 #include "app/ContextMenu.h"
 
-#include "edit/ContextMenuItems.h"
-#include "edit/ContextMenuRules.h"
-#include "edit/Insertion.h"
-#include "edit/Templates.h"
+#include "commands/ContextMenuItems.h"
+#include "commands/ContextMenuRules.h"
+#include "commands/Insertion.h"
+#include "commands/Templates.h"
 
 namespace vlm {
 

@@ -17,22 +17,22 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "render/Colors.h"
+#include "draw/Colors.h"
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
 #include "app/MemoEdit.h"
 #include "app/QtHost.h"
-#include "edit/ContextMenuRules.h"
-#include "edit/MainMenu.h"
-#include "edit/Pointer.h"
+#include "commands/ContextMenuRules.h"
+#include "commands/MainMenu.h"
+#include "commands/Pointer.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
-#include "render/Sizing.h"
+#include "geometry/Sizing.h"
 #include "store/Copies.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
-#include "texts/TextWindow.h"
-#include "texts/ViewToggles.h"
+#include "commands/TextWindow.h"
+#include "commands/ViewToggles.h"
 
 namespace vlm {
 

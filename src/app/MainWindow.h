@@ -7,7 +7,7 @@
 
 #include "app/StartOptions.h"
 #include "model/Editor.h"
-#include "render/Repaint.h"
+#include "draw/Repaint.h"
 
 class QFrame;
 class QLabel;

@@ -7,15 +7,17 @@
 #include <functional>
 
 #include "app/MainWindow.h"
+#include "model/Ops.h"
 #include "app/FieldView.h"
 #include "app/MemoEdit.h"
-#include "edit/MainMenu.h"
-#include "render/ImageExport.h"
-#include "render/SizingCommands.h"
+#include "commands/MainMenu.h"
+#include "draw/ImageExport.h"
+#include "commands/SizingCommands.h"
+#include "commands/StyleCommands.h"
 #include "store/Settings.h"
-#include "store/SheetCommands.h"
-#include "texts/TextWindow.h"
-#include "texts/ViewToggles.h"
+#include "commands/SheetCommands.h"
+#include "commands/TextWindow.h"
+#include "commands/ViewToggles.h"
 
 namespace vlm {
 

@@ -7,7 +7,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "render/Colors.h"
+#include "draw/Colors.h"
 #include "app/MainWindow.h"
 
 namespace vlm {

@@ -3,7 +3,7 @@
 // through MemoView.
 #include <QPlainTextEdit>
 
-#include "texts/TextWindow.h"
+#include "commands/TextWindow.h"
 
 namespace vlm {
 

@@ -11,13 +11,15 @@
 #include <memory>
 
 #include "model/Editor.h"
+#include "model/Ops.h"
 #include "model/Kinds.h"
 #include "model/TextMeasurer.h"
-#include "render/ImageExport.h"
-#include "render/Layout.h"
-#include "render/Repaint.h"
-#include "render/Sizing.h"
-#include "store/CommaList.h"
+#include "draw/ImageExport.h"
+#include "geometry/Layout.h"
+#include "draw/Repaint.h"
+#include "geometry/Sizing.h"
+#include "model/CommaList.h"
+#include "store/Copies.h"
 #include "store/Ini.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
@@ -239,7 +241,7 @@ int RunCliCommand(const CliOptions& o) {
   }
   ed.ProgramDir = history.path();
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
-  RelayoutSheet(ed, true);
+  RelayoutSheetOrReload(ed, true);
   if (ed.EditFailed || !ed.Sheet) {
     Fail(QStringLiteral("the layout gave up; nothing written"));
     return 1;

@@ -4,8 +4,7 @@
 #include <deque>
 #include <unordered_set>
 
-#include "render/Sizing.h"
-#include "store/CommaList.h"
+#include "model/CommaList.h"
 
 namespace vlm {
 
@@ -27,35 +26,6 @@ uint32_t NewId(const Editor& ed) {
     ++id;
   }
   return id;
-}
-
-tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme) {
-  auto icon = std::make_unique<tEl>();
-  tEl* e = icon.get();
-  e->Kind = kind;
-  e->X = x;
-  e->Y = y;
-  e->Scheme = scheme;
-  e->Id = NewId(ed);
-  e->DxLeft = -3 * ed.UnitSize;
-  e->DxRight = 3 * ed.UnitSize;
-  ed.IconList.push_back(std::move(icon));
-  const QString id = QString::number(e->Id);
-  if (kind == ikEnd) {
-    e->Text1 = QStringLiteral("Конец");
-  } else if (kind != ikNode) {
-    const QString p1 = IconText1Prefix(kind);
-    if (!p1.isEmpty()) e->Text1 = p1 + QLatin1Char('_') + id;
-    const QString p2 = IconText2Prefix(kind);
-    if (!p2.isEmpty()) e->Text2 = p2 + QLatin1Char('_') + id;
-  }
-  if (StartsAtAnchor(kind)) {
-    e->DxLeft = 0;
-    e->DxRight = 6 * ed.UnitSize;
-  }
-  if (kind == ikTextAssembly) e->AssemblyData = EncodeCommaList({ed.SborksTxt, ed.KomandnStr});
-  MeasureIcon(ed, e);
-  return e;
 }
 
 tDr* CreateScheme(Editor& ed, uint8_t kind) {
@@ -153,6 +123,13 @@ void DestroyScheme(Editor& ed, tDr* s) {
   if (ed.SelScheme == s) ed.SelScheme = nullptr;
   auto it = std::find_if(ed.SchemeList.begin(), ed.SchemeList.end(), [s](const SchemePtr& p) { return p.get() == s; });
   if (it != ed.SchemeList.end()) ed.SchemeList.erase(it);
+}
+
+void ApplyGraphicsFont(Editor& ed, const QFont& font) {
+  ed.GraphicsFont = font;
+  ed.measurer().SetFont(font);
+  ed.UnitSize = ed.measurer().TextHeight() + 6;
+  ed.HalfUnit = (ed.UnitSize + 1) / 2;
 }
 
 tLt* CreateSheet(Editor& ed) {

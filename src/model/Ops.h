@@ -1,12 +1,10 @@
 #pragma once
 // Creation and destruction of icons, schemes and the sheet; links and walks.
 #include "model/Editor.h"
+#include "model/Ops.h"
 
 namespace vlm {
 
-// tEl creation: a new icon of the kind at (x, y) in the scheme (may be nullptr
-// while a sheet is read), with its initial texts and extents, measured.
-tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme);
 // tDr creation: a new scheme of the kind, appended to SchemeList.
 tDr* CreateScheme(Editor& ed, uint8_t kind);
 
@@ -22,6 +20,9 @@ void RemoveSideIcons(Editor& ed, tEl* e);
 void DropAssemblyRefs(Editor& ed, uint32_t id, const tEl* icon = nullptr);
 void DestroyIcon(Editor& ed, tEl* e);
 void DestroyScheme(Editor& ed, tDr* s);
+
+// Gives the measurer the font and sets UnitSize and HalfUnit from it.
+void ApplyGraphicsFont(Editor& ed, const QFont& font);
 
 // CreateSheet makes the sheet current (Sheet) after freeing nothing; callers
 // free the old sheet first.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "geometry/Layout.h"
 #include "store/SheetFile.h"
 
 namespace vlm {
@@ -69,6 +70,17 @@ void CommitTextChange(Editor& ed, const QString& message) {
 }
 
 void ReloadCurrentCopy(Editor& ed) { ReadSheet(ed, CopyFileName(ed, ed.CurrentCopy)); }
+
+bool RelayoutOrReload(Editor& ed, tDr* s, bool fullMerge) {
+  if (Relayout(ed, s, fullMerge)) return true;
+  if (ed.EditFailed) ReloadCurrentCopy(ed);
+  return false;
+}
+
+void RelayoutSheetOrReload(Editor& ed, bool fullMerge) {
+  RelayoutSheet(ed, fullMerge);
+  if (ed.EditFailed) ReloadCurrentCopy(ed);
+}
 
 void ScanCopies(Editor& ed) {
   int first = 0, last = 0;

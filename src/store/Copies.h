@@ -9,6 +9,10 @@ namespace vlm {
 void CommitChange(Editor& ed, const QString& message);
 void CommitTextChange(Editor& ed, const QString& message);
 void ReloadCurrentCopy(Editor& ed);
+// The layout of an edit: a layout that fails (EditFailed) returns the sheet to
+// the stored copy. False when it failed or the scheme had no icons left.
+bool RelayoutOrReload(Editor& ed, tDr* s, bool fullMerge);
+void RelayoutSheetOrReload(Editor& ed, bool fullMerge);
 void ScanCopies(Editor& ed);
 // ProgramDir + "/TMP/VLM" + five upper-case hex digits + ".TMP".
 QString CopyFileName(const Editor& ed, int n);

@@ -3,9 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "render/Layout.h"
-#include "render/Sizing.h"
-#include "store/Copies.h"
 #include "store/SheetFile.h"
 
 namespace vlm {
@@ -147,12 +144,7 @@ void LoadStyle(Editor& ed, const IniFile& ini) {
 
 }  // namespace
 
-void GrTipClick(Editor& ed, bool fromMenu) {
-  const IniFile ini = LoadSettings(ed);
-  if (fromMenu) ed.PosterStyle = !ed.PosterStyle;
-  LoadStyle(ed, ini);
-  if (fromMenu) ed.host().RequestRepaint();
-}
+void LoadDrawingStyle(Editor& ed) { LoadStyle(ed, LoadSettings(ed)); }
 
 void ReadSettings(Editor& ed) {
   const IniFile ini = LoadSettings(ed);
@@ -194,32 +186,6 @@ bool WriteSettings(Editor& ed) {
     return false;
   }
   return true;
-}
-
-bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
-  if (!ed.EditAllowed) return false;
-  const int oldUnit = ed.UnitSize;
-  ApplyGraphicsFont(ed, font);
-  for (const auto& e : ed.IconList) {
-    if (oldUnit > 0) {
-      // Widths keep their number of units (truncated toward zero).
-      e->DxLeft = (e->DxLeft / oldUnit) * ed.UnitSize;
-      e->DxRight = (e->DxRight / oldUnit) * ed.UnitSize;
-    }
-    MeasureIcon(ed, e.get());
-  }
-  RelayoutSheet(ed, false);
-  CommitTextChange(ed, QStringLiteral(" Установлен шрифт"));
-  return true;
-}
-
-void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused) {
-  const QFont font = useDefault ? ed.DefaultFont : chosen;
-  if (textWindowFocused) {
-    ed.MemoFont = font;
-    return;
-  }
-  ChangeGraphicsFont(ed, font);
 }
 
 }  // namespace vlm

@@ -1,7 +1,7 @@
 #pragma once
 // The settings file "Velmor.ini" in the program folder: the two drawing
 // styles, the view ticks, the window's place and the text window's font, and
-// the initial values of new text-assembly icons. Also the two font commands.
+// the initial values of new text-assembly icons.
 #include <QFont>
 #include <QString>
 
@@ -25,10 +25,8 @@ bool WriteDefaultSettings(Editor& ed, const QString& fileName);
 constexpr int kMaxLineWidth = 20;
 DrawStyle ReadStyle(const IniFile& ini, const QString& section);
 
-// The style switch "Плакат <--> Чертеж". From the menu it toggles the tick and
-// asks for a repaint; without (fromMenu false) it only loads the colours of
-// the style ticked now.
-void GrTipClick(Editor& ed, bool fromMenu);
+// Loads the colours and widths of the drawing style ticked now.
+void LoadDrawingStyle(Editor& ed);
 // Start-up: ticks, window bounds, text window font, assembly defaults,
 // TextPadding, and the colours of the chosen style.
 void ReadSettings(Editor& ed);
@@ -36,16 +34,5 @@ void ReadSettings(Editor& ed);
 // section "Set"; everything else in the file stays as it is. False, with a
 // message, when the file could not be written.
 bool WriteSettings(Editor& ed);
-
-// The new graphics font: applied only while editing is allowed. The widths of
-// all icons keep their number of units, every icon is measured again, the
-// sheet is laid out and the change committed (" Установлен шрифт"). False when
-// editing is not allowed (nothing changes).
-bool ChangeGraphicsFont(Editor& ed, const QFont& font);
-// The handler of "Установить шрифт ..." (M37, with the font the dialog gave)
-// and "Установить шрифт по умолчанию" (M38, `useDefault`: DefaultFont). With
-// the text window focused the font becomes the text window's; otherwise it is
-// the graphics font.
-void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused);
 
 }  // namespace vlm

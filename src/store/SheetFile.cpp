@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "edit/EntryPoints.h"
+#include "geometry/EntryPoints.h"
 #include "model/Ops.h"
-#include "render/SchemeBounds.h"
-#include "render/Sizing.h"
-#include "store/CommaList.h"
+#include "geometry/SchemeBounds.h"
+#include "geometry/Sizing.h"
+#include "model/CommaList.h"
 #include "store/Cp1251.h"
 #include "store/SafeWrite.h"
 

@@ -7,7 +7,7 @@
 #include "app/ContextMenu.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
-#include "render/Sizing.h"
+#include "geometry/Sizing.h"
 
 using namespace vlm;
 

@@ -17,7 +17,7 @@
 #include "app/MemoEdit.h"
 #include "app/QtHost.h"
 #include "app/StartOptions.h"
-#include "store/CommaList.h"
+#include "model/CommaList.h"
 #include "store/Copies.h"
 #include "store/Cp1251.h"
 

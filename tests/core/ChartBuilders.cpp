@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "render/Sizing.h"
+#include "geometry/Sizing.h"
 
 namespace vlm::test {
 

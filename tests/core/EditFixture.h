@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
-#include "edit/Insertion.h"
-#include "edit/Templates.h"
+#include "commands/Insertion.h"
+#include "commands/Templates.h"
 
 namespace vlm::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A text window without widgets for the pointer and text-window tests.
-#include "store/CommaList.h"
-#include "texts/TextWindow.h"
+#include "model/CommaList.h"
+#include "commands/TextWindow.h"
 
 namespace vlm::test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/Ops.h"
-#include "render/LayoutSteps.h"
+#include "geometry/LayoutSteps.h"
 
 namespace vlm::test {
 

@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "model/Editor.h"
+#include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "render/Sizing.h"
+#include "geometry/Sizing.h"
 
 namespace vlm::test {
 

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "EditFixture.h"
-#include "edit/ContextMenuItems.h"
-#include "edit/ContextMenuRules.h"
+#include "commands/ContextMenuItems.h"
+#include "commands/ContextMenuRules.h"
 
 using namespace vlm;
 using namespace vlm::test;

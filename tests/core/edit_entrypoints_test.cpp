@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
-#include "edit/EntryPoints.h"
+#include "geometry/EntryPoints.h"
 
 using namespace vlm;
 using namespace vlm::test;

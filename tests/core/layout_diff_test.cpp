@@ -6,8 +6,8 @@
 #include "ChartBuilders.h"
 #include "LayoutChecks.h"
 #include "TestSupport.h"
-#include "render/Layout.h"
-#include "render/LayoutReference.h"
+#include "geometry/Layout.h"
+#include "geometry/LayoutReference.h"
 
 namespace vlm::test {
 namespace {

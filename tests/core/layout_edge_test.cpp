@@ -6,11 +6,12 @@
 #include "ChartBuilders.h"
 #include "LayoutChecks.h"
 #include "TestSupport.h"
+#include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "render/Layout.h"
-#include "render/LayoutReference.h"
-#include "render/SchemeBounds.h"
-#include "render/SizingCommands.h"
+#include "geometry/Layout.h"
+#include "geometry/LayoutReference.h"
+#include "geometry/SchemeBounds.h"
+#include "commands/SizingCommands.h"
 #include "store/Copies.h"
 
 namespace vlm::test {
@@ -31,7 +32,12 @@ class LayoutEdges : public ::testing::TestWithParam<Form> {
     te.NewSheet();
     U = ed.UnitSize;
   }
-  bool Lay(tDr* s, bool full = false) { return GetParam().run(ed, s, full); }
+  // Lays out as an edit does: a layout that fails returns to the stored copy.
+  bool Lay(tDr* s, bool full = false) {
+    const bool ok = GetParam().run(ed, s, full);
+    if (!ok && ed.EditFailed) ReloadCurrentCopy(ed);
+    return ok;
+  }
   tDr* Primitive() {
     tDr* s = NewPrimitive(ed);
     EXPECT_TRUE(Lay(s));

@@ -5,9 +5,9 @@
 #include "LayoutChecks.h"
 #include "TestSupport.h"
 #include "model/Ops.h"
-#include "render/Layout.h"
-#include "render/LayoutReference.h"
-#include "render/SchemeBounds.h"
+#include "geometry/Layout.h"
+#include "geometry/LayoutReference.h"
+#include "geometry/SchemeBounds.h"
 
 namespace vlm::test {
 namespace {

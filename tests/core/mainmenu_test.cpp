@@ -2,8 +2,8 @@
 
 #include "FakeMemo.h"
 #include "TestSupport.h"
-#include "edit/MainMenu.h"
-#include "edit/PickHooks.h"
+#include "commands/MainMenu.h"
+#include "commands/PickHooks.h"
 
 using namespace vlm;
 using namespace vlm::test;

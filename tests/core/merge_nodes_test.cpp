@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "render/LayoutSteps.h"
+#include "geometry/LayoutSteps.h"
 
 namespace vlm::test {
 namespace {

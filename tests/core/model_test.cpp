@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "store/CommaList.h"
+#include "model/Ops.h"
+#include "model/CommaList.h"
 
 using namespace vlm;
 using namespace vlm::test;

@@ -5,10 +5,11 @@
 
 #include "FakeMemo.h"
 #include "TestSupport.h"
-#include "edit/PickHooks.h"
-#include "edit/Pointer.h"
+#include "commands/PickHooks.h"
+#include "commands/Pointer.h"
+#include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "render/SchemeBounds.h"
+#include "geometry/SchemeBounds.h"
 
 using namespace vlm;
 using namespace vlm::test;

@@ -1,8 +1,8 @@
 // What the icon drawing puts where: recorded calls per icon family.
 #include <gtest/gtest.h>
 
-#include "render/Colors.h"
-#include "render/IconDraw.h"
+#include "draw/Colors.h"
+#include "draw/IconDraw.h"
 #include "render_fixture.h"
 
 namespace vlm::test {

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "render/ImageExport.h"
-#include "render/Repaint.h"
+#include "draw/ImageExport.h"
+#include "draw/Repaint.h"
 #include "render_fixture.h"
 
 namespace vlm::test {

@@ -1,7 +1,7 @@
 #pragma once
 // Small sheets for the drawing tests.
 #include "TestSupport.h"
-#include "render/SchemeBounds.h"
+#include "geometry/SchemeBounds.h"
 
 namespace vlm::test {
 

@@ -2,7 +2,7 @@
 // there for a look by eye.
 #include <gtest/gtest.h>
 
-#include "render/Repaint.h"
+#include "draw/Repaint.h"
 #include "store/Settings.h"
 #include "render_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "render/Colors.h"
-#include "render/IconDraw.h"
-#include "render/Repaint.h"
+#include "draw/Colors.h"
+#include "draw/IconDraw.h"
+#include "draw/Repaint.h"
 #include "render_fixture.h"
 
 namespace vlm::test {

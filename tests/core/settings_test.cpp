@@ -8,8 +8,10 @@
 
 #include "store/Cp1251.h"
 #include "store/Ini.h"
+#include "commands/StyleCommands.h"
 #include "store/Settings.h"
 #include "TestSupport.h"
+#include "model/Ops.h"
 
 namespace vlm::test {
 

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "store/Copies.h"
-#include "store/SheetCommands.h"
+#include "commands/SheetCommands.h"
 #include "store/SheetFile.h"
 
 using namespace vlm;

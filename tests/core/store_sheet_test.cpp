@@ -5,7 +5,7 @@
 
 #include "StoreSupport.h"
 #include "TestSupport.h"
-#include "store/CommaList.h"
+#include "model/CommaList.h"
 #include "store/Cp1251.h"
 #include "store/SheetFile.h"
 

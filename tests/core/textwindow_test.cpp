@@ -5,11 +5,12 @@
 
 #include "FakeMemo.h"
 #include "TestSupport.h"
+#include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "render/SchemeBounds.h"
-#include "store/CommaList.h"
+#include "geometry/SchemeBounds.h"
+#include "model/CommaList.h"
 #include "store/Copies.h"
-#include "texts/ViewToggles.h"
+#include "commands/ViewToggles.h"
 
 using namespace vlm;
 using namespace vlm::test;

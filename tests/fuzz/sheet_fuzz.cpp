@@ -19,7 +19,7 @@
 
 #include "model/Editor.h"
 #include "model/Ops.h"
-#include "render/Sizing.h"
+#include "geometry/Sizing.h"
 #include "store/SheetFile.h"
 
 namespace {

@@ -1,0 +1,23 @@
+#pragma once
+// Which items of the graphics field's context menu are shown and enabled for
+// the selection, the scheme kind, the working mode, assembly editing and the
+// graphic buffer; and the caption of the icon-delete item.
+#include "model/Editor.h"
+#include "draw/Repaint.h"
+
+namespace vlm {
+
+// The context menu opens on a right click only while a sheet is open, no
+// two-click command waits for a pick, no assembly line is edited and editing
+// is allowed (the menu state of the repaint; EditAllowed is recomputed).
+bool ContextMenuMayOpen(Editor& ed);
+
+// Sets the state of every item (keyed by the item's form name: "TchVV",
+// "New21", "Izm02", "DelEl", the separators "S1" ... "S5" ...), then clears the
+// text target (SelPart). The window hides the text window after it.
+MenuState PopupMenuPopup(Editor& ed);
+
+// The caption of "DelEl" for an enabled delete item on an icon of the kind.
+QString DeleteItemCaption(int kind);
+
+}  // namespace vlm

@@ -1,0 +1,261 @@
+#include "commands/Insertion.h"
+
+#include "commands/Finish.h"
+#include "geometry/NewIcon.h"
+#include "model/Ops.h"
+#include "geometry/Layout.h"
+#include "store/Copies.h"
+
+namespace vlm {
+
+namespace {
+
+struct SingleItem {
+  const char* item;
+  uint8_t kind;
+};
+
+// Items that splice in one icon; the message names the icon's kind.
+const SingleItem kSingles[] = {
+    {"New21", ikComment},    {"New23", ikAction},     {"New22", ikInsertion},   {"New24", ikShelf},
+    {"New25", ikInput},      {"New26", ikOutput},     {"New50", ikComment2},    {"New56", ikFramedText},
+    {"New58", ikText},       {"New57", ikTextAssembly}, {"New51", ikParallel},  {"New53", ikTimerStart},
+    {"New52", ikPause},
+};
+
+bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+
+// From the corner where a loop's return line turns up (B): B's Up is a node C
+// whose Left is the loop entry L.
+tEl* LoopEntryFromCorner(tEl* b) {
+  if (!IsNode(b)) return nullptr;
+  tEl* c = b->Up;
+  if (!IsNode(c)) return nullptr;
+  tEl* l = c->Left;
+  if (!IsNode(l) || !l->LoopMark) return nullptr;
+  return l;
+}
+
+// True when the selection is an entry point the items can be spliced into.
+bool EntrySelected(const Editor& ed) {
+  if (!ed.Sheet || !ed.SelIcon || !ed.SelScheme) return false;
+  if (ed.SelKind == selEntryRight) return ed.SelIcon->Kind == ikQuestion && ed.SelIcon->Right;
+  if (ed.SelKind == selEntryBelow) return ed.SelIcon->Down != nullptr;
+  return false;
+}
+
+// The icons of an atom, created at the insertion point in the order given.
+struct Maker {
+  Editor& ed;
+  tDr* s;
+  int x, y;
+  tEl* operator()(uint8_t kind) const { return CreateIcon(ed, kind, x, y, s); }
+};
+
+// Builds the atom below e (old lower neighbour d); returns the icon to select
+// and fills the message. nullptr for an unknown item.
+tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* message) {
+  const auto atom = [message](const char* name) {
+    *message = QStringLiteral("Вставлен атом \"") + QString::fromUtf8(name) + QLatin1Char('"');
+  };
+  if (item == QLatin1String("New31")) {  // fork
+    tEl* q = make(ikQuestion);
+    tEl* r1 = make(ikNode);
+    tEl* r2 = make(ikNode);
+    tEl* m = make(ikNode);
+    LinkIcons(e, dDown, q);
+    LinkIcons(q, dRight, r1);
+    LinkIcons(r1, dDown, r2);
+    LinkIcons(r2, dLeft, m);
+    LinkIcons(q, dDown, m);
+    LinkIcons(m, dDown, d);
+    atom("Развилка");
+    return q;
+  }
+  if (item == QLatin1String("New33")) {  // ordinary loop
+    tEl* l = make(ikNode);
+    tEl* r1 = make(ikNode);
+    tEl* r2 = make(ikNode);
+    tEl* q = make(ikQuestion);
+    LinkIcons(e, dDown, l);
+    LinkIcons(l, dRight, r1);
+    LinkIcons(r1, dDown, r2);
+    LinkIcons(r2, dLeft, q);
+    LinkIcons(l, dDown, q);
+    LinkIcons(q, dDown, d);
+    l->LoopMark = true;
+    atom("Обычный цикл");
+    return q;
+  }
+  if (item == QLatin1String("New54")) {  // wait loop
+    tEl* l = make(ikNode);
+    tEl* p = make(ikPeriod);
+    tEl* r1 = make(ikNode);
+    tEl* r2 = make(ikNode);
+    tEl* q = make(ikQuestion);
+    LinkIcons(e, dDown, l);
+    LinkIcons(l, dRight, p);
+    LinkIcons(p, dRight, r1);
+    LinkIcons(r1, dDown, r2);
+    LinkIcons(r2, dLeft, q);
+    LinkIcons(l, dDown, q);
+    LinkIcons(q, dDown, d);
+    l->LoopMark = true;
+    *message = QStringLiteral("Вставлен атом \"Цикл ЖДАТЬ\" с иконой \"Период\"");
+    return q;
+  }
+  if (item == QLatin1String("New32")) {  // switch
+    tEl* c = make(ikChoice);
+    tEl* u1 = make(ikNode);
+    tEl* u2 = make(ikNode);
+    tEl* v1 = make(ikCase);
+    tEl* v2 = make(ikCase);
+    tEl* w1 = make(ikNode);
+    tEl* w2 = make(ikNode);
+    LinkIcons(e, dDown, c);
+    LinkIcons(c, dDown, u1);
+    LinkIcons(u1, dDown, v1);
+    LinkIcons(v1, dDown, w1);
+    LinkIcons(u1, dRight, u2);
+    LinkIcons(u2, dDown, v2);
+    LinkIcons(v2, dDown, w2);
+    LinkIcons(w2, dLeft, w1);
+    LinkIcons(w1, dDown, d);
+    atom("Переключатель");
+    return c;
+  }
+  if (item == QLatin1String("New34")) {  // switching loop
+    tEl* l = make(ikNode);
+    tEl* c = make(ikChoice);
+    tEl* u1 = make(ikNode);
+    tEl* v1 = make(ikCase);
+    tEl* u2 = make(ikNode);
+    tEl* v2 = make(ikCase);
+    tEl* w2 = make(ikNode);
+    tEl* k1 = make(ikNode);
+    tEl* k2 = make(ikNode);
+    LinkIcons(e, dDown, l);
+    LinkIcons(l, dDown, c);
+    LinkIcons(c, dDown, u1);
+    LinkIcons(u1, dDown, v1);
+    LinkIcons(u1, dRight, u2);
+    LinkIcons(u2, dDown, v2);
+    LinkIcons(v2, dDown, w2);
+    LinkIcons(w2, dRight, k1);
+    LinkIcons(k1, dUp, k2);
+    LinkIcons(k2, dLeft, l);
+    LinkIcons(v1, dDown, d);
+    l->LoopMark = true;
+    atom("Переключающий цикл");
+    return c;
+  }
+  if (item == QLatin1String("New35")) {  // FOR loop
+    tEl* f1 = make(ikForBegin);
+    tEl* f2 = make(ikForEnd);
+    LinkIcons(e, dDown, f1);
+    LinkIcons(f1, dDown, f2);
+    LinkIcons(f2, dDown, d);
+    atom("Цикл ДЛЯ");
+    return f1;
+  }
+  if (item == QLatin1String("New48")) {  // memorizer
+    tEl* p = make(ikPointer);
+    tEl* m = make(ikMnemo);
+    LinkIcons(e, dDown, p);
+    LinkIcons(p, dRight, m);
+    LinkIcons(p, dDown, d);
+    atom("Запоминатель");
+    return p;
+  }
+  for (const SingleItem& si : kSingles) {
+    if (item != QLatin1String(si.item)) continue;
+    tEl* i = make(si.kind);
+    LinkIcons(e, dDown, i);
+    LinkIcons(i, dDown, d);
+    *message = QStringLiteral("Вставлена икона \"") + IconKindName(si.kind) + QLatin1Char('"');
+    return i;
+  }
+  return nullptr;
+}
+
+bool KnownItem(const QString& item) { return InsertionItems().contains(item); }
+
+}  // namespace
+
+const QStringList& InsertionItems() {
+  static const QStringList items = {
+      QStringLiteral("New21"), QStringLiteral("New23"), QStringLiteral("New22"), QStringLiteral("New24"),
+      QStringLiteral("New25"), QStringLiteral("New26"), QStringLiteral("New50"), QStringLiteral("New48"),
+      QStringLiteral("New56"), QStringLiteral("New58"), QStringLiteral("New57"), QStringLiteral("New31"),
+      QStringLiteral("New32"), QStringLiteral("New33"), QStringLiteral("New34"), QStringLiteral("New35"),
+      QStringLiteral("New51"), QStringLiteral("New53"), QStringLiteral("New52"), QStringLiteral("New54"),
+      QStringLiteral("New54A")};
+  return items;
+}
+
+tEl* OpenRightLane(Editor& ed) {
+  tEl* q = ed.SelIcon;
+  if (ed.SelKind != selEntryRight || !q || q->Kind != ikQuestion || !q->Right) return nullptr;
+  tEl* r = q->Right;
+  const int x = q->X + q->DxRight + ed.HalfUnit;
+  tEl* n1 = CreateIcon(ed, ikNode, x, q->Y, q->Scheme);
+  tEl* n2 = CreateIcon(ed, ikNode, x, q->Y, q->Scheme);
+  LinkIcons(q, dRight, n1);
+  q->EntryRight = false;
+  LinkIcons(n1, dDown, n2);
+  LinkIcons(n2, dRight, r);
+  ed.SelIcon = n1;
+  ed.SelKind = selEntryBelow;
+  return n1;
+}
+
+tEl* FindLoopEntry(tEl* entry) {
+  if (!entry) return nullptr;
+  tEl* a = entry->Down;
+  if (!IsNode(a)) return nullptr;
+  return LoopEntryFromCorner(a->Right);
+}
+
+bool VvodAtomClick(Editor& ed, const QString& item) {
+  if (!KnownItem(item) || !EntrySelected(ed)) return false;
+  const bool period = item == QLatin1String("New54A");
+  if (period) {
+    // Decided before anything changes: at the entry point right of a Question
+    // the lane to be opened would lead into the Question's right neighbour.
+    tEl* loop = ed.SelKind == selEntryRight ? LoopEntryFromCorner(ed.SelIcon->Right) : FindLoopEntry(ed.SelIcon);
+    if (!loop) {
+      ed.host().ShowMessage(QStringLiteral("Нет петли цикла для иконы \"Период\""));
+      ed.host().RequestRepaint();
+      return false;
+    }
+  }
+  if (ed.SelKind == selEntryRight && !OpenRightLane(ed)) return false;
+  tEl* e = ed.SelIcon;
+  tEl* d = e->Down;
+  tDr* s = ed.SelScheme;
+  tEl* selected = nullptr;
+  QString message;
+  if (period) {
+    tEl* l = FindLoopEntry(e);
+    if (!l) return false;  // cannot happen: checked above
+    tEl* c = l->Right;
+    tEl* p = CreateIcon(ed, ikPeriod, l->X + 2, l->Y, s);
+    LinkIcons(l, dRight, p);
+    LinkIcons(p, dRight, c);
+    selected = p;
+    message = QStringLiteral(" Вставлена икона \"Период\"");
+  } else {
+    selected = BuildAtom(item, Maker{ed, s, e->X, e->Y + 2}, e, d, &message);
+    if (!selected) return false;
+  }
+  ed.SelIcon = selected;
+  ed.SelKind = selIcon;
+  // A failed layout has brought back the last stored state; nothing to store.
+  if (!RelayoutOrReload(ed, s, false)) return false;
+  ed.SelPart = spText1;
+  CommitChange(ed, message);
+  CallShowTexts(ed);
+  return true;
+}
+
+}  // namespace vlm

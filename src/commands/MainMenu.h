@@ -1,0 +1,33 @@
+#pragma once
+// The main menu's rules: which items the opening handlers of "Файл" (M1),
+// "Правка" (M3) and "Копия" (M4) show, enable, tick and caption; the working
+// modes; the application-wide keyboard hook.
+#include <QChar>
+
+#include "model/Editor.h"
+#include "draw/Repaint.h"
+
+namespace vlm {
+
+class MemoView;
+
+// The opening handlers of "Файл" (M1), "Правка" (M3) and "Копия" (M4): the
+// state of the menu and its items, by the rules every repaint applies too.
+MenuState M1(Editor& ed);
+MenuState M3(Editor& ed);
+MenuState M4(Editor& ed);
+
+// "Кобальт", "Учеба", "Демонстрация".
+QString WorkModeName(int mode);
+
+// Chooses the working mode from a letter (D demonstration, U study, any other
+// full), closes the text window without storing and repaints.
+void SetWorkMode(Editor& ed, MemoView& memo, QChar c);
+
+// Sees every key pressed in the application (Qt::Key codes); the window passes
+// nothing while the text window has the focus. Escape ends assembly editing
+// and cancels a pick, Shift+D/G/U choose the mode, arrows move. True when the
+// key was one of these.
+bool KeyboardHook(Editor& ed, MemoView& memo, int key, bool shift);
+
+}  // namespace vlm

@@ -1,0 +1,297 @@
+#include "commands/Pointer.h"
+
+#include <cstdlib>
+
+#include "commands/PickHooks.h"
+#include "model/Ops.h"
+#include "geometry/Layout.h"
+#include "geometry/SchemeBounds.h"
+#include "store/Copies.h"
+#include "commands/TextWindow.h"
+
+namespace vlm {
+
+namespace {
+
+bool Hit(Editor& ed, tEl* e, int selKind, const char* status) {
+  ed.SelKind = selKind;
+  ed.SelIcon = e;
+  ed.SelScheme = e->Scheme;
+  ed.host().SetStatus(0, QString::fromUtf8(status));
+  return true;
+}
+
+bool RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2) {
+  return l1 <= r2 && l2 <= r1 && t1 <= b2 && t2 <= b1;
+}
+
+}  // namespace
+
+bool NearPoint(const Editor& ed, int x, int y) {
+  return std::abs(ed.ClickX - x) <= 5 && std::abs(ed.ClickY - y) <= 5;
+}
+
+bool InRect(const Editor& ed, int left, int top, int right, int bottom) {
+  return left <= ed.ClickX && ed.ClickX <= right && top <= ed.ClickY && ed.ClickY <= bottom;
+}
+
+bool HitEntryPoint(Editor& ed, tEl* e) {
+  const int H = ed.HalfUnit;
+  if (e->EntryRight && NearPoint(ed, e->BoxRight() + H, e->Y)) return Hit(ed, e, selEntryRight, " Точка ввода");
+  if (e->EntryBelow && NearPoint(ed, e->X, e->BoxBottom() + H)) return Hit(ed, e, selEntryBelow, " Точка ввода");
+  return false;
+}
+
+bool HitNode(Editor& ed, tEl* e) {
+  if (e->Scheme && e->Scheme->Kind == skGnome) return false;
+  if (!NearPoint(ed, e->X, e->Y)) return false;
+  return Hit(ed, e, selNode, " Узел");
+}
+
+bool HitSchemeMarkers(Editor& ed, tEl* e) {
+  static const struct { int dx, part; const char* status; } kMarkers[] = {
+      {30, spMgmtNote, " Схема, упр. примечание"},
+      {18, spAlgNote, " Схема, алг. примечание"},
+      {6, spCodeNote, " Схема, прог. примечание"},
+  };
+  const int y = e->BoxTop() - ed.HalfUnit;
+  for (const auto& m : kMarkers)
+    if (NearPoint(ed, e->BoxRight() - m.dx, y)) {
+      ed.SelPart = m.part;
+      return Hit(ed, e, selScheme, m.status);
+    }
+  return false;
+}
+
+bool HitNoteMarkers(Editor& ed, tEl* e) {
+  static const struct { int dx, part; const char* status; } kMarkers[] = {
+      {-30, spMgmtNote, " Икона, упр. примечание"},
+      {-18, spAlgNote, " Икона, алг. примечание"},
+      {-6, spCodeNote, " Икона, прогр. примечание"},
+      {6, spAssembly, " Сборка текста, файлы"},
+  };
+  const int y = e->BoxBottom();
+  for (const auto& m : kMarkers) {
+    if (m.part == spAssembly && e->Kind != ikTextAssembly) continue;
+    if (NearPoint(ed, e->BoxRight() + m.dx, y)) {
+      ed.SelPart = m.part;
+      return Hit(ed, e, selIcon, m.status);
+    }
+  }
+  return false;
+}
+
+bool HitIconText(Editor& ed, tEl* e) {
+  if (!InRect(ed, e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom())) return false;
+  ed.SelPart = HasTwoTexts(e->Kind) && ed.ClickY > e->Y ? spText2 : spText1;
+  return Hit(ed, e, selIcon, " Икона, текст");
+}
+
+bool HitIdent(Editor& ed, tEl* e) {
+  const int H = ed.HalfUnit;
+  const int T = e->BoxTop();
+  int left, right = e->BoxRight();
+  switch (e->Kind) {
+    case ikPeriod:
+    case ikTimerSync:
+    case ikParameters:
+    case ikLeftComment:
+    case ikRightComment: left = e->X; break;
+    default:
+      if (e->Kind >= ikPointer && e->Kind <= ikTextAssembly) {
+        left = e->X + H;
+      } else {
+        left = e->BoxLeft();
+        right = e->X - H;
+      }
+  }
+  if (!InRect(ed, left, T - H, right, T)) return false;
+  ed.SelPart = spIdent;
+  return Hit(ed, e, selIcon, " Икона, идентификатор");
+}
+
+bool HitMark(Editor& ed, tEl* e) {
+  const int L = e->BoxLeft();
+  if (!InRect(ed, L - ed.HalfUnit, e->BoxTop(), L, e->BoxBottom())) return false;
+  e->Marked = !e->Marked;
+  return Hit(ed, e, selMark, " Икона, отметка");
+}
+
+bool HitSheetMarkers(Editor& ed) {
+  static const struct { int x, part; const char* status; } kMarkers[] = {
+      {12, spMgmtNote, " Лист, упр. примечание"},
+      {24, spAlgNote, " Лист, алг. примечание"},
+      {36, spCodeNote, " Лист, прогр. примечание"},
+  };
+  for (const auto& m : kMarkers)
+    if (NearPoint(ed, m.x, ed.HalfUnit)) {
+      ed.SelPart = m.part;
+      ed.host().SetStatus(0, QString::fromUtf8(m.status));
+      return true;
+    }
+  return false;
+}
+
+bool HitBands(Editor& ed) {
+  const int U = ed.UnitSize;
+  if (InRect(ed, 0, U, ed.FieldImageWidth, ed.FieldImageHeight - U)) return false;
+  ed.SelPart = spFooters;
+  ed.host().SetStatus(0, QStringLiteral(" Лист, колонтитулы"));
+  return true;
+}
+
+bool HitScheme(Editor& ed) {
+  const int U = ed.UnitSize;
+  const int x = ed.ClickX, y = ed.ClickY;
+  for (const auto& p : ed.IconList) {
+    const tEl* e = p.get();
+    if (e->Kind == ikNode) continue;
+    if (!RectsOverlap(e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), x - U, y - U, x + U, y + U)) continue;
+    ed.SelKind = selScheme;
+    ed.SelScheme = e->Scheme;
+    ed.host().SetStatus(0, QStringLiteral(" Схема"));
+    return true;
+  }
+  ed.host().SetStatus(0, QStringLiteral(" Лист"));
+  return false;
+}
+
+void HandleClick(Editor& ed, MemoView& memo) {
+  // Leaving the text window stores what was typed there.
+  if (memo.HasFocus()) {
+    MemoExit(ed, memo);
+  } else {
+    memo.SetVisible(false);
+    memo.SetSplitterVisible(false);
+    memo.SetPanelHeight(0);
+    ed.TextWindowVisible = false;
+  }
+  if (ed.SelKind == selNone) return;
+  ed.SelKind = selSheet;
+  ed.SelPart = spNone;
+  if (IsLianaPick(ed.PendingPick)) ExtendLianaHook(ed);
+
+  // The list may change under a pick command: walk it by position.
+  for (size_t i = 0; i < ed.IconList.size(); ++i) {
+    tEl* e = ed.IconList[i].get();
+    if (ed.EditAllowed && ed.PendingPick != pickNone) {
+      OfferPick(ed, e);
+      if (ed.PendingPick == pickNone) {
+        if (ed.SelKind != selSheet && ed.SelScheme) RelayoutOrReload(ed, ed.SelScheme, false);
+        ed.host().SetCursor(CursorShape::Default);
+        break;
+      }
+      continue;
+    }
+    if (ed.EditAllowed && HitEntryPoint(ed, e)) break;
+    if (e->Kind == ikNode) {
+      if (ed.EditAllowed && HitNode(ed, e)) break;
+      continue;
+    }
+    if (ed.NotesChecked && e->SchemeHead && HitSchemeMarkers(ed, e)) break;
+    if (ed.NotesChecked && HitNoteMarkers(ed, e)) break;
+    if (HitIconText(ed, e)) break;
+    if (ed.WorkMode == wmFull && ed.IdentChecked && HitIdent(ed, e)) break;
+    if (ed.EditAllowed && ed.MarksChecked && ed.WorkMode != wmStudy && HitMark(ed, e)) {
+      CommitTextChange(ed, QStringLiteral("Изменена метка"));
+      return;
+    }
+  }
+
+  if (ed.SelKind == selSheet) {
+    if (ed.NotesChecked) HitSheetMarkers(ed);
+    if (ed.SelPart == spNone) HitBands(ed);
+    if (ed.SelPart == spNone) HitScheme(ed);
+  }
+  ShowTexts(ed, memo);
+  AddAssemblyItemHook(ed);
+  ed.host().RequestRepaint();
+  if (ed.PendingPick != pickNone) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
+}
+
+void PointerDown(Editor& ed, MemoView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos) {
+  ed.ClickX = x;
+  ed.ClickY = y;
+  if (button == PointerButton::Left && !ctrl) {
+    HandleClick(ed, memo);
+  } else if (button == PointerButton::Right) {
+    if (IsLianaPick(ed.PendingPick))
+      TakeBackLianaStepHook(ed);
+    else if (ed.AssemblyEditIcon)
+      RemoveAssemblyItemHook(ed);
+  } else {
+    ed.Panning = true;
+    ed.PanLeft = fieldPos.x();
+    ed.PanTop = fieldPos.y();
+  }
+}
+
+QPoint PointerMove(Editor& ed, int x, int y, bool dragButtons, QPoint fieldPos, QSize panel) {
+  ed.host().SetStatus(2, QStringLiteral(" X=%1, Y=%2").arg(x).arg(y));
+  if (!dragButtons) ed.Panning = false;
+  if (!ed.Panning) return fieldPos;
+  const int px = x + fieldPos.x(), py = y + fieldPos.y();
+  if (px > 0 && px < panel.width()) ed.PanLeft += x - ed.ClickX;
+  if (py > 0 && py < panel.height()) ed.PanTop += y - ed.ClickY;
+  return QPoint(ed.PanLeft, ed.PanTop);
+}
+
+void PointerUp(Editor& ed) { ed.Panning = false; }
+
+QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl) {
+  const int U = ed.UnitSize;
+  // The field's rectangle at a place overlaps the panel shrunk by one unit.
+  auto fits = [&](QPoint p) {
+    return RectsOverlap(p.x(), p.y(), p.x() + field.width(), p.y() + field.height(), U, U, panel.width() - U,
+                        panel.height() - U);
+  };
+  auto candidate = [&](QPoint from, int step) {
+    return ctrl ? QPoint(from.x() - step, from.y()) : QPoint(from.x(), from.y() + step);
+  };
+  int step = delta / 2;
+  QPoint pos = fieldPos;
+  const QPoint first = candidate(pos, step);
+  if (fits(first)) return first;
+  while (std::abs(step) > 1) {
+    step /= 2;
+    const QPoint next = candidate(pos, step);
+    if (fits(next)) pos = next;
+  }
+  return pos;
+}
+
+void HandleArrowKey(Editor& ed, int dir, bool shift) {
+  if (ed.SelKind == selNone || !ed.EditAllowed) return;
+  const int U = ed.UnitSize;
+  const int a = shift ? 5 * U : U;
+  const int b = shift ? U : U / 4;
+  const int dx = dir == dLeft ? -1 : dir == dRight ? 1 : 0;
+  const int dy = dir == dUp ? -1 : dir == dDown ? 1 : 0;
+  const bool horizontal = dx != 0;
+  tEl* e = ed.SelIcon;
+  switch (ed.SelKind) {
+    case selSheet:
+      for (const auto& s : ed.SchemeList) MoveSchemeTo(ed, s.get(), s->BoundLeft + dx * a, s->BoundTop + dy * a);
+      break;
+    case selScheme:
+      if (ed.SelScheme) MoveSchemeTo(ed, ed.SelScheme, ed.SelScheme->BoundLeft + dx * a, ed.SelScheme->BoundTop + dy * a);
+      break;
+    case selNode:
+    case selIcon:
+    case selEntryRight:
+    case selEntryBelow:
+      if (!e) break;
+      if (ed.SelKind == selEntryRight && horizontal) break;
+      if (ed.SelKind == selEntryBelow && !horizontal) break;
+      if (horizontal)
+        SetLineX(e, e->X + dx * b);
+      else
+        SetLineY(e, e->Y + dy * b);
+      UpdateSchemeBounds(ed, ed.SelScheme);
+      break;
+    default: break;
+  }
+  CommitTextChange(ed, QStringLiteral(" Перемещение на листе"));
+}
+
+}  // namespace vlm

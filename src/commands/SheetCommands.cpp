@@ -1,0 +1,305 @@
+#include "commands/SheetCommands.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <vector>
+
+#include "model/Ops.h"
+#include "store/Copies.h"
+#include "store/Cp1251.h"
+#include "store/SheetFile.h"
+
+namespace vlm {
+
+namespace {
+
+bool CopyExists(const Editor& ed, int n) { return n > 0 && QFileInfo::exists(CopyFileName(ed, n)); }
+
+// The first line of a copy file, decoded; empty when it cannot be read. Only
+// the first line is read, and no more than a sane amount of it.
+QString ReadFirstLine(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  const QByteArray line = f.readLine(64 * 1024);
+  QByteArray trimmed = line;
+  while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
+  return FromCp1251(trimmed);
+}
+
+QString SheetNameOfLine(const QString& line) {
+  QString name;
+  SplitFirstLine(line, &name, nullptr);
+  return name;
+}
+
+QString ChangeNoteOfLine(const QString& line) {
+  QString note;
+  SplitFirstLine(line, nullptr, &note);
+  return note;
+}
+
+// Shows copy n: reads it and puts its change note into the status bar.
+void ShowCopy(Editor& ed, int n) {
+  ed.CurrentCopy = n;
+  QString note;
+  ReadSheet(ed, CopyFileName(ed, n), &note);
+  ed.host().SetStatus(1, note);
+  ed.host().RequestRepaint();
+}
+
+// After copies were deleted: the counters from what is left between the old
+// first and last copy; the copy shown is the next later one, if any.
+void Recount(Editor& ed) {
+  const int oldFirst = ed.FirstCopy, oldLast = ed.LastCopy, oldCurrent = ed.CurrentCopy;
+  int first = 0, last = 0, show = 0;
+  for (int n = std::max(1, oldFirst); n <= oldLast; ++n) {
+    if (!CopyExists(ed, n)) continue;
+    if (!first) first = n;
+    last = n;
+    if (!show && n > oldCurrent) show = n;
+  }
+  ed.FirstCopy = first;
+  ed.LastCopy = last;
+  if (show) {
+    ed.CurrentCopy = show;
+    ReadSheet(ed, CopyFileName(ed, show));
+  } else {
+    ed.CurrentCopy = ed.LastCopy + 1;
+    ed.SelKind = selNone;
+  }
+}
+
+// Index of the line holding character pos (a line break belongs to the line it ends).
+int LineStartOf(const QString& text, int pos) {
+  pos = std::clamp(pos, 0, int(text.size()));
+  int start = pos;
+  while (start > 0) {
+    const QChar c = text[start - 1];
+    if (c == QLatin1Char('\n')) break;
+    if (c == QLatin1Char('\r') && !(start < text.size() && text[start] == QLatin1Char('\n'))) break;
+    --start;
+  }
+  return start;
+}
+
+}  // namespace
+
+QString SheetFileFilter() { return QStringLiteral("Велмор файл (*.vlm)"); }
+
+bool SheetFileExists(const Editor& ed) {
+  return ed.Sheet && !ed.Sheet->FileName.isEmpty() && QFileInfo(ed.Sheet->FileName).isFile();
+}
+
+bool SheetFileReadOnly(const Editor& ed) {
+  // The read-only attribute is the absence of every write bit (the owner's
+  // access alone would say "writable" to the super-user).
+  const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  return SheetFileExists(ed) && !(QFileInfo(ed.Sheet->FileName).permissions() & write);
+}
+
+void NewSheet(Editor& ed) {
+  const QString name = ed.host().OpenFileDialog(QStringLiteral("Новый лист ... Выберите каталог, введите имя."),
+                                                SheetFileFilter(), ed.ProgramDir);
+  if (name.isEmpty()) return;
+  if (QFileInfo::exists(name)) {
+    ed.host().ShowMessage(QStringLiteral("Файл ") + name + QStringLiteral(" уже есть"));
+    return;
+  }
+  FreeSheet(ed);
+  CreateSheet(ed);
+  ed.Sheet->FileName = name;
+  ed.Sheet->ChangeNote = QStringLiteral("Новый лист");
+  WriteSheet(ed, ed.Sheet->FileName);
+  CommitChange(ed, QStringLiteral(" Новый лист"));
+  ed.host().RequestRepaint();
+  ed.host().RequestResize();
+}
+
+void OpenSheet(Editor& ed) {
+  const QString name =
+      ed.host().OpenFileDialog(QStringLiteral("Открыть лист ... (.vlm)"), SheetFileFilter(), ed.ProgramDir);
+  if (name.isEmpty()) return;
+  if (!QFileInfo::exists(name)) {
+    ed.host().ShowMessage(QStringLiteral("Файла ") + name + QStringLiteral(" нет"));
+    return;
+  }
+  if (!ReadSheet(ed, name)) return;
+  ed.Sheet->FileName = name;
+  CommitChange(ed, QStringLiteral(" Лист из файла"));
+  ed.host().RequestResize();
+}
+
+void SaveCopy(Editor& ed) {
+  if (!ed.Sheet) return;
+  ed.Sheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
+  if (WriteSheet(ed, ed.Sheet->FileName))
+    ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.Sheet->FileName);
+}
+
+void SaveCopyAs(Editor& ed) {
+  if (!ed.Sheet) return;
+  const QString old = ed.Sheet->FileName;
+  const QString name = ed.host().SaveFileDialog(
+      QStringLiteral("Сохранить текущую копию в  ... Выберите каталог, введите имя."), SheetFileFilter(),
+      old.isEmpty() ? ed.ProgramDir : QFileInfo(old).absolutePath());
+  if (name.isEmpty()) return;
+  ed.Sheet->FileName = name;
+  ed.Sheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
+  if (WriteSheet(ed, name))
+    CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
+  else
+    ed.Sheet->FileName = old;
+}
+
+void ToggleReadOnly(Editor& ed, bool checked) {
+  if (!SheetFileExists(ed)) return;
+  QFile f(ed.Sheet->FileName);
+  const QFileDevice::Permissions read =
+      QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  if (checked)
+    f.setPermissions(read | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+  else
+    f.setPermissions(read);
+}
+
+void EarlierCopy(Editor& ed) {
+  for (int n = ed.CurrentCopy - 1; n >= ed.FirstCopy && n >= 1; --n) {
+    if (CopyExists(ed, n)) {
+      ShowCopy(ed, n);
+      return;
+    }
+  }
+}
+
+void LaterCopy(Editor& ed) {
+  for (int n = ed.CurrentCopy + 1;; ++n) {
+    if (n > ed.LastCopy) {
+      ed.CurrentCopy = ed.LastCopy + 1;
+      FreeSheet(ed);
+      ed.host().RequestRepaint();
+      return;
+    }
+    if (CopyExists(ed, n)) {
+      ShowCopy(ed, n);
+      return;
+    }
+  }
+}
+
+void CopyToTop(Editor& ed) { CommitChange(ed, QStringLiteral(" Лист скопирован наверх")); }
+
+void DeleteCurrentCopy(Editor& ed) {
+  const QString path = CopyFileName(ed, ed.CurrentCopy);
+  if (QFileInfo::exists(path) && !QFile::remove(path)) {
+    ed.host().ShowMessage(QStringLiteral("Не удалена копия: ") + path);
+    return;
+  }
+  Recount(ed);
+  ed.host().RequestRepaint();
+  ed.host().SetStatus(1, QStringLiteral(" Удален лист"));
+}
+
+QString BuildCopyList(const Editor& ed) {
+  QString out;
+  const QLocale locale;
+  for (int n = ed.LastCopy; n >= ed.FirstCopy && n >= 1; --n) {
+    const QString path = CopyFileName(ed, n);
+    const QFileInfo info(path);
+    if (!info.exists()) continue;
+    const QString line = ReadFirstLine(path);
+    const QDateTime t = info.lastModified();
+    out += QString::number(n - ed.FirstCopy + 1).rightJustified(5, QLatin1Char(' '));
+    out += QStringLiteral(" === ");
+    out += locale.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(t.time(), QLocale::LongFormat);
+    out += QStringLiteral(" === ") + SheetNameOfLine(line);
+    out += QStringLiteral(" === ") + ChangeNoteOfLine(line);
+    out += QStringLiteral("\r\n");
+  }
+  return out;
+}
+
+int CopyListPositionAt(const QString& listText, int pos) {
+  int p = LineStartOf(listText, pos);
+  while (p < listText.size() && listText[p] == QLatin1Char(' ')) ++p;
+  int value = 0, digits = 0;
+  while (p < listText.size() && listText[p].isDigit() && digits < 9) {
+    value = value * 10 + listText[p].digitValue();
+    ++p;
+    ++digits;
+  }
+  return digits ? value : -1;
+}
+
+void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEnd) {
+  if (selEnd <= selStart) return;
+  const int k = CopyListPositionAt(listText, selStart);
+  if (k < 1) return;
+  ShowCopy(ed, k + ed.FirstCopy - 1);
+}
+
+void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int selEnd) {
+  if (selEnd <= selStart) return;
+  const int first = CopyListPositionAt(listText, selStart);
+  const int last = CopyListPositionAt(listText, selEnd - 1);
+  if (first < 1 || last < 1) return;
+  FreeSheet(ed);
+  const int hi = first + ed.FirstCopy - 1;
+  const int lo = last + ed.FirstCopy - 1;
+  QStringList failed;
+  for (int n = lo; n <= hi; ++n) {
+    const QString path = CopyFileName(ed, n);
+    if (QFileInfo::exists(path) && !QFile::remove(path)) failed << path;
+  }
+  Recount(ed);
+  ed.host().RequestRepaint();
+  if (!failed.isEmpty())
+    ed.host().ShowMessage(QStringLiteral("Не удалены копии: ") + failed.join(QStringLiteral(", ")));
+  ed.host().SetStatus(1, QStringLiteral(" Удалены выделеные копии"));
+}
+
+void DeletePastCopies(Editor& ed) {
+  // Newest first: keep the first copy met of every sheet name.
+  std::vector<int> kept;
+  QStringList keptNames;
+  for (int n = ed.LastCopy; n >= ed.FirstCopy && n >= 1; --n) {
+    const QString path = CopyFileName(ed, n);
+    if (!QFileInfo::exists(path)) continue;
+    const QString line = ReadFirstLine(path);
+    // A copy whose sheet cannot be told is kept: nothing unknown is deleted.
+    const QString name = line.isEmpty() ? QString() : QFileInfo(SheetNameOfLine(line).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (!line.isEmpty() && keptNames.contains(name)) {
+      if (!QFile::remove(path)) {
+        ed.host().ShowMessage(QStringLiteral("Не удалена копия: ") + path);
+        ScanCopies(ed);
+        ed.host().RequestRepaint();
+        return;
+      }
+      continue;
+    }
+    kept.push_back(n);
+    if (!line.isEmpty()) keptNames << name;
+  }
+  // Oldest first to 1..k: every target number is free when it is needed; a
+  // rename never replaces an existing file, so a failure leaves every copy in
+  // place under one number of its own.
+  std::reverse(kept.begin(), kept.end());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const int target = int(i) + 1;
+    if (kept[i] == target) continue;
+    const QString from = CopyFileName(ed, kept[i]);
+    const QString to = CopyFileName(ed, target);
+    if (QFileInfo::exists(to) || !QFile::rename(from, to)) {
+      ed.host().ShowMessage(QStringLiteral("Не переименована копия: ") + from + QStringLiteral(" -> ") + to);
+      break;
+    }
+  }
+  ScanCopies(ed);
+  ed.host().RequestRepaint();
+}
+
+}  // namespace vlm

@@ -1,0 +1,105 @@
+#include "commands/SizingCommands.h"
+
+#include <algorithm>
+
+#include "geometry/Layout.h"
+#include "geometry/Sizing.h"
+#include "store/Copies.h"
+
+namespace vlm {
+
+namespace {
+
+// The width group of a kind: how a width change applies and its limit.
+enum class WidthGroup { None, BothSides1, BothSides2, Right2, Right3, Pointer };
+
+WidthGroup GroupOf(int kind) {
+  switch (kind) {
+    case ikHeader: case ikAction: case ikInsertion: case ikCase: case ikComment:
+    case ikShelf: case ikBranch: case ikAddress: case ikTextAssembly:
+      return WidthGroup::BothSides1;
+    case ikQuestion: case ikChoice: case ikInput: case ikOutput: case ikParallel:
+    case ikForBegin: case ikForEnd: case ikPause: case ikTimerStart:
+      return WidthGroup::BothSides2;
+    case ikParameters: case ikLeftComment: case ikRightComment: case ikMnemo:
+    case ikText: case ikFramedText:
+      return WidthGroup::Right2;
+    case ikPeriod: case ikTimerSync: case ikComment2:
+      return WidthGroup::Right3;
+    case ikPointer:
+      return WidthGroup::Pointer;
+    default:
+      return WidthGroup::None;
+  }
+}
+
+void FinishSizeChange(Editor& ed, tEl* e) {
+  if (!RelayoutOrReload(ed, e->Scheme, false)) return;
+  CommitTextChange(ed, QStringLiteral(" Изменены размеры иконы"));
+}
+
+void ChangeWidth(Editor& ed, int c) {
+  tEl* e = ed.SelIcon;
+  if (!e || !e->Scheme) return;
+  const int U = ed.UnitSize;
+  int left = e->DxLeft, right = e->DxRight;
+  switch (GroupOf(e->Kind)) {
+    case WidthGroup::None:
+      return;
+    case WidthGroup::BothSides1:
+    case WidthGroup::BothSides2: {
+      left -= c;
+      right += c;
+      const int limit = GroupOf(e->Kind) == WidthGroup::BothSides1 ? U : 2 * U;
+      if (std::min(-left, right) < limit) return;
+      break;
+    }
+    case WidthGroup::Right2:
+    case WidthGroup::Right3:
+      right += c;
+      if (right < (GroupOf(e->Kind) == WidthGroup::Right2 ? 2 * U : 3 * U)) return;
+      break;
+    case WidthGroup::Pointer: {
+      right += c;
+      // The pointer never gets narrower than a side icon may.
+      if (right < 2 * U) return;
+      tEl* target = e->Right;
+      if (target) {
+        const int edge = target->X + target->DxRight;
+        if (e->X + right + 3 * U > edge) return;
+        target->X = e->X + right + U;
+        target->DxRight = edge - target->X;
+        MeasureIcon(ed, target);
+      }
+      break;
+    }
+  }
+  e->DxLeft = left;
+  e->DxRight = right;
+  MeasureIcon(ed, e);
+  FinishSizeChange(ed, e);
+}
+
+// The kinds whose box may stand off-centre on its anchor.
+bool CanShift(int kind) {
+  return kind == ikHeader || (kind >= ikAction && kind <= ikTimerStart) || kind == ikBranch || kind == ikAddress;
+}
+
+void Shift(Editor& ed, int d) {
+  tEl* e = ed.SelIcon;
+  if (!e || !e->Scheme || !CanShift(e->Kind)) return;
+  const int U = ed.UnitSize;
+  if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return;
+  e->DxLeft += d * U;
+  e->DxRight += d * U;
+  FinishSizeChange(ed, e);
+}
+
+}  // namespace
+
+void NarrowIcon(Editor& ed) { ChangeWidth(ed, -ed.UnitSize); }
+void WidenIcon(Editor& ed) { ChangeWidth(ed, ed.UnitSize); }
+void ShiftIconLeft(Editor& ed) { Shift(ed, -1); }
+void ShiftIconRight(Editor& ed) { Shift(ed, 1); }
+
+}  // namespace vlm

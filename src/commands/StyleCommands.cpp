@@ -1,0 +1,43 @@
+#include "commands/StyleCommands.h"
+
+#include "geometry/Layout.h"
+#include "geometry/Sizing.h"
+#include "model/Ops.h"
+#include "store/Copies.h"
+#include "store/Settings.h"
+
+namespace vlm {
+
+void GrTipClick(Editor& ed, bool fromMenu) {
+  if (fromMenu) ed.PosterStyle = !ed.PosterStyle;
+  LoadDrawingStyle(ed);
+  if (fromMenu) ed.host().RequestRepaint();
+}
+
+bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
+  if (!ed.EditAllowed) return false;
+  const int oldUnit = ed.UnitSize;
+  ApplyGraphicsFont(ed, font);
+  for (const auto& e : ed.IconList) {
+    if (oldUnit > 0) {
+      // Widths keep their number of units (truncated toward zero).
+      e->DxLeft = (e->DxLeft / oldUnit) * ed.UnitSize;
+      e->DxRight = (e->DxRight / oldUnit) * ed.UnitSize;
+    }
+    MeasureIcon(ed, e.get());
+  }
+  RelayoutSheetOrReload(ed, false);
+  CommitTextChange(ed, QStringLiteral(" Установлен шрифт"));
+  return true;
+}
+
+void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused) {
+  const QFont font = useDefault ? ed.DefaultFont : chosen;
+  if (textWindowFocused) {
+    ed.MemoFont = font;
+    return;
+  }
+  ChangeGraphicsFont(ed, font);
+}
+
+}  // namespace vlm

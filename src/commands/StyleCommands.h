@@ -1,0 +1,26 @@
+#pragma once
+// The drawing-style switch "Плакат <--> Чертеж" and the two font commands.
+#include <QFont>
+
+#include "model/Editor.h"
+#include "model/Ops.h"
+
+namespace vlm {
+
+// The style switch "Плакат <--> Чертеж". From the menu it toggles the tick and
+// asks for a repaint; without (fromMenu false) it only loads the colours of
+// the style ticked now.
+void GrTipClick(Editor& ed, bool fromMenu);
+
+// The new graphics font: applied only while editing is allowed. The widths of
+// all icons keep their number of units, every icon is measured again, the
+// sheet is laid out and the change committed (" Установлен шрифт"). False when
+// editing is not allowed (nothing changes).
+bool ChangeGraphicsFont(Editor& ed, const QFont& font);
+// The handler of "Установить шрифт ..." (M37, with the font the dialog gave)
+// and "Установить шрифт по умолчанию" (M38, `useDefault`: DefaultFont). With
+// the text window focused the font becomes the text window's; otherwise it is
+// the graphics font.
+void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused);
+
+}  // namespace vlm

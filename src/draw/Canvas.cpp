@@ -1,0 +1,199 @@
+#include "draw/Canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+namespace vlm {
+
+namespace {
+// QPainter's rectangle covers l .. l + w: the platform rectangle (l, t, r, b)
+// without its right and bottom edge is QRect(l, t, r - l - 1, b - t - 1).
+QRect Outline(int l, int t, int r, int b) {
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  return QRect(l, t, r - l - 1, b - t - 1);
+}
+}  // namespace
+
+ImageCanvas::ImageCanvas(QImage* image) : image_(image), painter_(std::make_unique<QPainter>(image)) {
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  ApplyPen();
+  painter_->setBrush(brush_);
+}
+
+ImageCanvas::~ImageCanvas() { painter_->end(); }
+
+void ImageCanvas::ApplyPen() {
+  // Width 1 is drawn as a cosmetic pen: exactly one pixel.
+  QPen pen(penColor_, penWidth_ <= 1 ? 0 : penWidth_);
+  pen.setJoinStyle(Qt::MiterJoin);
+  pen.setCapStyle(Qt::SquareCap);
+  if (dotted_) pen.setStyle(Qt::DotLine);
+  painter_->setPen(pen);
+}
+
+void ImageCanvas::SetPen(const QColor& color, int width, bool dotted) {
+  penColor_ = color;
+  penWidth_ = width;
+  dotted_ = dotted;
+  ApplyPen();
+}
+
+void ImageCanvas::SetBrush(const QColor& color) {
+  brush_ = color;
+  painter_->setBrush(brush_);
+}
+
+void ImageCanvas::SetFont(const QFont& font) {
+  font_ = font;
+  painter_->setFont(font_);
+}
+
+void ImageCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
+
+void ImageCanvas::Rectangle(int l, int t, int r, int b) {
+  if (r == l || b == t) return;
+  painter_->drawRect(Outline(l, t, r, b));
+}
+
+void ImageCanvas::RoundRect(int l, int t, int r, int b, int cw, int ch) {
+  if (r == l || b == t) return;
+  // Qt's radii are half the corner ellipse's axes.
+  painter_->drawRoundedRect(Outline(l, t, r, b), cw / 2.0, ch / 2.0, Qt::AbsoluteSize);
+}
+
+void ImageCanvas::Ellipse(int l, int t, int r, int b) {
+  if (r == l || b == t) return;
+  painter_->drawEllipse(Outline(l, t, r, b));
+}
+
+void ImageCanvas::Arc(int l, int t, int r, int b) {
+  if (r == l || b == t) return;
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawEllipse(Outline(l, t, r, b));
+  painter_->setBrush(brush_);
+}
+
+void ImageCanvas::Polygon(const QVector<QPoint>& points) {
+  if (points.size() < 2) return;
+  painter_->drawPolygon(points.data(), int(points.size()));
+}
+
+void ImageCanvas::Polyline(const QVector<QPoint>& points) {
+  if (points.size() < 2) return;
+  painter_->drawPolyline(points.data(), int(points.size()));
+}
+
+void ImageCanvas::Line(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return;
+  // A flat cap leaves the end point out, as LineTo does.
+  QPen pen = painter_->pen();
+  pen.setCapStyle(Qt::FlatCap);
+  painter_->setPen(pen);
+  painter_->drawLine(x1, y1, x2, y2);
+  ApplyPen();
+}
+
+void ImageCanvas::FillRect(int l, int t, int r, int b) {
+  if (r <= l || b <= t) return;
+  painter_->fillRect(QRect(l, t, r - l, b - t), brush_);
+}
+
+void ImageCanvas::FrameRect(int l, int t, int r, int b) {
+  if (r <= l || b <= t) return;
+  painter_->fillRect(QRect(l, t, r - l, 1), brush_);
+  painter_->fillRect(QRect(l, b - 1, r - l, 1), brush_);
+  painter_->fillRect(QRect(l, t, 1, b - t), brush_);
+  painter_->fillRect(QRect(r - 1, t, 1, b - t), brush_);
+}
+
+void ImageCanvas::TextOut(int x, int y, const QString& text) {
+  if (text.isEmpty()) return;
+  const QFontMetrics fm(font_, image_);
+  painter_->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), brush_);
+  const QPen keep = painter_->pen();
+  painter_->setPen(fontColor_);
+  painter_->drawText(x, y + fm.ascent(), text);
+  painter_->setPen(keep);
+}
+
+int ImageCanvas::TextWidth(const QString& text) const { return QFontMetrics(font_, image_).horizontalAdvance(text); }
+
+int ImageCanvas::TextHeight(const QString& text) const {
+  Q_UNUSED(text);
+  return QFontMetrics(font_, image_).height();
+}
+
+// --- RecordingCanvas -------------------------------------------------------
+
+void RecordingCanvas::SetPen(const QColor& color, int width, bool dotted) {
+  pen_ = color;
+  penWidth_ = width;
+  dotted_ = dotted;
+}
+
+RecordingCanvas::Op RecordingCanvas::Make(const QString& name) const {
+  Op op;
+  op.name = name;
+  op.pen = pen_;
+  op.penWidth = penWidth_;
+  op.dotted = dotted_;
+  op.brush = brush_;
+  op.fontColor = fontColor_;
+  return op;
+}
+
+void RecordingCanvas::Rect(const QString& name, int l, int t, int r, int b) {
+  Op op = Make(name);
+  op.points = {QPoint(l, t), QPoint(r, b)};
+  ops.push_back(op);
+}
+
+void RecordingCanvas::RoundRect(int l, int t, int r, int b, int cw, int ch) {
+  Op op = Make(QStringLiteral("RoundRect"));
+  op.points = {QPoint(l, t), QPoint(r, b)};
+  op.extra1 = cw;
+  op.extra2 = ch;
+  ops.push_back(op);
+}
+
+void RecordingCanvas::Polygon(const QVector<QPoint>& points) {
+  Op op = Make(QStringLiteral("Polygon"));
+  op.points = points;
+  ops.push_back(op);
+}
+
+void RecordingCanvas::Polyline(const QVector<QPoint>& points) {
+  Op op = Make(QStringLiteral("Polyline"));
+  op.points = points;
+  ops.push_back(op);
+}
+
+void RecordingCanvas::Line(int x1, int y1, int x2, int y2) {
+  Op op = Make(QStringLiteral("Line"));
+  op.points = {QPoint(x1, y1), QPoint(x2, y2)};
+  ops.push_back(op);
+}
+
+void RecordingCanvas::TextOut(int x, int y, const QString& text) {
+  Op op = Make(QStringLiteral("TextOut"));
+  op.points = {QPoint(x, y)};
+  op.text = text;
+  ops.push_back(op);
+}
+
+std::vector<RecordingCanvas::Op> RecordingCanvas::Named(const QString& name) const {
+  std::vector<Op> out;
+  for (const Op& op : ops)
+    if (op.name == name) out.push_back(op);
+  return out;
+}
+
+const RecordingCanvas::Op* RecordingCanvas::FindText(const QString& text) const {
+  for (const Op& op : ops)
+    if (op.name == QLatin1String("TextOut") && op.text == text) return &op;
+  return nullptr;
+}
+
+}  // namespace vlm

@@ -1,0 +1,480 @@
+#include "draw/IconDraw.h"
+
+#include <algorithm>
+
+#include "model/Ops.h"
+#include "draw/Colors.h"
+#include "geometry/Sizing.h"
+#include "model/CommaList.h"
+
+namespace vlm {
+
+namespace {
+
+using Pts = QVector<QPoint>;
+
+bool InGnome(const tEl* e) { return e->Scheme && e->Scheme->Kind == skGnome; }
+
+bool IsSelectedIcon(const Editor& ed, const tEl* e) { return ed.SelKind == selIcon && ed.SelIcon == e; }
+
+// Kinds whose sides are slanted: their horizontal lines start half a unit inside.
+bool SlantedSides(int kind) {
+  return kind == ikChoice || kind == ikPause || kind == ikTimerStart || kind == ikPeriod || kind == ikTimerSync;
+}
+
+// "?" on the scheme background.
+void Question(const Editor& ed, Canvas& c, int x, int y) {
+  c.SetBrush(VclColor(ed.Style.colDr));
+  c.SetFontColor(VclColor(ed.Style.colDrTx));
+  c.TextOut(x, y, QStringLiteral("?"));
+}
+
+// "?" under icon i at column x.
+void QuestionUnder(const Editor& ed, Canvas& c, const tEl* i, int x) {
+  Question(ed, c, x - ed.HalfUnit - 4, i->Y + i->DyBottom + 3);
+}
+
+bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+
+// Walking Left from `from` (itself included) meets `target`.
+bool ReachesLeft(const tEl* from, const tEl* target) {
+  for (int guard = 0; from && guard < 1000000; from = from->Left, ++guard)
+    if (from == target) return true;
+  return false;
+}
+
+}  // namespace
+
+void RectangleLTRB(Canvas& c, int l, int t, int r, int b) { c.Rectangle(l, t, r + 1, b + 1); }
+
+void DrawTextBlock(const Editor& ed, Canvas& c, const tEl* e, int left, int top, int right, const QString& text,
+                   int32_t fill, int32_t textColor) {
+  c.SetBrush(VclColor(fill));
+  c.SetFontColor(VclColor(textColor));
+  const QStringList lines = WrappedLines(ed, left, right, text);
+  int w = 0;
+  for (const QString& line : lines) w = std::max(w, c.TextWidth(line));
+  int x;
+  if (e->Kind == ikLeftComment)
+    x = e->X + e->DxRight - ed.TextPadding - w;  // the block ends P inside the right edge
+  else if (e->Kind == ikRightComment)
+    x = e->X + ed.TextPadding;
+  else
+    x = (left + right - w) / 2;  // centred, lines left-aligned within the block
+  const int step = ed.UnitSize - 6;
+  int y = top;
+  for (const QString& line : lines) {
+    c.TextOut(x, y, line);
+    y += step;
+  }
+}
+
+void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool selected) {
+  if (filled) {
+    // The square x - 4 .. x + 3, y - 4 .. y + 3.
+    c.SetBrush(VclColor(ed.Style.colLinSl));
+    c.FillRect(x - 4, y - 4, x + 4, y + 4);
+  } else {
+    // Platform rectangle: outline x - 4 .. x + 3, inside filled with colIc.
+    c.SetPen(VclColor(ed.Style.colLinSl), 1);
+    c.SetBrush(VclColor(ed.Style.colIc));
+    c.Rectangle(x - 4, y - 4, x + 4, y + 4);
+  }
+  if (selected) {
+    // A circle of radius 7: x - 7 .. x + 7.
+    c.SetPen(VclColor(ed.Style.colLinSl), ed.Style.DLinSl);
+    c.Arc(x - 7, y - 7, x + 8, y + 8);
+  }
+}
+
+void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
+  const DrawStyle& st = ed.Style;
+  const int U = ed.UnitSize, H = ed.HalfUnit, P = ed.TextPadding;
+  const int X = e->X, Y = e->Y;
+  const int L = e->BoxLeft(), R = e->BoxRight(), T = e->BoxTop(), B = e->BoxBottom();
+
+  if (e->Kind == ikNode) {
+    if (ed.SelKind == selNode && ed.SelIcon == e) {
+      c.SetPen(VclColor(st.colLinSl), st.DLinSl);
+      c.Arc(X - 7, Y - 7, X + 8, Y + 8);
+    }
+    return;
+  }
+
+  const bool plain = e->Kind == ikLeftComment || e->Kind == ikRightComment || e->Kind == ikText;
+  int32_t fill1 = plain ? st.colDr : st.colIc;
+  int32_t text1 = plain ? st.colDrTx : st.colIcTx;
+  int32_t fill2 = fill1, text2 = text1;
+  if (IsSelectedIcon(ed, e) && ed.SelPart == spText1) {
+    fill1 = st.colVybr;
+    text1 = st.colVybrTx;
+  } else if (IsSelectedIcon(ed, e) && ed.SelPart == spText2) {
+    fill2 = st.colVybr;
+    text2 = st.colVybrTx;
+  }
+  c.SetBrush(VclColor(fill1));
+  c.SetPen(VclColor(st.colLinIc), st.DLinIc);
+  auto text = [&](int left, int top, int right) { DrawTextBlock(ed, c, e, left, top, right, e->Text1, fill1, text1); };
+  auto lower = [&](int left, int top, int right) { DrawTextBlock(ed, c, e, left, top, right, e->Text2, fill2, text2); };
+
+  switch (e->Kind) {
+    case ikHeader:
+      c.RoundRect(L, T, R + 1, B + 1, U, U);
+      text(L + H, T + 3, R - H);
+      if (e->SchemeHead && e->Scheme && e->Scheme->IsFunction) {
+        c.SetPen(VclColor(st.colLinIc), st.DLinIc);
+        c.Polyline({QPoint(R, B), QPoint(R + H, Y), QPoint(R, T)});
+      }
+      break;
+    case ikEnd:
+      c.RoundRect(L, T, R + 1, B + 1, U, U);
+      text(L, T + 3, R + 1);
+      break;
+    case ikAction:
+    case ikParameters:
+    case ikMnemo:
+    case ikFramedText:
+      RectangleLTRB(c, L, T, R, B);
+      text(L + P, T + 3, R - P);
+      break;
+    case ikInsertion:
+      RectangleLTRB(c, L, T, R, B);
+      RectangleLTRB(c, L + 4, T, R - 4, B);
+      text(L + 4 + P, T + 3, R - 4 - P);
+      break;
+    case ikQuestion:
+      c.Polygon(Pts{{L + U, T}, {L, Y}, {L + U, B}, {R - U, B}, {R, Y}, {R - U, T}});
+      text(L + U, T + 3, R - U);
+      // Exit labels: the lower one under the icon, the right one above the right exit.
+      c.SetBrush(VclColor(st.colDr));
+      c.SetFontColor(VclColor(st.colDrTx));
+      c.TextOut(X + 6, B + 3, e->SwapExits ? QStringLiteral("Нет") : QStringLiteral("Да"));
+      c.TextOut(R - 3, Y - U + 3, e->SwapExits ? QStringLiteral("Да") : QStringLiteral("Нет"));
+      break;
+    case ikChoice:
+      c.Polygon(Pts{{L, B}, {L + U, T}, {R, T}, {R - U, B}});
+      text(L + U, T + 3, R - U);
+      break;
+    case ikCase:
+      RectangleLTRB(c, L, T, R, Y);
+      c.Polygon(Pts{{L, Y}, {R, Y}, {X, B}});
+      text(L + P, T + 3, R - P);
+      break;
+    case ikComment:
+    case ikComment2:
+      c.SetBrush(VclColor(st.colKmn));
+      RectangleLTRB(c, L, T, R, B);
+      c.SetPen(VclColor(st.colLinIc), 1);
+      c.SetBrush(VclColor(fill1));
+      c.RoundRect(L + 4, T + 4, R - 4 + 1, B - 4 + 1, U, U);
+      text(L + 4 + H, T + 7, R - 4 - H);
+      break;
+    case ikInput:
+    case ikOutput: {
+      const int mid = Y + (e->DyTop + H) / 2;
+      if (e->Kind == ikInput)
+        c.Polygon(Pts{{L + H, Y + H}, {L + H, T}, {R, T}, {R - U, mid}, {R, Y + H}});
+      else
+        c.Polygon(Pts{{L + H, Y + H}, {L + H, T}, {R - U, T}, {R, mid}, {R - U, Y + H}});
+      c.SetBrush(VclColor(fill2));
+      RectangleLTRB(c, L, Y, R - U, B);
+      text(L + H + P, T + 3, R - U);
+      lower(L + P, Y + 3, R - U - P);
+      break;
+    }
+    case ikShelf:
+      RectangleLTRB(c, L, T, R, Y);
+      c.SetBrush(VclColor(fill2));
+      RectangleLTRB(c, L, Y, R, B);
+      text(L + P, T + 3, R - P);
+      lower(L + P, Y + 3, R - P);
+      break;
+    case ikParallel:
+      RectangleLTRB(c, L + H, T, R, Y + H);
+      c.SetBrush(VclColor(fill2));
+      RectangleLTRB(c, L, Y, R - H, B);
+      text(L + H + P, T + 3, R - P);
+      lower(L + P, Y + 3, R - H - P);
+      break;
+    case ikForBegin:
+      c.Polygon(Pts{{L, B}, {L, T + H}, {L + H, T}, {R - H, T}, {R, T + H}, {R, B}});
+      text(L + H, T + 3, R - H);
+      break;
+    case ikForEnd:
+      c.Polygon(Pts{{L, T}, {L, B - H}, {L + H, B}, {R - H, B}, {R, B - H}, {R, T}});
+      text(L + H, T + 3, R - H);
+      break;
+    case ikPause:
+    case ikPeriod:
+    case ikTimerSync:
+      c.Polygon(Pts{{L + U, B}, {L, T}, {R, T}, {R - U, B}});
+      text(L + U, T + 3, R - U);
+      break;
+    case ikTimerStart:
+      c.Polygon(Pts{{L + U, B}, {L, T}, {R, T}, {R - U, B}});
+      c.Polygon(Pts{{L + U + 5, B}, {L + 5, T}, {R - 5, T}, {R - U - 5, B}});
+      text(L + U + 5, T + 3, R - U - 5);
+      break;
+    case ikBranch:
+      c.Polygon(Pts{{L, Y}, {L, T}, {R, T}, {R, Y}, {X, B}});
+      text(L + P, T + 3, R - P);
+      if (!e->Jump) {
+        // Nothing leads into this branch.
+        c.SetBrush(VclColor(fill1));
+        c.SetFontColor(VclColor(text1));
+        c.TextOut(X - c.TextWidth(QStringLiteral("?")) / 2, Y + 3, QStringLiteral("?"));
+      }
+      if (e->LoopMark) {
+        c.SetPen(VclColor(st.colLinIc), st.DLinIc);
+        c.SetBrush(VclColor(st.colLinIc));
+        c.Polygon(Pts{{X + e->DxLeft / 2, Y + H}, {X, B}, {X + e->DxRight / 2, Y + H}});
+      }
+      break;
+    case ikAddress:
+      c.Polygon(Pts{{L, Y}, {X, T}, {R, Y}, {R, B}, {L, B}});
+      text(L + P, Y, R - P);
+      if (!e->Jump) {
+        c.SetBrush(VclColor(fill1));
+        c.SetFontColor(VclColor(text1));
+        c.TextOut(X - c.TextWidth(QStringLiteral("?")) / 2, T + 3, QStringLiteral("?"));
+      }
+      if (e->LoopMark) {
+        c.SetPen(VclColor(st.colLinIc), st.DLinIc);
+        c.SetBrush(VclColor(st.colLinIc));
+        c.Polygon(Pts{{X + e->DxLeft / 2, Y - H}, {X, T}, {X + e->DxRight / 2, Y - H}});
+      }
+      break;
+    case ikLeftComment:
+      c.FillRect(X, T, X + e->DxRight, B);  // right and bottom edge excluded
+      c.SetPen(VclColor(st.colLinIc), 1);
+      c.Polyline({QPoint(R - H, B), QPoint(R, B), QPoint(R, T), QPoint(R - H, T)});
+      text(L, T + 3, R - P);
+      break;
+    case ikRightComment:
+      c.FillRect(X, T, X + e->DxRight, B);
+      c.SetPen(VclColor(st.colLinIc), 1);
+      c.Polyline({QPoint(L + H, B), QPoint(L, B), QPoint(L, T), QPoint(L + H, T)});
+      text(L + P, T + 3, R);
+      break;
+    case ikPointer:
+      c.Polygon(Pts{{L, B}, {L, T}, {R - U, T}, {R, Y}, {R - U, B}});
+      text(L + P, T + 3, R - U);
+      break;
+    case ikText:
+      c.FillRect(X, T, X + e->DxRight, B);
+      text(L, T + 3, R);
+      break;
+    case ikTextAssembly: {
+      const int W = e->DxRight;
+      c.Polygon(Pts{{X, Y + H},
+                    {X, T},
+                    {X + W, T},
+                    {X + W, Y + H},
+                    {X + 5 * W / 6, Y},
+                    {X + 4 * W / 6, Y},
+                    {X + 2 * W / 6, Y + U},
+                    {X + W / 6, Y + U}});
+      text(L + P, T + 3, R - P);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DrawLinks(const Editor& ed, Canvas& c, const tEl* e) {
+  const DrawStyle& st = ed.Style;
+  const int U = ed.UnitSize, H = ed.HalfUnit;
+  if (const tEl* n = e->Right) {
+    int x1 = e->BoxRight();
+    int x2 = n->X + n->DxLeft;
+    if (SlantedSides(e->Kind)) x1 -= H;
+    if (SlantedSides(n->Kind)) x2 += H;
+    const bool dotted = e->Kind == ikLeftComment || n->Kind == ikRightComment;
+    if (dotted || !InGnome(e)) {
+      c.SetPen(VclColor(st.colLinSl), st.DLinSl, dotted);
+      c.Line(x1, e->Y, x2, e->Y);
+    }
+    if (e->Kind == ikNode) {
+      const int q = U / 4;
+      c.SetPen(VclColor(st.colLinSl), 1);
+      c.SetBrush(VclColor(st.colLinSl));
+      if (n->Up && n->Down && n->Down->Kind == ikBranch) {
+        // Pointing right, the tip at the neighbour's anchor.
+        const int x = n->X, y = n->Y;
+        c.Polygon(Pts{{x, y}, {x - U, y + q}, {x - U + q, y}, {x - U, y - q}});
+      } else if (e->LoopMark) {
+        // A loop's return line arrives here from the right.
+        const int x = e->X, y = e->Y;
+        c.Polygon(Pts{{x, y}, {x + U, y + q}, {x + U - q, y}, {x + U, y - q}});
+      }
+    }
+  }
+  if (const tEl* d = e->Down) {
+    if (!InGnome(e)) {
+      c.SetPen(VclColor(st.colLinSl), st.DLinSl);
+      c.Line(e->X, e->BoxBottom(), e->X, d->Y + d->DyTop);
+    }
+  }
+}
+
+void DrawEmptyMarks(const Editor& ed, Canvas& c, const tEl* e) {
+  const int H = ed.HalfUnit;
+  switch (e->Kind) {
+    case ikHeader:
+      if (e->Down && e->Down->Kind == ikEnd) QuestionUnder(ed, c, e, e->X);
+      break;
+    case ikForBegin:
+      if (e->Down && e->Down->Kind == ikForEnd) QuestionUnder(ed, c, e, e->X);
+      break;
+    case ikBranch:
+      if (e->Down && e->Down->Kind == ikAddress) QuestionUnder(ed, c, e, e->X);
+      break;
+    case ikQuestion: {
+      const tEl* d = e->Down;
+      const tEl* n = e->Right;
+      if (d && n && IsNode(d) && IsNode(n->Down) && n->EntryBelow && n->Down->Left == d) {
+        // Both exits join at once.
+        QuestionUnder(ed, c, e, e->X);
+        Question(ed, c, n->X - H - 4, n->Y + 4);
+      } else if (IsNode(e->Up) && e->Up->LoopMark && e->EntryRight) {
+        Question(ed, c, e->X - H - 4, e->Up->Y + 3);
+        Question(ed, c, e->BoxRight() + H - 4, e->Y + 8);
+      }
+      break;
+    }
+    case ikChoice: {
+      const tEl* a = e->Up;
+      if (IsNode(a) && a->LoopMark && IsNode(a->Right) && IsNode(a->Right->Down) && IsNode(a->Right->Down->Left)) {
+        const tEl* cs = a->Right->Down->Left->Up;
+        if (cs && cs->Kind == ikCase && e->Down && WalkToEnd(e->Down, dRight)->Down == cs) {
+          Question(ed, c, e->X - H - 4, a->Y + 3);
+          QuestionUnder(ed, c, cs, cs->X);
+          break;
+        }
+      }
+      const tEl* n0 = e->Down;
+      if (!n0 || !n0->Down) break;
+      const tEl* m = n0->Down->Down;
+      if (!IsNode(m)) break;
+      bool allEmpty = true;
+      const size_t limit = ed.IconList.size();
+      size_t steps = 0;
+      for (const tEl* n = n0->Right; n && allEmpty && steps++ < limit; n = n->Right) {
+        if (!IsNode(n)) continue;
+        const tEl* below = n->Down ? n->Down->Down : nullptr;
+        if (!ReachesLeft(below, m)) allEmpty = false;
+      }
+      if (!allEmpty) break;
+      steps = 0;
+      for (const tEl* n = n0; n && steps++ < limit; n = n->Right)
+        if (IsNode(n) && n->Down) QuestionUnder(ed, c, n->Down, n->X);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DrawEntryPoints(const Editor& ed, Canvas& c, const tEl* e) {
+  if (!ed.EditAllowed || ed.SelKind == selSheet || e->Scheme != ed.SelScheme || ed.AssemblyEditIcon) return;
+  if (e->EntryRight)
+    DrawMarker(ed, c, e->BoxRight() + ed.HalfUnit, e->Y, false, ed.SelKind == selEntryRight && ed.SelIcon == e);
+  if (e->EntryBelow)
+    DrawMarker(ed, c, e->X, e->BoxBottom() + ed.HalfUnit, false, ed.SelKind == selEntryBelow && ed.SelIcon == e);
+}
+
+void DrawIdent(const Editor& ed, Canvas& c, const tEl* e) {
+  const DrawStyle& st = ed.Style;
+  const int U = ed.UnitSize, H = ed.HalfUnit;
+  const int T = e->BoxTop(), R = e->BoxRight();
+  const int y = T - U + 3;
+  c.SetBrush(VclColor(st.colDr));
+  c.SetFontColor(VclColor(st.colDrTx));
+  if (!ed.IdentChecked) {
+    c.TextOut(InGnome(e) ? e->X + H : e->X + e->DxLeft, y, QString::number(e->Id));
+    return;
+  }
+  // The identifier is one line: its lines are joined by blanks.
+  const QString ident = DecodeCommaList(e->Ident).join(QLatin1Char(' ')).trimmed();
+  const int w = c.TextWidth(ident);
+  int a, b;
+  if (InGnome(e)) {
+    a = e->X + H;
+    b = R;
+  } else if (e->Kind == ikPeriod || e->Kind == ikTimerSync || e->Kind == ikParameters || e->Kind == ikLeftComment ||
+             e->Kind == ikRightComment) {
+    a = e->X;
+    b = R;
+  } else {
+    b = e->X - 8;
+    a = w < -e->DxLeft ? e->BoxLeft() : e->X - w - 8;
+  }
+  if (IsSelectedIcon(ed, e) && ed.SelPart == spIdent) {
+    c.SetBrush(VclColor(st.colVybr));
+    c.SetFontColor(VclColor(st.colVybrTx));
+    c.FillRect(a, T - H, b + 1, T);
+  }
+  c.TextOut(a, y, ident);
+}
+
+void DrawMark(const Editor& ed, Canvas& c, const tEl* e) {
+  const DrawStyle& st = ed.Style;
+  const int H = ed.HalfUnit;
+  const int L = e->BoxLeft(), T = e->BoxTop(), B = e->BoxBottom();
+  if (ed.SelKind == selMark && ed.SelIcon == e) {
+    c.SetBrush(VclColor(st.colVybr));
+    c.SetFontColor(VclColor(st.colVybrTx));
+    c.FillRect(L - H, T, L - 1, B);  // the strip L - H .. L - 2, T .. B - 1
+  } else {
+    c.SetBrush(VclColor(st.colDr));
+    c.SetFontColor(VclColor(st.colDrTx));
+  }
+  if (e->Marked) c.TextOut(L - H, T + 3, QStringLiteral("V"));
+}
+
+void DrawNoteMarkers(const Editor& ed, Canvas& c, const tEl* e) {
+  if (!ed.NotesChecked) return;
+  const int a = e->BoxRight(), cY = e->BoxBottom();
+  const bool sel = IsSelectedIcon(ed, e);
+  DrawMarker(ed, c, a - 30, cY, !e->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
+  DrawMarker(ed, c, a - 18, cY, !e->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
+  DrawMarker(ed, c, a - 6, cY, !e->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
+  if (e->Kind == ikTextAssembly)
+    DrawMarker(ed, c, a + 6, cY, DecodeCommaList(e->AssemblyData).size() > 2, sel && ed.SelPart == spAssembly);
+}
+
+void DrawSchemeMarkers(const Editor& ed, Canvas& c, const tEl* e) {
+  if (!ed.NotesChecked || !e->Scheme) return;
+  const tDr* s = e->Scheme;
+  const int R = e->BoxRight(), y = e->BoxTop() - ed.HalfUnit;
+  const bool sel = ed.SelKind == selScheme && ed.SelScheme == s;
+  DrawMarker(ed, c, R - 30, y, !s->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
+  DrawMarker(ed, c, R - 18, y, !s->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
+  DrawMarker(ed, c, R - 6, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
+}
+
+void DrawSchemeFrame(const Editor& ed, Canvas& c, const tDr* s) {
+  c.SetBrush(VclColor(ed.Style.colLinSl));
+  c.FrameRect(s->BoundLeft, s->BoundTop, s->BoundRight + 1, s->BoundBottom + 1);
+}
+
+void DrawIconAndParts(const Editor& ed, Canvas& c, const tEl* e) {
+  DrawIcon(ed, c, e);
+  DrawLinks(ed, c, e);
+  DrawEntryPoints(ed, c, e);
+  if (e->Kind != ikNode) {
+    DrawIdent(ed, c, e);
+    DrawMark(ed, c, e);
+    DrawNoteMarkers(ed, c, e);
+  }
+  if (e->Kind == ikHeader || e->Kind == ikQuestion || e->Kind == ikChoice || e->Kind == ikForBegin ||
+      e->Kind == ikBranch)
+    DrawEmptyMarks(ed, c, e);
+  if (e->SchemeHead) {
+    DrawSchemeMarkers(ed, c, e);
+    if (e->Scheme && e->Scheme->Framed) DrawSchemeFrame(ed, c, e->Scheme);
+  }
+}
+
+}  // namespace vlm

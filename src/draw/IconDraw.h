@@ -1,0 +1,37 @@
+#pragma once
+// Drawing of one icon and of everything attached to it: outline, texts,
+// connection lines with arrowheads, "?" marks of empty constructs, entry
+// points, identifier or number, the user's mark, note markers, and for the
+// head of a scheme the scheme's markers and frame. Colours come from the
+// chosen style (ed.Style). Nothing here changes the model.
+#include <QString>
+
+#include "model/Editor.h"
+#include "draw/Canvas.h"
+
+namespace vlm {
+
+// The closed rectangle L,T..R,B (both edges drawn): the platform call gets R + 1, B + 1.
+void RectangleLTRB(Canvas& c, int l, int t, int r, int b);
+
+// Lines of a comma-list text wrapped to right - left exactly as MeasureIcon
+// wraps them, drawn opaque from `top`, one line height apart.
+void DrawTextBlock(const Editor& ed, Canvas& c, const tEl* e, int left, int top, int right, const QString& text,
+                   int32_t fill, int32_t textColor);
+// A note or entry-point marker centred at (x, y).
+void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool selected);
+
+void DrawIcon(const Editor& ed, Canvas& c, const tEl* e);
+void DrawLinks(const Editor& ed, Canvas& c, const tEl* e);
+void DrawEmptyMarks(const Editor& ed, Canvas& c, const tEl* e);
+void DrawEntryPoints(const Editor& ed, Canvas& c, const tEl* e);
+void DrawIdent(const Editor& ed, Canvas& c, const tEl* e);
+void DrawMark(const Editor& ed, Canvas& c, const tEl* e);
+void DrawNoteMarkers(const Editor& ed, Canvas& c, const tEl* e);
+void DrawSchemeMarkers(const Editor& ed, Canvas& c, const tEl* e);
+void DrawSchemeFrame(const Editor& ed, Canvas& c, const tDr* s);
+
+// The per-icon sequence of the full repaint, in its order.
+void DrawIconAndParts(const Editor& ed, Canvas& c, const tEl* e);
+
+}  // namespace vlm

@@ -1,0 +1,272 @@
+#include "draw/Repaint.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+#include "draw/Canvas.h"
+#include "draw/Colors.h"
+#include "draw/IconDraw.h"
+#include "model/CommaList.h"
+
+namespace vlm {
+
+namespace {
+
+bool SheetOpen(const Editor& ed) { return ed.SelKind != selNone; }
+
+bool SheetFileExists(const Editor& ed) {
+  if (!ed.Sheet || ed.Sheet->FileName.isEmpty()) return false;
+  return QFileInfo(ed.Sheet->FileName).isFile();
+}
+
+bool SheetFileReadOnly(const Editor& ed) {
+  if (!SheetFileExists(ed)) return false;
+  return !(QFileInfo(ed.Sheet->FileName).permissions() & QFileDevice::WriteOwner);
+}
+
+QString ProductLine(const Editor& ed) {
+  switch (ed.WorkMode) {
+    case wmStudy: return QStringLiteral("VELMOR  от 01.02.2009  Учеба");
+    case wmDemo: return QStringLiteral("VELMOR  от 01.02.2009  Демонстрация");
+    default: return QStringLiteral("VELMOR  от 01.02.2009  Кобальт");
+  }
+}
+
+}  // namespace
+
+QString WindowTitle(const Editor& ed) {
+  QString pos;
+  if (ed.FirstCopy == 0)
+    pos = QStringLiteral("  - / -");
+  else if (ed.SelKind == selNone)
+    pos = QStringLiteral("  - / ") + QString::number(ed.LastCopy - ed.FirstCopy + 1);
+  else
+    pos = QStringLiteral("  ") + QString::number(ed.CurrentCopy - ed.FirstCopy + 1) + QStringLiteral(" / ") +
+          QString::number(ed.LastCopy - ed.FirstCopy + 1);
+  QString title = ProductLine(ed) + pos;
+  if (ed.SelKind != selNone && ed.Sheet) title += QStringLiteral("  ") + ed.Sheet->FileName;
+  return title;
+}
+
+MenuState UpdateMenuState(Editor& ed) {
+  ed.EditAllowed = ed.ChangeChecked && ed.CurrentCopy == ed.LastCopy;
+  const bool free = ed.PendingPick == 0 && !ed.AssemblyEditIcon;  // no pick, no assembly line edited
+  const bool open = SheetOpen(ed);
+  const bool exists = SheetFileExists(ed);
+  const int wm = ed.WorkMode;
+  const bool m01 = wm == wmFull || wm == wmStudy;
+  const bool m02 = wm == wmFull || wm == wmDemo;
+  const tEl* icon = ed.SelKind == selIcon ? ed.SelIcon : nullptr;
+
+  MenuState ms;
+  auto set = [&](const char* name, bool visible, bool enabled, bool checked = false, const QString& caption = {}) {
+    MenuItemState st;
+    st.visible = visible;
+    st.enabled = enabled;
+    st.checked = checked;
+    st.caption = caption;
+    ms.items[QString::fromLatin1(name)] = st;
+  };
+
+  // "Файл"
+  set("M1", true, free);
+  set("M12", m01, ed.ChangeChecked);
+  set("M13", true, true);
+  set("M14", m01, open && ed.EditAllowed && exists);
+  set("M15", m01, open);
+  set("M16", wm == wmFull, open && ed.EditAllowed && exists, SheetFileReadOnly(ed));
+  set("M18", m02, true);
+  set("M1F", m02, true, false,
+      ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
+  set("M17", true, open && exists);
+  set("M19", m02, ed.TextWindowVisible);
+  set("M34", m02, icon && icon->Kind == ikTextAssembly, false,
+      wm == wmDemo ? QStringLiteral("Сборка текста: собрать")
+                   : QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
+  set("M1E", true, true);
+  // "Правка"
+  set("M3", true, free);
+  set("M31", wm == wmFull, true, ed.ChangeChecked);
+  set("M32B", m02, true, ed.MarksChecked);
+  set("GrTip", true, true, ed.PosterStyle);
+  set("M32C", m02, true, ed.IdentChecked);
+  set("M32", m02, true, ed.NotesChecked);
+  set("M32A", m02, true, ed.AssemblyLineChecked);
+  set("M35", true, open, false,
+      ed.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
+                      : QStringLiteral("Найти в поле графики"));
+  set("M35T", true, ed.TextWindowVisible);
+  set("New39", m02, ed.MarksChecked && (ed.SelKind == selSheet || ed.SelKind == selScheme));
+  set("M37", true, true);
+  set("M38", true, true);
+  // "<<" and "Копия"
+  set("M4L", true, free && ed.FirstCopy > 0 && ed.FirstCopy < ed.CurrentCopy);
+  set("M4", true, free);
+  set("M4V", true, true);
+  set("M2", true, ed.LastCopy >= ed.CurrentCopy);
+  set("M21", true, open);
+  set("M20", true, true);
+  set("M1G", true, true);
+  // ">>" also stays on after a copy could not be read (no sheet, but a copy
+  // position below the top), so the walk can go on past a damaged copy.
+  set("M4R", true, free && (open || ed.CurrentCopy <= ed.LastCopy));
+  // Icon sizes
+  const bool narrow = free && icon && icon->Kind != ikEnd && ed.EditAllowed;
+  const bool shift = narrow && (icon->Kind == ikHeader || (icon->Kind >= ikAction && icon->Kind <= ikTimerStart) ||
+                                icon->Kind == ikBranch || icon->Kind == ikAddress);
+  set("M5L", m01, narrow);
+  set("M5R", m01, narrow);
+  set("M5LL", true, shift);
+  set("M5RR", true, shift);
+  set("M7", true, true);
+
+  ms.contextMenu = open && free && ed.EditAllowed;
+  return ms;
+}
+
+QRect SheetBounds(const Editor& ed) {
+  if (ed.SchemeList.empty()) return QRect(QPoint(0, 0), QPoint(0, 0));
+  int l = ed.SchemeList.front()->BoundLeft, t = ed.SchemeList.front()->BoundTop;
+  int r = ed.SchemeList.front()->BoundRight, b = ed.SchemeList.front()->BoundBottom;
+  for (const auto& s : ed.SchemeList) {
+    l = std::min(l, s->BoundLeft);
+    t = std::min(t, s->BoundTop);
+    r = std::max(r, s->BoundRight);
+    b = std::max(b, s->BoundBottom);
+  }
+  return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+QRect IconBox(const tEl* e) { return QRect(QPoint(e->BoxLeft(), e->BoxTop()), QPoint(e->BoxRight(), e->BoxBottom())); }
+
+void DrawSplash(const Editor& ed, Canvas& c, int width, int height) {
+  const int U = ed.UnitSize;
+  c.SetPen(Qt::black, 1);
+  c.SetBrush(VclColor(ed.Style.colDr));
+  c.Rectangle(0, 0, width, height);
+  c.SetFontColor(VclColor(ed.Style.colDrTx));
+  const QString title = ed.WorkMode == wmStudy ? QStringLiteral("Интегрированная среда VELMOR")
+                                               : QStringLiteral("Интегрированная среда VELMOR ЛИСТ-СХЕМ-07 2007-2009");
+  c.TextOut(width - U - c.TextWidth(title), 3, title);
+  c.TextOut(U, U + 3, QStringLiteral("VELMOR готов к работе"));
+  c.TextOut(U, 2 * U + 3, QStringLiteral("Размер графического поля 3500х2500"));
+}
+
+void DrawBands(const Editor& ed, Canvas& c, int W, int Hh) {
+  const int U = ed.UnitSize;
+  const bool open = ed.SelPart == spFooters;  // the footers are in the text window
+  c.SetBrush(VclColor(open ? ed.Style.colVybr : ed.Style.colKlt));
+  c.SetFontColor(VclColor(open ? ed.Style.colVybrTx : ed.Style.colKltTx));
+  c.FillRect(0, 0, W, U);
+  c.FillRect(0, Hh - U, W, Hh);
+
+  QStringList t = ed.Sheet ? DecodeCommaList(ed.Sheet->Footers) : QStringList();
+  while (t.size() < 4) t << QString();
+  t.insert(0, ed.Sheet ? QFileInfo(ed.Sheet->FileName).fileName() : QString());
+  t.insert(2, ed.WorkMode == wmStudy ? QStringLiteral("Инт. ср. VELMOR") : QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009"));
+  QList<int> w;
+  for (int i = 0; i < 6; ++i) w << c.TextWidth(t[i]);
+
+  c.TextOut(48, 3, t[0]);
+  c.TextOut(W - U - w[2], 3, t[2]);
+  c.TextOut(std::max(48 + w[0] + U, (48 + w[0] + (W - U - w[2]) - w[1]) / 2), 3, t[1]);
+
+  const int y = Hh - U + 3;
+  c.TextOut(U, y, t[3]);
+  c.TextOut(W - U - w[5], y, t[5]);
+  c.TextOut(std::max(U + w[3] + U, (U + w[3] + (W - U - w[5]) - w[4]) / 2), y, t[4]);
+}
+
+void DrawSheetMarkers(const Editor& ed, Canvas& c) {
+  if (!ed.NotesChecked || ed.WorkMode == wmStudy || !ed.Sheet) return;
+  const tLt* s = ed.Sheet.get();
+  const bool sel = ed.SelKind == selSheet;
+  const int y = ed.HalfUnit;
+  DrawMarker(ed, c, 12, y, !s->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
+  DrawMarker(ed, c, 24, y, !s->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
+  DrawMarker(ed, c, 36, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
+}
+
+void DrawAssemblyLine(Editor& ed, Canvas& c, tEl* icon) {
+  Q_UNUSED(ed);
+  Q_UNUSED(c);
+  Q_UNUSED(icon);
+}
+
+void DrawBufferMarks(Editor& ed, Canvas& c) {
+  Q_UNUSED(c);
+  ed.ShowBufferMarks = false;
+}
+
+FieldPicture RepaintSheet(Editor& ed) {
+  FieldPicture pic;
+  const int U = ed.UnitSize;
+  pic.title = WindowTitle(ed);
+  pic.menu = UpdateMenuState(ed);
+
+  int W, Hh;
+  if (!SheetOpen(ed) || !ed.Sheet) {
+    W = 20 * U;
+    Hh = 5 * U;
+  } else {
+    const QRect b = SheetBounds(ed);
+    W = std::max(b.right() + U, 20 * U);
+    Hh = std::max(b.bottom() + 2 * U, 5 * U);
+  }
+  // The bitmap of the field limits what can be shown.
+  W = std::clamp(W, 1, FieldWidth);
+  Hh = std::clamp(Hh, 1, FieldHeight);
+  pic.image = QImage(W, Hh, QImage::Format_RGB32);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Texts are measured with the screen's resolution; the image uses the same.
+    const int dpm = qRound(screen->logicalDotsPerInch() / 0.0254);
+    pic.image.setDotsPerMeterX(dpm);
+    pic.image.setDotsPerMeterY(dpm);
+  }
+  pic.image.fill(VclColor(ed.Style.colLt));
+  ImageCanvas c(&pic.image);
+  c.SetFont(ed.GraphicsFont);
+
+  if (!SheetOpen(ed) || !ed.Sheet) {
+    DrawSplash(ed, c, W, Hh);
+    return pic;
+  }
+
+  c.SetBrush(VclColor(ed.Style.colLt));
+  c.FillRect(0, 0, W, Hh);
+  // Scheme backgrounds; the selected scheme gets a border in the selection colour.
+  const int H = ed.HalfUnit;
+  for (const auto& sp : ed.SchemeList) {
+    const tDr* s = sp.get();
+    if (s == ed.SelScheme && ed.SelKind != selSheet) {
+      c.SetBrush(VclColor(ed.Style.colVybr));
+      c.FillRect(s->BoundLeft - U, s->BoundTop - U, s->BoundRight + U + 1, s->BoundBottom + U + 1);
+    }
+    c.SetBrush(VclColor(ed.Style.colDr));
+    c.FillRect(s->BoundLeft - H, s->BoundTop - H, s->BoundRight + H + 1, s->BoundBottom + H + 1);
+  }
+  for (const auto& e : ed.IconList) DrawIconAndParts(ed, c, e.get());
+  DrawBands(ed, c, W, Hh);
+  DrawSheetMarkers(ed, c);
+
+  // The assembly line: the one being edited, else the selected assembly icon's,
+  // else the one shown by the view toggle.
+  if (ed.AssemblyEditIcon)
+    DrawAssemblyLine(ed, c, ed.AssemblyEditIcon);
+  else if (ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly)
+    DrawAssemblyLine(ed, c, ed.SelIcon);
+  else if (ed.ShownAssemblyIcon && ed.AssemblyLineChecked)
+    DrawAssemblyLine(ed, c, ed.ShownAssemblyIcon);
+  else
+    ed.ShownAssemblyIcon = nullptr;
+
+  if (ed.ShowBufferMarks) DrawBufferMarks(ed, c);
+
+  c.SetBrush(VclColor(ed.Style.colLinSl));
+  c.FrameRect(0, 0, W, Hh);
+  return pic;
+}
+
+}  // namespace vlm

@@ -1,9 +1,0 @@
-#include "edit/Finish.h"
-
-namespace vlm {
-
-void CallShowTexts(Editor& ed) {
-  if (ed.ShowTextsHook) ed.ShowTextsHook(ed);
-}
-
-}  // namespace vlm

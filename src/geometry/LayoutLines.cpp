@@ -1,0 +1,617 @@
+#include "geometry/LayoutLines.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "model/Ops.h"
+#include "geometry/LayoutSteps.h"
+
+namespace vlm {
+
+namespace {
+
+// A scheme's icons with their positions in column order (dim 0: X, then Y) or
+// row order (dim 1: Y, then X); equal positions keep IconList order.
+class Ordering {
+ public:
+  Ordering(std::vector<tEl*>& icons, int dim) : ic_(icons), dim_(dim) {
+    order_.resize(ic_.size());
+    pos_.resize(ic_.size());
+    index_.resize(ic_.size());
+    for (size_t i = 0; i < ic_.size(); ++i) {
+      order_[i] = int(i);
+      index_[i] = {ic_[i], int(i)};
+    }
+    std::sort(index_.begin(), index_.end());
+    Resort();
+  }
+  int Coord(int i) const { return dim_ == 0 ? ic_[i]->X : ic_[i]->Y; }
+  bool Less(int a, int b) const {
+    const tEl* p = ic_[a];
+    const tEl* q = ic_[b];
+    const int p1 = dim_ == 0 ? p->X : p->Y, q1 = dim_ == 0 ? q->X : q->Y;
+    if (p1 != q1) return p1 < q1;
+    const int p2 = dim_ == 0 ? p->Y : p->X, q2 = dim_ == 0 ? q->Y : q->X;
+    if (p2 != q2) return p2 < q2;
+    return a < b;
+  }
+  void Resort() {
+    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return Less(a, b); });
+    for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
+  }
+  // Puts the given icons (whose keys changed) back into place.
+  void Reposition(const std::vector<int>& changed) {
+    bool simple = true;
+    byPos_.assign(changed.begin(), changed.end());
+    std::sort(byPos_.begin(), byPos_.end(), [this](int a, int b) { return pos_[a] > pos_[b]; });
+    for (int i : byPos_) {
+      int p = pos_[i];
+      if (p > 0 && Less(i, order_[p - 1])) {
+        simple = false;
+        break;
+      }
+      while (p + 1 < int(order_.size()) && Less(order_[p + 1], i)) {
+        order_[p] = order_[p + 1];
+        pos_[order_[p]] = p;
+        ++p;
+      }
+      order_[p] = i;
+      pos_[i] = p;
+    }
+    if (!simple) Merge(changed);
+  }
+  // Takes the changed icons out and merges them back in order.
+  void Merge(const std::vector<int>& changed) {
+    std::vector<char> isChanged(order_.size(), 0);
+    for (int i : changed) isChanged[i] = 1;
+    std::vector<int> rest, moved(changed);
+    rest.reserve(order_.size());
+    for (int i : order_)
+      if (!isChanged[i]) rest.push_back(i);
+    auto less = [this](int a, int b) { return Less(a, b); };
+    std::sort(moved.begin(), moved.end(), less);
+    std::merge(rest.begin(), rest.end(), moved.begin(), moved.end(), order_.begin(), less);
+    for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
+  }
+  int Index(const tEl* e) const {
+    const auto it = std::lower_bound(index_.begin(), index_.end(), std::make_pair(e, INT_MIN));
+    return it != index_.end() && it->first == e ? it->second : -1;
+  }
+  int Size() const { return int(order_.size()); }
+  int At(int p) const { return order_[p]; }
+  int Pos(int i) const { return pos_[i]; }
+  // Last position whose coordinate is at most c (or `from` - 1 when none).
+  int LastAtMost(int from, int c) const {
+    int lo = from, hi = Size();  // first position in [from, n) with coord > c
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (Coord(order_[mid]) <= c) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo - 1;
+  }
+
+ private:
+  std::vector<tEl*>& ic_;
+  int dim_;
+  std::vector<int> order_, pos_, byPos_;
+  std::vector<std::pair<const tEl*, int>> index_;  // sorted by address
+};
+
+// WalkToEnd (e, d) for every icon, sharing the walks: the end reached from an
+// icon is the end reached from its neighbour in direction d. Walks that leave
+// the scheme or run in a circle are made icon by icon as WalkToEnd makes them.
+std::vector<tEl*> LineEnds(const std::vector<tEl*>& icons, const Ordering& ord, int d) {
+  const int n = int(icons.size());
+  std::vector<tEl*> out(n, nullptr);
+  std::vector<int> walkOf(n, -1), path;
+  std::vector<char> single(n, 0);  // walked on its own: not shared
+  for (int i = 0; i < n; ++i) {
+    path.clear();
+    tEl* end = nullptr;
+    bool plain = true;
+    for (int c = i;;) {
+      if (out[c]) {
+        end = out[c];
+        plain = !single[c];
+        break;
+      }
+      if (walkOf[c] == i) {  // met again in this walk: a circle
+        plain = false;
+        break;
+      }
+      walkOf[c] = i;
+      path.push_back(c);
+      tEl* next = icons[c]->Link(d);
+      if (!next) {
+        end = icons[c];
+        break;
+      }
+      c = ord.Index(next);
+      if (c < 0) {
+        plain = false;
+        break;
+      }
+    }
+    for (int c : path) {
+      out[c] = plain ? end : WalkToEnd(icons[c], d);
+      single[c] = !plain;
+    }
+  }
+  return out;
+}
+
+// The icons a SetLineX / SetLineY from `e` reaches, in the same walk.
+void CollectLine(tEl* e, int forward, int backward, std::vector<tEl*>& out) {
+  out.clear();
+  constexpr size_t kMaxWalk = size_t(1) << 22;
+  size_t steps = 0;
+  for (tEl* c = e; c && steps < kMaxWalk; c = c->Link(forward), ++steps) out.push_back(c);
+  for (tEl* c = e->Link(backward); c && c != e && steps < kMaxWalk; c = c->Link(backward), ++steps) out.push_back(c);
+}
+
+constexpr long long kMaxMoves = kMaxLayoutMoves;
+
+// One phase of SeparateLines. The moves are those of the plain rule: find the
+// last A (in the phase's order) that has some later B too close, take the last
+// such B, move B's line one pixel, look again. A move changes only the pairs
+// that involve a moved icon, so after a move the search resumes at the A of
+// the last move instead of at the end, and the pairs of the moved icons are
+// checked on their own.
+class SeparatePhase {
+ public:
+  SeparatePhase(Editor& ed, std::vector<tEl*>& icons, int dim)
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
+    const int n = int(ic_.size());
+    lo_.resize(n);
+    hi_.resize(n);
+    minLo_ = INT_MAX;
+    maxHi_ = INT_MIN;
+    head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft);
+    for (int i = 0; i < n; ++i) {
+      tEl* e = ic_[i];
+      if (dim_ == 0) {
+        lo_[i] = std::min(e->DxLeft, e->DxRight);
+        if (e->Up) lo_[i] = std::min(lo_[i], 0);
+        hi_[i] = std::max(e->DxLeft, e->DxRight + U_ - 1);
+        if (e->Down) hi_[i] = std::max(hi_[i], U_ - 1);
+      } else {
+        lo_[i] = std::min(e->DyTop, e->DyBottom);
+        if (e->Left) lo_[i] = std::min(lo_[i], 0);
+        hi_[i] = std::max(e->DyTop, e->DyBottom + U_ - 1);
+        if (e->Right) hi_[i] = std::max(hi_[i], U_ - 1);
+      }
+      minLo_ = std::min(minLo_, lo_[i]);
+      maxHi_ = std::max(maxHi_, hi_[i]);
+    }
+    // Extents across the moving direction, fixed in this phase: of the probe
+    // parts (as the first of a pair) and of the parts (as the second).
+    probeSpan_.resize(n);
+    partSpan_.resize(n);
+    for (int i = 0; i < n; ++i) {
+      const tEl* e = ic_[i];
+      LayoutRect probe[2], part[2];
+      if (dim_ == 0) {
+        probe[0] = RightProbeBox(e, U_);
+        probe[1] = LineBelowProbe(e, U_);
+        part[0] = LayoutBox(e);
+        part[1] = LineAbove(e);
+      } else {
+        probe[0] = DownProbeBox(e, U_);
+        probe[1] = LineRightProbe(e, U_);
+        part[0] = LayoutBox(e);
+        part[1] = LineLeft(e);
+      }
+      probeSpan_[i] = Across(probe);
+      partSpan_[i] = Across(part);
+    }
+  }
+
+  bool Run() {
+    const int n = ord_.Size();
+    clean_.assign(n, 0);
+    bool moved = false;
+    int lastA = -1;  // icon index of the A of the last move
+    std::vector<tEl*> line;
+    std::vector<int> touched;
+    std::vector<char> isTouched(n, 0);
+    for (long long moves = 0; moves < kMaxMoves; ++moves) {
+      int fa = -1, fb = -1;
+      if (lastA >= 0 && !isTouched[lastA]) {
+        const int pa0 = ord_.Pos(lastA);
+        for (int l : touched) {
+          const int pl = ord_.Pos(l);
+          if (pl > pa0) {
+            const int q = LastTooClose(pl);
+            if (q >= 0) Better(pl, q, fa, fb);
+          }
+          const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+          for (int pa = pl - 1; pa > pa0 && pa > fa; --pa) {
+            const int a = ord_.At(pa);
+            if (ord_.Coord(a) < bound) break;
+            if (head_[a] == head_[l] || isTouched[a]) continue;
+            if (TooClose(a, l)) {
+              Better(pa, LastTooClose(pa), fa, fb);
+              break;
+            }
+          }
+        }
+        if (fa < 0) Scan(pa0, fa, fb);
+      } else {
+        Scan(n - 1, fa, fb);
+      }
+      for (int t : touched) isTouched[t] = 0;
+      if (fa < 0) break;
+      lastA = ord_.At(fa);
+      tEl* b = ic_[ord_.At(fb)];
+      if (dim_ == 0) {
+        CollectLine(b, dDown, dUp, line);
+        SetLineX(b, b->X + 1);
+      } else {
+        CollectLine(b, dRight, dLeft, line);
+        SetLineY(b, b->Y + 1);
+      }
+      moved = true;
+      runsDirty_ = true;
+      touched.clear();
+      for (tEl* e : line) {
+        const int i = ord_.Index(e);
+        if (i >= 0 && !isTouched[i]) {
+          isTouched[i] = 1;
+          touched.push_back(i);
+        }
+      }
+      ord_.Reposition(touched);
+      // Only the moved icons and those that may now find a moved icon after
+      // them in reach lose their standing as checked.
+      for (int l : touched) {
+        clean_[l] = 0;
+        const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+        for (int pa = ord_.Pos(l) - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) clean_[ord_.At(pa)] = 0;
+      }
+    }
+    return moved;
+  }
+
+ private:
+  // The hull across the moving direction of up to two parts.
+  std::pair<int, int> Across(const LayoutRect (&r)[2]) const {
+    int lo = INT_MAX, hi = INT_MIN;
+    for (const LayoutRect& x : r) {
+      if (!x.valid) continue;
+      const int a = dim_ == 0 ? x.t : x.l, b = dim_ == 0 ? x.b : x.r;
+      lo = std::min({lo, a, b});
+      hi = std::max({hi, a, b});
+    }
+    return {lo, hi};
+  }
+  bool TooClose(int a, int b) const {
+    if (partSpan_[b].second < probeSpan_[a].first || partSpan_[b].first > probeSpan_[a].second) return false;
+    return dim_ == 0 ? TooCloseRight(ic_[a], ic_[b], U_) : TooCloseBelow(ic_[a], ic_[b], U_);
+  }
+  static void Better(int pa, int pb, int& fa, int& fb) {
+    if (pa > fa || (pa == fa && pb > fb)) {
+      fa = pa;
+      fb = pb;
+    }
+  }
+  // The last position after p whose icon stands too close to the icon at p.
+  int LastTooClose(int p) const {
+    const int a = ord_.At(p);
+    const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
+    const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+    // Long windows (a column of icons at one X) hold long runs of the icon's
+    // own line: those runs are jumped over.
+    const bool jump = end - p > kLongWindow;
+    if (jump && runsDirty_) RebuildRuns();
+    for (int q = end; q > p;) {
+      const int b = ord_.At(q);
+      if (head_[b] == head_[a]) {
+        q = jump ? runStart_[q] - 1 : q - 1;
+        continue;
+      }
+      if (TooClose(a, b)) return q;
+      --q;
+    }
+    return -1;
+  }
+  // runStart_[q]: the first position of the run of equal line heads that
+  // holds position q.
+  void RebuildRuns() const {
+    const int n = ord_.Size();
+    runStart_.resize(n);
+    for (int q = 0; q < n; ++q)
+      runStart_[q] = (q > 0 && head_[ord_.At(q - 1)] == head_[ord_.At(q)]) ? runStart_[q - 1] : q;
+    runsDirty_ = false;
+  }
+  static constexpr int kLongWindow = 64;
+  std::vector<char> clean_;
+  mutable std::vector<int> runStart_;
+  mutable bool runsDirty_ = true;
+  // The search from position `from` backwards. An icon found without a too
+  // close partner is remembered as checked until a move may concern it.
+  void Scan(int from, int& fa, int& fb) {
+    for (int p = from; p >= 0; --p) {
+      const int a = ord_.At(p);
+      if (clean_[a]) continue;
+      const int q = LastTooClose(p);
+      if (q >= 0) {
+        fa = p;
+        fb = q;
+        return;
+      }
+      clean_[a] = 1;
+    }
+  }
+
+  Editor& ed_;
+  std::vector<tEl*>& ic_;
+  int dim_;
+  int U_;
+  Ordering ord_;
+  std::vector<tEl*> head_;
+  std::vector<int> lo_, hi_;
+  int minLo_, maxHi_;
+  std::vector<std::pair<int, int>> probeSpan_, partSpan_;
+};
+
+// One phase of CompactLines: the first line head (in the phase's order) whose
+// nearest neighbour before it lies more than a unit away moves to exactly one
+// unit, and the phase looks again from the start. The nearest neighbour is
+// searched backwards from the head and the search stops as soon as nothing
+// further back can come closer.
+class CompactPhase {
+ public:
+  CompactPhase(Editor& ed, std::vector<tEl*>& icons, int dim)
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
+    const int n = int(ic_.size());
+    const size_t maxLine = ed.IconList.size();
+    lineBegin_.assign(n + 1, 0);
+    maxFar_ = INT_MIN;
+    for (int i = 0; i < n; ++i) {
+      tEl* e = ic_[i];
+      lineBegin_[i] = int(lineFlat_.size());
+      if (dim_ == 0) {
+        maxFar_ = std::max(maxFar_, e->Up ? std::max(e->DxRight, 0) : e->DxRight);
+        if (e->Up || e->Kind == ikTimerSync || e->Kind == ikLeftComment) continue;
+        size_t steps = 0;
+        for (tEl* c = e; c && steps < maxLine; c = c->Down, ++steps) lineFlat_.push_back(c);
+      } else {
+        maxFar_ = std::max(maxFar_, e->Left ? std::max(e->DyBottom, 0) : e->DyBottom);
+        if (e->Left) continue;
+        size_t steps = 0;
+        for (tEl* c = e; c && steps < maxLine; c = c->Right, ++steps) lineFlat_.push_back(c);
+      }
+    }
+    lineBegin_[n] = int(lineFlat_.size());
+    // Every icon's extent across the moving direction (fixed in this phase)
+    // and the heads of the lines it belongs to.
+    span_.resize(n);
+    headOf_.assign(n, -1);
+    plain_ = false;
+    for (int i = 0; i < n; ++i) {
+      const tEl* e = ic_[i];
+      long long lo, hi;
+      if (dim_ == 0) {
+        lo = std::min(e->BoxTop(), e->BoxBottom());
+        hi = std::max(e->BoxTop(), e->BoxBottom());
+        if (e->Up) {
+          const int a = e->Up->BoxBottom() + 1, b = e->BoxTop() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      } else {
+        lo = std::min(e->BoxLeft(), e->BoxRight());
+        hi = std::max(e->BoxLeft(), e->BoxRight());
+        if (e->Left) {
+          const int a = e->Left->BoxRight() + 1, b = e->BoxLeft() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      }
+      span_[i] = {lo, hi};
+      for (int j = lineBegin_[i]; j < lineBegin_[i + 1]; ++j) {
+        const int k = ord_.Index(lineFlat_[j]);
+        if (k < 0) {
+          plain_ = true;  // a line reaching out of the scheme
+        } else if (headOf_[k] < 0) {
+          headOf_[k] = i;
+        } else if (headOf_[k] != i) {
+          extraHeads_.push_back({k, i});  // an icon on two lines: a damaged chart
+        }
+      }
+    }
+  }
+
+  bool Run() {
+    bool moved = false;
+    const int n = ord_.Size();
+    // After a move only the heads whose lines meet the moved icons across
+    // can change their gap; the other heads before the moved one were found
+    // in place and stay so. The search goes on after the moved head.
+    int scanFrom = 0;
+    std::vector<int> recheck;
+    std::vector<tEl*> line;
+    std::vector<int> touched;
+    std::vector<char> mark(n, 0);
+    for (long long moves = 0; moves < kMaxMoves; ++moves) {
+      int best = n, bestGap = 0;
+      for (int i : recheck) {
+        const int h = ord_.Pos(i);
+        if (h >= best) continue;
+        const int gap = Gap(h, i);
+        if (gap != kNoGap && gap > U_) {
+          best = h;
+          bestGap = gap;
+        }
+      }
+      for (int h = scanFrom; h < best; ++h) {
+        const int i = ord_.At(h);
+        if (IsHead(i)) {
+          const int gap = Gap(h, i);
+          if (gap != kNoGap && gap > U_) {
+            best = h;
+            bestGap = gap;
+            break;
+          }
+        }
+      }
+      if (best == n) break;
+      const int headIndex = ord_.At(best);
+      tEl* H = ic_[headIndex];
+      if (dim_ == 0) {
+        CollectLine(H, dDown, dUp, line);
+        SetLineX(H, H->X - bestGap + U_);
+        moved = true;
+      } else {
+        CollectLine(H, dRight, dLeft, line);
+        SetLineY(H, H->Y - bestGap + U_);
+        if (H->Kind != ikAddress) moved = true;
+      }
+      touched.clear();
+      bool outside = false;
+      for (tEl* e : line) {
+        const int i = ord_.Index(e);
+        if (i < 0) {
+          outside = true;
+        } else if (!mark[i]) {
+          mark[i] = 1;
+          touched.push_back(i);
+        }
+      }
+      // The first icon after the moved head that stays in place.
+      int next = -1;
+      for (int p = best + 1; p < n && next < 0; ++p)
+        if (!mark[ord_.At(p)]) next = ord_.At(p);
+      ord_.Reposition(touched);
+      recheck.clear();
+      if (plain_ || outside) {
+        scanFrom = 0;  // lines reach beyond the scheme: look at everything again
+      } else {
+        scanFrom = next < 0 ? n : ord_.Pos(next);
+        for (int c = 0; c < n; ++c) {
+          bool meets = false;
+          for (int t : touched)
+            if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) {
+              meets = true;
+              break;
+            }
+          if (!meets) continue;
+          auto add = [&](int h) {
+            if (h >= 0 && ord_.Pos(h) < scanFrom && !mark[h]) {
+              mark[h] = 2;
+              recheck.push_back(h);
+            }
+          };
+          add(headOf_[c]);
+          for (const auto& [k, h] : extraHeads_)
+            if (k == c) add(h);
+        }
+        for (int t : touched)
+          if (IsHead(t)) recheck.push_back(t);  // the moved heads themselves
+      }
+      for (int t : touched) mark[t] = 0;
+      for (int h : recheck) mark[h] = 0;
+    }
+    return moved;
+  }
+
+ private:
+  struct LineRange {
+    tEl* const* b;
+    tEl* const* e;
+    tEl* const* begin() const { return b; }
+    tEl* const* end() const { return e; }
+  };
+  bool IsHead(int i) const { return lineBegin_[i + 1] > lineBegin_[i]; }
+  LineRange Line(int i) const { return {lineFlat_.data() + lineBegin_[i], lineFlat_.data() + lineBegin_[i + 1]}; }
+  // The gap of the line headed by icon i at position h; any value of at most
+  // one unit stands for all such values.
+  int Gap(int h, int i) const {
+    const auto line = Line(i);
+    long long nearMin = LLONG_MAX;  // the smallest near edge of the line
+    long long spanLo = LLONG_MAX, spanHi = LLONG_MIN;  // the line's extent across
+    for (const tEl* c : line) {
+      if (dim_ == 0) {
+        nearMin = std::min<long long>(nearMin, c->BoxLeft());
+        if (c->Up) nearMin = std::min<long long>(nearMin, c->X);
+        spanLo = std::min<long long>(spanLo, std::min(c->BoxTop(), c->BoxBottom()));
+        spanHi = std::max<long long>(spanHi, std::max(c->BoxTop(), c->BoxBottom()));
+        if (c->Up) {
+          const int a = c->Up->BoxBottom() + 1, b = c->BoxTop() - 1;
+          spanLo = std::min<long long>(spanLo, std::min(a, b));
+          spanHi = std::max<long long>(spanHi, std::max(a, b));
+        }
+      } else {
+        nearMin = std::min<long long>(nearMin, c->BoxTop());
+        if (c->Left) nearMin = std::min<long long>(nearMin, c->Y);
+        spanLo = std::min<long long>(spanLo, std::min(c->BoxLeft(), c->BoxRight()));
+        spanHi = std::max<long long>(spanHi, std::max(c->BoxLeft(), c->BoxRight()));
+        if (c->Left) {
+          const int a = c->Left->BoxRight() + 1, b = c->BoxLeft() - 1;
+          spanLo = std::min<long long>(spanLo, std::min(a, b));
+          spanHi = std::max<long long>(spanHi, std::max(a, b));
+        }
+      }
+    }
+    int gap = kNoGap;
+    for (int o = h - 1; o >= 0; --o) {
+      const tEl* O = ic_[ord_.At(o)];
+      const long long oc = dim_ == 0 ? O->X : O->Y;
+      if (nearMin - (oc + maxFar_) >= gap) break;
+      // The other's extent across must meet the line's.
+      long long lo, hi;
+      if (dim_ == 0) {
+        lo = std::min(O->BoxTop(), O->BoxBottom());
+        hi = std::max(O->BoxTop(), O->BoxBottom());
+        if (O->Up) {
+          const int a = O->Up->BoxBottom() + 1, b = O->BoxTop() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      } else {
+        lo = std::min(O->BoxLeft(), O->BoxRight());
+        hi = std::max(O->BoxLeft(), O->BoxRight());
+        if (O->Left) {
+          const int a = O->Left->BoxRight() + 1, b = O->BoxLeft() - 1;
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
+        }
+      }
+      if (hi < spanLo || lo > spanHi) continue;
+      for (const tEl* c : line) gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+      if (gap <= U_) return gap;
+    }
+    return gap;
+  }
+
+  Editor& ed_;
+  std::vector<tEl*>& ic_;
+  int dim_;
+  int U_;
+  Ordering ord_;
+  // The line of each head, head first: lineFlat_[lineBegin_[i] .. lineBegin_[i + 1]).
+  std::vector<int> lineBegin_;
+  std::vector<tEl*> lineFlat_;
+  std::vector<std::pair<long long, long long>> span_;
+  std::vector<int> headOf_;  // the head of the line an icon belongs to
+  std::vector<std::pair<int, int>> extraHeads_;
+  bool plain_;  // some line reaches an icon of another scheme
+  int maxFar_;  // largest far-edge offset (right or bottom) of any icon part
+};
+
+}  // namespace
+
+bool SeparateLines(Editor& ed, std::vector<tEl*>& icons) {
+  bool moved = SeparatePhase(ed, icons, 0).Run();
+  if (SeparatePhase(ed, icons, 1).Run()) moved = true;
+  return moved;
+}
+
+bool CompactLines(Editor& ed, std::vector<tEl*>& icons) {
+  bool moved = CompactPhase(ed, icons, 0).Run();
+  if (CompactPhase(ed, icons, 1).Run()) moved = true;
+  return moved;
+}
+
+}  // namespace vlm

@@ -1,0 +1,221 @@
+#include "geometry/LayoutSteps.h"
+
+#include <algorithm>
+
+#include "geometry/EntryPoints.h"
+#include "model/Ops.h"
+#include "geometry/SchemeBounds.h"
+
+namespace vlm {
+
+int GapLeftOf(const tEl* c, const tEl* o, int none) {
+  int gap = none;
+  const LayoutRect cb = LayoutBox(c), ca = LineAbove(c), ob = LayoutBox(o), oa = LineAbove(o);
+  if (RangesMeet(cb.t, cb.b, ob.t, ob.b)) gap = std::min(gap, cb.l - ob.r);
+  if (ca.valid && RangesMeet(ca.t, ca.b, ob.t, ob.b)) gap = std::min(gap, c->X - ob.r);
+  if (oa.valid && RangesMeet(cb.t, cb.b, oa.t, oa.b)) gap = std::min(gap, cb.l - o->X);
+  if (ca.valid && oa.valid && RangesMeet(ca.t, ca.b, oa.t, oa.b)) gap = std::min(gap, c->X - o->X);
+  return gap;
+}
+
+int GapAbove(const tEl* c, const tEl* o, int none) {
+  int gap = none;
+  const LayoutRect cb = LayoutBox(c), cl = LineLeft(c), ob = LayoutBox(o), ol = LineLeft(o);
+  if (RangesMeet(cb.l, cb.r, ob.l, ob.r)) gap = std::min(gap, cb.t - ob.b);
+  if (cl.valid && RangesMeet(cl.l, cl.r, ob.l, ob.r)) gap = std::min(gap, c->Y - ob.b);
+  if (ol.valid && RangesMeet(cb.l, cb.r, ol.l, ol.r)) gap = std::min(gap, cb.t - o->Y);
+  if (cl.valid && ol.valid && RangesMeet(cl.l, cl.r, ol.l, ol.r)) gap = std::min(gap, c->Y - o->Y);
+  return gap;
+}
+
+void SortColumnOrder(std::vector<tEl*>& icons) {
+  std::stable_sort(icons.begin(), icons.end(),
+                   [](const tEl* a, const tEl* b) { return a->X != b->X ? a->X < b->X : a->Y < b->Y; });
+}
+
+void SortRowOrder(std::vector<tEl*>& icons) {
+  std::stable_sort(icons.begin(), icons.end(),
+                   [](const tEl* a, const tEl* b) { return a->Y != b->Y ? a->Y < b->Y : a->X < b->X; });
+}
+
+bool EnforceLinkOrder(Editor& ed, tDr* s) {
+  const std::vector<tEl*> icons = ed.SchemeIcons(s);
+  constexpr int kPasses = 1000;
+  for (int pass = 1; pass <= kPasses; ++pass) {
+    bool moved = false;
+    for (tEl* p : icons) {
+      if (tEl* r = p->Right; r && r->X <= p->X) {
+        SetLineX(r, p->X + 2);
+        moved = true;
+      }
+      if (tEl* d = p->Down; d && d->Y <= p->Y) {
+        SetLineY(d, p->Y + 2);
+        moved = true;
+      }
+    }
+    if (!moved) return true;
+  }
+  // The last pass still moved something: the links ask for positions that
+  // cannot exist.
+  ed.host().ShowMessage(QStringLiteral("Ошибка(3)."));
+  ed.EditFailed = true;
+  return false;
+}
+
+void AlignAddresses(Editor& ed, tDr* s) {
+  for (tEl* a : ed.SchemeIcons(s))
+    if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - ed.UnitSize - a->DyBottom);
+}
+
+void LinkJumps(Editor& ed, tDr* s) {
+  std::vector<tEl*> icons = ed.SchemeIcons(s);
+  SortColumnOrder(icons);
+  for (tEl* e : icons) {
+    if (e->Kind == ikAddress) {
+      e->LoopMark = false;
+      if (e->Jump && e->Jump->Scheme != s) e->Jump = nullptr;
+    } else if (e->Kind == ikBranch) {
+      e->LoopMark = false;
+      e->Jump = nullptr;
+    }
+  }
+  auto position = [&icons](const tEl* e) {
+    const auto it = std::find(icons.begin(), icons.end(), e);
+    return it == icons.end() ? -1 : int(it - icons.begin());
+  };
+  for (tEl* e : icons) {
+    if (e->Kind == ikAddress && e->Jump) {
+      tEl* b = e->Jump;
+      b->Jump = e;
+      const tEl* f = FindOwnBranch(e);
+      const int pf = f ? position(f) : -1;
+      if (pf >= 0 && pf >= position(b)) {
+        e->LoopMark = true;
+        b->LoopMark = true;
+      }
+    } else if (e->Kind == ikBranch && e->Up && e->Up->Up) {
+      e->Jump = e->Up->Up;
+    }
+  }
+}
+
+namespace {
+int NeighbourCount(const tEl* n) { return (n->Left ? 1 : 0) + (n->Up ? 1 : 0) + (n->Right ? 1 : 0) + (n->Down ? 1 : 0); }
+bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+}  // namespace
+
+bool MergeNodes(Editor& ed, tDr* s, bool fullMerge) {
+  bool changed = false;
+  for (size_t i = 0; i < ed.IconList.size(); ++i) {
+    tEl* n = ed.IconList[i].get();
+    if (n->Scheme != s || n->Kind != ikNode) continue;
+    tEl* L = n->Left;
+    tEl* Up = n->Up;
+    tEl* R = n->Right;
+    tEl* D = n->Down;
+    const int count = NeighbourCount(n);
+    const bool onlyLR = L && R && !Up && !D;
+    const bool onlyUD = Up && D && !L && !R;
+    const bool onlyLU = L && Up && !R && !D;
+    const bool onlyLD = L && D && !Up && !R;
+    const bool onlyUR = Up && R && !L && !D;
+    // Deletes the node and, when given, a second icon (never the node twice).
+    auto remove = [&](tEl* other) {
+      DestroyIcon(ed, n);
+      if (other && other != n) DestroyIcon(ed, other);
+      changed = true;
+    };
+    if (count == 0) {
+      remove(nullptr);
+    } else if (s->Kind == skGnome && (Up || D)) {
+      continue;
+    } else if (count == 1) {
+      remove(nullptr);
+    } else if (onlyLR) {
+      LinkIcons(L, dRight, R);
+      remove(nullptr);
+    } else if (onlyUD) {
+      LinkIcons(Up, dDown, D);
+      remove(nullptr);
+    } else if (onlyLU && IsNode(Up) && !Up->Left && !Up->Up && Up->Right && Up->Right != n) {
+      tEl* c = Up->Right;
+      LinkIcons(c, dLeft, L);
+      SetLineY(c, (c->Y + L->Y) / 2);
+      remove(Up);
+    } else if (onlyLD && IsNode(D) && !D->Left && !D->Down && D->Right && D->Right != n) {
+      tEl* c = D->Right;
+      LinkIcons(c, dLeft, L);
+      SetLineY(c, (c->Y + L->Y) / 2);
+      remove(D);
+    } else if (onlyLU && IsNode(L) && !L->Left && !L->Up && L->Down && L->Down != n) {
+      tEl* f = L->Down;
+      LinkIcons(f, dUp, Up);
+      SetLineX(f, (f->X + Up->X) / 2);
+      remove(L);
+    } else if (onlyUR && IsNode(R) && !R->Up && !R->Right && R->Down && R->Down != n) {
+      tEl* f = R->Down;
+      LinkIcons(f, dUp, Up);
+      SetLineX(f, (f->X + Up->X) / 2);
+      remove(R);
+    } else if (R && !D && IsNode(R) && R->Down && R->Down != n) {
+      tEl* g = R->Down;
+      UnlinkDir(g, dUp);
+      LinkIcons(g, dUp, n);
+      SetLineX(n, n->X);
+      changed = true;
+    } else if (!Up && R && D && IsNode(R) && R->Up && R->Up->Kind != ikHeader && R->Up != n) {
+      tEl* g = R->Up;
+      UnlinkDir(g, dDown);
+      LinkIcons(g, dDown, n);
+      SetLineX(n, n->X);
+      changed = true;
+    } else if (fullMerge && onlyLU && IsNode(Up) && !Up->Left && Up->Up && Up->Right && Up->Right != n) {
+      tEl* g = Up->Right;
+      UnlinkDir(g, dLeft);
+      LinkIcons(g, dLeft, n);
+      SetLineY(n, n->Y);
+      changed = true;
+    } else if (fullMerge && Up && R && IsNode(Up) && IsNode(Up->Right) && Up->Right->Up &&
+               AllNodesOnLine(Up, dRight) && WalkToEnd(Up, dRight)->Up && !WalkToEnd(Up, dRight)->Down &&
+               WalkToEnd(Up, dRight) != R) {
+      tEl* e = WalkToEnd(Up, dRight);
+      UnlinkDir(R, dLeft);
+      LinkIcons(R, dLeft, e);
+      SetLineY(Up, Up->Y);
+      changed = true;
+    } else if (fullMerge && L && Up && IsNode(L) && IsNode(L->Up) && L->Up->Left && AllNodesOnLine(L, dUp) &&
+               WalkToEnd(L, dUp)->Left && !WalkToEnd(L, dUp)->Right && WalkToEnd(L, dUp) != Up) {
+      tEl* t = WalkToEnd(L, dUp);
+      UnlinkDir(Up, dDown);
+      LinkIcons(Up, dDown, t);
+      SetLineX(L, L->X);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool RunRelayout(Editor& ed, tDr* s, bool fullMerge, const LayoutMovers& movers) {
+  if (!s) return false;
+  const int left = s->BoundLeft, top = s->BoundTop;
+  ed.EditFailed = false;
+  constexpr int kIterations = 20;
+  for (int iteration = 1; iteration <= kIterations; ++iteration) {
+    if (!EnforceLinkOrder(ed, s)) return false;
+    std::vector<tEl*> icons = ed.SchemeIcons(s);
+    bool moved = movers.separate(ed, icons);
+    if (movers.compact(ed, icons)) moved = true;
+    if (s->Kind == skSilhouette) {
+      AlignAddresses(ed, s);
+      LinkJumps(ed, s);
+    }
+    const bool changed = MergeNodes(ed, s, fullMerge);
+    if (!changed && !moved) break;
+  }
+  if (!UpdateSchemeBounds(ed, s)) return false;
+  MarkEntryPoints(ed, s);
+  MoveSchemeTo(ed, s, left, top);
+  return true;
+}
+
+}  // namespace vlm

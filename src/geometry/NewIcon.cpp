@@ -1,0 +1,39 @@
+#include "geometry/NewIcon.h"
+
+#include "geometry/Sizing.h"
+#include "model/CommaList.h"
+#include "model/Kinds.h"
+#include "model/Ops.h"
+
+namespace vlm {
+
+tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme) {
+  auto icon = std::make_unique<tEl>();
+  tEl* e = icon.get();
+  e->Kind = kind;
+  e->X = x;
+  e->Y = y;
+  e->Scheme = scheme;
+  e->Id = NewId(ed);
+  e->DxLeft = -3 * ed.UnitSize;
+  e->DxRight = 3 * ed.UnitSize;
+  ed.IconList.push_back(std::move(icon));
+  const QString id = QString::number(e->Id);
+  if (kind == ikEnd) {
+    e->Text1 = QStringLiteral("Конец");
+  } else if (kind != ikNode) {
+    const QString p1 = IconText1Prefix(kind);
+    if (!p1.isEmpty()) e->Text1 = p1 + QLatin1Char('_') + id;
+    const QString p2 = IconText2Prefix(kind);
+    if (!p2.isEmpty()) e->Text2 = p2 + QLatin1Char('_') + id;
+  }
+  if (StartsAtAnchor(kind)) {
+    e->DxLeft = 0;
+    e->DxRight = 6 * ed.UnitSize;
+  }
+  if (kind == ikTextAssembly) e->AssemblyData = EncodeCommaList({ed.SborksTxt, ed.KomandnStr});
+  MeasureIcon(ed, e);
+  return e;
+}
+
+}  // namespace vlm

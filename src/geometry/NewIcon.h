@@ -1,0 +1,11 @@
+#pragma once
+// New icons: created with their initial texts and extents, and measured.
+#include "model/Editor.h"
+
+namespace vlm {
+
+// tEl creation: a new icon of the kind at (x, y) in the scheme (may be nullptr
+// while a sheet is read), with its initial texts and extents, measured.
+tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme);
+
+}  // namespace vlm

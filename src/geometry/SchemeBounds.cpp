@@ -1,0 +1,60 @@
+#include "geometry/SchemeBounds.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "model/Ops.h"
+
+namespace vlm {
+
+bool UpdateSchemeBounds(Editor& ed, tDr* s) {
+  if (!s) return false;
+  const std::vector<tEl*> icons = ed.SchemeIcons(s);
+  if (icons.empty()) {
+    DestroyScheme(ed, s);
+    return false;
+  }
+  int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+  bool any = false;
+  for (tEl* e : icons) {
+    if (s->Kind == skGnome) {
+      if (e->Kind == ikNode) continue;
+      if (e->Up) e->SchemeHead = e->Up->Kind == ikNode;
+    }
+    any = true;
+    l = std::min(l, e->BoxLeft());
+    t = std::min(t, e->BoxTop());
+    r = std::max(r, e->BoxRight());
+    b = std::max(b, e->BoxBottom());
+  }
+  if (!any) l = t = r = b = 0;  // a Gnome of nodes only
+  if (s->Framed) {
+    const int U = ed.UnitSize;
+    l -= U;
+    t -= U;
+    r += U;
+    b += U;
+  }
+  s->BoundLeft = l;
+  s->BoundTop = t;
+  s->BoundRight = r;
+  s->BoundBottom = b;
+  return true;
+}
+
+void MoveSchemeTo(Editor& ed, tDr* s, int left, int top) {
+  if (!s) return;
+  const int dx = left - s->BoundLeft;
+  const int dy = top - s->BoundTop;
+  for (const auto& e : ed.IconList) {
+    if (e->Scheme != s) continue;
+    e->X += dx;
+    e->Y += dy;
+  }
+  s->BoundLeft += dx;
+  s->BoundRight += dx;
+  s->BoundTop += dy;
+  s->BoundBottom += dy;
+}
+
+}  // namespace vlm
