@@ -13,10 +13,10 @@ using namespace vlm::test;
 
 namespace {
 
-const LayoutFn kBuildLayout = [](Editor& ed, tDr* s, bool f) { return Relayout(ed, s, f); };
+const LayoutFn kBuildLayout = [](Editor& ed, Scheme* s, bool f) { return Relayout(ed, s, f); };
 
 // A scheme of about `icons` icons, laid out.
-tDr* BuildScheme(Editor& ed, bool silhouette, int icons) {
+Scheme* BuildScheme(Editor& ed, bool silhouette, int icons) {
   if (!silhouette) return BuildPrimitiveChain(ed, icons - 2, kBuildLayout);
   const int branches = icons <= 100 ? 5 : icons <= 300 ? 10 : 20;
   const int structural = 10 + 4 * (branches - 2);
@@ -24,19 +24,19 @@ tDr* BuildScheme(Editor& ed, bool silhouette, int icons) {
 }
 
 // The icon in the middle of the scheme's longest column.
-tEl* MiddleEntry(Editor& ed, tDr* s, bool silhouette) {
-  tEl* top = FindIcon(ed, s, silhouette ? ikBranch : ikHeader, silhouette ? 2 : 0);
-  std::vector<tEl*> column;
-  for (tEl* e = top; e && e->Kind != ikAddress && e->Kind != ikEnd; e = e->Down) column.push_back(e);
+Icon* MiddleEntry(Editor& ed, Scheme* s, bool silhouette) {
+  Icon* top = FindIcon(ed, s, silhouette ? ikBranch : ikHeader, silhouette ? 2 : 0);
+  std::vector<Icon*> column;
+  for (Icon* e = top; e && e->Kind != ikAddress && e->Kind != ikEnd; e = e->Down) column.push_back(e);
   return column[column.size() / 2];
 }
 
-using Form = bool (*)(Editor&, tDr*, bool);
+using Form = bool (*)(Editor&, Scheme*, bool);
 
 void Fresh(benchmark::State& state, Form form, bool silhouette) {
   TestEditor te(true);
   te.NewSheet();
-  tDr* s = BuildScheme(*te, silhouette, int(state.range(0)));
+  Scheme* s = BuildScheme(*te, silhouette, int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(form(*te, s, false));
   state.counters["icons"] = double(te->SchemeIcons(s).size());
 }
@@ -44,7 +44,7 @@ void Fresh(benchmark::State& state, Form form, bool silhouette) {
 void AfterInsertion(benchmark::State& state, Form form, bool silhouette) {
   TestEditor te(true);
   te.NewSheet();
-  tDr* s = BuildScheme(*te, silhouette, int(state.range(0)));
+  Scheme* s = BuildScheme(*te, silhouette, int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     InsertAtom(*te, MiddleEntry(*te, s, silhouette), Atom::Action);

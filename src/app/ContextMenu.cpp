@@ -38,7 +38,7 @@ QAction* ContextMenu::action(const QString& name) const {
 }
 
 void ContextMenu::Prepare() {
-  const MenuState st = PopupMenuPopup(ed_);
+  const MenuState st = ContextMenuState(ed_);
   for (const auto& [name, state] : st.items) {
     QAction* a = action(name);
     if (!a) continue;
@@ -59,15 +59,15 @@ bool ContextMenu::Popup(const QPoint& globalPos) {
 void ContextMenu::Run(const QString& name) {
   bool ran = true;
   if (InsertionItems().contains(name))
-    VvodAtomClick(ed_, name);
+    InsertAtEntryPoint(ed_, name);
   else if (name == QLatin1String("New11") || name == QLatin1String("New12") || name == QLatin1String("New15"))
-    VvodDrClick(ed_, name);
+    InsertScheme(ed_, name);
   else if (name == QLatin1String("Del07"))
-    Del07Click(ed_);
+    DeleteScheme(ed_);
   else if (name == QLatin1String("New49"))
-    New49Click(ed_);
+    ToggleSchemeFrame(ed_);
   else if (name == QLatin1String("New55"))
-    New55Click(ed_);
+    ToggleTextFrame(ed_);
   else
     ran = false;  // commands of the other items are not there yet
   if (ran && afterCommand) afterCommand();

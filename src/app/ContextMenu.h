@@ -19,7 +19,7 @@ class ContextMenu : public QObject {
   // The item of the form name; for a submenu its menu action. nullptr if unknown.
   QAction* action(const QString& name) const;
 
-  // Sets every item for the present selection (PopupMenuPopup), then hides
+  // Sets every item for the present selection (ContextMenuState), then hides
   // the text window.
   void Prepare();
   // A right click at the global point: opens the menu when opening is

@@ -20,7 +20,7 @@
 #include "draw/Colors.h"
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
-#include "app/MemoEdit.h"
+#include "app/TextWindowEdit.h"
 #include "app/QtHost.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/MainMenu.h"
@@ -74,7 +74,7 @@ void MainWindow::BuildWidgets() {
   auto* v = new QVBoxLayout(panel_);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  memo_ = new MemoEdit(this, panel_);
+  memo_ = new TextWindowEdit(this, panel_);
   memo_->setFont(ed_->DefaultFont);
   memo_->setMinimumHeight(1);
   v->addWidget(memo_, 1);
@@ -111,13 +111,13 @@ void MainWindow::BuildWidgets() {
   // The context menu of the field; opening it closes the text window.
   contextMenu_ = new ContextMenu(*ed_, field_);
   contextMenu_->hideTexts = [this] {
-    if (memo_->Visible()) OnMemoLeft();
+    if (memo_->Visible()) OnTextWindowLeft();
   };
   contextMenu_->afterCommand = [this] { ApplyOpeningRules(); };
   // Commands that select a new text refill the text window.
   ed_->ShowTextsHook = [this](Editor& e) { ShowTexts(e, *memo_); };
 
-  connect(memo_, &MemoEdit::left, this, &MainWindow::OnMemoLeft);
+  connect(memo_, &TextWindowEdit::left, this, &MainWindow::OnTextWindowLeft);
   connect(field_, &FieldView::pressed, this, &MainWindow::OnFieldPressed);
   connect(field_, &FieldView::moved, this, &MainWindow::OnFieldMoved);
   connect(field_, &FieldView::released, this, [this] { PointerUp(*ed_); });
@@ -184,7 +184,7 @@ void MainWindow::Repaint() {
   const FieldPicture p = RepaintSheet(*ed_);
   setWindowTitle(p.title);
   QPalette pal = panel2_->palette();
-  pal.setColor(QPalette::Window, VclColor(ed_->Style.colForm));
+  pal.setColor(QPalette::Window, StoredColor(ed_->Style.FieldBackground));
   panel2_->setPalette(pal);
   field_->SetImage(p.image);
   ed_->FieldImageWidth = p.image.width();
@@ -216,7 +216,7 @@ void MainWindow::ShutDown() {
   // An edit in progress is stored first.
   if (memo_ && memo_->Visible() && memo_->Modified()) {
     inMemoExit_ = true;
-    MemoExit(*ed_, *memo_);
+    LeaveTextWindow(*ed_, *memo_);
     inMemoExit_ = false;
   }
   // The graphic buffer holds nothing yet; the sheet goes, the settings stay.
@@ -230,7 +230,7 @@ void MainWindow::ApplyWindowSettings() {
   move(ed_->WindowLeft, ed_->WindowTop);
   resize(std::max(200, ed_->WindowWidth), std::max(150, ed_->WindowHeight));
   KeepOnScreen();
-  if (ed_->MemoFont != QFont()) memo_->setFont(ed_->MemoFont);
+  if (ed_->TextWindowFont != QFont()) memo_->setFont(ed_->TextWindowFont);
 }
 
 void MainWindow::ReportWindowSettings() {
@@ -238,7 +238,7 @@ void MainWindow::ReportWindowSettings() {
   ed_->WindowTop = y();
   ed_->WindowWidth = width();
   ed_->WindowHeight = height();
-  ed_->MemoFont = memo_->font();
+  ed_->TextWindowFont = memo_->font();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
@@ -262,10 +262,10 @@ void MainWindow::KeepOnScreen() {
   if (!visible) move(avail.topLeft());
 }
 
-void MainWindow::OnMemoLeft() {
+void MainWindow::OnTextWindowLeft() {
   if (inMemoExit_) return;
   inMemoExit_ = true;
-  MemoExit(*ed_, *memo_);
+  LeaveTextWindow(*ed_, *memo_);
   inMemoExit_ = false;
 }
 
@@ -295,7 +295,7 @@ void MainWindow::OnWheel(int delta, Qt::KeyboardModifiers mods) {
 void MainWindow::OnFieldContextMenu(QPoint pos) {
   // The menu closes the text window for good; what was typed there is stored
   // before the menu takes the selection over.
-  if (ContextMenuMayOpen(*ed_) && memo_->Visible()) OnMemoLeft();
+  if (ContextMenuMayOpen(*ed_) && memo_->Visible()) OnTextWindowLeft();
   contextMenu_->Popup(field_->mapToGlobal(pos));
 }
 

@@ -18,7 +18,7 @@ namespace vlm {
 
 class ContextMenu;
 class FieldView;
-class MemoEdit;
+class TextWindowEdit;
 class QtHost;
 class QtTextMeasurer;
 
@@ -31,7 +31,7 @@ class MainWindow : public QMainWindow {
   Editor& editor() { return *ed_; }
   FieldView* Field() const { return field_; }
   QFrame* FieldPanel() const { return panel2_; }
-  MemoEdit* Memo() const { return memo_; }
+  TextWindowEdit* Memo() const { return memo_; }
   QLabel* StatusPanel(int i) const { return status_[i]; }
   QWidget* StatusBarWidget() const { return statusBar_; }
   QSplitter* Splitter() const { return splitter_; }
@@ -51,9 +51,9 @@ class MainWindow : public QMainWindow {
   // Stores an edit in progress, frees the sheet, writes the settings; runs once.
   void ShutDown();
   // The opening handlers of "Файл", "Правка", "Копия".
-  void RunM1();
-  void RunM3();
-  void RunM4();
+  void ApplyFileMenuRules();
+  void ApplyEditMenuRules();
+  void ApplyCopyMenuRules();
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override;
@@ -72,7 +72,7 @@ class MainWindow : public QMainWindow {
   // settings at start, handed back for writing at the end.
   void ApplyWindowSettings();
   void ReportWindowSettings();
-  void OnMemoLeft();
+  void OnTextWindowLeft();
   void OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
   void OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
   void OnWheel(int delta, Qt::KeyboardModifiers mods);
@@ -86,7 +86,7 @@ class MainWindow : public QMainWindow {
   QFrame* panel2_ = nullptr;
   FieldView* field_ = nullptr;
   QWidget* panel_ = nullptr;
-  MemoEdit* memo_ = nullptr;
+  TextWindowEdit* memo_ = nullptr;
   ContextMenu* contextMenu_ = nullptr;
   bool memoFocusedAtMenu_ = false;  // the text window had the keyboard when "Правка" opened
   QWidget* statusBar_ = nullptr;

@@ -9,7 +9,7 @@
 #include "app/MainWindow.h"
 #include "model/Ops.h"
 #include "app/FieldView.h"
-#include "app/MemoEdit.h"
+#include "app/TextWindowEdit.h"
 #include "commands/MainMenu.h"
 #include "draw/ImageExport.h"
 #include "commands/SizingCommands.h"
@@ -130,28 +130,28 @@ void MainWindow::BuildMenus() {
   actions_["M7"]->setShortcut(QKeySequence(Qt::Key_F1));
   for (auto& [name, a] : actions_) a->setShortcutContext(Qt::WindowShortcut);
 
-  connect(m1, &QMenu::aboutToShow, this, &MainWindow::RunM1);
-  connect(m3, &QMenu::aboutToShow, this, &MainWindow::RunM3);
-  connect(m4, &QMenu::aboutToShow, this, &MainWindow::RunM4);
+  connect(m1, &QMenu::aboutToShow, this, &MainWindow::ApplyFileMenuRules);
+  connect(m3, &QMenu::aboutToShow, this, &MainWindow::ApplyEditMenuRules);
+  connect(m4, &QMenu::aboutToShow, this, &MainWindow::ApplyCopyMenuRules);
 
   connect(actions_["M1E"], &QAction::triggered, this, [this] { close(); });
   connect(actions_["M7"], &QAction::triggered, this, &MainWindow::Help);
   connect(actions_["M31"], &QAction::triggered, this, [this] {
-    M31Click(*ed_);
+    ToggleEditing(*ed_);
     ApplyMenuState(UpdateMenuState(*ed_));
     ApplyOpeningRules();
   });
-  connect(actions_["M32"], &QAction::triggered, this, [this] { M32Click(*ed_); });
+  connect(actions_["M32"], &QAction::triggered, this, [this] { ToggleNotes(*ed_); });
   connect(actions_["M32A"], &QAction::triggered, this, [this] {
-    M32AClick(*ed_);
+    ToggleAssemblyLine(*ed_);
     ApplyOpeningRules();
   });
   connect(actions_["M32B"], &QAction::triggered, this, [this] {
-    M32BClick(*ed_);
+    ToggleMarkEditing(*ed_);
     ApplyOpeningRules();
   });
-  connect(actions_["M32C"], &QAction::triggered, this, [this] { M32CClick(*ed_); });
-  connect(actions_["New39"], &QAction::triggered, this, [this] { New39Click(*ed_); });
+  connect(actions_["M32C"], &QAction::triggered, this, [this] { ToggleIdentOrNumber(*ed_); });
+  connect(actions_["New39"], &QAction::triggered, this, [this] { ClearMarks(*ed_); });
   // Sheets and copies.
   auto command = [this](const char* name, std::function<void(Editor&)> run) {
     connect(actions_[QString::fromLatin1(name)], &QAction::triggered, this, [this, run] {
@@ -182,7 +182,7 @@ void MainWindow::BuildMenus() {
     ApplyOpeningRules();
   });
   connect(actions_["GrTip"], &QAction::triggered, this, [this] {
-    GrTipClick(*ed_, true);
+    ToggleDrawingStyle(*ed_);
     ApplyOpeningRules();
   });
   // Icon sizes: the selected icon narrower, wider, or its box a unit aside.
@@ -192,7 +192,7 @@ void MainWindow::BuildMenus() {
   connect(actions_["M5RR"], &QAction::triggered, this, [this] { ShiftIconRight(*ed_); });
   connect(actions_["M17"], &QAction::triggered, this, [this] {
     const QImage shown = field_->Image();
-    M17Click(*ed_, shown.isNull() ? nullptr : &shown);
+    ExportFieldPng(*ed_, shown.isNull() ? nullptr : &shown);
   });
   // The font commands act on the text window when it had the keyboard as
   // "Правка" opened, else on the graphics.
@@ -202,12 +202,12 @@ void MainWindow::BuildMenus() {
     const QFont initial = memoFocusedAtMenu_ ? memo_->font() : ed_->GraphicsFont;
     const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Шрифт"));
     if (!ok) return;
-    M3_78Click(*ed_, false, chosen, memoFocusedAtMenu_);
-    if (memoFocusedAtMenu_) memo_->setFont(ed_->MemoFont);
+    ApplyFont(*ed_, false, chosen, memoFocusedAtMenu_);
+    if (memoFocusedAtMenu_) memo_->setFont(ed_->TextWindowFont);
   });
   connect(actions_["M38"], &QAction::triggered, this, [this] {
-    M3_78Click(*ed_, true, QFont(), memoFocusedAtMenu_);
-    if (memoFocusedAtMenu_) memo_->setFont(ed_->MemoFont);
+    ApplyFont(*ed_, true, QFont(), memoFocusedAtMenu_);
+    if (memoFocusedAtMenu_) memo_->setFont(ed_->TextWindowFont);
   });
 }
 
@@ -222,14 +222,14 @@ void MainWindow::ApplyMenuState(const MenuState& state) {
   }
 }
 
-void MainWindow::RunM1() { ApplyMenuState(M1(*ed_)); }
-void MainWindow::RunM3() { ApplyMenuState(M3(*ed_)); }
-void MainWindow::RunM4() { ApplyMenuState(M4(*ed_)); }
+void MainWindow::ApplyFileMenuRules() { ApplyMenuState(FileMenuState(*ed_)); }
+void MainWindow::ApplyEditMenuRules() { ApplyMenuState(EditMenuState(*ed_)); }
+void MainWindow::ApplyCopyMenuRules() { ApplyMenuState(CopyMenuState(*ed_)); }
 
 void MainWindow::ApplyOpeningRules() {
-  RunM1();
-  RunM3();
-  RunM4();
+  ApplyFileMenuRules();
+  ApplyEditMenuRules();
+  ApplyCopyMenuRules();
   // While a menu is closed to the user its items are closed to their keys too.
   for (const char* menu : {"M1", "M3", "M4"}) {
     QMenu* m = menus_[QString::fromUtf8(menu)];

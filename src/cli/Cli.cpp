@@ -172,7 +172,7 @@ bool ReadInputSheet(Editor& ed, CliHost& host, const QString& path, QString* not
     Fail(QStringLiteral("no such sheet file: ") + path);
     return false;
   }
-  if (!ReadSheet(ed, path, note) || !ed.Sheet) {
+  if (!ReadSheet(ed, path, note) || !ed.CurrentSheet) {
     if (!host.shown) Fail(QStringLiteral("could not read the sheet: ") + path);
     return false;
   }
@@ -242,7 +242,7 @@ int RunCliCommand(const CliOptions& o) {
   ed.ProgramDir = history.path();
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
   RelayoutSheetOrReload(ed, true);
-  if (ed.EditFailed || !ed.Sheet) {
+  if (ed.EditFailed || !ed.CurrentSheet) {
     Fail(QStringLiteral("the layout gave up; nothing written"));
     return 1;
   }

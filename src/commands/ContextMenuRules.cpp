@@ -11,7 +11,7 @@ bool IsPlainKind(int k) {
          k == ikTimerStart;
 }
 bool IsGnomeKind(int k) { return k >= ikPointer && k <= ikTextAssembly; }
-bool IsKind(const tEl* e, int k) { return e && e->Kind == k; }
+bool IsKind(const Icon* e, int k) { return e && e->Kind == k; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ QString DeleteItemCaption(int kind) {
 
 bool ContextMenuMayOpen(Editor& ed) { return UpdateMenuState(ed).contextMenu; }
 
-MenuState PopupMenuPopup(Editor& ed) {
+MenuState ContextMenuState(Editor& ed) {
   MenuState st;
   auto set = [&st](const char* name, bool visible, bool enabled = true) {
     MenuItemState& it = st.items[QString::fromLatin1(name)];
@@ -38,7 +38,7 @@ MenuState PopupMenuPopup(Editor& ed) {
   auto enabled = [&st](const char* name) { return st.items[QString::fromLatin1(name)].enabled; };
 
   const int S = ed.SelKind;
-  tEl* I = ed.SelIcon;
+  Icon* I = ed.SelIcon;
   const int K = I ? I->Kind : 0;
   // The scheme counts only when something inside it or the scheme itself is selected.
   const bool hasScheme = S != selSheet && ed.SelScheme;
@@ -105,9 +105,9 @@ MenuState PopupMenuPopup(Editor& ed) {
   set("Izm04", silh, onIcon && K == ikAddress);
   bool swapBranch = false;
   if (onIcon && K == ikBranch && I->Up) {
-    tEl* above = I->Up;
-    tEl* r = above->Right;
-    tEl* last = r ? WalkToEnd(r, dDown) : nullptr;
+    Icon* above = I->Up;
+    Icon* r = above->Right;
+    Icon* last = r ? WalkToEnd(r, dDown) : nullptr;
     swapBranch = r && IsKind(r->Down, ikBranch) && IsKind(last, ikNode) && above->Left &&
                  IsKind(above->Left->Down, ikBranch);
   }

@@ -15,7 +15,7 @@ bool ContextMenuMayOpen(Editor& ed);
 // Sets the state of every item (keyed by the item's form name: "TchVV",
 // "New21", "Izm02", "DelEl", the separators "S1" ... "S5" ...), then clears the
 // text target (SelPart). The window hides the text window after it.
-MenuState PopupMenuPopup(Editor& ed);
+MenuState ContextMenuState(Editor& ed);
 
 // The caption of "DelEl" for an enabled delete item on an icon of the kind.
 QString DeleteItemCaption(int kind);

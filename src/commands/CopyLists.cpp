@@ -7,7 +7,7 @@ namespace vlm {
 
 namespace {
 
-void ShowCopyList(Editor& ed, MemoView& memo, int part, const QString& status) {
+void ShowCopyList(Editor& ed, TextWindowView& memo, int part, const QString& status) {
   ed.SelPart = part;
   ShowTexts(ed, memo);
   memo.SetText(BuildCopyList(ed));
@@ -16,19 +16,19 @@ void ShowCopyList(Editor& ed, MemoView& memo, int part, const QString& status) {
 
 }  // namespace
 
-void ListCopiesToGo(Editor& ed, MemoView& memo) {
+void ListCopiesToGo(Editor& ed, TextWindowView& memo) {
   ShowCopyList(ed, memo, spCopyGoTo, QStringLiteral(" Отметьте лист для перехода"));
 }
 
-void ListCopiesToDelete(Editor& ed, MemoView& memo) {
+void ListCopiesToDelete(Editor& ed, TextWindowView& memo) {
   ShowCopyList(ed, memo, spCopyDelete, QStringLiteral(" Отметьте удаляемые копии"));
 }
 
-void CopyListGoTo(Editor& ed, MemoView& memo) {
+void CopyListGoTo(Editor& ed, TextWindowView& memo) {
   GoToMarkedCopy(ed, memo.Text(), memo.SelectionStart(), memo.SelectionEnd());
 }
 
-void CopyListDelete(Editor& ed, MemoView& memo) {
+void CopyListDelete(Editor& ed, TextWindowView& memo) {
   DeleteMarkedCopies(ed, memo.Text(), memo.SelectionStart(), memo.SelectionEnd());
 }
 

@@ -23,22 +23,22 @@ const SingleItem kSingles[] = {
     {"New52", ikPause},
 };
 
-bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
 
 // From the corner where a loop's return line turns up (B): B's Up is a node C
 // whose Left is the loop entry L.
-tEl* LoopEntryFromCorner(tEl* b) {
+Icon* LoopEntryFromCorner(Icon* b) {
   if (!IsNode(b)) return nullptr;
-  tEl* c = b->Up;
+  Icon* c = b->Up;
   if (!IsNode(c)) return nullptr;
-  tEl* l = c->Left;
+  Icon* l = c->Left;
   if (!IsNode(l) || !l->LoopMark) return nullptr;
   return l;
 }
 
 // True when the selection is an entry point the items can be spliced into.
 bool EntrySelected(const Editor& ed) {
-  if (!ed.Sheet || !ed.SelIcon || !ed.SelScheme) return false;
+  if (!ed.CurrentSheet || !ed.SelIcon || !ed.SelScheme) return false;
   if (ed.SelKind == selEntryRight) return ed.SelIcon->Kind == ikQuestion && ed.SelIcon->Right;
   if (ed.SelKind == selEntryBelow) return ed.SelIcon->Down != nullptr;
   return false;
@@ -47,22 +47,22 @@ bool EntrySelected(const Editor& ed) {
 // The icons of an atom, created at the insertion point in the order given.
 struct Maker {
   Editor& ed;
-  tDr* s;
+  Scheme* s;
   int x, y;
-  tEl* operator()(uint8_t kind) const { return CreateIcon(ed, kind, x, y, s); }
+  Icon* operator()(uint8_t kind) const { return CreateIcon(ed, kind, x, y, s); }
 };
 
 // Builds the atom below e (old lower neighbour d); returns the icon to select
 // and fills the message. nullptr for an unknown item.
-tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* message) {
+Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QString* message) {
   const auto atom = [message](const char* name) {
     *message = QStringLiteral("Вставлен атом \"") + QString::fromUtf8(name) + QLatin1Char('"');
   };
   if (item == QLatin1String("New31")) {  // fork
-    tEl* q = make(ikQuestion);
-    tEl* r1 = make(ikNode);
-    tEl* r2 = make(ikNode);
-    tEl* m = make(ikNode);
+    Icon* q = make(ikQuestion);
+    Icon* r1 = make(ikNode);
+    Icon* r2 = make(ikNode);
+    Icon* m = make(ikNode);
     LinkIcons(e, dDown, q);
     LinkIcons(q, dRight, r1);
     LinkIcons(r1, dDown, r2);
@@ -73,10 +73,10 @@ tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* 
     return q;
   }
   if (item == QLatin1String("New33")) {  // ordinary loop
-    tEl* l = make(ikNode);
-    tEl* r1 = make(ikNode);
-    tEl* r2 = make(ikNode);
-    tEl* q = make(ikQuestion);
+    Icon* l = make(ikNode);
+    Icon* r1 = make(ikNode);
+    Icon* r2 = make(ikNode);
+    Icon* q = make(ikQuestion);
     LinkIcons(e, dDown, l);
     LinkIcons(l, dRight, r1);
     LinkIcons(r1, dDown, r2);
@@ -88,11 +88,11 @@ tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* 
     return q;
   }
   if (item == QLatin1String("New54")) {  // wait loop
-    tEl* l = make(ikNode);
-    tEl* p = make(ikPeriod);
-    tEl* r1 = make(ikNode);
-    tEl* r2 = make(ikNode);
-    tEl* q = make(ikQuestion);
+    Icon* l = make(ikNode);
+    Icon* p = make(ikPeriod);
+    Icon* r1 = make(ikNode);
+    Icon* r2 = make(ikNode);
+    Icon* q = make(ikQuestion);
     LinkIcons(e, dDown, l);
     LinkIcons(l, dRight, p);
     LinkIcons(p, dRight, r1);
@@ -105,13 +105,13 @@ tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* 
     return q;
   }
   if (item == QLatin1String("New32")) {  // switch
-    tEl* c = make(ikChoice);
-    tEl* u1 = make(ikNode);
-    tEl* u2 = make(ikNode);
-    tEl* v1 = make(ikCase);
-    tEl* v2 = make(ikCase);
-    tEl* w1 = make(ikNode);
-    tEl* w2 = make(ikNode);
+    Icon* c = make(ikChoice);
+    Icon* u1 = make(ikNode);
+    Icon* u2 = make(ikNode);
+    Icon* v1 = make(ikCase);
+    Icon* v2 = make(ikCase);
+    Icon* w1 = make(ikNode);
+    Icon* w2 = make(ikNode);
     LinkIcons(e, dDown, c);
     LinkIcons(c, dDown, u1);
     LinkIcons(u1, dDown, v1);
@@ -125,15 +125,15 @@ tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* 
     return c;
   }
   if (item == QLatin1String("New34")) {  // switching loop
-    tEl* l = make(ikNode);
-    tEl* c = make(ikChoice);
-    tEl* u1 = make(ikNode);
-    tEl* v1 = make(ikCase);
-    tEl* u2 = make(ikNode);
-    tEl* v2 = make(ikCase);
-    tEl* w2 = make(ikNode);
-    tEl* k1 = make(ikNode);
-    tEl* k2 = make(ikNode);
+    Icon* l = make(ikNode);
+    Icon* c = make(ikChoice);
+    Icon* u1 = make(ikNode);
+    Icon* v1 = make(ikCase);
+    Icon* u2 = make(ikNode);
+    Icon* v2 = make(ikCase);
+    Icon* w2 = make(ikNode);
+    Icon* k1 = make(ikNode);
+    Icon* k2 = make(ikNode);
     LinkIcons(e, dDown, l);
     LinkIcons(l, dDown, c);
     LinkIcons(c, dDown, u1);
@@ -150,8 +150,8 @@ tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* 
     return c;
   }
   if (item == QLatin1String("New35")) {  // FOR loop
-    tEl* f1 = make(ikForBegin);
-    tEl* f2 = make(ikForEnd);
+    Icon* f1 = make(ikForBegin);
+    Icon* f2 = make(ikForEnd);
     LinkIcons(e, dDown, f1);
     LinkIcons(f1, dDown, f2);
     LinkIcons(f2, dDown, d);
@@ -159,8 +159,8 @@ tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* 
     return f1;
   }
   if (item == QLatin1String("New48")) {  // memorizer
-    tEl* p = make(ikPointer);
-    tEl* m = make(ikMnemo);
+    Icon* p = make(ikPointer);
+    Icon* m = make(ikMnemo);
     LinkIcons(e, dDown, p);
     LinkIcons(p, dRight, m);
     LinkIcons(p, dDown, d);
@@ -169,7 +169,7 @@ tEl* BuildAtom(const QString& item, const Maker& make, tEl* e, tEl* d, QString* 
   }
   for (const SingleItem& si : kSingles) {
     if (item != QLatin1String(si.item)) continue;
-    tEl* i = make(si.kind);
+    Icon* i = make(si.kind);
     LinkIcons(e, dDown, i);
     LinkIcons(i, dDown, d);
     *message = QStringLiteral("Вставлена икона \"") + IconKindName(si.kind) + QLatin1Char('"');
@@ -193,13 +193,13 @@ const QStringList& InsertionItems() {
   return items;
 }
 
-tEl* OpenRightLane(Editor& ed) {
-  tEl* q = ed.SelIcon;
+Icon* OpenRightLane(Editor& ed) {
+  Icon* q = ed.SelIcon;
   if (ed.SelKind != selEntryRight || !q || q->Kind != ikQuestion || !q->Right) return nullptr;
-  tEl* r = q->Right;
+  Icon* r = q->Right;
   const int x = q->X + q->DxRight + ed.HalfUnit;
-  tEl* n1 = CreateIcon(ed, ikNode, x, q->Y, q->Scheme);
-  tEl* n2 = CreateIcon(ed, ikNode, x, q->Y, q->Scheme);
+  Icon* n1 = CreateIcon(ed, ikNode, x, q->Y, q->Owner);
+  Icon* n2 = CreateIcon(ed, ikNode, x, q->Y, q->Owner);
   LinkIcons(q, dRight, n1);
   q->EntryRight = false;
   LinkIcons(n1, dDown, n2);
@@ -209,20 +209,20 @@ tEl* OpenRightLane(Editor& ed) {
   return n1;
 }
 
-tEl* FindLoopEntry(tEl* entry) {
+Icon* FindLoopEntry(Icon* entry) {
   if (!entry) return nullptr;
-  tEl* a = entry->Down;
+  Icon* a = entry->Down;
   if (!IsNode(a)) return nullptr;
   return LoopEntryFromCorner(a->Right);
 }
 
-bool VvodAtomClick(Editor& ed, const QString& item) {
+bool InsertAtEntryPoint(Editor& ed, const QString& item) {
   if (!KnownItem(item) || !EntrySelected(ed)) return false;
   const bool period = item == QLatin1String("New54A");
   if (period) {
     // Decided before anything changes: at the entry point right of a Question
     // the lane to be opened would lead into the Question's right neighbour.
-    tEl* loop = ed.SelKind == selEntryRight ? LoopEntryFromCorner(ed.SelIcon->Right) : FindLoopEntry(ed.SelIcon);
+    Icon* loop = ed.SelKind == selEntryRight ? LoopEntryFromCorner(ed.SelIcon->Right) : FindLoopEntry(ed.SelIcon);
     if (!loop) {
       ed.host().ShowMessage(QStringLiteral("Нет петли цикла для иконы \"Период\""));
       ed.host().RequestRepaint();
@@ -230,16 +230,16 @@ bool VvodAtomClick(Editor& ed, const QString& item) {
     }
   }
   if (ed.SelKind == selEntryRight && !OpenRightLane(ed)) return false;
-  tEl* e = ed.SelIcon;
-  tEl* d = e->Down;
-  tDr* s = ed.SelScheme;
-  tEl* selected = nullptr;
+  Icon* e = ed.SelIcon;
+  Icon* d = e->Down;
+  Scheme* s = ed.SelScheme;
+  Icon* selected = nullptr;
   QString message;
   if (period) {
-    tEl* l = FindLoopEntry(e);
+    Icon* l = FindLoopEntry(e);
     if (!l) return false;  // cannot happen: checked above
-    tEl* c = l->Right;
-    tEl* p = CreateIcon(ed, ikPeriod, l->X + 2, l->Y, s);
+    Icon* c = l->Right;
+    Icon* p = CreateIcon(ed, ikPeriod, l->X + 2, l->Y, s);
     LinkIcons(l, dRight, p);
     LinkIcons(p, dRight, c);
     selected = p;

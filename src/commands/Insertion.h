@@ -15,16 +15,16 @@ const QStringList& InsertionItems();
 // nodes between the Question and its old right neighbour; the upper one
 // becomes the selected entry point below. Returns it (nullptr when the
 // selection is not such an entry point).
-tEl* OpenRightLane(Editor& ed);
+Icon* OpenRightLane(Editor& ed);
 
 // The loop entry node whose return line starts below `entry`: entry's Down is
 // a node A, A's Right a node B, B's Up a node C, C's Left a node L with
 // LoopMark. nullptr when the chain is broken anywhere.
-tEl* FindLoopEntry(tEl* entry);
+Icon* FindLoopEntry(Icon* entry);
 
 // Inserts the item ("New21" ... "New54A") at the selected entry point
 // (SelKind 5 or 6). Returns false when nothing was inserted (not an entry
 // point, an unknown item, or a refused Period).
-bool VvodAtomClick(Editor& ed, const QString& item);
+bool InsertAtEntryPoint(Editor& ed, const QString& item);
 
 }  // namespace vlm

@@ -22,15 +22,15 @@ MenuState Subset(Editor& ed, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-MenuState M1(Editor& ed) {
+MenuState FileMenuState(Editor& ed) {
   return Subset(ed, {"M1", "M12", "M13", "M14", "M15", "M16", "M18", "M1F", "M17", "M19", "M34", "M1E"});
 }
 
-MenuState M3(Editor& ed) {
+MenuState EditMenuState(Editor& ed) {
   return Subset(ed, {"M3", "M31", "M32B", "GrTip", "M32C", "M32", "M32A", "M35", "M35T", "New39", "M37", "M38"});
 }
 
-MenuState M4(Editor& ed) { return Subset(ed, {"M4", "M4V", "M2", "M21", "M20", "M1G"}); }
+MenuState CopyMenuState(Editor& ed) { return Subset(ed, {"M4", "M4V", "M2", "M21", "M20", "M1G"}); }
 
 QString WorkModeName(int mode) {
   switch (mode) {
@@ -40,7 +40,7 @@ QString WorkModeName(int mode) {
   return QStringLiteral("Кобальт");
 }
 
-void SetWorkMode(Editor& ed, MemoView& memo, QChar c) {
+void SetWorkMode(Editor& ed, TextWindowView& memo, QChar c) {
   const QChar u = c.toUpper();
   if (u == QLatin1Char('D')) {
     ed.WorkMode = wmDemo;
@@ -55,11 +55,11 @@ void SetWorkMode(Editor& ed, MemoView& memo, QChar c) {
   }
   // The text window closes without storing.
   ed.SelPart = spNone;
-  MemoExit(ed, memo);
+  LeaveTextWindow(ed, memo);
   ed.host().RequestRepaint();
 }
 
-bool KeyboardHook(Editor& ed, MemoView& memo, int key, bool shift) {
+bool KeyboardHook(Editor& ed, TextWindowView& memo, int key, bool shift) {
   if (memo.HasFocus()) return false;
   switch (key) {
     case Qt::Key_Escape:

@@ -1,6 +1,6 @@
 #pragma once
-// The main menu's rules: which items the opening handlers of "Файл" (M1),
-// "Правка" (M3) and "Копия" (M4) show, enable, tick and caption; the working
+// The main menu's rules: which items the opening handlers of "Файл" (FileMenuState),
+// "Правка" (EditMenuState) and "Копия" (CopyMenuState) show, enable, tick and caption; the working
 // modes; the application-wide keyboard hook.
 #include <QChar>
 
@@ -9,25 +9,25 @@
 
 namespace vlm {
 
-class MemoView;
+class TextWindowView;
 
-// The opening handlers of "Файл" (M1), "Правка" (M3) and "Копия" (M4): the
+// The opening handlers of "Файл" (FileMenuState), "Правка" (EditMenuState) and "Копия" (CopyMenuState): the
 // state of the menu and its items, by the rules every repaint applies too.
-MenuState M1(Editor& ed);
-MenuState M3(Editor& ed);
-MenuState M4(Editor& ed);
+MenuState FileMenuState(Editor& ed);
+MenuState EditMenuState(Editor& ed);
+MenuState CopyMenuState(Editor& ed);
 
 // "Кобальт", "Учеба", "Демонстрация".
 QString WorkModeName(int mode);
 
 // Chooses the working mode from a letter (D demonstration, U study, any other
 // full), closes the text window without storing and repaints.
-void SetWorkMode(Editor& ed, MemoView& memo, QChar c);
+void SetWorkMode(Editor& ed, TextWindowView& memo, QChar c);
 
 // Sees every key pressed in the application (Qt::Key codes); the window passes
 // nothing while the text window has the focus. Escape ends assembly editing
 // and cancels a pick, Shift+D/G/U choose the mode, arrows move. True when the
 // key was one of these.
-bool KeyboardHook(Editor& ed, MemoView& memo, int key, bool shift);
+bool KeyboardHook(Editor& ed, TextWindowView& memo, int key, bool shift);
 
 }  // namespace vlm

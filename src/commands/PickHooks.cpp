@@ -6,20 +6,20 @@ namespace vlm {
 
 QString PickPrompt(int pick) {
   switch (pick) {
-    case pickIzm04: return QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена");
-    case pickIzm05: return QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена");
-    case pickIzm06:
+    case pickBranchForAddress: return QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена");
+    case pickReplantLiana: return QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена");
+    case pickGroundLiana:
       return QStringLiteral(" Выбери место заземления лианы ниже линии \"Силуэта\". ESC-отмена");
-    case pickIzm07:
-    case pickIzm08: return QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена");
-    case pickIzm11: return QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена");
+    case pickCutBlock:
+    case pickCopyBlock: return QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена");
+    case pickSwapForkExits: return QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена");
   }
   return {};
 }
 
 // No two-click command exists yet: nothing sets PendingPick, so the hooks
 // below are never reached with a pick pending.
-void OfferPick(Editor&, tEl*) {}
+void OfferPick(Editor&, Icon*) {}
 void ExtendLianaHook(Editor&) {}
 void TakeBackLianaStepHook(Editor&) {}
 void AddAssemblyItemHook(Editor&) {}

@@ -10,15 +10,15 @@ namespace vlm {
 // Values of PendingPick: the context-menu item whose command waits for a pick.
 enum PickCommand : int {
   pickNone = 0,
-  pickIzm04 = 4,   // "Адрес: выбрать ветку"
-  pickIzm05 = 5,   // "Точка ввода: пересадить лиану в точку ввода"
-  pickIzm06 = 6,   // "Точка ввода: заземлить лиану. Новый \"Адрес\""
-  pickIzm07 = 7,   // "Икона, точки ввода: вырезать блок"
-  pickIzm08 = 8,   // "Икона, точки ввода: копировать блок"
-  pickIzm11 = 11,  // "Развилка: рокировка выходов"
+  pickBranchForAddress = 4,   // "Адрес: выбрать ветку"
+  pickReplantLiana = 5,   // "Точка ввода: пересадить лиану в точку ввода"
+  pickGroundLiana = 6,   // "Точка ввода: заземлить лиану. Новый \"Адрес\""
+  pickCutBlock = 7,   // "Икона, точки ввода: вырезать блок"
+  pickCopyBlock = 8,   // "Икона, точки ввода: копировать блок"
+  pickSwapForkExits = 11,  // "Развилка: рокировка выходов"
 };
 
-inline bool IsLianaPick(int pick) { return pick == pickIzm05 || pick == pickIzm06; }
+inline bool IsLianaPick(int pick) { return pick == pickReplantLiana || pick == pickGroundLiana; }
 
 // The prompt shown in status panel 1 while the pick waits; empty for no pick.
 QString PickPrompt(int pick);
@@ -26,7 +26,7 @@ QString PickPrompt(int pick);
 // Offers the icon to the pending command (PickBranchForAddress, ReplantLiana,
 // GroundLiana, CutBlock, CopyBlock, SwapForkExits). The command clears
 // PendingPick when it has finished.
-void OfferPick(Editor& ed, tEl* icon);
+void OfferPick(Editor& ed, Icon* icon);
 // A left click while a liana pick is pending: the loose end goes one step on.
 void ExtendLianaHook(Editor& ed);
 // A right click while a liana pick is pending: one step back.

@@ -13,10 +13,10 @@ namespace vlm {
 
 namespace {
 
-bool Hit(Editor& ed, tEl* e, int selKind, const char* status) {
+bool Hit(Editor& ed, Icon* e, int selKind, const char* status) {
   ed.SelKind = selKind;
   ed.SelIcon = e;
-  ed.SelScheme = e->Scheme;
+  ed.SelScheme = e->Owner;
   ed.host().SetStatus(0, QString::fromUtf8(status));
   return true;
 }
@@ -35,20 +35,20 @@ bool InRect(const Editor& ed, int left, int top, int right, int bottom) {
   return left <= ed.ClickX && ed.ClickX <= right && top <= ed.ClickY && ed.ClickY <= bottom;
 }
 
-bool HitEntryPoint(Editor& ed, tEl* e) {
+bool HitEntryPoint(Editor& ed, Icon* e) {
   const int H = ed.HalfUnit;
   if (e->EntryRight && NearPoint(ed, e->BoxRight() + H, e->Y)) return Hit(ed, e, selEntryRight, " Точка ввода");
   if (e->EntryBelow && NearPoint(ed, e->X, e->BoxBottom() + H)) return Hit(ed, e, selEntryBelow, " Точка ввода");
   return false;
 }
 
-bool HitNode(Editor& ed, tEl* e) {
-  if (e->Scheme && e->Scheme->Kind == skGnome) return false;
+bool HitNode(Editor& ed, Icon* e) {
+  if (e->Owner && e->Owner->Kind == skGnome) return false;
   if (!NearPoint(ed, e->X, e->Y)) return false;
   return Hit(ed, e, selNode, " Узел");
 }
 
-bool HitSchemeMarkers(Editor& ed, tEl* e) {
+bool HitSchemeMarkers(Editor& ed, Icon* e) {
   static const struct { int dx, part; const char* status; } kMarkers[] = {
       {30, spMgmtNote, " Схема, упр. примечание"},
       {18, spAlgNote, " Схема, алг. примечание"},
@@ -63,7 +63,7 @@ bool HitSchemeMarkers(Editor& ed, tEl* e) {
   return false;
 }
 
-bool HitNoteMarkers(Editor& ed, tEl* e) {
+bool HitNoteMarkers(Editor& ed, Icon* e) {
   static const struct { int dx, part; const char* status; } kMarkers[] = {
       {-30, spMgmtNote, " Икона, упр. примечание"},
       {-18, spAlgNote, " Икона, алг. примечание"},
@@ -81,13 +81,13 @@ bool HitNoteMarkers(Editor& ed, tEl* e) {
   return false;
 }
 
-bool HitIconText(Editor& ed, tEl* e) {
+bool HitIconText(Editor& ed, Icon* e) {
   if (!InRect(ed, e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom())) return false;
   ed.SelPart = HasTwoTexts(e->Kind) && ed.ClickY > e->Y ? spText2 : spText1;
   return Hit(ed, e, selIcon, " Икона, текст");
 }
 
-bool HitIdent(Editor& ed, tEl* e) {
+bool HitIdent(Editor& ed, Icon* e) {
   const int H = ed.HalfUnit;
   const int T = e->BoxTop();
   int left, right = e->BoxRight();
@@ -110,7 +110,7 @@ bool HitIdent(Editor& ed, tEl* e) {
   return Hit(ed, e, selIcon, " Икона, идентификатор");
 }
 
-bool HitMark(Editor& ed, tEl* e) {
+bool HitMark(Editor& ed, Icon* e) {
   const int L = e->BoxLeft();
   if (!InRect(ed, L - ed.HalfUnit, e->BoxTop(), L, e->BoxBottom())) return false;
   e->Marked = !e->Marked;
@@ -144,11 +144,11 @@ bool HitScheme(Editor& ed) {
   const int U = ed.UnitSize;
   const int x = ed.ClickX, y = ed.ClickY;
   for (const auto& p : ed.IconList) {
-    const tEl* e = p.get();
+    const Icon* e = p.get();
     if (e->Kind == ikNode) continue;
     if (!RectsOverlap(e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), x - U, y - U, x + U, y + U)) continue;
     ed.SelKind = selScheme;
-    ed.SelScheme = e->Scheme;
+    ed.SelScheme = e->Owner;
     ed.host().SetStatus(0, QStringLiteral(" Схема"));
     return true;
   }
@@ -156,10 +156,10 @@ bool HitScheme(Editor& ed) {
   return false;
 }
 
-void HandleClick(Editor& ed, MemoView& memo) {
+void HandleClick(Editor& ed, TextWindowView& memo) {
   // Leaving the text window stores what was typed there.
   if (memo.HasFocus()) {
-    MemoExit(ed, memo);
+    LeaveTextWindow(ed, memo);
   } else {
     memo.SetVisible(false);
     memo.SetSplitterVisible(false);
@@ -173,7 +173,7 @@ void HandleClick(Editor& ed, MemoView& memo) {
 
   // The list may change under a pick command: walk it by position.
   for (size_t i = 0; i < ed.IconList.size(); ++i) {
-    tEl* e = ed.IconList[i].get();
+    Icon* e = ed.IconList[i].get();
     if (ed.EditAllowed && ed.PendingPick != pickNone) {
       OfferPick(ed, e);
       if (ed.PendingPick == pickNone) {
@@ -209,7 +209,7 @@ void HandleClick(Editor& ed, MemoView& memo) {
   if (ed.PendingPick != pickNone) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
 }
 
-void PointerDown(Editor& ed, MemoView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos) {
+void PointerDown(Editor& ed, TextWindowView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos) {
   ed.ClickX = x;
   ed.ClickY = y;
   if (button == PointerButton::Left && !ctrl) {
@@ -268,7 +268,7 @@ void HandleArrowKey(Editor& ed, int dir, bool shift) {
   const int dx = dir == dLeft ? -1 : dir == dRight ? 1 : 0;
   const int dy = dir == dUp ? -1 : dir == dDown ? 1 : 0;
   const bool horizontal = dx != 0;
-  tEl* e = ed.SelIcon;
+  Icon* e = ed.SelIcon;
   switch (ed.SelKind) {
     case selSheet:
       for (const auto& s : ed.SchemeList) MoveSchemeTo(ed, s.get(), s->BoundLeft + dx * a, s->BoundTop + dy * a);

@@ -10,7 +10,7 @@
 
 namespace vlm {
 
-class MemoView;
+class TextWindowView;
 
 // |ClickX - x| <= 5 and |ClickY - y| <= 5.
 bool NearPoint(const Editor& ed, int x, int y);
@@ -18,25 +18,25 @@ bool NearPoint(const Editor& ed, int x, int y);
 bool InRect(const Editor& ed, int left, int top, int right, int bottom);
 
 // The hit tests of one icon; each sets the selection and status panel 0 on a hit.
-bool HitEntryPoint(Editor& ed, tEl* e);
-bool HitNode(Editor& ed, tEl* e);
-bool HitSchemeMarkers(Editor& ed, tEl* e);
-bool HitNoteMarkers(Editor& ed, tEl* e);
-bool HitIconText(Editor& ed, tEl* e);
-bool HitIdent(Editor& ed, tEl* e);
-bool HitMark(Editor& ed, tEl* e);
+bool HitEntryPoint(Editor& ed, Icon* e);
+bool HitNode(Editor& ed, Icon* e);
+bool HitSchemeMarkers(Editor& ed, Icon* e);
+bool HitNoteMarkers(Editor& ed, Icon* e);
+bool HitIconText(Editor& ed, Icon* e);
+bool HitIdent(Editor& ed, Icon* e);
+bool HitMark(Editor& ed, Icon* e);
 // The hit tests of the sheet.
 bool HitSheetMarkers(Editor& ed);
 bool HitBands(Editor& ed);
 bool HitScheme(Editor& ed);
 
 // A left click without Ctrl at (ClickX, ClickY).
-void HandleClick(Editor& ed, MemoView& memo);
+void HandleClick(Editor& ed, TextWindowView& memo);
 
 enum class PointerButton { Left, Right, Middle };
 
 // Mouse down on the field at (x, y); `fieldPos` is the field's place in its panel.
-void PointerDown(Editor& ed, MemoView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos);
+void PointerDown(Editor& ed, TextWindowView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos);
 // Mouse move: the position goes to status panel 2; while the field is dragged
 // the result is its new place (else `fieldPos` unchanged). `dragButtons` says
 // whether the middle button, or the left one with Ctrl, is still held.

@@ -91,14 +91,14 @@ int LineStartOf(const QString& text, int pos) {
 QString SheetFileFilter() { return QStringLiteral("Велмор файл (*.vlm)"); }
 
 bool SheetFileExists(const Editor& ed) {
-  return ed.Sheet && !ed.Sheet->FileName.isEmpty() && QFileInfo(ed.Sheet->FileName).isFile();
+  return ed.CurrentSheet && !ed.CurrentSheet->FileName.isEmpty() && QFileInfo(ed.CurrentSheet->FileName).isFile();
 }
 
 bool SheetFileReadOnly(const Editor& ed) {
   // The read-only attribute is the absence of every write bit (the owner's
   // access alone would say "writable" to the super-user).
   const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  return SheetFileExists(ed) && !(QFileInfo(ed.Sheet->FileName).permissions() & write);
+  return SheetFileExists(ed) && !(QFileInfo(ed.CurrentSheet->FileName).permissions() & write);
 }
 
 void NewSheet(Editor& ed) {
@@ -111,9 +111,9 @@ void NewSheet(Editor& ed) {
   }
   FreeSheet(ed);
   CreateSheet(ed);
-  ed.Sheet->FileName = name;
-  ed.Sheet->ChangeNote = QStringLiteral("Новый лист");
-  WriteSheet(ed, ed.Sheet->FileName);
+  ed.CurrentSheet->FileName = name;
+  ed.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
+  WriteSheet(ed, ed.CurrentSheet->FileName);
   CommitChange(ed, QStringLiteral(" Новый лист"));
   ed.host().RequestRepaint();
   ed.host().RequestResize();
@@ -128,36 +128,36 @@ void OpenSheet(Editor& ed) {
     return;
   }
   if (!ReadSheet(ed, name)) return;
-  ed.Sheet->FileName = name;
+  ed.CurrentSheet->FileName = name;
   CommitChange(ed, QStringLiteral(" Лист из файла"));
   ed.host().RequestResize();
 }
 
 void SaveCopy(Editor& ed) {
-  if (!ed.Sheet) return;
-  ed.Sheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
-  if (WriteSheet(ed, ed.Sheet->FileName))
-    ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.Sheet->FileName);
+  if (!ed.CurrentSheet) return;
+  ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
+  if (WriteSheet(ed, ed.CurrentSheet->FileName))
+    ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.CurrentSheet->FileName);
 }
 
 void SaveCopyAs(Editor& ed) {
-  if (!ed.Sheet) return;
-  const QString old = ed.Sheet->FileName;
+  if (!ed.CurrentSheet) return;
+  const QString old = ed.CurrentSheet->FileName;
   const QString name = ed.host().SaveFileDialog(
       QStringLiteral("Сохранить текущую копию в  ... Выберите каталог, введите имя."), SheetFileFilter(),
       old.isEmpty() ? ed.ProgramDir : QFileInfo(old).absolutePath());
   if (name.isEmpty()) return;
-  ed.Sheet->FileName = name;
-  ed.Sheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
+  ed.CurrentSheet->FileName = name;
+  ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
   if (WriteSheet(ed, name))
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
   else
-    ed.Sheet->FileName = old;
+    ed.CurrentSheet->FileName = old;
 }
 
 void ToggleReadOnly(Editor& ed, bool checked) {
   if (!SheetFileExists(ed)) return;
-  QFile f(ed.Sheet->FileName);
+  QFile f(ed.CurrentSheet->FileName);
   const QFileDevice::Permissions read =
       QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
   if (checked)

@@ -33,14 +33,14 @@ WidthGroup GroupOf(int kind) {
   }
 }
 
-void FinishSizeChange(Editor& ed, tEl* e) {
-  if (!RelayoutOrReload(ed, e->Scheme, false)) return;
+void FinishSizeChange(Editor& ed, Icon* e) {
+  if (!RelayoutOrReload(ed, e->Owner, false)) return;
   CommitTextChange(ed, QStringLiteral(" Изменены размеры иконы"));
 }
 
 void ChangeWidth(Editor& ed, int c) {
-  tEl* e = ed.SelIcon;
-  if (!e || !e->Scheme) return;
+  Icon* e = ed.SelIcon;
+  if (!e || !e->Owner) return;
   const int U = ed.UnitSize;
   int left = e->DxLeft, right = e->DxRight;
   switch (GroupOf(e->Kind)) {
@@ -63,7 +63,7 @@ void ChangeWidth(Editor& ed, int c) {
       right += c;
       // The pointer never gets narrower than a side icon may.
       if (right < 2 * U) return;
-      tEl* target = e->Right;
+      Icon* target = e->Right;
       if (target) {
         const int edge = target->X + target->DxRight;
         if (e->X + right + 3 * U > edge) return;
@@ -86,8 +86,8 @@ bool CanShift(int kind) {
 }
 
 void Shift(Editor& ed, int d) {
-  tEl* e = ed.SelIcon;
-  if (!e || !e->Scheme || !CanShift(e->Kind)) return;
+  Icon* e = ed.SelIcon;
+  if (!e || !e->Owner || !CanShift(e->Kind)) return;
   const int U = ed.UnitSize;
   if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return;
   e->DxLeft += d * U;

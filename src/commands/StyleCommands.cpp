@@ -8,10 +8,10 @@
 
 namespace vlm {
 
-void GrTipClick(Editor& ed, bool fromMenu) {
-  if (fromMenu) ed.PosterStyle = !ed.PosterStyle;
+void ToggleDrawingStyle(Editor& ed) {
+  ed.PosterStyle = !ed.PosterStyle;
   LoadDrawingStyle(ed);
-  if (fromMenu) ed.host().RequestRepaint();
+  ed.host().RequestRepaint();
 }
 
 bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
@@ -31,10 +31,10 @@ bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
   return true;
 }
 
-void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused) {
+void ApplyFont(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused) {
   const QFont font = useDefault ? ed.DefaultFont : chosen;
   if (textWindowFocused) {
-    ed.MemoFont = font;
+    ed.TextWindowFont = font;
     return;
   }
   ChangeGraphicsFont(ed, font);

@@ -7,10 +7,9 @@
 
 namespace vlm {
 
-// The style switch "Плакат <--> Чертеж". From the menu it toggles the tick and
-// asks for a repaint; without (fromMenu false) it only loads the colours of
-// the style ticked now.
-void GrTipClick(Editor& ed, bool fromMenu);
+// "Плакат <--> Чертеж": the other drawing style's colours and widths, and a
+// repaint.
+void ToggleDrawingStyle(Editor& ed);
 
 // The new graphics font: applied only while editing is allowed. The widths of
 // all icons keep their number of units, every icon is measured again, the
@@ -21,6 +20,6 @@ bool ChangeGraphicsFont(Editor& ed, const QFont& font);
 // and "Установить шрифт по умолчанию" (M38, `useDefault`: DefaultFont). With
 // the text window focused the font becomes the text window's; otherwise it is
 // the graphics font.
-void M3_78Click(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused);
+void ApplyFont(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused);
 
 }  // namespace vlm

@@ -14,24 +14,24 @@ namespace {
 
 // Creates the template's icons in their file order and links them; returns the
 // head icon.
-tEl* BuildPrimitive(Editor& ed, tDr* s, int x, int y) {
-  tEl* h = CreateIcon(ed, ikHeader, x, y, s);
-  tEl* e = CreateIcon(ed, ikEnd, x, y, s);
+Icon* BuildPrimitive(Editor& ed, Scheme* s, int x, int y) {
+  Icon* h = CreateIcon(ed, ikHeader, x, y, s);
+  Icon* e = CreateIcon(ed, ikEnd, x, y, s);
   LinkIcons(h, dDown, e);
   return h;
 }
 
-tEl* BuildSilhouette(Editor& ed, tDr* s, int x, int y) {
-  tEl* h = CreateIcon(ed, ikHeader, x, y, s);
-  tEl* t1 = CreateIcon(ed, ikNode, x, y, s);
-  tEl* b1 = CreateIcon(ed, ikBranch, x, y, s);
-  tEl* a1 = CreateIcon(ed, ikAddress, x, y, s);
-  tEl* n1 = CreateIcon(ed, ikNode, x, y, s);
-  tEl* n2 = CreateIcon(ed, ikNode, x, y, s);
-  tEl* n3 = CreateIcon(ed, ikNode, x, y, s);
-  tEl* t2 = CreateIcon(ed, ikNode, x, y, s);
-  tEl* b2 = CreateIcon(ed, ikBranch, x, y, s);
-  tEl* e = CreateIcon(ed, ikEnd, x, y, s);
+Icon* BuildSilhouette(Editor& ed, Scheme* s, int x, int y) {
+  Icon* h = CreateIcon(ed, ikHeader, x, y, s);
+  Icon* t1 = CreateIcon(ed, ikNode, x, y, s);
+  Icon* b1 = CreateIcon(ed, ikBranch, x, y, s);
+  Icon* a1 = CreateIcon(ed, ikAddress, x, y, s);
+  Icon* n1 = CreateIcon(ed, ikNode, x, y, s);
+  Icon* n2 = CreateIcon(ed, ikNode, x, y, s);
+  Icon* n3 = CreateIcon(ed, ikNode, x, y, s);
+  Icon* t2 = CreateIcon(ed, ikNode, x, y, s);
+  Icon* b2 = CreateIcon(ed, ikBranch, x, y, s);
+  Icon* e = CreateIcon(ed, ikEnd, x, y, s);
   LinkIcons(h, dDown, t1);
   LinkIcons(t1, dDown, b1);
   LinkIcons(b1, dDown, a1);
@@ -45,10 +45,10 @@ tEl* BuildSilhouette(Editor& ed, tDr* s, int x, int y) {
   return h;
 }
 
-tEl* BuildGnome(Editor& ed, tDr* s, int x, int y) {
-  tEl* n1 = CreateIcon(ed, ikNode, x, y, s);
-  tEl* c = CreateIcon(ed, ikComment2, x, y, s);
-  tEl* n2 = CreateIcon(ed, ikNode, x, y, s);
+Icon* BuildGnome(Editor& ed, Scheme* s, int x, int y) {
+  Icon* n1 = CreateIcon(ed, ikNode, x, y, s);
+  Icon* c = CreateIcon(ed, ikComment2, x, y, s);
+  Icon* n2 = CreateIcon(ed, ikNode, x, y, s);
   LinkIcons(n1, dDown, c);
   LinkIcons(c, dDown, n2);
   return c;
@@ -56,16 +56,16 @@ tEl* BuildGnome(Editor& ed, tDr* s, int x, int y) {
 
 }  // namespace
 
-tDr* VvodDrClick(Editor& ed, const QString& item) {
-  if (!ed.Sheet) return nullptr;
+Scheme* InsertScheme(Editor& ed, const QString& item) {
+  if (!ed.CurrentSheet) return nullptr;
   uint8_t kind = skGnome;
   if (item == QLatin1String("New12"))
     kind = skPrimitive;
   else if (item == QLatin1String("New11"))
     kind = skSilhouette;
   const int x = ed.ClickX, y = ed.ClickY;
-  tDr* s = CreateScheme(ed, kind);
-  tEl* head = nullptr;
+  Scheme* s = CreateScheme(ed, kind);
+  Icon* head = nullptr;
   switch (kind) {
     case skPrimitive: head = BuildPrimitive(ed, s, x, y); break;
     case skSilhouette: head = BuildSilhouette(ed, s, x, y); break;
@@ -84,8 +84,8 @@ tDr* VvodDrClick(Editor& ed, const QString& item) {
   return s;
 }
 
-bool Del07Click(Editor& ed) {
-  if (!ed.Sheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
+bool DeleteScheme(Editor& ed) {
+  if (!ed.CurrentSheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
   DestroyScheme(ed, ed.SelScheme);
   ed.SelScheme = nullptr;
   ed.SelIcon = nullptr;
@@ -94,17 +94,17 @@ bool Del07Click(Editor& ed) {
   return true;
 }
 
-bool New49Click(Editor& ed) {
-  if (!ed.Sheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
+bool ToggleSchemeFrame(Editor& ed) {
+  if (!ed.CurrentSheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
   ed.SelScheme->Framed = !ed.SelScheme->Framed;
   if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
   CommitTextChange(ed, QStringLiteral(" Изменена рамка к схеме"));
   return true;
 }
 
-bool New55Click(Editor& ed) {
-  if (!ed.Sheet || ed.SelKind != selIcon || !ed.SelIcon || !ed.SelScheme) return false;
-  tEl* e = ed.SelIcon;
+bool ToggleTextFrame(Editor& ed) {
+  if (!ed.CurrentSheet || ed.SelKind != selIcon || !ed.SelIcon || !ed.SelScheme) return false;
+  Icon* e = ed.SelIcon;
   if (e->Kind == ikText)
     e->Kind = ikFramedText;
   else if (e->Kind == ikFramedText)

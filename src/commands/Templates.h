@@ -9,12 +9,12 @@ namespace vlm {
 // Inserts a new scheme at (ClickX, ClickY): "New12" a Primitive, "New11" a
 // Silhouette, any other item a Gnome. Returns the new scheme, or nullptr when
 // no sheet is open.
-tDr* VvodDrClick(Editor& ed, const QString& item);
+Scheme* InsertScheme(Editor& ed, const QString& item);
 // Deletes the selected scheme ("Схема: удалить").
-bool Del07Click(Editor& ed);
+bool DeleteScheme(Editor& ed);
 // Frame around the selected scheme on / off.
-bool New49Click(Editor& ed);
+bool ToggleSchemeFrame(Editor& ed);
 // The selected free text framed / unframed.
-bool New55Click(Editor& ed);
+bool ToggleTextFrame(Editor& ed);
 
 }  // namespace vlm

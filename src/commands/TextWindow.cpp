@@ -14,23 +14,23 @@ namespace {
 // The note field of the owner the selection names: the sheet, the scheme or
 // the icon; nullptr for any other selection.
 QString* NoteField(Editor& ed, int selPart) {
-  QString tLt::*sheetNote = nullptr;
-  QString tDr::*schemeNote = nullptr;
-  QString tEl::*iconNote = nullptr;
+  QString Sheet::*sheetNote = nullptr;
+  QString Scheme::*schemeNote = nullptr;
+  QString Icon::*iconNote = nullptr;
   switch (selPart) {
     case spAlgNote:
-      sheetNote = &tLt::AlgNote, schemeNote = &tDr::AlgNote, iconNote = &tEl::AlgNote;
+      sheetNote = &Sheet::AlgNote, schemeNote = &Scheme::AlgNote, iconNote = &Icon::AlgNote;
       break;
     case spMgmtNote:
-      sheetNote = &tLt::MgmtNote, schemeNote = &tDr::MgmtNote, iconNote = &tEl::MgmtNote;
+      sheetNote = &Sheet::MgmtNote, schemeNote = &Scheme::MgmtNote, iconNote = &Icon::MgmtNote;
       break;
     case spCodeNote:
-      sheetNote = &tLt::CodeNote, schemeNote = &tDr::CodeNote, iconNote = &tEl::CodeNote;
+      sheetNote = &Sheet::CodeNote, schemeNote = &Scheme::CodeNote, iconNote = &Icon::CodeNote;
       break;
     default: return nullptr;
   }
   switch (ed.SelKind) {
-    case selSheet: return ed.Sheet ? &(ed.Sheet.get()->*sheetNote) : nullptr;
+    case selSheet: return ed.CurrentSheet ? &(ed.CurrentSheet.get()->*sheetNote) : nullptr;
     case selScheme: return ed.SelScheme ? &(ed.SelScheme->*schemeNote) : nullptr;
     case selIcon: return ed.SelIcon ? &(ed.SelIcon->*iconNote) : nullptr;
   }
@@ -55,7 +55,7 @@ QString TrimControl(const QString& s) {
   return s.mid(a, b - a);
 }
 
-void HideMemo(Editor& ed, MemoView& memo) {
+void HideMemo(Editor& ed, TextWindowView& memo) {
   memo.SetVisible(false);
   memo.SetSplitterVisible(false);
   memo.SetPanelHeight(0);
@@ -97,11 +97,11 @@ QString TextCaption(const Editor& ed, int selPart) {
   return {};
 }
 
-int MemoPanelHeight(int fontPixelHeight, int lines) {
+int TextPanelHeight(int fontPixelHeight, int lines) {
   return std::min(10, std::max(0, lines) + 1) * (3 + fontPixelHeight) + 40;
 }
 
-void ShowTexts(Editor& ed, MemoView& memo) {
+void ShowTexts(Editor& ed, TextWindowView& memo) {
   const int part = ed.SelPart;
   bool editable = ed.EditAllowed;
   if (part == spText1 && ed.SelIcon && (ed.SelIcon->Kind == ikEnd || ed.SelIcon->Kind == ikAddress))
@@ -122,7 +122,7 @@ void ShowTexts(Editor& ed, MemoView& memo) {
       caption = TextCaption(ed, part);
       break;
     case spFooters:
-      if (ed.Sheet) memo.SetText(CommaToLines(ed.Sheet->Footers));
+      if (ed.CurrentSheet) memo.SetText(CommaToLines(ed.CurrentSheet->Footers));
       caption = TextCaption(ed, part);
       break;
     case spAssembly:
@@ -144,33 +144,33 @@ void ShowTexts(Editor& ed, MemoView& memo) {
     case spCopyGoTo:
     case spCopyDelete:
       memo.SetReadOnly(true);
-      memo.SetColors(ed.Style.colProch, ed.Style.colProchTx);
+      memo.SetColors(ed.Style.OtherFill, ed.Style.OtherText);
       memo.SetVisible(true);
       memo.SetSplitterVisible(true);
-      memo.SetPanelHeight(MemoPanelHeight(memo.FontPixelHeight(), 9));
+      memo.SetPanelHeight(TextPanelHeight(memo.FontPixelHeight(), 9));
       ed.TextWindowVisible = true;
       return;
     default: return;
   }
   memo.SetReadOnly(!editable);
   if (editable)
-    memo.SetColors(ed.Style.colVybr, ed.Style.colVybrTx);
+    memo.SetColors(ed.Style.SelectionFill, ed.Style.SelectionText);
   else
-    memo.SetColors(ed.Style.colIc, ed.Style.colIcTx);
+    memo.SetColors(ed.Style.IconFill, ed.Style.IconText);
 
   memo.SetVisible(true);
   if (!editable && memo.Text().isEmpty()) memo.SetVisible(false);
   const bool shown = memo.Visible();
   ed.TextWindowVisible = shown;
   memo.SetSplitterVisible(shown);
-  memo.SetPanelHeight(shown ? MemoPanelHeight(memo.FontPixelHeight(), memo.DisplayedLines()) : 0);
+  memo.SetPanelHeight(shown ? TextPanelHeight(memo.FontPixelHeight(), memo.DisplayedLines()) : 0);
   if (!shown)
     ed.host().SetStatus(1, QString());
   else
     ed.host().SetStatus(1, (editable ? QStringLiteral(" Редактирование. ") : QStringLiteral(" Просмотр. ")) + caption);
 }
 
-void MemoExit(Editor& ed, MemoView& memo) {
+void LeaveTextWindow(Editor& ed, TextWindowView& memo) {
   HideMemo(ed, memo);
   if (ed.SelPart == spCopyGoTo) {
     CopyListGoTo(ed, memo);
@@ -196,7 +196,7 @@ void MemoExit(Editor& ed, MemoView& memo) {
     }
     case spText1:
     case spText2: {
-      tEl* icon = ed.SelIcon;
+      Icon* icon = ed.SelIcon;
       if (!icon) return;
       const QString comma = LinesToComma(text);
       if (ed.SelPart == spText1) {
@@ -245,10 +245,10 @@ void MemoExit(Editor& ed, MemoView& memo) {
       if (text.isEmpty()) ed.TextBufferIsFile = false;
       return;
     case spFooters: {
-      if (!ed.Sheet) return;
+      if (!ed.CurrentSheet) return;
       QStringList lines = SplitLines(text);
       while (lines.size() > 4) lines.removeLast();
-      ed.Sheet->Footers = EncodeCommaList(lines);
+      ed.CurrentSheet->Footers = EncodeCommaList(lines);
       CommitTextChange(ed, QStringLiteral(" Изменен колонтитул"));
       return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The text window under the graphics field: what it shows for the selection
-// (ShowTexts) and how an edit there goes back into the model (MemoExit). The
-// window reaches its text control through MemoView, so the rules run without
+// (ShowTexts) and how an edit there goes back into the model (LeaveTextWindow). The
+// window reaches its text control through TextWindowView, so the rules run without
 // widgets.
 #include <QString>
 #include <cstdint>
@@ -10,9 +10,9 @@
 
 namespace vlm {
 
-class MemoView {
+class TextWindowView {
  public:
-  virtual ~MemoView() = default;
+  virtual ~TextWindowView() = default;
   virtual QString Text() const = 0;
   // Loading a text clears the modified state; only typing sets it.
   virtual void SetText(const QString& text) = 0;
@@ -43,19 +43,19 @@ class MemoView {
 QString TextCaption(const Editor& ed, int selPart);
 // Height of the bottom panel showing n lines: min(10, n + 1) rows of the font's
 // line pitch, plus 40.
-int MemoPanelHeight(int fontPixelHeight, int lines);
+int TextPanelHeight(int fontPixelHeight, int lines);
 
-void ShowTexts(Editor& ed, MemoView& memo);
-void MemoExit(Editor& ed, MemoView& memo);
+void ShowTexts(Editor& ed, TextWindowView& memo);
+void LeaveTextWindow(Editor& ed, TextWindowView& memo);
 
 // "Перейти на копию ..." and "Удалить копии ...": the list of copies in the
 // text window, read-only; leaving the window goes to the copy of the selected
 // line or deletes the selected copies.
-void ListCopiesToGo(Editor& ed, MemoView& memo);
-void ListCopiesToDelete(Editor& ed, MemoView& memo);
+void ListCopiesToGo(Editor& ed, TextWindowView& memo);
+void ListCopiesToDelete(Editor& ed, TextWindowView& memo);
 // The go-to and delete actions of the copy lists, run when the text window
 // showing such a list is left.
-void CopyListGoTo(Editor& ed, MemoView& memo);
-void CopyListDelete(Editor& ed, MemoView& memo);
+void CopyListGoTo(Editor& ed, TextWindowView& memo);
+void CopyListDelete(Editor& ed, TextWindowView& memo);
 
 }  // namespace vlm

@@ -6,7 +6,7 @@ namespace vlm {
 
 bool ComputeEditAllowed(const Editor& ed) { return ed.ChangeChecked && ed.CurrentCopy == ed.LastCopy; }
 
-void M31Click(Editor& ed) {
+void ToggleEditing(Editor& ed) {
   ed.ChangeChecked = !ed.ChangeChecked;
   // The window brings the menus up to date (UpdateMenuState) after this.
   ed.EditAllowed = ComputeEditAllowed(ed);
@@ -14,28 +14,28 @@ void M31Click(Editor& ed) {
                                           : QStringLiteral(" Установлен режим: Просмотр"));
 }
 
-void M32Click(Editor& ed) {
+void ToggleNotes(Editor& ed) {
   ed.NotesChecked = !ed.NotesChecked;
   ed.host().RequestRepaint();
   ed.host().SetStatus(1, ed.NotesChecked ? QStringLiteral(" Установлен режим: Графика с примечаниями")
                                          : QStringLiteral(" Установлен режим: Графика без примечаний"));
 }
 
-void M32AClick(Editor& ed) { ed.AssemblyLineChecked = !ed.AssemblyLineChecked; }
+void ToggleAssemblyLine(Editor& ed) { ed.AssemblyLineChecked = !ed.AssemblyLineChecked; }
 
-void M32BClick(Editor& ed) { ed.MarksChecked = !ed.MarksChecked; }
+void ToggleMarkEditing(Editor& ed) { ed.MarksChecked = !ed.MarksChecked; }
 
-void M32CClick(Editor& ed) {
+void ToggleIdentOrNumber(Editor& ed) {
   ed.IdentChecked = !ed.IdentChecked;
   ed.host().RequestRepaint();
 }
 
-void New39Click(Editor& ed) {
+void ClearMarks(Editor& ed) {
   if (ed.SelKind == selSheet) {
     for (const auto& e : ed.IconList) e->Marked = false;
   } else if (ed.SelKind == selScheme) {
     for (const auto& e : ed.IconList)
-      if (e->Scheme == ed.SelScheme) e->Marked = false;
+      if (e->Owner == ed.SelScheme) e->Marked = false;
   } else {
     return;
   }

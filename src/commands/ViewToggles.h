@@ -8,11 +8,11 @@ namespace vlm {
 // EditAllowed: "Изменение" is ticked and the newest copy is shown.
 bool ComputeEditAllowed(const Editor& ed);
 
-void M31Click(Editor& ed);
-void M32Click(Editor& ed);
-void M32AClick(Editor& ed);
-void M32BClick(Editor& ed);
-void M32CClick(Editor& ed);
-void New39Click(Editor& ed);
+void ToggleEditing(Editor& ed);
+void ToggleNotes(Editor& ed);
+void ToggleAssemblyLine(Editor& ed);
+void ToggleMarkEditing(Editor& ed);
+void ToggleIdentOrNumber(Editor& ed);
+void ClearMarks(Editor& ed);
 
 }  // namespace vlm

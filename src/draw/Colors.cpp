@@ -5,7 +5,7 @@
 
 namespace vlm {
 
-QColor VclColor(int32_t value) {
+QColor StoredColor(int32_t value) {
   const uint32_t v = uint32_t(value);
   if ((v >> 24) == 0xFF) {
     const QPalette pal = QGuiApplication::palette();

@@ -13,9 +13,9 @@ namespace {
 
 using Pts = QVector<QPoint>;
 
-bool InGnome(const tEl* e) { return e->Scheme && e->Scheme->Kind == skGnome; }
+bool InGnome(const Icon* e) { return e->Owner && e->Owner->Kind == skGnome; }
 
-bool IsSelectedIcon(const Editor& ed, const tEl* e) { return ed.SelKind == selIcon && ed.SelIcon == e; }
+bool IsSelectedIcon(const Editor& ed, const Icon* e) { return ed.SelKind == selIcon && ed.SelIcon == e; }
 
 // Kinds whose sides are slanted: their horizontal lines start half a unit inside.
 bool SlantedSides(int kind) {
@@ -24,20 +24,20 @@ bool SlantedSides(int kind) {
 
 // "?" on the scheme background.
 void Question(const Editor& ed, Canvas& c, int x, int y) {
-  c.SetBrush(VclColor(ed.Style.colDr));
-  c.SetFontColor(VclColor(ed.Style.colDrTx));
+  c.SetBrush(StoredColor(ed.Style.SchemeFill));
+  c.SetFontColor(StoredColor(ed.Style.SchemeText));
   c.TextOut(x, y, QStringLiteral("?"));
 }
 
 // "?" under icon i at column x.
-void QuestionUnder(const Editor& ed, Canvas& c, const tEl* i, int x) {
+void QuestionUnder(const Editor& ed, Canvas& c, const Icon* i, int x) {
   Question(ed, c, x - ed.HalfUnit - 4, i->Y + i->DyBottom + 3);
 }
 
-bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
 
 // Walking Left from `from` (itself included) meets `target`.
-bool ReachesLeft(const tEl* from, const tEl* target) {
+bool ReachesLeft(const Icon* from, const Icon* target) {
   for (int guard = 0; from && guard < 1000000; from = from->Left, ++guard)
     if (from == target) return true;
   return false;
@@ -47,10 +47,10 @@ bool ReachesLeft(const tEl* from, const tEl* target) {
 
 void RectangleLTRB(Canvas& c, int l, int t, int r, int b) { c.Rectangle(l, t, r + 1, b + 1); }
 
-void DrawTextBlock(const Editor& ed, Canvas& c, const tEl* e, int left, int top, int right, const QString& text,
+void DrawTextBlock(const Editor& ed, Canvas& c, const Icon* e, int left, int top, int right, const QString& text,
                    int32_t fill, int32_t textColor) {
-  c.SetBrush(VclColor(fill));
-  c.SetFontColor(VclColor(textColor));
+  c.SetBrush(StoredColor(fill));
+  c.SetFontColor(StoredColor(textColor));
   const QStringList lines = WrappedLines(ed, left, right, text);
   int w = 0;
   for (const QString& line : lines) w = std::max(w, c.TextWidth(line));
@@ -72,22 +72,22 @@ void DrawTextBlock(const Editor& ed, Canvas& c, const tEl* e, int left, int top,
 void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool selected) {
   if (filled) {
     // The square x - 4 .. x + 3, y - 4 .. y + 3.
-    c.SetBrush(VclColor(ed.Style.colLinSl));
+    c.SetBrush(StoredColor(ed.Style.ConnectorLine));
     c.FillRect(x - 4, y - 4, x + 4, y + 4);
   } else {
-    // Platform rectangle: outline x - 4 .. x + 3, inside filled with colIc.
-    c.SetPen(VclColor(ed.Style.colLinSl), 1);
-    c.SetBrush(VclColor(ed.Style.colIc));
+    // Platform rectangle: outline x - 4 .. x + 3, inside filled with IconFill.
+    c.SetPen(StoredColor(ed.Style.ConnectorLine), 1);
+    c.SetBrush(StoredColor(ed.Style.IconFill));
     c.Rectangle(x - 4, y - 4, x + 4, y + 4);
   }
   if (selected) {
     // A circle of radius 7: x - 7 .. x + 7.
-    c.SetPen(VclColor(ed.Style.colLinSl), ed.Style.DLinSl);
+    c.SetPen(StoredColor(ed.Style.ConnectorLine), ed.Style.ConnectorWidth);
     c.Arc(x - 7, y - 7, x + 8, y + 8);
   }
 }
 
-void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
+void DrawIcon(const Editor& ed, Canvas& c, const Icon* e) {
   const DrawStyle& st = ed.Style;
   const int U = ed.UnitSize, H = ed.HalfUnit, P = ed.TextPadding;
   const int X = e->X, Y = e->Y;
@@ -95,25 +95,25 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
 
   if (e->Kind == ikNode) {
     if (ed.SelKind == selNode && ed.SelIcon == e) {
-      c.SetPen(VclColor(st.colLinSl), st.DLinSl);
+      c.SetPen(StoredColor(st.ConnectorLine), st.ConnectorWidth);
       c.Arc(X - 7, Y - 7, X + 8, Y + 8);
     }
     return;
   }
 
   const bool plain = e->Kind == ikLeftComment || e->Kind == ikRightComment || e->Kind == ikText;
-  int32_t fill1 = plain ? st.colDr : st.colIc;
-  int32_t text1 = plain ? st.colDrTx : st.colIcTx;
+  int32_t fill1 = plain ? st.SchemeFill : st.IconFill;
+  int32_t text1 = plain ? st.SchemeText : st.IconText;
   int32_t fill2 = fill1, text2 = text1;
   if (IsSelectedIcon(ed, e) && ed.SelPart == spText1) {
-    fill1 = st.colVybr;
-    text1 = st.colVybrTx;
+    fill1 = st.SelectionFill;
+    text1 = st.SelectionText;
   } else if (IsSelectedIcon(ed, e) && ed.SelPart == spText2) {
-    fill2 = st.colVybr;
-    text2 = st.colVybrTx;
+    fill2 = st.SelectionFill;
+    text2 = st.SelectionText;
   }
-  c.SetBrush(VclColor(fill1));
-  c.SetPen(VclColor(st.colLinIc), st.DLinIc);
+  c.SetBrush(StoredColor(fill1));
+  c.SetPen(StoredColor(st.IconLine), st.IconLineWidth);
   auto text = [&](int left, int top, int right) { DrawTextBlock(ed, c, e, left, top, right, e->Text1, fill1, text1); };
   auto lower = [&](int left, int top, int right) { DrawTextBlock(ed, c, e, left, top, right, e->Text2, fill2, text2); };
 
@@ -121,8 +121,8 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
     case ikHeader:
       c.RoundRect(L, T, R + 1, B + 1, U, U);
       text(L + H, T + 3, R - H);
-      if (e->SchemeHead && e->Scheme && e->Scheme->IsFunction) {
-        c.SetPen(VclColor(st.colLinIc), st.DLinIc);
+      if (e->SchemeHead && e->Owner && e->Owner->IsFunction) {
+        c.SetPen(StoredColor(st.IconLine), st.IconLineWidth);
         c.Polyline({QPoint(R, B), QPoint(R + H, Y), QPoint(R, T)});
       }
       break;
@@ -146,8 +146,8 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
       c.Polygon(Pts{{L + U, T}, {L, Y}, {L + U, B}, {R - U, B}, {R, Y}, {R - U, T}});
       text(L + U, T + 3, R - U);
       // Exit labels: the lower one under the icon, the right one above the right exit.
-      c.SetBrush(VclColor(st.colDr));
-      c.SetFontColor(VclColor(st.colDrTx));
+      c.SetBrush(StoredColor(st.SchemeFill));
+      c.SetFontColor(StoredColor(st.SchemeText));
       c.TextOut(X + 6, B + 3, e->SwapExits ? QStringLiteral("Нет") : QStringLiteral("Да"));
       c.TextOut(R - 3, Y - U + 3, e->SwapExits ? QStringLiteral("Да") : QStringLiteral("Нет"));
       break;
@@ -162,10 +162,10 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
       break;
     case ikComment:
     case ikComment2:
-      c.SetBrush(VclColor(st.colKmn));
+      c.SetBrush(StoredColor(st.CommentFrame));
       RectangleLTRB(c, L, T, R, B);
-      c.SetPen(VclColor(st.colLinIc), 1);
-      c.SetBrush(VclColor(fill1));
+      c.SetPen(StoredColor(st.IconLine), 1);
+      c.SetBrush(StoredColor(fill1));
       c.RoundRect(L + 4, T + 4, R - 4 + 1, B - 4 + 1, U, U);
       text(L + 4 + H, T + 7, R - 4 - H);
       break;
@@ -176,7 +176,7 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
         c.Polygon(Pts{{L + H, Y + H}, {L + H, T}, {R, T}, {R - U, mid}, {R, Y + H}});
       else
         c.Polygon(Pts{{L + H, Y + H}, {L + H, T}, {R - U, T}, {R, mid}, {R - U, Y + H}});
-      c.SetBrush(VclColor(fill2));
+      c.SetBrush(StoredColor(fill2));
       RectangleLTRB(c, L, Y, R - U, B);
       text(L + H + P, T + 3, R - U);
       lower(L + P, Y + 3, R - U - P);
@@ -184,14 +184,14 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
     }
     case ikShelf:
       RectangleLTRB(c, L, T, R, Y);
-      c.SetBrush(VclColor(fill2));
+      c.SetBrush(StoredColor(fill2));
       RectangleLTRB(c, L, Y, R, B);
       text(L + P, T + 3, R - P);
       lower(L + P, Y + 3, R - P);
       break;
     case ikParallel:
       RectangleLTRB(c, L + H, T, R, Y + H);
-      c.SetBrush(VclColor(fill2));
+      c.SetBrush(StoredColor(fill2));
       RectangleLTRB(c, L, Y, R - H, B);
       text(L + H + P, T + 3, R - P);
       lower(L + P, Y + 3, R - H - P);
@@ -220,13 +220,13 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
       text(L + P, T + 3, R - P);
       if (!e->Jump) {
         // Nothing leads into this branch.
-        c.SetBrush(VclColor(fill1));
-        c.SetFontColor(VclColor(text1));
+        c.SetBrush(StoredColor(fill1));
+        c.SetFontColor(StoredColor(text1));
         c.TextOut(X - c.TextWidth(QStringLiteral("?")) / 2, Y + 3, QStringLiteral("?"));
       }
       if (e->LoopMark) {
-        c.SetPen(VclColor(st.colLinIc), st.DLinIc);
-        c.SetBrush(VclColor(st.colLinIc));
+        c.SetPen(StoredColor(st.IconLine), st.IconLineWidth);
+        c.SetBrush(StoredColor(st.IconLine));
         c.Polygon(Pts{{X + e->DxLeft / 2, Y + H}, {X, B}, {X + e->DxRight / 2, Y + H}});
       }
       break;
@@ -234,25 +234,25 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
       c.Polygon(Pts{{L, Y}, {X, T}, {R, Y}, {R, B}, {L, B}});
       text(L + P, Y, R - P);
       if (!e->Jump) {
-        c.SetBrush(VclColor(fill1));
-        c.SetFontColor(VclColor(text1));
+        c.SetBrush(StoredColor(fill1));
+        c.SetFontColor(StoredColor(text1));
         c.TextOut(X - c.TextWidth(QStringLiteral("?")) / 2, T + 3, QStringLiteral("?"));
       }
       if (e->LoopMark) {
-        c.SetPen(VclColor(st.colLinIc), st.DLinIc);
-        c.SetBrush(VclColor(st.colLinIc));
+        c.SetPen(StoredColor(st.IconLine), st.IconLineWidth);
+        c.SetBrush(StoredColor(st.IconLine));
         c.Polygon(Pts{{X + e->DxLeft / 2, Y - H}, {X, T}, {X + e->DxRight / 2, Y - H}});
       }
       break;
     case ikLeftComment:
       c.FillRect(X, T, X + e->DxRight, B);  // right and bottom edge excluded
-      c.SetPen(VclColor(st.colLinIc), 1);
+      c.SetPen(StoredColor(st.IconLine), 1);
       c.Polyline({QPoint(R - H, B), QPoint(R, B), QPoint(R, T), QPoint(R - H, T)});
       text(L, T + 3, R - P);
       break;
     case ikRightComment:
       c.FillRect(X, T, X + e->DxRight, B);
-      c.SetPen(VclColor(st.colLinIc), 1);
+      c.SetPen(StoredColor(st.IconLine), 1);
       c.Polyline({QPoint(L + H, B), QPoint(L, B), QPoint(L, T), QPoint(L + H, T)});
       text(L + P, T + 3, R);
       break;
@@ -282,23 +282,23 @@ void DrawIcon(const Editor& ed, Canvas& c, const tEl* e) {
   }
 }
 
-void DrawLinks(const Editor& ed, Canvas& c, const tEl* e) {
+void DrawLinks(const Editor& ed, Canvas& c, const Icon* e) {
   const DrawStyle& st = ed.Style;
   const int U = ed.UnitSize, H = ed.HalfUnit;
-  if (const tEl* n = e->Right) {
+  if (const Icon* n = e->Right) {
     int x1 = e->BoxRight();
     int x2 = n->X + n->DxLeft;
     if (SlantedSides(e->Kind)) x1 -= H;
     if (SlantedSides(n->Kind)) x2 += H;
     const bool dotted = e->Kind == ikLeftComment || n->Kind == ikRightComment;
     if (dotted || !InGnome(e)) {
-      c.SetPen(VclColor(st.colLinSl), st.DLinSl, dotted);
+      c.SetPen(StoredColor(st.ConnectorLine), st.ConnectorWidth, dotted);
       c.Line(x1, e->Y, x2, e->Y);
     }
     if (e->Kind == ikNode) {
       const int q = U / 4;
-      c.SetPen(VclColor(st.colLinSl), 1);
-      c.SetBrush(VclColor(st.colLinSl));
+      c.SetPen(StoredColor(st.ConnectorLine), 1);
+      c.SetBrush(StoredColor(st.ConnectorLine));
       if (n->Up && n->Down && n->Down->Kind == ikBranch) {
         // Pointing right, the tip at the neighbour's anchor.
         const int x = n->X, y = n->Y;
@@ -310,15 +310,15 @@ void DrawLinks(const Editor& ed, Canvas& c, const tEl* e) {
       }
     }
   }
-  if (const tEl* d = e->Down) {
+  if (const Icon* d = e->Down) {
     if (!InGnome(e)) {
-      c.SetPen(VclColor(st.colLinSl), st.DLinSl);
+      c.SetPen(StoredColor(st.ConnectorLine), st.ConnectorWidth);
       c.Line(e->X, e->BoxBottom(), e->X, d->Y + d->DyTop);
     }
   }
 }
 
-void DrawEmptyMarks(const Editor& ed, Canvas& c, const tEl* e) {
+void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e) {
   const int H = ed.HalfUnit;
   switch (e->Kind) {
     case ikHeader:
@@ -331,8 +331,8 @@ void DrawEmptyMarks(const Editor& ed, Canvas& c, const tEl* e) {
       if (e->Down && e->Down->Kind == ikAddress) QuestionUnder(ed, c, e, e->X);
       break;
     case ikQuestion: {
-      const tEl* d = e->Down;
-      const tEl* n = e->Right;
+      const Icon* d = e->Down;
+      const Icon* n = e->Right;
       if (d && n && IsNode(d) && IsNode(n->Down) && n->EntryBelow && n->Down->Left == d) {
         // Both exits join at once.
         QuestionUnder(ed, c, e, e->X);
@@ -344,30 +344,30 @@ void DrawEmptyMarks(const Editor& ed, Canvas& c, const tEl* e) {
       break;
     }
     case ikChoice: {
-      const tEl* a = e->Up;
+      const Icon* a = e->Up;
       if (IsNode(a) && a->LoopMark && IsNode(a->Right) && IsNode(a->Right->Down) && IsNode(a->Right->Down->Left)) {
-        const tEl* cs = a->Right->Down->Left->Up;
+        const Icon* cs = a->Right->Down->Left->Up;
         if (cs && cs->Kind == ikCase && e->Down && WalkToEnd(e->Down, dRight)->Down == cs) {
           Question(ed, c, e->X - H - 4, a->Y + 3);
           QuestionUnder(ed, c, cs, cs->X);
           break;
         }
       }
-      const tEl* n0 = e->Down;
+      const Icon* n0 = e->Down;
       if (!n0 || !n0->Down) break;
-      const tEl* m = n0->Down->Down;
+      const Icon* m = n0->Down->Down;
       if (!IsNode(m)) break;
       bool allEmpty = true;
       const size_t limit = ed.IconList.size();
       size_t steps = 0;
-      for (const tEl* n = n0->Right; n && allEmpty && steps++ < limit; n = n->Right) {
+      for (const Icon* n = n0->Right; n && allEmpty && steps++ < limit; n = n->Right) {
         if (!IsNode(n)) continue;
-        const tEl* below = n->Down ? n->Down->Down : nullptr;
+        const Icon* below = n->Down ? n->Down->Down : nullptr;
         if (!ReachesLeft(below, m)) allEmpty = false;
       }
       if (!allEmpty) break;
       steps = 0;
-      for (const tEl* n = n0; n && steps++ < limit; n = n->Right)
+      for (const Icon* n = n0; n && steps++ < limit; n = n->Right)
         if (IsNode(n) && n->Down) QuestionUnder(ed, c, n->Down, n->X);
       break;
     }
@@ -376,21 +376,21 @@ void DrawEmptyMarks(const Editor& ed, Canvas& c, const tEl* e) {
   }
 }
 
-void DrawEntryPoints(const Editor& ed, Canvas& c, const tEl* e) {
-  if (!ed.EditAllowed || ed.SelKind == selSheet || e->Scheme != ed.SelScheme || ed.AssemblyEditIcon) return;
+void DrawEntryPoints(const Editor& ed, Canvas& c, const Icon* e) {
+  if (!ed.EditAllowed || ed.SelKind == selSheet || e->Owner != ed.SelScheme || ed.AssemblyEditIcon) return;
   if (e->EntryRight)
     DrawMarker(ed, c, e->BoxRight() + ed.HalfUnit, e->Y, false, ed.SelKind == selEntryRight && ed.SelIcon == e);
   if (e->EntryBelow)
     DrawMarker(ed, c, e->X, e->BoxBottom() + ed.HalfUnit, false, ed.SelKind == selEntryBelow && ed.SelIcon == e);
 }
 
-void DrawIdent(const Editor& ed, Canvas& c, const tEl* e) {
+void DrawIdent(const Editor& ed, Canvas& c, const Icon* e) {
   const DrawStyle& st = ed.Style;
   const int U = ed.UnitSize, H = ed.HalfUnit;
   const int T = e->BoxTop(), R = e->BoxRight();
   const int y = T - U + 3;
-  c.SetBrush(VclColor(st.colDr));
-  c.SetFontColor(VclColor(st.colDrTx));
+  c.SetBrush(StoredColor(st.SchemeFill));
+  c.SetFontColor(StoredColor(st.SchemeText));
   if (!ed.IdentChecked) {
     c.TextOut(InGnome(e) ? e->X + H : e->X + e->DxLeft, y, QString::number(e->Id));
     return;
@@ -411,29 +411,29 @@ void DrawIdent(const Editor& ed, Canvas& c, const tEl* e) {
     a = w < -e->DxLeft ? e->BoxLeft() : e->X - w - 8;
   }
   if (IsSelectedIcon(ed, e) && ed.SelPart == spIdent) {
-    c.SetBrush(VclColor(st.colVybr));
-    c.SetFontColor(VclColor(st.colVybrTx));
+    c.SetBrush(StoredColor(st.SelectionFill));
+    c.SetFontColor(StoredColor(st.SelectionText));
     c.FillRect(a, T - H, b + 1, T);
   }
   c.TextOut(a, y, ident);
 }
 
-void DrawMark(const Editor& ed, Canvas& c, const tEl* e) {
+void DrawMark(const Editor& ed, Canvas& c, const Icon* e) {
   const DrawStyle& st = ed.Style;
   const int H = ed.HalfUnit;
   const int L = e->BoxLeft(), T = e->BoxTop(), B = e->BoxBottom();
   if (ed.SelKind == selMark && ed.SelIcon == e) {
-    c.SetBrush(VclColor(st.colVybr));
-    c.SetFontColor(VclColor(st.colVybrTx));
+    c.SetBrush(StoredColor(st.SelectionFill));
+    c.SetFontColor(StoredColor(st.SelectionText));
     c.FillRect(L - H, T, L - 1, B);  // the strip L - H .. L - 2, T .. B - 1
   } else {
-    c.SetBrush(VclColor(st.colDr));
-    c.SetFontColor(VclColor(st.colDrTx));
+    c.SetBrush(StoredColor(st.SchemeFill));
+    c.SetFontColor(StoredColor(st.SchemeText));
   }
   if (e->Marked) c.TextOut(L - H, T + 3, QStringLiteral("V"));
 }
 
-void DrawNoteMarkers(const Editor& ed, Canvas& c, const tEl* e) {
+void DrawNoteMarkers(const Editor& ed, Canvas& c, const Icon* e) {
   if (!ed.NotesChecked) return;
   const int a = e->BoxRight(), cY = e->BoxBottom();
   const bool sel = IsSelectedIcon(ed, e);
@@ -444,9 +444,9 @@ void DrawNoteMarkers(const Editor& ed, Canvas& c, const tEl* e) {
     DrawMarker(ed, c, a + 6, cY, DecodeCommaList(e->AssemblyData).size() > 2, sel && ed.SelPart == spAssembly);
 }
 
-void DrawSchemeMarkers(const Editor& ed, Canvas& c, const tEl* e) {
-  if (!ed.NotesChecked || !e->Scheme) return;
-  const tDr* s = e->Scheme;
+void DrawSchemeMarkers(const Editor& ed, Canvas& c, const Icon* e) {
+  if (!ed.NotesChecked || !e->Owner) return;
+  const Scheme* s = e->Owner;
   const int R = e->BoxRight(), y = e->BoxTop() - ed.HalfUnit;
   const bool sel = ed.SelKind == selScheme && ed.SelScheme == s;
   DrawMarker(ed, c, R - 30, y, !s->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
@@ -454,12 +454,12 @@ void DrawSchemeMarkers(const Editor& ed, Canvas& c, const tEl* e) {
   DrawMarker(ed, c, R - 6, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
 }
 
-void DrawSchemeFrame(const Editor& ed, Canvas& c, const tDr* s) {
-  c.SetBrush(VclColor(ed.Style.colLinSl));
+void DrawSchemeFrame(const Editor& ed, Canvas& c, const Scheme* s) {
+  c.SetBrush(StoredColor(ed.Style.ConnectorLine));
   c.FrameRect(s->BoundLeft, s->BoundTop, s->BoundRight + 1, s->BoundBottom + 1);
 }
 
-void DrawIconAndParts(const Editor& ed, Canvas& c, const tEl* e) {
+void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e) {
   DrawIcon(ed, c, e);
   DrawLinks(ed, c, e);
   DrawEntryPoints(ed, c, e);
@@ -473,7 +473,7 @@ void DrawIconAndParts(const Editor& ed, Canvas& c, const tEl* e) {
     DrawEmptyMarks(ed, c, e);
   if (e->SchemeHead) {
     DrawSchemeMarkers(ed, c, e);
-    if (e->Scheme && e->Scheme->Framed) DrawSchemeFrame(ed, c, e->Scheme);
+    if (e->Owner && e->Owner->Framed) DrawSchemeFrame(ed, c, e->Owner);
   }
 }
 

@@ -16,22 +16,22 @@ void RectangleLTRB(Canvas& c, int l, int t, int r, int b);
 
 // Lines of a comma-list text wrapped to right - left exactly as MeasureIcon
 // wraps them, drawn opaque from `top`, one line height apart.
-void DrawTextBlock(const Editor& ed, Canvas& c, const tEl* e, int left, int top, int right, const QString& text,
+void DrawTextBlock(const Editor& ed, Canvas& c, const Icon* e, int left, int top, int right, const QString& text,
                    int32_t fill, int32_t textColor);
 // A note or entry-point marker centred at (x, y).
 void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool selected);
 
-void DrawIcon(const Editor& ed, Canvas& c, const tEl* e);
-void DrawLinks(const Editor& ed, Canvas& c, const tEl* e);
-void DrawEmptyMarks(const Editor& ed, Canvas& c, const tEl* e);
-void DrawEntryPoints(const Editor& ed, Canvas& c, const tEl* e);
-void DrawIdent(const Editor& ed, Canvas& c, const tEl* e);
-void DrawMark(const Editor& ed, Canvas& c, const tEl* e);
-void DrawNoteMarkers(const Editor& ed, Canvas& c, const tEl* e);
-void DrawSchemeMarkers(const Editor& ed, Canvas& c, const tEl* e);
-void DrawSchemeFrame(const Editor& ed, Canvas& c, const tDr* s);
+void DrawIcon(const Editor& ed, Canvas& c, const Icon* e);
+void DrawLinks(const Editor& ed, Canvas& c, const Icon* e);
+void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e);
+void DrawEntryPoints(const Editor& ed, Canvas& c, const Icon* e);
+void DrawIdent(const Editor& ed, Canvas& c, const Icon* e);
+void DrawMark(const Editor& ed, Canvas& c, const Icon* e);
+void DrawNoteMarkers(const Editor& ed, Canvas& c, const Icon* e);
+void DrawSchemeMarkers(const Editor& ed, Canvas& c, const Icon* e);
+void DrawSchemeFrame(const Editor& ed, Canvas& c, const Scheme* s);
 
 // The per-icon sequence of the full repaint, in its order.
-void DrawIconAndParts(const Editor& ed, Canvas& c, const tEl* e);
+void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e);
 
 }  // namespace vlm

@@ -37,9 +37,9 @@ bool WritePng(const QImage& image, const QString& path, QString* why) {
   return r.ok();
 }
 
-bool M17Click(Editor& ed, const QImage* shown) {
-  if (!ed.Sheet) return false;
-  const QString name = PngFileName(QFileInfo(ed.Sheet->FileName).absoluteFilePath());
+bool ExportFieldPng(Editor& ed, const QImage* shown) {
+  if (!ed.CurrentSheet) return false;
+  const QString name = PngFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath());
   const QImage image = shown ? *shown : RepaintSheet(ed).image;
   if (!WritePng(image, name)) {
     ed.host().ShowMessage(QStringLiteral("Изображение не сохранено в файле: ") + name);

@@ -17,9 +17,9 @@ QByteArray EncodePng(const QImage& image);
 // Encodes and writes through the safe writer; `why` receives the reason of a failure.
 bool WritePng(const QImage& image, const QString& path, QString* why = nullptr);
 
-// M17Click: saves `shown` (the field as the window shows it) or, when it is
+// ExportFieldPng: saves `shown` (the field as the window shows it) or, when it is
 // null, the field as RepaintSheet paints it now. Reports in status panel 1 or
 // with a message box; false when nothing was written.
-bool M17Click(Editor& ed, const QImage* shown = nullptr);
+bool ExportFieldPng(Editor& ed, const QImage* shown = nullptr);
 
 }  // namespace vlm

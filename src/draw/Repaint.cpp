@@ -17,13 +17,13 @@ namespace {
 bool SheetOpen(const Editor& ed) { return ed.SelKind != selNone; }
 
 bool SheetFileExists(const Editor& ed) {
-  if (!ed.Sheet || ed.Sheet->FileName.isEmpty()) return false;
-  return QFileInfo(ed.Sheet->FileName).isFile();
+  if (!ed.CurrentSheet || ed.CurrentSheet->FileName.isEmpty()) return false;
+  return QFileInfo(ed.CurrentSheet->FileName).isFile();
 }
 
 bool SheetFileReadOnly(const Editor& ed) {
   if (!SheetFileExists(ed)) return false;
-  return !(QFileInfo(ed.Sheet->FileName).permissions() & QFileDevice::WriteOwner);
+  return !(QFileInfo(ed.CurrentSheet->FileName).permissions() & QFileDevice::WriteOwner);
 }
 
 QString ProductLine(const Editor& ed) {
@@ -46,7 +46,7 @@ QString WindowTitle(const Editor& ed) {
     pos = QStringLiteral("  ") + QString::number(ed.CurrentCopy - ed.FirstCopy + 1) + QStringLiteral(" / ") +
           QString::number(ed.LastCopy - ed.FirstCopy + 1);
   QString title = ProductLine(ed) + pos;
-  if (ed.SelKind != selNone && ed.Sheet) title += QStringLiteral("  ") + ed.Sheet->FileName;
+  if (ed.SelKind != selNone && ed.CurrentSheet) title += QStringLiteral("  ") + ed.CurrentSheet->FileName;
   return title;
 }
 
@@ -58,7 +58,7 @@ MenuState UpdateMenuState(Editor& ed) {
   const int wm = ed.WorkMode;
   const bool m01 = wm == wmFull || wm == wmStudy;
   const bool m02 = wm == wmFull || wm == wmDemo;
-  const tEl* icon = ed.SelKind == selIcon ? ed.SelIcon : nullptr;
+  const Icon* icon = ed.SelKind == selIcon ? ed.SelIcon : nullptr;
 
   MenuState ms;
   auto set = [&](const char* name, bool visible, bool enabled, bool checked = false, const QString& caption = {}) {
@@ -139,14 +139,14 @@ QRect SheetBounds(const Editor& ed) {
   return QRect(QPoint(l, t), QPoint(r, b));
 }
 
-QRect IconBox(const tEl* e) { return QRect(QPoint(e->BoxLeft(), e->BoxTop()), QPoint(e->BoxRight(), e->BoxBottom())); }
+QRect IconBox(const Icon* e) { return QRect(QPoint(e->BoxLeft(), e->BoxTop()), QPoint(e->BoxRight(), e->BoxBottom())); }
 
 void DrawSplash(const Editor& ed, Canvas& c, int width, int height) {
   const int U = ed.UnitSize;
   c.SetPen(Qt::black, 1);
-  c.SetBrush(VclColor(ed.Style.colDr));
+  c.SetBrush(StoredColor(ed.Style.SchemeFill));
   c.Rectangle(0, 0, width, height);
-  c.SetFontColor(VclColor(ed.Style.colDrTx));
+  c.SetFontColor(StoredColor(ed.Style.SchemeText));
   const QString title = ed.WorkMode == wmStudy ? QStringLiteral("Интегрированная среда VELMOR")
                                                : QStringLiteral("Интегрированная среда VELMOR ЛИСТ-СХЕМ-07 2007-2009");
   c.TextOut(width - U - c.TextWidth(title), 3, title);
@@ -157,14 +157,14 @@ void DrawSplash(const Editor& ed, Canvas& c, int width, int height) {
 void DrawBands(const Editor& ed, Canvas& c, int W, int Hh) {
   const int U = ed.UnitSize;
   const bool open = ed.SelPart == spFooters;  // the footers are in the text window
-  c.SetBrush(VclColor(open ? ed.Style.colVybr : ed.Style.colKlt));
-  c.SetFontColor(VclColor(open ? ed.Style.colVybrTx : ed.Style.colKltTx));
+  c.SetBrush(StoredColor(open ? ed.Style.SelectionFill : ed.Style.FooterFill));
+  c.SetFontColor(StoredColor(open ? ed.Style.SelectionText : ed.Style.FooterText));
   c.FillRect(0, 0, W, U);
   c.FillRect(0, Hh - U, W, Hh);
 
-  QStringList t = ed.Sheet ? DecodeCommaList(ed.Sheet->Footers) : QStringList();
+  QStringList t = ed.CurrentSheet ? DecodeCommaList(ed.CurrentSheet->Footers) : QStringList();
   while (t.size() < 4) t << QString();
-  t.insert(0, ed.Sheet ? QFileInfo(ed.Sheet->FileName).fileName() : QString());
+  t.insert(0, ed.CurrentSheet ? QFileInfo(ed.CurrentSheet->FileName).fileName() : QString());
   t.insert(2, ed.WorkMode == wmStudy ? QStringLiteral("Инт. ср. VELMOR") : QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009"));
   QList<int> w;
   for (int i = 0; i < 6; ++i) w << c.TextWidth(t[i]);
@@ -180,8 +180,8 @@ void DrawBands(const Editor& ed, Canvas& c, int W, int Hh) {
 }
 
 void DrawSheetMarkers(const Editor& ed, Canvas& c) {
-  if (!ed.NotesChecked || ed.WorkMode == wmStudy || !ed.Sheet) return;
-  const tLt* s = ed.Sheet.get();
+  if (!ed.NotesChecked || ed.WorkMode == wmStudy || !ed.CurrentSheet) return;
+  const Sheet* s = ed.CurrentSheet.get();
   const bool sel = ed.SelKind == selSheet;
   const int y = ed.HalfUnit;
   DrawMarker(ed, c, 12, y, !s->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
@@ -189,7 +189,7 @@ void DrawSheetMarkers(const Editor& ed, Canvas& c) {
   DrawMarker(ed, c, 36, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
 }
 
-void DrawAssemblyLine(Editor& ed, Canvas& c, tEl* icon) {
+void DrawAssemblyLine(Editor& ed, Canvas& c, Icon* icon) {
   Q_UNUSED(ed);
   Q_UNUSED(c);
   Q_UNUSED(icon);
@@ -207,7 +207,7 @@ FieldPicture RepaintSheet(Editor& ed) {
   pic.menu = UpdateMenuState(ed);
 
   int W, Hh;
-  if (!SheetOpen(ed) || !ed.Sheet) {
+  if (!SheetOpen(ed) || !ed.CurrentSheet) {
     W = 20 * U;
     Hh = 5 * U;
   } else {
@@ -225,26 +225,26 @@ FieldPicture RepaintSheet(Editor& ed) {
     pic.image.setDotsPerMeterX(dpm);
     pic.image.setDotsPerMeterY(dpm);
   }
-  pic.image.fill(VclColor(ed.Style.colLt));
+  pic.image.fill(StoredColor(ed.Style.SheetFill));
   ImageCanvas c(&pic.image);
   c.SetFont(ed.GraphicsFont);
 
-  if (!SheetOpen(ed) || !ed.Sheet) {
+  if (!SheetOpen(ed) || !ed.CurrentSheet) {
     DrawSplash(ed, c, W, Hh);
     return pic;
   }
 
-  c.SetBrush(VclColor(ed.Style.colLt));
+  c.SetBrush(StoredColor(ed.Style.SheetFill));
   c.FillRect(0, 0, W, Hh);
   // Scheme backgrounds; the selected scheme gets a border in the selection colour.
   const int H = ed.HalfUnit;
   for (const auto& sp : ed.SchemeList) {
-    const tDr* s = sp.get();
+    const Scheme* s = sp.get();
     if (s == ed.SelScheme && ed.SelKind != selSheet) {
-      c.SetBrush(VclColor(ed.Style.colVybr));
+      c.SetBrush(StoredColor(ed.Style.SelectionFill));
       c.FillRect(s->BoundLeft - U, s->BoundTop - U, s->BoundRight + U + 1, s->BoundBottom + U + 1);
     }
-    c.SetBrush(VclColor(ed.Style.colDr));
+    c.SetBrush(StoredColor(ed.Style.SchemeFill));
     c.FillRect(s->BoundLeft - H, s->BoundTop - H, s->BoundRight + H + 1, s->BoundBottom + H + 1);
   }
   for (const auto& e : ed.IconList) DrawIconAndParts(ed, c, e.get());
@@ -264,7 +264,7 @@ FieldPicture RepaintSheet(Editor& ed) {
 
   if (ed.ShowBufferMarks) DrawBufferMarks(ed, c);
 
-  c.SetBrush(VclColor(ed.Style.colLinSl));
+  c.SetBrush(StoredColor(ed.Style.ConnectorLine));
   c.FrameRect(0, 0, W, Hh);
   return pic;
 }

@@ -47,7 +47,7 @@ QString WindowTitle(const Editor& ed);
 // rectangle's right and bottom are the last pixels that belong to it.
 QRect SheetBounds(const Editor& ed);
 // The icon's closed box.
-QRect IconBox(const tEl* e);
+QRect IconBox(const Icon* e);
 
 // Parts of the repaint, for the window and the tests.
 void DrawSplash(const Editor& ed, Canvas& c, int width, int height);
@@ -55,7 +55,7 @@ void DrawBands(const Editor& ed, Canvas& c, int width, int height);
 void DrawSheetMarkers(const Editor& ed, Canvas& c);
 // The assembly line of a text assembly icon: a hook that the assembly line
 // editing fills in; it draws nothing yet.
-void DrawAssemblyLine(Editor& ed, Canvas& c, tEl* icon);
+void DrawAssemblyLine(Editor& ed, Canvas& c, Icon* icon);
 // The one-time highlight of the graphic buffer's icons: a hook that the
 // graphic buffer fills in; for now it only clears ShowBufferMarks.
 void DrawBufferMarks(Editor& ed, Canvas& c);

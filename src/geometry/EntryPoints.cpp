@@ -7,9 +7,9 @@
 namespace vlm {
 
 namespace {
-bool NodeEntryBelow(const tDr* s, tEl* e) {
+bool NodeEntryBelow(const Scheme* s, Icon* e) {
   (void)s;
-  tEl* d = e->Down;
+  Icon* d = e->Down;
   switch (d->Kind) {
     case ikHeader:
     case ikCase:
@@ -22,7 +22,7 @@ bool NodeEntryBelow(const tDr* s, tEl* e) {
     case ikMnemo:
       return false;
     case ikNode: {
-      tEl* t = WalkToEnd(e, dUp);
+      Icon* t = WalkToEnd(e, dUp);
       if (t->Kind == ikNode && t->Left) {
         if (t->Left->Kind == ikPeriod) return false;
         if (t->Left->Kind == ikNode && t->Left->LoopMark) return false;
@@ -37,13 +37,13 @@ bool NodeEntryBelow(const tDr* s, tEl* e) {
 }
 }  // namespace
 
-void MarkEntryPoints(Editor& ed, tDr* s) {
+void MarkEntryPoints(Editor& ed, Scheme* s) {
   if (!s) return;  // icons without a scheme (a sheet being read) have no rule
-  std::vector<tEl*> icons = ed.SchemeIcons(s);
-  std::stable_sort(icons.begin(), icons.end(), [](const tEl* a, const tEl* b) {
+  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  std::stable_sort(icons.begin(), icons.end(), [](const Icon* a, const Icon* b) {
     return a->X != b->X ? a->X < b->X : a->Y < b->Y;
   });
-  for (tEl* e : icons) {
+  for (Icon* e : icons) {
     e->EntryRight = e->Kind == ikQuestion && e->Right && e->Right->Up;
     if (!e->Down) {
       e->EntryBelow = false;

@@ -8,7 +8,7 @@
 
 namespace vlm {
 
-bool Relayout(Editor& ed, tDr* s, bool fullMerge) {
+bool Relayout(Editor& ed, Scheme* s, bool fullMerge) {
   return RunRelayout(ed, s, fullMerge, {SeparateLines, CompactLines});
 }
 
@@ -30,20 +30,20 @@ void ArrangeSchemes(Editor& ed) {
     }
     for (int p = 0; p < n; ++p) {
       for (int q = p + 1; q < n; ++q) {
-        const tDr* P = ed.SchemeList[p].get();
-        const tDr* Q = ed.SchemeList[q].get();
+        const Scheme* P = ed.SchemeList[p].get();
+        const Scheme* Q = ed.SchemeList[q].get();
         if (RangesMeet(P->BoundLeft - U, P->BoundRight + U, Q->BoundLeft - U, Q->BoundRight + U)) {
           const bool pBelow = P->BoundTop > Q->BoundTop;
           const int below = pBelow ? p : q;
-          const tDr* lower = pBelow ? P : Q;
-          const tDr* upper = pBelow ? Q : P;
+          const Scheme* lower = pBelow ? P : Q;
+          const Scheme* upper = pBelow ? Q : P;
           roomT[below] = std::min(roomT[below], lower->BoundTop - upper->BoundBottom - 1);
         }
         if (RangesMeet(P->BoundTop - U, P->BoundBottom + U, Q->BoundTop - U, Q->BoundBottom + U)) {
           const bool pRight = P->BoundLeft > Q->BoundLeft;
           const int right = pRight ? p : q;
-          const tDr* rightOne = pRight ? P : Q;
-          const tDr* leftOne = pRight ? Q : P;
+          const Scheme* rightOne = pRight ? P : Q;
+          const Scheme* leftOne = pRight ? Q : P;
           roomL[right] = std::min(roomL[right], rightOne->BoundLeft - leftOne->BoundRight - 1);
         }
       }
@@ -54,7 +54,7 @@ void ArrangeSchemes(Editor& ed) {
       const int sy = Sign(roomT[i] - 2 * U);
       if (sx == 1 && sy == 1) sx = 0;
       if (sx == 0 && sy == 0) continue;
-      tDr* s = ed.SchemeList[i].get();
+      Scheme* s = ed.SchemeList[i].get();
       MoveSchemeTo(ed, s, s->BoundLeft - sx, s->BoundTop - sy);
       moved = true;
     }
@@ -65,9 +65,9 @@ void ArrangeSchemes(Editor& ed) {
 }  // namespace
 
 void RelayoutSheet(Editor& ed, bool fullMerge) {
-  std::vector<tDr*> schemes;
+  std::vector<Scheme*> schemes;
   for (auto& s : ed.SchemeList) schemes.push_back(s.get());
-  for (tDr* s : schemes) {
+  for (Scheme* s : schemes) {
     // A scheme left without icons is gone; a failed layout stops here, and
     // the caller returns the whole sheet to the stored copy.
     if (ed.SchemeIndex(s) < 0) continue;

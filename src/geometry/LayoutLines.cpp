@@ -14,7 +14,7 @@ namespace {
 // row order (dim 1: Y, then X); equal positions keep IconList order.
 class Ordering {
  public:
-  Ordering(std::vector<tEl*>& icons, int dim) : ic_(icons), dim_(dim) {
+  Ordering(std::vector<Icon*>& icons, int dim) : ic_(icons), dim_(dim) {
     order_.resize(ic_.size());
     pos_.resize(ic_.size());
     index_.resize(ic_.size());
@@ -27,8 +27,8 @@ class Ordering {
   }
   int Coord(int i) const { return dim_ == 0 ? ic_[i]->X : ic_[i]->Y; }
   bool Less(int a, int b) const {
-    const tEl* p = ic_[a];
-    const tEl* q = ic_[b];
+    const Icon* p = ic_[a];
+    const Icon* q = ic_[b];
     const int p1 = dim_ == 0 ? p->X : p->Y, q1 = dim_ == 0 ? q->X : q->Y;
     if (p1 != q1) return p1 < q1;
     const int p2 = dim_ == 0 ? p->Y : p->X, q2 = dim_ == 0 ? q->Y : q->X;
@@ -73,7 +73,7 @@ class Ordering {
     std::merge(rest.begin(), rest.end(), moved.begin(), moved.end(), order_.begin(), less);
     for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
   }
-  int Index(const tEl* e) const {
+  int Index(const Icon* e) const {
     const auto it = std::lower_bound(index_.begin(), index_.end(), std::make_pair(e, INT_MIN));
     return it != index_.end() && it->first == e ? it->second : -1;
   }
@@ -92,23 +92,23 @@ class Ordering {
   }
 
  private:
-  std::vector<tEl*>& ic_;
+  std::vector<Icon*>& ic_;
   int dim_;
   std::vector<int> order_, pos_, byPos_;
-  std::vector<std::pair<const tEl*, int>> index_;  // sorted by address
+  std::vector<std::pair<const Icon*, int>> index_;  // sorted by address
 };
 
 // WalkToEnd (e, d) for every icon, sharing the walks: the end reached from an
 // icon is the end reached from its neighbour in direction d. Walks that leave
 // the scheme or run in a circle are made icon by icon as WalkToEnd makes them.
-std::vector<tEl*> LineEnds(const std::vector<tEl*>& icons, const Ordering& ord, int d) {
+std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord, int d) {
   const int n = int(icons.size());
-  std::vector<tEl*> out(n, nullptr);
+  std::vector<Icon*> out(n, nullptr);
   std::vector<int> walkOf(n, -1), path;
   std::vector<char> single(n, 0);  // walked on its own: not shared
   for (int i = 0; i < n; ++i) {
     path.clear();
-    tEl* end = nullptr;
+    Icon* end = nullptr;
     bool plain = true;
     for (int c = i;;) {
       if (out[c]) {
@@ -122,7 +122,7 @@ std::vector<tEl*> LineEnds(const std::vector<tEl*>& icons, const Ordering& ord, 
       }
       walkOf[c] = i;
       path.push_back(c);
-      tEl* next = icons[c]->Link(d);
+      Icon* next = icons[c]->Link(d);
       if (!next) {
         end = icons[c];
         break;
@@ -142,12 +142,12 @@ std::vector<tEl*> LineEnds(const std::vector<tEl*>& icons, const Ordering& ord, 
 }
 
 // The icons a SetLineX / SetLineY from `e` reaches, in the same walk.
-void CollectLine(tEl* e, int forward, int backward, std::vector<tEl*>& out) {
+void CollectLine(Icon* e, int forward, int backward, std::vector<Icon*>& out) {
   out.clear();
   constexpr size_t kMaxWalk = size_t(1) << 22;
   size_t steps = 0;
-  for (tEl* c = e; c && steps < kMaxWalk; c = c->Link(forward), ++steps) out.push_back(c);
-  for (tEl* c = e->Link(backward); c && c != e && steps < kMaxWalk; c = c->Link(backward), ++steps) out.push_back(c);
+  for (Icon* c = e; c && steps < kMaxWalk; c = c->Link(forward), ++steps) out.push_back(c);
+  for (Icon* c = e->Link(backward); c && c != e && steps < kMaxWalk; c = c->Link(backward), ++steps) out.push_back(c);
 }
 
 constexpr long long kMaxMoves = kMaxLayoutMoves;
@@ -160,7 +160,7 @@ constexpr long long kMaxMoves = kMaxLayoutMoves;
 // checked on their own.
 class SeparatePhase {
  public:
-  SeparatePhase(Editor& ed, std::vector<tEl*>& icons, int dim)
+  SeparatePhase(Editor& ed, std::vector<Icon*>& icons, int dim)
       : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
     const int n = int(ic_.size());
     lo_.resize(n);
@@ -169,7 +169,7 @@ class SeparatePhase {
     maxHi_ = INT_MIN;
     head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft);
     for (int i = 0; i < n; ++i) {
-      tEl* e = ic_[i];
+      Icon* e = ic_[i];
       if (dim_ == 0) {
         lo_[i] = std::min(e->DxLeft, e->DxRight);
         if (e->Up) lo_[i] = std::min(lo_[i], 0);
@@ -189,7 +189,7 @@ class SeparatePhase {
     probeSpan_.resize(n);
     partSpan_.resize(n);
     for (int i = 0; i < n; ++i) {
-      const tEl* e = ic_[i];
+      const Icon* e = ic_[i];
       LayoutRect probe[2], part[2];
       if (dim_ == 0) {
         probe[0] = RightProbeBox(e, U_);
@@ -212,7 +212,7 @@ class SeparatePhase {
     clean_.assign(n, 0);
     bool moved = false;
     int lastA = -1;  // icon index of the A of the last move
-    std::vector<tEl*> line;
+    std::vector<Icon*> line;
     std::vector<int> touched;
     std::vector<char> isTouched(n, 0);
     for (long long moves = 0; moves < kMaxMoves; ++moves) {
@@ -243,7 +243,7 @@ class SeparatePhase {
       for (int t : touched) isTouched[t] = 0;
       if (fa < 0) break;
       lastA = ord_.At(fa);
-      tEl* b = ic_[ord_.At(fb)];
+      Icon* b = ic_[ord_.At(fb)];
       if (dim_ == 0) {
         CollectLine(b, dDown, dUp, line);
         SetLineX(b, b->X + 1);
@@ -254,7 +254,7 @@ class SeparatePhase {
       moved = true;
       runsDirty_ = true;
       touched.clear();
-      for (tEl* e : line) {
+      for (Icon* e : line) {
         const int i = ord_.Index(e);
         if (i >= 0 && !isTouched[i]) {
           isTouched[i] = 1;
@@ -345,11 +345,11 @@ class SeparatePhase {
   }
 
   Editor& ed_;
-  std::vector<tEl*>& ic_;
+  std::vector<Icon*>& ic_;
   int dim_;
   int U_;
   Ordering ord_;
-  std::vector<tEl*> head_;
+  std::vector<Icon*> head_;
   std::vector<int> lo_, hi_;
   int minLo_, maxHi_;
   std::vector<std::pair<int, int>> probeSpan_, partSpan_;
@@ -362,25 +362,25 @@ class SeparatePhase {
 // further back can come closer.
 class CompactPhase {
  public:
-  CompactPhase(Editor& ed, std::vector<tEl*>& icons, int dim)
+  CompactPhase(Editor& ed, std::vector<Icon*>& icons, int dim)
       : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
     const int n = int(ic_.size());
     const size_t maxLine = ed.IconList.size();
     lineBegin_.assign(n + 1, 0);
     maxFar_ = INT_MIN;
     for (int i = 0; i < n; ++i) {
-      tEl* e = ic_[i];
+      Icon* e = ic_[i];
       lineBegin_[i] = int(lineFlat_.size());
       if (dim_ == 0) {
         maxFar_ = std::max(maxFar_, e->Up ? std::max(e->DxRight, 0) : e->DxRight);
         if (e->Up || e->Kind == ikTimerSync || e->Kind == ikLeftComment) continue;
         size_t steps = 0;
-        for (tEl* c = e; c && steps < maxLine; c = c->Down, ++steps) lineFlat_.push_back(c);
+        for (Icon* c = e; c && steps < maxLine; c = c->Down, ++steps) lineFlat_.push_back(c);
       } else {
         maxFar_ = std::max(maxFar_, e->Left ? std::max(e->DyBottom, 0) : e->DyBottom);
         if (e->Left) continue;
         size_t steps = 0;
-        for (tEl* c = e; c && steps < maxLine; c = c->Right, ++steps) lineFlat_.push_back(c);
+        for (Icon* c = e; c && steps < maxLine; c = c->Right, ++steps) lineFlat_.push_back(c);
       }
     }
     lineBegin_[n] = int(lineFlat_.size());
@@ -390,7 +390,7 @@ class CompactPhase {
     headOf_.assign(n, -1);
     plain_ = false;
     for (int i = 0; i < n; ++i) {
-      const tEl* e = ic_[i];
+      const Icon* e = ic_[i];
       long long lo, hi;
       if (dim_ == 0) {
         lo = std::min(e->BoxTop(), e->BoxBottom());
@@ -431,7 +431,7 @@ class CompactPhase {
     // in place and stay so. The search goes on after the moved head.
     int scanFrom = 0;
     std::vector<int> recheck;
-    std::vector<tEl*> line;
+    std::vector<Icon*> line;
     std::vector<int> touched;
     std::vector<char> mark(n, 0);
     for (long long moves = 0; moves < kMaxMoves; ++moves) {
@@ -458,7 +458,7 @@ class CompactPhase {
       }
       if (best == n) break;
       const int headIndex = ord_.At(best);
-      tEl* H = ic_[headIndex];
+      Icon* H = ic_[headIndex];
       if (dim_ == 0) {
         CollectLine(H, dDown, dUp, line);
         SetLineX(H, H->X - bestGap + U_);
@@ -470,7 +470,7 @@ class CompactPhase {
       }
       touched.clear();
       bool outside = false;
-      for (tEl* e : line) {
+      for (Icon* e : line) {
         const int i = ord_.Index(e);
         if (i < 0) {
           outside = true;
@@ -518,10 +518,10 @@ class CompactPhase {
 
  private:
   struct LineRange {
-    tEl* const* b;
-    tEl* const* e;
-    tEl* const* begin() const { return b; }
-    tEl* const* end() const { return e; }
+    Icon* const* b;
+    Icon* const* e;
+    Icon* const* begin() const { return b; }
+    Icon* const* end() const { return e; }
   };
   bool IsHead(int i) const { return lineBegin_[i + 1] > lineBegin_[i]; }
   LineRange Line(int i) const { return {lineFlat_.data() + lineBegin_[i], lineFlat_.data() + lineBegin_[i + 1]}; }
@@ -531,7 +531,7 @@ class CompactPhase {
     const auto line = Line(i);
     long long nearMin = LLONG_MAX;  // the smallest near edge of the line
     long long spanLo = LLONG_MAX, spanHi = LLONG_MIN;  // the line's extent across
-    for (const tEl* c : line) {
+    for (const Icon* c : line) {
       if (dim_ == 0) {
         nearMin = std::min<long long>(nearMin, c->BoxLeft());
         if (c->Up) nearMin = std::min<long long>(nearMin, c->X);
@@ -556,7 +556,7 @@ class CompactPhase {
     }
     int gap = kNoGap;
     for (int o = h - 1; o >= 0; --o) {
-      const tEl* O = ic_[ord_.At(o)];
+      const Icon* O = ic_[ord_.At(o)];
       const long long oc = dim_ == 0 ? O->X : O->Y;
       if (nearMin - (oc + maxFar_) >= gap) break;
       // The other's extent across must meet the line's.
@@ -579,20 +579,20 @@ class CompactPhase {
         }
       }
       if (hi < spanLo || lo > spanHi) continue;
-      for (const tEl* c : line) gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+      for (const Icon* c : line) gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
       if (gap <= U_) return gap;
     }
     return gap;
   }
 
   Editor& ed_;
-  std::vector<tEl*>& ic_;
+  std::vector<Icon*>& ic_;
   int dim_;
   int U_;
   Ordering ord_;
   // The line of each head, head first: lineFlat_[lineBegin_[i] .. lineBegin_[i + 1]).
   std::vector<int> lineBegin_;
-  std::vector<tEl*> lineFlat_;
+  std::vector<Icon*> lineFlat_;
   std::vector<std::pair<long long, long long>> span_;
   std::vector<int> headOf_;  // the head of the line an icon belongs to
   std::vector<std::pair<int, int>> extraHeads_;
@@ -602,13 +602,13 @@ class CompactPhase {
 
 }  // namespace
 
-bool SeparateLines(Editor& ed, std::vector<tEl*>& icons) {
+bool SeparateLines(Editor& ed, std::vector<Icon*>& icons) {
   bool moved = SeparatePhase(ed, icons, 0).Run();
   if (SeparatePhase(ed, icons, 1).Run()) moved = true;
   return moved;
 }
 
-bool CompactLines(Editor& ed, std::vector<tEl*>& icons) {
+bool CompactLines(Editor& ed, std::vector<Icon*>& icons) {
   bool moved = CompactPhase(ed, icons, 0).Run();
   if (CompactPhase(ed, icons, 1).Run()) moved = true;
   return moved;

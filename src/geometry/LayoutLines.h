@@ -8,7 +8,7 @@
 
 namespace vlm {
 
-bool SeparateLines(Editor& ed, std::vector<tEl*>& icons);
-bool CompactLines(Editor& ed, std::vector<tEl*>& icons);
+bool SeparateLines(Editor& ed, std::vector<Icon*>& icons);
+bool CompactLines(Editor& ed, std::vector<Icon*>& icons);
 
 }  // namespace vlm

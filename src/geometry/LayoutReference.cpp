@@ -7,7 +7,7 @@ namespace vlm {
 
 namespace {
 
-bool SeparateLinesReference(Editor& ed, std::vector<tEl*>& icons) {
+bool SeparateLinesReference(Editor& ed, std::vector<Icon*>& icons) {
   const int U = ed.UnitSize;
   const int n = int(icons.size());
   bool moved = false;
@@ -18,8 +18,8 @@ bool SeparateLinesReference(Editor& ed, std::vector<tEl*>& icons) {
     SortColumnOrder(icons);
     for (int a = n - 1; a >= 0 && !again; --a) {
       for (int b = n - 1; b > a; --b) {
-        tEl* A = icons[a];
-        tEl* B = icons[b];
+        Icon* A = icons[a];
+        Icon* B = icons[b];
         if (WalkToEnd(A, dUp) == WalkToEnd(B, dUp)) continue;
         if (TooCloseRight(A, B, U)) {
           SetLineX(B, B->X + 1);
@@ -36,8 +36,8 @@ bool SeparateLinesReference(Editor& ed, std::vector<tEl*>& icons) {
     SortRowOrder(icons);
     for (int a = n - 1; a >= 0 && !again; --a) {
       for (int b = n - 1; b > a; --b) {
-        tEl* A = icons[a];
-        tEl* B = icons[b];
+        Icon* A = icons[a];
+        Icon* B = icons[b];
         if (WalkToEnd(A, dLeft) == WalkToEnd(B, dLeft)) continue;
         if (TooCloseBelow(A, B, U)) {
           SetLineY(B, B->Y + 1);
@@ -50,7 +50,7 @@ bool SeparateLinesReference(Editor& ed, std::vector<tEl*>& icons) {
   return moved;
 }
 
-bool CompactLinesReference(Editor& ed, std::vector<tEl*>& icons) {
+bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons) {
   const int U = ed.UnitSize;
   const int n = int(icons.size());
   const size_t maxLine = ed.IconList.size();
@@ -61,11 +61,11 @@ bool CompactLinesReference(Editor& ed, std::vector<tEl*>& icons) {
     again = false;
     SortColumnOrder(icons);
     for (int h = 0; h < n && !again; ++h) {
-      tEl* H = icons[h];
+      Icon* H = icons[h];
       if (H->Up || H->Kind == ikTimerSync || H->Kind == ikLeftComment) continue;
       int gap = kNoGap;
       size_t steps = 0;
-      for (tEl* c = H; c && steps < maxLine; c = c->Down, ++steps)
+      for (Icon* c = H; c && steps < maxLine; c = c->Down, ++steps)
         for (int o = 0; o < h; ++o) gap = GapLeftOf(c, icons[o], gap);
       if (gap != kNoGap && gap > U) {
         SetLineX(H, H->X - gap + U);
@@ -79,11 +79,11 @@ bool CompactLinesReference(Editor& ed, std::vector<tEl*>& icons) {
     again = false;
     SortRowOrder(icons);
     for (int h = 0; h < n && !again; ++h) {
-      tEl* H = icons[h];
+      Icon* H = icons[h];
       if (H->Left) continue;
       int gap = kNoGap;
       size_t steps = 0;
-      for (tEl* c = H; c && steps < maxLine; c = c->Right, ++steps)
+      for (Icon* c = H; c && steps < maxLine; c = c->Right, ++steps)
         for (int o = 0; o < h; ++o) gap = GapAbove(c, icons[o], gap);
       if (gap != kNoGap && gap > U) {
         SetLineY(H, H->Y - gap + U);
@@ -98,7 +98,7 @@ bool CompactLinesReference(Editor& ed, std::vector<tEl*>& icons) {
 
 }  // namespace
 
-bool RelayoutReference(Editor& ed, tDr* s, bool fullMerge) {
+bool RelayoutReference(Editor& ed, Scheme* s, bool fullMerge) {
   return RunRelayout(ed, s, fullMerge, {SeparateLinesReference, CompactLinesReference});
 }
 

@@ -6,6 +6,6 @@
 
 namespace vlm {
 
-bool RelayoutReference(Editor& ed, tDr* s, bool fullMerge);
+bool RelayoutReference(Editor& ed, Scheme* s, bool fullMerge);
 
 }  // namespace vlm

@@ -8,7 +8,7 @@
 
 namespace vlm {
 
-int GapLeftOf(const tEl* c, const tEl* o, int none) {
+int GapLeftOf(const Icon* c, const Icon* o, int none) {
   int gap = none;
   const LayoutRect cb = LayoutBox(c), ca = LineAbove(c), ob = LayoutBox(o), oa = LineAbove(o);
   if (RangesMeet(cb.t, cb.b, ob.t, ob.b)) gap = std::min(gap, cb.l - ob.r);
@@ -18,7 +18,7 @@ int GapLeftOf(const tEl* c, const tEl* o, int none) {
   return gap;
 }
 
-int GapAbove(const tEl* c, const tEl* o, int none) {
+int GapAbove(const Icon* c, const Icon* o, int none) {
   int gap = none;
   const LayoutRect cb = LayoutBox(c), cl = LineLeft(c), ob = LayoutBox(o), ol = LineLeft(o);
   if (RangesMeet(cb.l, cb.r, ob.l, ob.r)) gap = std::min(gap, cb.t - ob.b);
@@ -28,27 +28,27 @@ int GapAbove(const tEl* c, const tEl* o, int none) {
   return gap;
 }
 
-void SortColumnOrder(std::vector<tEl*>& icons) {
+void SortColumnOrder(std::vector<Icon*>& icons) {
   std::stable_sort(icons.begin(), icons.end(),
-                   [](const tEl* a, const tEl* b) { return a->X != b->X ? a->X < b->X : a->Y < b->Y; });
+                   [](const Icon* a, const Icon* b) { return a->X != b->X ? a->X < b->X : a->Y < b->Y; });
 }
 
-void SortRowOrder(std::vector<tEl*>& icons) {
+void SortRowOrder(std::vector<Icon*>& icons) {
   std::stable_sort(icons.begin(), icons.end(),
-                   [](const tEl* a, const tEl* b) { return a->Y != b->Y ? a->Y < b->Y : a->X < b->X; });
+                   [](const Icon* a, const Icon* b) { return a->Y != b->Y ? a->Y < b->Y : a->X < b->X; });
 }
 
-bool EnforceLinkOrder(Editor& ed, tDr* s) {
-  const std::vector<tEl*> icons = ed.SchemeIcons(s);
+bool EnforceLinkOrder(Editor& ed, Scheme* s) {
+  const std::vector<Icon*> icons = ed.SchemeIcons(s);
   constexpr int kPasses = 1000;
   for (int pass = 1; pass <= kPasses; ++pass) {
     bool moved = false;
-    for (tEl* p : icons) {
-      if (tEl* r = p->Right; r && r->X <= p->X) {
+    for (Icon* p : icons) {
+      if (Icon* r = p->Right; r && r->X <= p->X) {
         SetLineX(r, p->X + 2);
         moved = true;
       }
-      if (tEl* d = p->Down; d && d->Y <= p->Y) {
+      if (Icon* d = p->Down; d && d->Y <= p->Y) {
         SetLineY(d, p->Y + 2);
         moved = true;
       }
@@ -62,32 +62,32 @@ bool EnforceLinkOrder(Editor& ed, tDr* s) {
   return false;
 }
 
-void AlignAddresses(Editor& ed, tDr* s) {
-  for (tEl* a : ed.SchemeIcons(s))
+void AlignAddresses(Editor& ed, Scheme* s) {
+  for (Icon* a : ed.SchemeIcons(s))
     if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - ed.UnitSize - a->DyBottom);
 }
 
-void LinkJumps(Editor& ed, tDr* s) {
-  std::vector<tEl*> icons = ed.SchemeIcons(s);
+void LinkJumps(Editor& ed, Scheme* s) {
+  std::vector<Icon*> icons = ed.SchemeIcons(s);
   SortColumnOrder(icons);
-  for (tEl* e : icons) {
+  for (Icon* e : icons) {
     if (e->Kind == ikAddress) {
       e->LoopMark = false;
-      if (e->Jump && e->Jump->Scheme != s) e->Jump = nullptr;
+      if (e->Jump && e->Jump->Owner != s) e->Jump = nullptr;
     } else if (e->Kind == ikBranch) {
       e->LoopMark = false;
       e->Jump = nullptr;
     }
   }
-  auto position = [&icons](const tEl* e) {
+  auto position = [&icons](const Icon* e) {
     const auto it = std::find(icons.begin(), icons.end(), e);
     return it == icons.end() ? -1 : int(it - icons.begin());
   };
-  for (tEl* e : icons) {
+  for (Icon* e : icons) {
     if (e->Kind == ikAddress && e->Jump) {
-      tEl* b = e->Jump;
+      Icon* b = e->Jump;
       b->Jump = e;
-      const tEl* f = FindOwnBranch(e);
+      const Icon* f = FindOwnBranch(e);
       const int pf = f ? position(f) : -1;
       if (pf >= 0 && pf >= position(b)) {
         e->LoopMark = true;
@@ -100,19 +100,19 @@ void LinkJumps(Editor& ed, tDr* s) {
 }
 
 namespace {
-int NeighbourCount(const tEl* n) { return (n->Left ? 1 : 0) + (n->Up ? 1 : 0) + (n->Right ? 1 : 0) + (n->Down ? 1 : 0); }
-bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+int NeighbourCount(const Icon* n) { return (n->Left ? 1 : 0) + (n->Up ? 1 : 0) + (n->Right ? 1 : 0) + (n->Down ? 1 : 0); }
+bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
 }  // namespace
 
-bool MergeNodes(Editor& ed, tDr* s, bool fullMerge) {
+bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge) {
   bool changed = false;
   for (size_t i = 0; i < ed.IconList.size(); ++i) {
-    tEl* n = ed.IconList[i].get();
-    if (n->Scheme != s || n->Kind != ikNode) continue;
-    tEl* L = n->Left;
-    tEl* Up = n->Up;
-    tEl* R = n->Right;
-    tEl* D = n->Down;
+    Icon* n = ed.IconList[i].get();
+    if (n->Owner != s || n->Kind != ikNode) continue;
+    Icon* L = n->Left;
+    Icon* Up = n->Up;
+    Icon* R = n->Right;
+    Icon* D = n->Down;
     const int count = NeighbourCount(n);
     const bool onlyLR = L && R && !Up && !D;
     const bool onlyUD = Up && D && !L && !R;
@@ -120,7 +120,7 @@ bool MergeNodes(Editor& ed, tDr* s, bool fullMerge) {
     const bool onlyLD = L && D && !Up && !R;
     const bool onlyUR = Up && R && !L && !D;
     // Deletes the node and, when given, a second icon (never the node twice).
-    auto remove = [&](tEl* other) {
+    auto remove = [&](Icon* other) {
       DestroyIcon(ed, n);
       if (other && other != n) DestroyIcon(ed, other);
       changed = true;
@@ -138,39 +138,39 @@ bool MergeNodes(Editor& ed, tDr* s, bool fullMerge) {
       LinkIcons(Up, dDown, D);
       remove(nullptr);
     } else if (onlyLU && IsNode(Up) && !Up->Left && !Up->Up && Up->Right && Up->Right != n) {
-      tEl* c = Up->Right;
+      Icon* c = Up->Right;
       LinkIcons(c, dLeft, L);
       SetLineY(c, (c->Y + L->Y) / 2);
       remove(Up);
     } else if (onlyLD && IsNode(D) && !D->Left && !D->Down && D->Right && D->Right != n) {
-      tEl* c = D->Right;
+      Icon* c = D->Right;
       LinkIcons(c, dLeft, L);
       SetLineY(c, (c->Y + L->Y) / 2);
       remove(D);
     } else if (onlyLU && IsNode(L) && !L->Left && !L->Up && L->Down && L->Down != n) {
-      tEl* f = L->Down;
+      Icon* f = L->Down;
       LinkIcons(f, dUp, Up);
       SetLineX(f, (f->X + Up->X) / 2);
       remove(L);
     } else if (onlyUR && IsNode(R) && !R->Up && !R->Right && R->Down && R->Down != n) {
-      tEl* f = R->Down;
+      Icon* f = R->Down;
       LinkIcons(f, dUp, Up);
       SetLineX(f, (f->X + Up->X) / 2);
       remove(R);
     } else if (R && !D && IsNode(R) && R->Down && R->Down != n) {
-      tEl* g = R->Down;
+      Icon* g = R->Down;
       UnlinkDir(g, dUp);
       LinkIcons(g, dUp, n);
       SetLineX(n, n->X);
       changed = true;
     } else if (!Up && R && D && IsNode(R) && R->Up && R->Up->Kind != ikHeader && R->Up != n) {
-      tEl* g = R->Up;
+      Icon* g = R->Up;
       UnlinkDir(g, dDown);
       LinkIcons(g, dDown, n);
       SetLineX(n, n->X);
       changed = true;
     } else if (fullMerge && onlyLU && IsNode(Up) && !Up->Left && Up->Up && Up->Right && Up->Right != n) {
-      tEl* g = Up->Right;
+      Icon* g = Up->Right;
       UnlinkDir(g, dLeft);
       LinkIcons(g, dLeft, n);
       SetLineY(n, n->Y);
@@ -178,14 +178,14 @@ bool MergeNodes(Editor& ed, tDr* s, bool fullMerge) {
     } else if (fullMerge && Up && R && IsNode(Up) && IsNode(Up->Right) && Up->Right->Up &&
                AllNodesOnLine(Up, dRight) && WalkToEnd(Up, dRight)->Up && !WalkToEnd(Up, dRight)->Down &&
                WalkToEnd(Up, dRight) != R) {
-      tEl* e = WalkToEnd(Up, dRight);
+      Icon* e = WalkToEnd(Up, dRight);
       UnlinkDir(R, dLeft);
       LinkIcons(R, dLeft, e);
       SetLineY(Up, Up->Y);
       changed = true;
     } else if (fullMerge && L && Up && IsNode(L) && IsNode(L->Up) && L->Up->Left && AllNodesOnLine(L, dUp) &&
                WalkToEnd(L, dUp)->Left && !WalkToEnd(L, dUp)->Right && WalkToEnd(L, dUp) != Up) {
-      tEl* t = WalkToEnd(L, dUp);
+      Icon* t = WalkToEnd(L, dUp);
       UnlinkDir(Up, dDown);
       LinkIcons(Up, dDown, t);
       SetLineX(L, L->X);
@@ -195,14 +195,14 @@ bool MergeNodes(Editor& ed, tDr* s, bool fullMerge) {
   return changed;
 }
 
-bool RunRelayout(Editor& ed, tDr* s, bool fullMerge, const LayoutMovers& movers) {
+bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers) {
   if (!s) return false;
   const int left = s->BoundLeft, top = s->BoundTop;
   ed.EditFailed = false;
   constexpr int kIterations = 20;
   for (int iteration = 1; iteration <= kIterations; ++iteration) {
     if (!EnforceLinkOrder(ed, s)) return false;
-    std::vector<tEl*> icons = ed.SchemeIcons(s);
+    std::vector<Icon*> icons = ed.SchemeIcons(s);
     bool moved = movers.separate(ed, icons);
     if (movers.compact(ed, icons)) moved = true;
     if (s->Kind == skSilhouette) {

@@ -25,61 +25,61 @@ inline bool RectsMeet(const LayoutRect& p, const LayoutRect& q) {
   return p.valid && q.valid && RangesMeet(p.l, p.r, q.l, q.r) && RangesMeet(p.t, p.b, q.t, q.b);
 }
 
-LayoutRect LayoutBox(const tEl* e);
+LayoutRect LayoutBox(const Icon* e);
 // The vertical line from the upper neighbour's box down to the icon's box.
-LayoutRect LineAbove(const tEl* e);
+LayoutRect LineAbove(const Icon* e);
 // The horizontal line from the left neighbour's box to the icon's box.
-LayoutRect LineLeft(const tEl* e);
+LayoutRect LineLeft(const Icon* e);
 // Right probe: the box widened by U - 1 to the right, and the line below U wide.
-LayoutRect RightProbeBox(const tEl* e, int U);
-LayoutRect LineBelowProbe(const tEl* e, int U);
+LayoutRect RightProbeBox(const Icon* e, int U);
+LayoutRect LineBelowProbe(const Icon* e, int U);
 // Down probe: the box extended by U - 1 downward, and the line to the right U high.
-LayoutRect DownProbeBox(const tEl* e, int U);
-LayoutRect LineRightProbe(const tEl* e, int U);
+LayoutRect DownProbeBox(const Icon* e, int U);
+LayoutRect LineRightProbe(const Icon* e, int U);
 
 // B (after A in column order) stands too close to the right of A.
-bool TooCloseRight(const tEl* a, const tEl* b, int U);
+bool TooCloseRight(const Icon* a, const Icon* b, int U);
 // B (after A in row order) stands too close below A.
-bool TooCloseBelow(const tEl* a, const tEl* b, int U);
+bool TooCloseBelow(const Icon* a, const Icon* b, int U);
 
 
-inline LayoutRect LayoutBox(const tEl* e) { return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), true}; }
+inline LayoutRect LayoutBox(const Icon* e) { return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), true}; }
 
-inline LayoutRect LineAbove(const tEl* e) {
+inline LayoutRect LineAbove(const Icon* e) {
   if (!e->Up) return {};
   return {e->X, e->Up->BoxBottom() + 1, e->X, e->BoxTop() - 1, true};
 }
 
-inline LayoutRect LineLeft(const tEl* e) {
+inline LayoutRect LineLeft(const Icon* e) {
   if (!e->Left) return {};
   return {e->Left->BoxRight() + 1, e->Y, e->BoxLeft() - 1, e->Y, true};
 }
 
-inline LayoutRect RightProbeBox(const tEl* e, int U) {
+inline LayoutRect RightProbeBox(const Icon* e, int U) {
   return {e->BoxLeft(), e->BoxTop(), e->BoxRight() + U - 1, e->BoxBottom(), true};
 }
 
-inline LayoutRect LineBelowProbe(const tEl* e, int U) {
+inline LayoutRect LineBelowProbe(const Icon* e, int U) {
   if (!e->Down) return {};
   return {e->X, e->BoxBottom() + 1, e->X + U - 1, e->Down->BoxTop() - 1, true};
 }
 
-inline LayoutRect DownProbeBox(const tEl* e, int U) {
+inline LayoutRect DownProbeBox(const Icon* e, int U) {
   return {e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom() + U - 1, true};
 }
 
-inline LayoutRect LineRightProbe(const tEl* e, int U) {
+inline LayoutRect LineRightProbe(const Icon* e, int U) {
   if (!e->Right) return {};
   return {e->BoxRight() + 1, e->Y, e->Right->BoxLeft() - 1, e->Y + U - 1, true};
 }
 
-inline bool TooCloseRight(const tEl* a, const tEl* b, int U) {
+inline bool TooCloseRight(const Icon* a, const Icon* b, int U) {
   const LayoutRect probe = RightProbeBox(a, U), below = LineBelowProbe(a, U);
   const LayoutRect box = LayoutBox(b), above = LineAbove(b);
   return RectsMeet(probe, box) || RectsMeet(probe, above) || RectsMeet(below, box) || RectsMeet(below, above);
 }
 
-inline bool TooCloseBelow(const tEl* a, const tEl* b, int U) {
+inline bool TooCloseBelow(const Icon* a, const Icon* b, int U) {
   const LayoutRect probe = DownProbeBox(a, U), right = LineRightProbe(a, U);
   const LayoutRect box = LayoutBox(b), left = LineLeft(b);
   return RectsMeet(probe, box) || RectsMeet(probe, left) || RectsMeet(right, box) || RectsMeet(right, left);
@@ -87,10 +87,10 @@ inline bool TooCloseBelow(const tEl* a, const tEl* b, int U) {
 
 // Distance from the lines of icon O (to the left) to icon C, over the parts
 // whose y ranges meet; `none` when none meet.
-int GapLeftOf(const tEl* c, const tEl* o, int none);
+int GapLeftOf(const Icon* c, const Icon* o, int none);
 // Distance from the lines of icon O (above) to icon C, over the parts whose x
 // ranges meet; `none` when none meet.
-int GapAbove(const tEl* c, const tEl* o, int none);
+int GapAbove(const Icon* c, const Icon* o, int none);
 
 constexpr int kNoGap = 100000;
 // No phase of the layout makes more moves than this, whatever a damaged file holds.
@@ -98,24 +98,24 @@ constexpr long long kMaxLayoutMoves = 1LL << 22;
 
 // Column order (X, then Y) and row order (Y, then X); equal positions keep the
 // order of the input, which is IconList order.
-void SortColumnOrder(std::vector<tEl*>& icons);
-void SortRowOrder(std::vector<tEl*>& icons);
+void SortColumnOrder(std::vector<Icon*>& icons);
+void SortRowOrder(std::vector<Icon*>& icons);
 
 // Pushes every Right neighbour right of its icon and every Down neighbour
 // below it; false (after "Ошибка(3)." and EditFailed) when the links cannot be
 // satisfied.
-bool EnforceLinkOrder(Editor& ed, tDr* s);
-void AlignAddresses(Editor& ed, tDr* s);
-void LinkJumps(Editor& ed, tDr* s);
+bool EnforceLinkOrder(Editor& ed, Scheme* s);
+void AlignAddresses(Editor& ed, Scheme* s);
+void LinkJumps(Editor& ed, Scheme* s);
 // Removes redundant nodes and joins the lines that meet in them.
-bool MergeNodes(Editor& ed, tDr* s, bool fullMerge);
+bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge);
 
 // The two moving steps of one layout iteration; each reports a move.
 struct LayoutMovers {
-  bool (*separate)(Editor& ed, std::vector<tEl*>& icons);
-  bool (*compact)(Editor& ed, std::vector<tEl*>& icons);
+  bool (*separate)(Editor& ed, std::vector<Icon*>& icons);
+  bool (*compact)(Editor& ed, std::vector<Icon*>& icons);
 };
 // The layout driver: iterations, bounds, entry points, the top-left corner.
-bool RunRelayout(Editor& ed, tDr* s, bool fullMerge, const LayoutMovers& movers);
+bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers);
 
 }  // namespace vlm

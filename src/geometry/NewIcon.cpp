@@ -7,13 +7,13 @@
 
 namespace vlm {
 
-tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme) {
-  auto icon = std::make_unique<tEl>();
-  tEl* e = icon.get();
+Icon* CreateIcon(Editor& ed, uint8_t kind, int x, int y, Scheme* scheme) {
+  auto icon = std::make_unique<Icon>();
+  Icon* e = icon.get();
   e->Kind = kind;
   e->X = x;
   e->Y = y;
-  e->Scheme = scheme;
+  e->Owner = scheme;
   e->Id = NewId(ed);
   e->DxLeft = -3 * ed.UnitSize;
   e->DxRight = 3 * ed.UnitSize;
@@ -31,7 +31,7 @@ tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme) {
     e->DxLeft = 0;
     e->DxRight = 6 * ed.UnitSize;
   }
-  if (kind == ikTextAssembly) e->AssemblyData = EncodeCommaList({ed.SborksTxt, ed.KomandnStr});
+  if (kind == ikTextAssembly) e->AssemblyData = EncodeCommaList({ed.AssemblyOutputFile, ed.AssemblyCommand});
   MeasureIcon(ed, e);
   return e;
 }

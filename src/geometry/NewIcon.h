@@ -4,8 +4,8 @@
 
 namespace vlm {
 
-// tEl creation: a new icon of the kind at (x, y) in the scheme (may be nullptr
+// Icon creation: a new icon of the kind at (x, y) in the scheme (may be nullptr
 // while a sheet is read), with its initial texts and extents, measured.
-tEl* CreateIcon(Editor& ed, uint8_t kind, int x, int y, tDr* scheme);
+Icon* CreateIcon(Editor& ed, uint8_t kind, int x, int y, Scheme* scheme);
 
 }  // namespace vlm

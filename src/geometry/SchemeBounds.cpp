@@ -7,16 +7,16 @@
 
 namespace vlm {
 
-bool UpdateSchemeBounds(Editor& ed, tDr* s) {
+bool UpdateSchemeBounds(Editor& ed, Scheme* s) {
   if (!s) return false;
-  const std::vector<tEl*> icons = ed.SchemeIcons(s);
+  const std::vector<Icon*> icons = ed.SchemeIcons(s);
   if (icons.empty()) {
     DestroyScheme(ed, s);
     return false;
   }
   int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
   bool any = false;
-  for (tEl* e : icons) {
+  for (Icon* e : icons) {
     if (s->Kind == skGnome) {
       if (e->Kind == ikNode) continue;
       if (e->Up) e->SchemeHead = e->Up->Kind == ikNode;
@@ -42,12 +42,12 @@ bool UpdateSchemeBounds(Editor& ed, tDr* s) {
   return true;
 }
 
-void MoveSchemeTo(Editor& ed, tDr* s, int left, int top) {
+void MoveSchemeTo(Editor& ed, Scheme* s, int left, int top) {
   if (!s) return;
   const int dx = left - s->BoundLeft;
   const int dy = top - s->BoundTop;
   for (const auto& e : ed.IconList) {
-    if (e->Scheme != s) continue;
+    if (e->Owner != s) continue;
     e->X += dx;
     e->Y += dy;
   }

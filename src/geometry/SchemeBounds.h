@@ -7,9 +7,9 @@ namespace vlm {
 // one unit more on every side when framed) and, in a Gnome, the SchemeHead of
 // every icon hanging under a node. A scheme without icons is destroyed; the
 // result is false then.
-bool UpdateSchemeBounds(Editor& ed, tDr* s);
+bool UpdateSchemeBounds(Editor& ed, Scheme* s);
 // Moves every icon of the scheme and its rectangle so that its top-left corner
 // becomes (left, top).
-void MoveSchemeTo(Editor& ed, tDr* s, int left, int top);
+void MoveSchemeTo(Editor& ed, Scheme* s, int left, int top);
 
 }  // namespace vlm

@@ -13,7 +13,7 @@ int TextBlockHeight(const Editor& ed, int left, int right, const QString& text) 
   return std::max(1, lines) * (ed.UnitSize - 6);
 }
 
-void MeasureIcon(const Editor& ed, tEl* e) {
+void MeasureIcon(const Editor& ed, Icon* e) {
   if (!e || !IsIconKind(e->Kind)) return;
   const int L = e->X + e->DxLeft;
   const int R = e->X + e->DxRight;

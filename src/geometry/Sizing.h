@@ -13,6 +13,6 @@ int TextBlockHeight(const Editor& ed, int left, int right, const QString& text);
 // split serves drawing.
 QStringList WrappedLines(const Editor& ed, int left, int right, const QString& text);
 // Recomputes DyTop and DyBottom (and the widths of nodes and ends).
-void MeasureIcon(const Editor& ed, tEl* e);
+void MeasureIcon(const Editor& ed, Icon* e);
 
 }  // namespace vlm

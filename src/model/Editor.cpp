@@ -8,7 +8,7 @@ Editor::Editor(Host* host, TextMeasurer* measurer) : host_(host), measurer_(meas
   DefaultFont = QFont(QStringLiteral("Arial"));
   DefaultFont.setPixelSize(13);
   GraphicsFont = DefaultFont;
-  MemoFont = DefaultFont;
+  TextWindowFont = DefaultFont;
 }
 
 Editor::~Editor() {
@@ -21,22 +21,22 @@ Editor::~Editor() {
   SchemeList.clear();
 }
 
-int Editor::IconIndex(const tEl* e) const {
+int Editor::IconIndex(const Icon* e) const {
   for (size_t i = 0; i < IconList.size(); ++i)
     if (IconList[i].get() == e) return int(i);
   return -1;
 }
 
-int Editor::SchemeIndex(const tDr* s) const {
+int Editor::SchemeIndex(const Scheme* s) const {
   for (size_t i = 0; i < SchemeList.size(); ++i)
     if (SchemeList[i].get() == s) return int(i);
   return -1;
 }
 
-std::vector<tEl*> Editor::SchemeIcons(const tDr* s) const {
-  std::vector<tEl*> out;
+std::vector<Icon*> Editor::SchemeIcons(const Scheme* s) const {
+  std::vector<Icon*> out;
   for (const auto& e : IconList)
-    if (e->Scheme == s) out.push_back(e.get());
+    if (e->Owner == s) out.push_back(e.get());
   return out;
 }
 

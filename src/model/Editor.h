@@ -48,29 +48,29 @@ enum WorkModeValue : uint8_t { wmFull = 0, wmStudy = 1, wmDemo = 2 };
 // Colours and widths of one drawing style; colours in the $BBGGRR convention,
 // a high byte of $FF marks a system colour (index in the low byte).
 struct DrawStyle {
-  int32_t colForm = int32_t(0xFF00000F);
-  int32_t colLt = 0xFFFFFF;
-  int32_t colDr = 0xFFFFFF;
-  int32_t colDrTx = 0x000000;
-  int32_t colKmn = 0x00FFFF;
-  int32_t colIc = 0xFFFFFF;
-  int32_t colIcTx = 0x000000;
-  int32_t colVybr = 0xB0FFFF;
-  int32_t colVybrTx = 0x000000;
-  int32_t colKlt = 0xFFFFFF;
-  int32_t colKltTx = 0x000000;
-  int32_t colProch = 0xFFFFFF;
-  int32_t colProchTx = 0x000000;
-  int32_t colLinIc = 0x000000;
-  int32_t DLinIc = 2;
-  int32_t colLinSl = 0x000000;
-  int32_t DLinSl = 1;
-  int32_t colLinSbr = 0x000000;
-  int32_t DLinSbr = 1;
+  int32_t FieldBackground = int32_t(0xFF00000F);
+  int32_t SheetFill = 0xFFFFFF;
+  int32_t SchemeFill = 0xFFFFFF;
+  int32_t SchemeText = 0x000000;
+  int32_t CommentFrame = 0x00FFFF;
+  int32_t IconFill = 0xFFFFFF;
+  int32_t IconText = 0x000000;
+  int32_t SelectionFill = 0xB0FFFF;
+  int32_t SelectionText = 0x000000;
+  int32_t FooterFill = 0xFFFFFF;
+  int32_t FooterText = 0x000000;
+  int32_t OtherFill = 0xFFFFFF;
+  int32_t OtherText = 0x000000;
+  int32_t IconLine = 0x000000;
+  int32_t IconLineWidth = 2;
+  int32_t ConnectorLine = 0x000000;
+  int32_t ConnectorWidth = 1;
+  int32_t AssemblyLine = 0x000000;
+  int32_t AssemblyLineWidth = 1;
 };
 
-using IconPtr = std::unique_ptr<tEl>;
-using SchemePtr = std::unique_ptr<tDr>;
+using IconPtr = std::unique_ptr<Icon>;
+using SchemePtr = std::unique_ptr<Scheme>;
 
 class Editor {
  public:
@@ -84,7 +84,7 @@ class Editor {
   void setHost(Host* host) { host_ = host; }
 
   // --- Model -------------------------------------------------------------
-  std::unique_ptr<tLt> Sheet;          // nullptr when no sheet is open
+  std::unique_ptr<Sheet> CurrentSheet;   // nullptr when no sheet is open
   std::vector<SchemePtr> SchemeList;   // creation order = file order
   std::vector<IconPtr> IconList;       // creation order = file order
   QFont DefaultFont;                   // Arial 13 px, Russian character set
@@ -101,8 +101,8 @@ class Editor {
   // --- Selection -----------------------------------------------------------
   int SelKind = selNone;
   int SelPart = spNone;
-  tEl* SelIcon = nullptr;
-  tDr* SelScheme = nullptr;
+  Icon* SelIcon = nullptr;
+  Scheme* SelScheme = nullptr;
   int ClickX = 0;
   int ClickY = 0;
 
@@ -123,8 +123,8 @@ class Editor {
   bool EditFailed = false;
   bool EditAllowed = false;
   int PendingPick = 0;                 // 0: no two-click command pending
-  tEl* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
-  tEl* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
+  Icon* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
+  Icon* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
   int BufferContent = 0;               // graphic buffer: 0 empty
   bool ShowBufferMarks = false;
   bool TextBufferIsFile = false;
@@ -147,9 +147,9 @@ class Editor {
 
   // --- Settings ------------------------------------------------------------
   DrawStyle Style;
-  QString SoedPPrim = QStringLiteral(">>");
-  QString SborksTxt = QStringLiteral("Sborka.txt");
-  QString KomandnStr = QStringLiteral("Sborka.txt");
+  QString CodeNoteConnector = QStringLiteral(">>");
+  QString AssemblyOutputFile = QStringLiteral("Sborka.txt");
+  QString AssemblyCommand = QStringLiteral("Sborka.txt");
 
   // --- Window state kept in the settings (the window applies and reports it)
   bool TextWindowVisible = false;  // the text window under the field is shown
@@ -157,13 +157,13 @@ class Editor {
   int WindowTop = 200;
   int WindowHeight = 500;
   int WindowWidth = 700;
-  QFont MemoFont;                  // the text window's font (DefaultFont until set)
+  QFont TextWindowFont;                  // the text window's font (DefaultFont until set)
 
   // Index of an icon / scheme in its list, or -1.
-  int IconIndex(const tEl* e) const;
-  int SchemeIndex(const tDr* s) const;
+  int IconIndex(const Icon* e) const;
+  int SchemeIndex(const Scheme* s) const;
   // The icons of a scheme, in IconList order.
-  std::vector<tEl*> SchemeIcons(const tDr* s) const;
+  std::vector<Icon*> SchemeIcons(const Scheme* s) const;
 
  private:
   Host* host_;

@@ -1,5 +1,5 @@
 #pragma once
-// The document model: icons (tEl), schemes (tDr) and the sheet (tLt).
+// The document model: icons, schemes and the sheet.
 #include <QString>
 #include <cstdint>
 
@@ -7,11 +7,11 @@
 
 namespace vlm {
 
-struct tDr;
+struct Scheme;
 
 // One element of a chart. Links are plain references into the sheet's IconList,
 // which owns every icon.
-struct tEl {
+struct Icon {
   uint8_t Kind = ikNode;
   uint32_t Id = 0;
   int32_t X = 0;
@@ -22,12 +22,12 @@ struct tEl {
   int32_t DyBottom = 0;
   bool EntryRight = false;
   bool EntryBelow = false;
-  tEl* Left = nullptr;
-  tEl* Up = nullptr;
-  tEl* Right = nullptr;
-  tEl* Down = nullptr;
-  tEl* Jump = nullptr;
-  tDr* Scheme = nullptr;
+  Icon* Left = nullptr;
+  Icon* Up = nullptr;
+  Icon* Right = nullptr;
+  Icon* Down = nullptr;
+  Icon* Jump = nullptr;
+  Scheme* Owner = nullptr;  // the scheme the icon belongs to
   bool SchemeHead = false;
   bool LoopMark = false;
   bool SwapExits = false;
@@ -41,7 +41,7 @@ struct tEl {
   QString AssemblyData;
 
   // Link in direction d (0 Left, 1 Up, 2 Right, 3 Down); nullptr for other d.
-  tEl* Link(int d) const {
+  Icon* Link(int d) const {
     switch (d) {
       case dLeft: return Left;
       case dUp: return Up;
@@ -50,7 +50,7 @@ struct tEl {
     }
     return nullptr;
   }
-  void SetLink(int d, tEl* e) {
+  void SetLink(int d, Icon* e) {
     switch (d) {
       case dLeft: Left = e; break;
       case dUp: Up = e; break;
@@ -65,7 +65,7 @@ struct tEl {
 };
 
 // One chart of the sheet. Its icons are the members of IconList whose Scheme is it.
-struct tDr {
+struct Scheme {
   uint8_t Kind = skPrimitive;
   uint32_t Id = 0;
   int32_t BoundLeft = 0;
@@ -80,7 +80,7 @@ struct tDr {
 };
 
 // The document.
-struct tLt {
+struct Sheet {
   QString FileName;
   QString AlgNote;
   QString MgmtNote;

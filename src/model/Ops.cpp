@@ -28,47 +28,47 @@ uint32_t NewId(const Editor& ed) {
   return id;
 }
 
-tDr* CreateScheme(Editor& ed, uint8_t kind) {
-  auto s = std::make_unique<tDr>();
+Scheme* CreateScheme(Editor& ed, uint8_t kind) {
+  auto s = std::make_unique<Scheme>();
   s->Kind = kind;
   s->Id = NewId(ed);
   ed.SchemeList.push_back(std::move(s));
   return ed.SchemeList.back().get();
 }
 
-void LinkIcons(tEl* a, int d, tEl* b) {
+void LinkIcons(Icon* a, int d, Icon* b) {
   if (!a || !b || d < 0 || d > 3) return;
   a->SetLink(d, b);
   b->SetLink(Opposite(d), a);
 }
 
-tEl* WalkToEnd(tEl* e, int d) {
+Icon* WalkToEnd(Icon* e, int d) {
   if (!e || d < 0 || d > 3) return e;
-  tEl* cur = e;
+  Icon* cur = e;
   size_t steps = 0;
-  while (tEl* next = cur->Link(d)) {
+  while (Icon* next = cur->Link(d)) {
     if (next == e || ++steps > kMaxWalk) break;  // a damaged chart linked in a circle
     cur = next;
   }
   return cur;
 }
 
-void RemoveSideIcons(Editor& ed, tEl* e) {
+void RemoveSideIcons(Editor& ed, Icon* e) {
   if (!e) return;
   if (e->Kind == ikNode || (e->Kind >= ikTimerSync && e->Kind <= ikRightComment)) return;
   while (e->Left && (e->Left->Kind == ikTimerSync || e->Left->Kind == ikLeftComment)) {
-    tEl* outer = WalkToEnd(e, dLeft);
+    Icon* outer = WalkToEnd(e, dLeft);
     if (outer == e) break;
     DestroyIcon(ed, outer);
   }
   while (e->Right && (e->Right->Kind == ikParameters || e->Right->Kind == ikRightComment)) {
-    tEl* outer = WalkToEnd(e, dRight);
+    Icon* outer = WalkToEnd(e, dRight);
     if (outer == e) break;
     DestroyIcon(ed, outer);
   }
 }
 
-void DropAssemblyRefs(Editor& ed, uint32_t id, const tEl* icon) {
+void DropAssemblyRefs(Editor& ed, uint32_t id, const Icon* icon) {
   if (icon && icon->Kind == ikTextAssembly && ed.ShownAssemblyIcon == icon) ed.ShownAssemblyIcon = nullptr;
   for (const auto& a : ed.IconList) {
     if (a->Kind != ikTextAssembly) continue;
@@ -89,12 +89,12 @@ void DropAssemblyRefs(Editor& ed, uint32_t id, const tEl* icon) {
   }
 }
 
-void DestroyIcon(Editor& ed, tEl* e) {
+void DestroyIcon(Editor& ed, Icon* e) {
   if (!e) return;
   RemoveSideIcons(ed, e);
   DropAssemblyRefs(ed, e->Id, e);
   for (int d = dLeft; d <= dDown; ++d) {
-    if (tEl* n = e->Link(d)) {
+    if (Icon* n = e->Link(d)) {
       if (n->Link(Opposite(d)) == e) n->SetLink(Opposite(d), nullptr);
       e->SetLink(d, nullptr);
     }
@@ -113,12 +113,12 @@ void DestroyIcon(Editor& ed, tEl* e) {
   if (it != ed.IconList.end()) ed.IconList.erase(it);
 }
 
-void DestroyScheme(Editor& ed, tDr* s) {
+void DestroyScheme(Editor& ed, Scheme* s) {
   if (!s) return;
   DropAssemblyRefs(ed, s->Id);
   for (int i = int(ed.IconList.size()) - 1; i >= 0; --i) {
     if (i >= int(ed.IconList.size())) continue;
-    if (ed.IconList[i]->Scheme == s) DestroyIcon(ed, ed.IconList[i].get());
+    if (ed.IconList[i]->Owner == s) DestroyIcon(ed, ed.IconList[i].get());
   }
   if (ed.SelScheme == s) ed.SelScheme = nullptr;
   auto it = std::find_if(ed.SchemeList.begin(), ed.SchemeList.end(), [s](const SchemePtr& p) { return p.get() == s; });
@@ -132,15 +132,15 @@ void ApplyGraphicsFont(Editor& ed, const QFont& font) {
   ed.HalfUnit = (ed.UnitSize + 1) / 2;
 }
 
-tLt* CreateSheet(Editor& ed) {
+Sheet* CreateSheet(Editor& ed) {
   ApplyGraphicsFont(ed, ed.DefaultFont);
   ed.GraphicsCharset = 204;
   ed.GraphicsPitch = 0;
   ed.IconList.clear();
   ed.SchemeList.clear();
   ed.SelKind = selSheet;
-  ed.Sheet = std::make_unique<tLt>();
-  return ed.Sheet.get();
+  ed.CurrentSheet = std::make_unique<Sheet>();
+  return ed.CurrentSheet.get();
 }
 
 void FreeSheet(Editor& ed) {
@@ -148,7 +148,7 @@ void FreeSheet(Editor& ed) {
   ed.GraphicsCharset = 204;
   ed.GraphicsPitch = 0;
   ed.SelKind = selNone;
-  if (!ed.Sheet) return;
+  if (!ed.CurrentSheet) return;
   // Everything goes at once: destroying scheme by scheme would only tidy up
   // assembly items of icons that are freed in the same step.
   ed.IconList.clear();
@@ -157,26 +157,26 @@ void FreeSheet(Editor& ed) {
   ed.SelScheme = nullptr;
   ed.ShownAssemblyIcon = nullptr;
   ed.AssemblyEditIcon = nullptr;
-  ed.Sheet.reset();
+  ed.CurrentSheet.reset();
 }
 
-void UnlinkDir(tEl* e, int d) {
+void UnlinkDir(Icon* e, int d) {
   if (!e || d < 0 || d > 3) return;
-  if (tEl* n = e->Link(d)) {
+  if (Icon* n = e->Link(d)) {
     n->SetLink(Opposite(d), nullptr);
     e->SetLink(d, nullptr);
   }
 }
 
-bool SameLine(tEl* a, int d, tEl* b) { return WalkToEnd(a, d) == WalkToEnd(b, d); }
+bool SameLine(Icon* a, int d, Icon* b) { return WalkToEnd(a, d) == WalkToEnd(b, d); }
 
-bool AllNodesOnLine(tEl* e, int d) {
-  tEl* cur = WalkToEnd(e, d);
+bool AllNodesOnLine(Icon* e, int d) {
+  Icon* cur = WalkToEnd(e, d);
   if (!cur) return false;
   if (d < 0 || d > 3) return cur->Kind == ikNode;
   const int back = Opposite(d);
   size_t steps = 0;
-  while (tEl* n = cur->Link(back)) {
+  while (Icon* n = cur->Link(back)) {
     if (cur->Kind != ikNode) return false;
     cur = n;
     if (++steps > kMaxWalk) break;
@@ -186,36 +186,36 @@ bool AllNodesOnLine(tEl* e, int d) {
 
 namespace {
 template <typename F>
-void ForLine(tEl* e, int forward, int backward, F f) {
+void ForLine(Icon* e, int forward, int backward, F f) {
   size_t steps = 0;
-  for (tEl* c = e; c && steps < kMaxWalk; c = c->Link(forward), ++steps) f(c);
+  for (Icon* c = e; c && steps < kMaxWalk; c = c->Link(forward), ++steps) f(c);
   if (e)
-    for (tEl* c = e->Link(backward); c && c != e && steps < kMaxWalk; c = c->Link(backward), ++steps) f(c);
+    for (Icon* c = e->Link(backward); c && c != e && steps < kMaxWalk; c = c->Link(backward), ++steps) f(c);
 }
 }  // namespace
 
-void SetLineX(tEl* e, int x) {
-  ForLine(e, dDown, dUp, [x](tEl* c) { c->X = x; });
+void SetLineX(Icon* e, int x) {
+  ForLine(e, dDown, dUp, [x](Icon* c) { c->X = x; });
 }
 
-void SetLineY(tEl* e, int y) {
-  ForLine(e, dRight, dLeft, [y](tEl* c) { c->Y = y; });
+void SetLineY(Icon* e, int y) {
+  ForLine(e, dRight, dLeft, [y](Icon* c) { c->Y = y; });
 }
 
-tEl* FindOwnBranch(tEl* e) {
+Icon* FindOwnBranch(Icon* e) {
   if (!e) return nullptr;
-  std::vector<tEl*> queue;
-  std::unordered_set<tEl*> inQueue;
-  tEl* start = e;
+  std::vector<Icon*> queue;
+  std::unordered_set<Icon*> inQueue;
+  Icon* start = e;
   if (e->Kind == ikAddress) start = e->Up;
   if (!start) return nullptr;
   queue.push_back(start);
   inQueue.insert(start);
   for (size_t i = 0; i < queue.size(); ++i) {
-    tEl* c = queue[i];
+    Icon* c = queue[i];
     if (c->Kind == ikBranch) return c;
-    tEl* next[4] = {c->Left, c->Up, c->Right, (c->Down && c->Down->Kind != ikAddress) ? c->Down : nullptr};
-    for (tEl* n : next)
+    Icon* next[4] = {c->Left, c->Up, c->Right, (c->Down && c->Down->Kind != ikAddress) ? c->Down : nullptr};
+    for (Icon* n : next)
       if (n && inQueue.insert(n).second) queue.push_back(n);
   }
   return nullptr;

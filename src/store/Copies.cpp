@@ -37,7 +37,7 @@ QString CopyFileName(const Editor& ed, int n) {
 }
 
 void CommitChange(Editor& ed, const QString& message) {
-  if (ed.SelKind == selNone || !ed.Sheet) return;
+  if (ed.SelKind == selNone || !ed.CurrentSheet) return;
   if (ed.LastCopy >= kLastCopyNumber) {
     // The next number would need a sixth digit, and such a copy could never
     // be found again: the change stays in memory only, and the user is told.
@@ -51,7 +51,7 @@ void CommitChange(Editor& ed, const QString& message) {
   if (ed.LastCopy == 0) ed.FirstCopy = 1;
   ed.LastCopy += 1;
   ed.CurrentCopy = ed.LastCopy;
-  ed.Sheet->ChangeNote = message;
+  ed.CurrentSheet->ChangeNote = message;
   // A copy that cannot be written leaves a gap in the numbering; WriteSheet
   // has told the user why.
   WriteSheet(ed, CopyFileName(ed, ed.LastCopy));
@@ -60,8 +60,8 @@ void CommitChange(Editor& ed, const QString& message) {
 }
 
 void CommitTextChange(Editor& ed, const QString& message) {
-  if (ed.SelKind == selNone || !ed.Sheet) return;
-  if (!ed.Sheet->ChangeNote.contains(message)) ed.Sheet->ChangeNote += QStringLiteral(", ") + message;
+  if (ed.SelKind == selNone || !ed.CurrentSheet) return;
+  if (!ed.CurrentSheet->ChangeNote.contains(message)) ed.CurrentSheet->ChangeNote += QStringLiteral(", ") + message;
   // Only a copy that has a number is rewritten; with none shown there is no
   // file to rewrite.
   if (ed.CurrentCopy >= 1 && ed.CurrentCopy <= kLastCopyNumber) WriteSheet(ed, CopyFileName(ed, ed.CurrentCopy));
@@ -71,7 +71,7 @@ void CommitTextChange(Editor& ed, const QString& message) {
 
 void ReloadCurrentCopy(Editor& ed) { ReadSheet(ed, CopyFileName(ed, ed.CurrentCopy)); }
 
-bool RelayoutOrReload(Editor& ed, tDr* s, bool fullMerge) {
+bool RelayoutOrReload(Editor& ed, Scheme* s, bool fullMerge) {
   if (Relayout(ed, s, fullMerge)) return true;
   if (ed.EditFailed) ReloadCurrentCopy(ed);
   return false;

@@ -11,7 +11,7 @@ void CommitTextChange(Editor& ed, const QString& message);
 void ReloadCurrentCopy(Editor& ed);
 // The layout of an edit: a layout that fails (EditFailed) returns the sheet to
 // the stored copy. False when it failed or the scheme had no icons left.
-bool RelayoutOrReload(Editor& ed, tDr* s, bool fullMerge);
+bool RelayoutOrReload(Editor& ed, Scheme* s, bool fullMerge);
 void RelayoutSheetOrReload(Editor& ed, bool fullMerge);
 void ScanCopies(Editor& ed);
 // ProgramDir + "/TMP/VLM" + five upper-case hex digits + ".TMP".

@@ -103,25 +103,25 @@ DrawStyle ReadStyle(const IniFile& ini, const QString& section) {
   DrawStyle st;  // the missing-key defaults
   auto col = [&](const char* key, int32_t& v) { v = ini.ReadInteger(section, S(key), v); };
   auto width = [&](const char* key, int32_t& v) { v = std::clamp(ini.ReadInteger(section, S(key), v), 0, kMaxLineWidth); };
-  col("colForm", st.colForm);
-  col("colLt", st.colLt);
-  col("colDr", st.colDr);
-  col("colDrTx", st.colDrTx);
-  col("colKmn", st.colKmn);
-  col("colIc", st.colIc);
-  col("colIcTx", st.colIcTx);
-  col("colVybr", st.colVybr);
-  col("colVybrTx", st.colVybrTx);
-  col("colKlt", st.colKlt);
-  col("colKltTx", st.colKltTx);
-  col("colProch", st.colProch);
-  col("colProchTx", st.colProchTx);
-  col("colLinIc", st.colLinIc);
-  width("DLinIc", st.DLinIc);
-  col("colLinSl", st.colLinSl);
-  width("DLinSl", st.DLinSl);
-  col("colLinSbr", st.colLinSbr);
-  width("DLinSbr", st.DLinSbr);
+  col("colForm", st.FieldBackground);
+  col("colLt", st.SheetFill);
+  col("colDr", st.SchemeFill);
+  col("colDrTx", st.SchemeText);
+  col("colKmn", st.CommentFrame);
+  col("colIc", st.IconFill);
+  col("colIcTx", st.IconText);
+  col("colVybr", st.SelectionFill);
+  col("colVybrTx", st.SelectionText);
+  col("colKlt", st.FooterFill);
+  col("colKltTx", st.FooterText);
+  col("colProch", st.OtherFill);
+  col("colProchTx", st.OtherText);
+  col("colLinIc", st.IconLine);
+  width("DLinIc", st.IconLineWidth);
+  col("colLinSl", st.ConnectorLine);
+  width("DLinSl", st.ConnectorWidth);
+  col("colLinSbr", st.AssemblyLine);
+  width("DLinSbr", st.AssemblyLineWidth);
   return st;
 }
 
@@ -156,12 +156,12 @@ void ReadSettings(Editor& ed) {
   ed.WindowWidth = ini.ReadInteger(set, QStringLiteral("Form1.Width"), 700);
   const QString memo = ini.ReadString(set, QStringLiteral("MemoFont"), QStringLiteral("?"));
   if (memo != QLatin1String("?")) {
-    QFont f = ed.MemoFont;
-    if (TextToFont(memo, f)) ed.MemoFont = f;  // a broken list keeps the built-in font
+    QFont f = ed.TextWindowFont;
+    if (TextToFont(memo, f)) ed.TextWindowFont = f;  // a broken list keeps the built-in font
   }
-  ed.SoedPPrim = ini.ReadString(set, QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
-  ed.SborksTxt = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
-  ed.KomandnStr = ini.ReadString(set, QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
+  ed.CodeNoteConnector = ini.ReadString(set, QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
+  ed.AssemblyOutputFile = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
+  ed.AssemblyCommand = ini.ReadString(set, QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
   ed.TextPadding = 3;
   LoadStyle(ed, ini);
 }
@@ -180,7 +180,7 @@ bool WriteSettings(Editor& ed) {
   ini.WriteInteger(set, QStringLiteral("Form1.Top"), ed.WindowTop);
   ini.WriteInteger(set, QStringLiteral("Form1.Height"), ed.WindowHeight);
   ini.WriteInteger(set, QStringLiteral("Form1.Width"), ed.WindowWidth);
-  ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.MemoFont));
+  ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.TextWindowFont));
   if (!ini.Save(name).ok()) {
     ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
     return false;

@@ -206,7 +206,7 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount) {
   QFont font = ed.GraphicsFont;
   int charset = ed.GraphicsCharset, pitch = ed.GraphicsPitch;
   if (!TextToFont(sheetItems[5], font, &charset, &pitch)) return false;
-  tLt* sheet = ed.Sheet.get();
+  Sheet* sheet = ed.CurrentSheet.get();
   sheet->AlgNote = sheetItems[0];
   sheet->MgmtNote = sheetItems[1];
   sheet->CodeNote = sheetItems[2];
@@ -227,7 +227,7 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount) {
       return false;
     if (ids.contains(uint32_t(id))) return false;
     ids.insert(uint32_t(id));
-    auto s = std::make_unique<tDr>();
+    auto s = std::make_unique<Scheme>();
     s->Kind = uint8_t(kind);
     s->Id = uint32_t(id);
     s->AlgNote = items[0];
@@ -256,7 +256,7 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount) {
       return false;
     if (ids.contains(uint32_t(id))) return false;
     ids.insert(uint32_t(id));
-    auto e = std::make_unique<tEl>();
+    auto e = std::make_unique<Icon>();
     e->Kind = uint8_t(kind);
     e->Id = uint32_t(id);
     e->X = geo[0];
@@ -284,12 +284,12 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount) {
   for (auto& s : schemes) ed.SchemeList.push_back(std::move(s));
   for (auto& e : icons) ed.IconList.push_back(std::move(e));
   for (int i = 0; i < N; ++i) {
-    tEl* e = ed.IconList[size_t(i)].get();
+    Icon* e = ed.IconList[size_t(i)].get();
     const IconLinks& l = links[size_t(i)];
     if (l.right >= 0) LinkIcons(e, dRight, ed.IconList[size_t(l.right)].get());
     if (l.down >= 0) LinkIcons(e, dDown, ed.IconList[size_t(l.down)].get());
     if (l.jump >= 0) e->Jump = ed.IconList[size_t(l.jump)].get();
-    e->Scheme = ed.SchemeList[size_t(l.scheme)].get();
+    e->Owner = ed.SchemeList[size_t(l.scheme)].get();
   }
   return true;
 }
@@ -336,15 +336,15 @@ bool TextToFont(const QString& text, QFont& font, int* charset, int* pitch) {
 // ----------------------------------------------------------------- writing --
 
 bool WriteSheet(Editor& ed, const QString& fileName) {
-  if (!ed.Sheet) return false;
-  const tLt& sheet = *ed.Sheet;
+  if (!ed.CurrentSheet) return false;
+  const Sheet& sheet = *ed.CurrentSheet;
 
-  QHash<const tEl*, int> iconPos;
-  QHash<const tDr*, int> schemePos;
+  QHash<const Icon*, int> iconPos;
+  QHash<const Scheme*, int> schemePos;
   iconPos.reserve(int(ed.IconList.size()));
   for (size_t i = 0; i < ed.IconList.size(); ++i) iconPos.insert(ed.IconList[i].get(), int(i));
   for (size_t i = 0; i < ed.SchemeList.size(); ++i) schemePos.insert(ed.SchemeList[i].get(), int(i));
-  auto pos = [&iconPos](const tEl* e) { return e ? iconPos.value(e, -1) : -1; };
+  auto pos = [&iconPos](const Icon* e) { return e ? iconPos.value(e, -1) : -1; };
 
   QByteArray out;
   // A line break inside a text would split the line; it is written as a blank.
@@ -371,7 +371,7 @@ bool WriteSheet(Editor& ed, const QString& fileName) {
     QString line;
     for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft),
                      qint64(e->DyTop), qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)),
-                     qint64(pos(e->Down)), qint64(pos(e->Jump)), qint64(schemePos.value(e->Scheme, -1))}) {
+                     qint64(pos(e->Down)), qint64(pos(e->Jump)), qint64(schemePos.value(e->Owner, -1))}) {
       line += QString::number(v);
       line += QLatin1Char(' ');
     }
@@ -444,16 +444,16 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   }
 
   FreeSheet(ed);
-  tLt* sheet = CreateSheet(ed);
+  Sheet* sheet = CreateSheet(ed);
   SplitFirstLine(first, &sheet->FileName, &sheet->ChangeNote);
   if (changeNote) *changeNote = sheet->ChangeNote;
 
   if (!ReadBody(ed, lines, lineCount)) return fail();
 
   // Bounds and entry points as after an edit; a scheme without icons goes.
-  std::vector<tDr*> schemes;
+  std::vector<Scheme*> schemes;
   for (const auto& s : ed.SchemeList) schemes.push_back(s.get());
-  for (tDr* s : schemes)
+  for (Scheme* s : schemes)
     if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed, s);
 
   ed.SelKind = selSheet;

@@ -110,10 +110,10 @@ class TstContextMenu : public QObject {
     ed_->ClickY = 70;
     Pick("New12");
     QCOMPARE(ed_->SchemeList.size(), size_t(1));
-    tDr* s = ed_->SchemeList[0].get();
+    Scheme* s = ed_->SchemeList[0].get();
     QCOMPARE(s->BoundLeft, 60);
     QCOMPARE(host_.status1, QStringLiteral(" Вставлена схема - \"Примитив\""));
-    tEl* h = ed_->IconList[0].get();
+    Icon* h = ed_->IconList[0].get();
     QCOMPARE(ed_->SelIcon, h);
 
     // Entry point below the header: an Action, then a fork under it.
@@ -121,14 +121,14 @@ class TstContextMenu : public QObject {
     ed_->SelIcon = h;
     ed_->SelScheme = s;
     Pick("New23");
-    tEl* action = ed_->SelIcon;
+    Icon* action = ed_->SelIcon;
     QCOMPARE(int(action->Kind), int(ikAction));
     QCOMPARE(host_.status1, QStringLiteral("Вставлена икона \"Действие\""));
     QCOMPARE(ed_->SelPart, int(spText1));
 
     ed_->SelKind = selEntryBelow;
     Pick("New31");
-    tEl* q = ed_->SelIcon;
+    Icon* q = ed_->SelIcon;
     QCOMPARE(int(q->Kind), int(ikQuestion));
     QCOMPARE(q->Up, action);
     QCOMPARE(h->Down, action);

@@ -14,7 +14,7 @@
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
 #include "app/MainWindow.h"
-#include "app/MemoEdit.h"
+#include "app/TextWindowEdit.h"
 #include "app/QtHost.h"
 #include "app/StartOptions.h"
 #include "model/CommaList.h"
@@ -91,7 +91,7 @@ class WindowTest : public QObject {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
     QTest::keyClick(target, key, mods);
   }
-  tEl* Icon(int i) { return ed().IconList.at(size_t(i)).get(); }
+  Icon* IconAt(int i) { return ed().IconList.at(size_t(i)).get(); }
   QString CopyFile(int n) { return CopyFileName(ed(), n); }
 
  private slots:
@@ -139,8 +139,8 @@ class WindowTest : public QObject {
     Start();
     EditOn();
     const int H = ed().HalfUnit;
-    tEl* action = Icon(1);
-    tEl* input = Icon(2);
+    Icon* action = IconAt(1);
+    Icon* input = IconAt(2);
     struct Case {
       QPoint at;
       const char* status0;
@@ -190,20 +190,20 @@ class WindowTest : public QObject {
   void textWindowShowsAndStores() {
     Start();
     // Viewing first: read-only, and an empty read-only text stays hidden.
-    Click(QPoint(Icon(1)->X, Icon(1)->Y));
+    Click(QPoint(IconAt(1)->X, IconAt(1)->Y));
     QVERIFY(w_->Memo()->isVisible());
     QVERIFY(w_->Memo()->isReadOnly());
     QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("Действие_3\n"));
     QCOMPARE(Status(1), QStringLiteral(" Просмотр. Tекст иконы."));
     QVERIFY(w_->Splitter()->handle(1)->isVisible());
     QCOMPARE(w_->Splitter()->sizes().at(1), 2 * 16 + 40);
-    Click(QPoint(Icon(1)->BoxRight() - 18, Icon(1)->BoxBottom()));  // no notes view: the text again
+    Click(QPoint(IconAt(1)->BoxRight() - 18, IconAt(1)->BoxBottom()));  // no notes view: the text again
     EditOn();
     Click(QPoint(350, 120));
     QVERIFY(!w_->Memo()->isVisible());
     QCOMPARE(w_->Splitter()->sizes().at(1), w_->StatusBarWidget()->height());
     // Edit the header's text, then click elsewhere.
-    tEl* head = Icon(0);
+    Icon* head = IconAt(0);
     Click(QPoint(head->X, head->Y));
     QCOMPARE(Status(1), QStringLiteral(" Редактирование. Tекст иконы."));
     QVERIFY(!w_->Memo()->isReadOnly());
@@ -232,7 +232,7 @@ class WindowTest : public QObject {
     QVERIFY(again.contains(QStringLiteral("НачалоX")));
     QVERIFY(!QFile::exists(CopyFile(2)));
     // The end icon's text is read-only even while editing.
-    Click(QPoint(Icon(3)->X, Icon(3)->Y));
+    Click(QPoint(IconAt(3)->X, IconAt(3)->Y));
     QVERIFY(w_->Memo()->isReadOnly());
     QCOMPARE(Status(1), QStringLiteral(" Просмотр. Tекст иконы."));
   }
@@ -240,7 +240,7 @@ class WindowTest : public QObject {
   void identifierKeepsOneLine() {
     Start();
     EditOn();
-    tEl* action = Icon(1);
+    Icon* action = IconAt(1);
     Click(QPoint(action->BoxLeft() + 3, action->BoxTop() - ed().HalfUnit + 2));
     QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("A1\n"));
     w_->Memo()->setFocus();
@@ -258,8 +258,8 @@ class WindowTest : public QObject {
     Start();
     EditOn();
     const int U = ed().UnitSize;
-    tEl* head = Icon(0);
-    tEl* action = Icon(1);
+    Icon* head = IconAt(0);
+    Icon* action = IconAt(1);
     // The scheme: Shift+Down moves it five units.
     Click(QPoint(action->BoxRight() + 15, action->Y));
     QCOMPARE(ed().SelKind, int(selScheme));
@@ -292,7 +292,7 @@ class WindowTest : public QObject {
     Start();
     EditOn();
     const int U = ed().UnitSize;
-    tEl* action = Icon(1);
+    Icon* action = IconAt(1);
     Click(QPoint(action->X, action->Y));
     QCOMPARE(ed().SelKind, int(selIcon));
     QCOMPARE(ed().SelIcon, action);
@@ -329,7 +329,7 @@ class WindowTest : public QObject {
       QVERIFY2(shown(n), n);
     // With the text window focused Shift+D types.
     EditOn();
-    Click(QPoint(Icon(1)->X, Icon(1)->Y));
+    Click(QPoint(IconAt(1)->X, IconAt(1)->Y));
     w_->Memo()->setFocus();
     QTRY_VERIFY(w_->Memo()->hasFocus());
     const QString before = w_->Memo()->toPlainText();
@@ -377,7 +377,7 @@ class WindowTest : public QObject {
   void closingStoresTheEditInProgress() {
     Start();
     EditOn();
-    Click(QPoint(Icon(0)->X, Icon(0)->Y));
+    Click(QPoint(IconAt(0)->X, IconAt(0)->Y));
     w_->Memo()->setFocus();
     QTRY_VERIFY(w_->Memo()->hasFocus());
     w_->Memo()->selectAll();
@@ -385,7 +385,7 @@ class WindowTest : public QObject {
     const QString copy = CopyFile(1);
     w_->close();
     QVERIFY(Decoded(copy).contains(QStringLiteral(",Последнее,")));
-    QVERIFY(ed().Sheet == nullptr);
+    QVERIFY(ed().CurrentSheet == nullptr);
   }
 
   void windowPlaceFromTheSettingsStaysOnScreen() {
@@ -406,7 +406,7 @@ class WindowTest : public QObject {
   void contextMenuStoresTheEditFirst() {
     Start();
     EditOn();
-    tEl* head = Icon(0);
+    Icon* head = IconAt(0);
     Click(QPoint(head->X, head->Y));
     w_->Memo()->setFocus();
     QTRY_VERIFY(w_->Memo()->hasFocus());

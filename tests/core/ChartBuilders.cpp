@@ -10,7 +10,7 @@ namespace vlm::test {
 
 namespace {
 
-tEl* Make(Editor& ed, uint8_t kind, int x, int y, tDr* s) { return CreateIcon(ed, kind, x, y, s); }
+Icon* Make(Editor& ed, uint8_t kind, int x, int y, Scheme* s) { return CreateIcon(ed, kind, x, y, s); }
 
 uint8_t SingleKind(Atom a) {
   switch (a) {
@@ -31,43 +31,43 @@ uint8_t SingleKind(Atom a) {
   }
 }
 
-bool IsNode(const tEl* e) { return e && e->Kind == ikNode; }
+bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
 
 // The loop entry reached from an entry icon: down, right, up, left.
-tEl* LoopEntryFrom(tEl* a) {
+Icon* LoopEntryFrom(Icon* a) {
   if (!IsNode(a)) return nullptr;
-  tEl* b = a->Right;
+  Icon* b = a->Right;
   if (!IsNode(b)) return nullptr;
-  tEl* c = b->Up;
+  Icon* c = b->Up;
   if (!IsNode(c)) return nullptr;
-  tEl* l = c->Left;
+  Icon* l = c->Left;
   if (!IsNode(l) || !l->LoopMark) return nullptr;
   return l;
 }
 
 }  // namespace
 
-tDr* NewPrimitive(Editor& ed, int x, int y) {
-  tDr* s = CreateScheme(ed, skPrimitive);
-  tEl* h = Make(ed, ikHeader, x, y, s);
-  tEl* e = Make(ed, ikEnd, x, y, s);
+Scheme* NewPrimitive(Editor& ed, int x, int y) {
+  Scheme* s = CreateScheme(ed, skPrimitive);
+  Icon* h = Make(ed, ikHeader, x, y, s);
+  Icon* e = Make(ed, ikEnd, x, y, s);
   LinkIcons(h, dDown, e);
   h->SchemeHead = true;
   return s;
 }
 
-tDr* NewSilhouette(Editor& ed, int x, int y) {
-  tDr* s = CreateScheme(ed, skSilhouette);
-  tEl* h = Make(ed, ikHeader, x, y, s);
-  tEl* t1 = Make(ed, ikNode, x, y, s);
-  tEl* b1 = Make(ed, ikBranch, x, y, s);
-  tEl* a1 = Make(ed, ikAddress, x, y, s);
-  tEl* n1 = Make(ed, ikNode, x, y, s);
-  tEl* n2 = Make(ed, ikNode, x, y, s);
-  tEl* n3 = Make(ed, ikNode, x, y, s);
-  tEl* t2 = Make(ed, ikNode, x, y, s);
-  tEl* b2 = Make(ed, ikBranch, x, y, s);
-  tEl* e = Make(ed, ikEnd, x, y, s);
+Scheme* NewSilhouette(Editor& ed, int x, int y) {
+  Scheme* s = CreateScheme(ed, skSilhouette);
+  Icon* h = Make(ed, ikHeader, x, y, s);
+  Icon* t1 = Make(ed, ikNode, x, y, s);
+  Icon* b1 = Make(ed, ikBranch, x, y, s);
+  Icon* a1 = Make(ed, ikAddress, x, y, s);
+  Icon* n1 = Make(ed, ikNode, x, y, s);
+  Icon* n2 = Make(ed, ikNode, x, y, s);
+  Icon* n3 = Make(ed, ikNode, x, y, s);
+  Icon* t2 = Make(ed, ikNode, x, y, s);
+  Icon* b2 = Make(ed, ikBranch, x, y, s);
+  Icon* e = Make(ed, ikEnd, x, y, s);
   LinkIcons(h, dDown, t1);
   LinkIcons(t1, dDown, b1);
   LinkIcons(b1, dDown, a1);
@@ -82,22 +82,22 @@ tDr* NewSilhouette(Editor& ed, int x, int y) {
   return s;
 }
 
-tDr* NewGnome(Editor& ed, int x, int y) {
-  tDr* s = CreateScheme(ed, skGnome);
-  tEl* n1 = Make(ed, ikNode, x, y, s);
-  tEl* c = Make(ed, ikComment2, x, y, s);
-  tEl* n2 = Make(ed, ikNode, x, y, s);
+Scheme* NewGnome(Editor& ed, int x, int y) {
+  Scheme* s = CreateScheme(ed, skGnome);
+  Icon* n1 = Make(ed, ikNode, x, y, s);
+  Icon* c = Make(ed, ikComment2, x, y, s);
+  Icon* n2 = Make(ed, ikNode, x, y, s);
   LinkIcons(n1, dDown, c);
   LinkIcons(c, dDown, n2);
   c->SchemeHead = true;
   return s;
 }
 
-tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
-  tDr* s = entry->Scheme;
+Icon* InsertAtom(Editor& ed, Icon* entry, Atom atom, bool right) {
+  Scheme* s = entry->Owner;
   if (atom == Atom::Period) {
     // Checked first, so that a refused Period leaves the chart as it was.
-    tEl* l = right ? (IsNode(entry->Right) && IsNode(entry->Right->Up) && IsNode(entry->Right->Up->Left) &&
+    Icon* l = right ? (IsNode(entry->Right) && IsNode(entry->Right->Up) && IsNode(entry->Right->Up->Left) &&
                               entry->Right->Up->Left->LoopMark
                           ? entry->Right->Up->Left
                           : nullptr)
@@ -105,35 +105,35 @@ tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
     if (!l) return nullptr;
   }
   if (right) {
-    tEl* q = entry;
-    tEl* r = q->Right;
+    Icon* q = entry;
+    Icon* r = q->Right;
     const int x = q->X + q->DxRight + ed.HalfUnit;
-    tEl* n1 = Make(ed, ikNode, x, q->Y, s);
-    tEl* n2 = Make(ed, ikNode, x, q->Y, s);
+    Icon* n1 = Make(ed, ikNode, x, q->Y, s);
+    Icon* n2 = Make(ed, ikNode, x, q->Y, s);
     LinkIcons(q, dRight, n1);
     q->EntryRight = false;
     LinkIcons(n1, dDown, n2);
     if (r) LinkIcons(n2, dRight, r);
     entry = n1;
   }
-  tEl* E = entry;
-  tEl* D = E->Down;
+  Icon* E = entry;
+  Icon* D = E->Down;
   const int x = E->X, y = E->Y + 2;
-  auto down = [](tEl* a, tEl* b) {
+  auto down = [](Icon* a, Icon* b) {
     if (a && b) LinkIcons(a, dDown, b);
   };
   if (const uint8_t k = SingleKind(atom)) {
-    tEl* i = Make(ed, k, x, y, s);
+    Icon* i = Make(ed, k, x, y, s);
     down(E, i);
     down(i, D);
     return i;
   }
   switch (atom) {
     case Atom::Fork: {
-      tEl* q = Make(ed, ikQuestion, x, y, s);
-      tEl* r1 = Make(ed, ikNode, x, y, s);
-      tEl* r2 = Make(ed, ikNode, x, y, s);
-      tEl* m = Make(ed, ikNode, x, y, s);
+      Icon* q = Make(ed, ikQuestion, x, y, s);
+      Icon* r1 = Make(ed, ikNode, x, y, s);
+      Icon* r2 = Make(ed, ikNode, x, y, s);
+      Icon* m = Make(ed, ikNode, x, y, s);
       down(E, q);
       LinkIcons(q, dRight, r1);
       down(r1, r2);
@@ -144,11 +144,11 @@ tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
     }
     case Atom::Loop:
     case Atom::WaitLoop: {
-      tEl* l = Make(ed, ikNode, x, y, s);
-      tEl* p = atom == Atom::WaitLoop ? Make(ed, ikPeriod, x, y, s) : nullptr;
-      tEl* r1 = Make(ed, ikNode, x, y, s);
-      tEl* r2 = Make(ed, ikNode, x, y, s);
-      tEl* q = Make(ed, ikQuestion, x, y, s);
+      Icon* l = Make(ed, ikNode, x, y, s);
+      Icon* p = atom == Atom::WaitLoop ? Make(ed, ikPeriod, x, y, s) : nullptr;
+      Icon* r1 = Make(ed, ikNode, x, y, s);
+      Icon* r2 = Make(ed, ikNode, x, y, s);
+      Icon* q = Make(ed, ikQuestion, x, y, s);
       down(E, l);
       if (p) {
         LinkIcons(l, dRight, p);
@@ -164,13 +164,13 @@ tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
       return q;
     }
     case Atom::Switch: {
-      tEl* c = Make(ed, ikChoice, x, y, s);
-      tEl* u1 = Make(ed, ikNode, x, y, s);
-      tEl* u2 = Make(ed, ikNode, x, y, s);
-      tEl* v1 = Make(ed, ikCase, x, y, s);
-      tEl* v2 = Make(ed, ikCase, x, y, s);
-      tEl* w1 = Make(ed, ikNode, x, y, s);
-      tEl* w2 = Make(ed, ikNode, x, y, s);
+      Icon* c = Make(ed, ikChoice, x, y, s);
+      Icon* u1 = Make(ed, ikNode, x, y, s);
+      Icon* u2 = Make(ed, ikNode, x, y, s);
+      Icon* v1 = Make(ed, ikCase, x, y, s);
+      Icon* v2 = Make(ed, ikCase, x, y, s);
+      Icon* w1 = Make(ed, ikNode, x, y, s);
+      Icon* w2 = Make(ed, ikNode, x, y, s);
       down(E, c);
       down(c, u1);
       down(u1, v1);
@@ -183,15 +183,15 @@ tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
       return c;
     }
     case Atom::SwitchLoop: {
-      tEl* l = Make(ed, ikNode, x, y, s);
-      tEl* c = Make(ed, ikChoice, x, y, s);
-      tEl* u1 = Make(ed, ikNode, x, y, s);
-      tEl* v1 = Make(ed, ikCase, x, y, s);
-      tEl* u2 = Make(ed, ikNode, x, y, s);
-      tEl* v2 = Make(ed, ikCase, x, y, s);
-      tEl* w2 = Make(ed, ikNode, x, y, s);
-      tEl* k1 = Make(ed, ikNode, x, y, s);
-      tEl* k2 = Make(ed, ikNode, x, y, s);
+      Icon* l = Make(ed, ikNode, x, y, s);
+      Icon* c = Make(ed, ikChoice, x, y, s);
+      Icon* u1 = Make(ed, ikNode, x, y, s);
+      Icon* v1 = Make(ed, ikCase, x, y, s);
+      Icon* u2 = Make(ed, ikNode, x, y, s);
+      Icon* v2 = Make(ed, ikCase, x, y, s);
+      Icon* w2 = Make(ed, ikNode, x, y, s);
+      Icon* k1 = Make(ed, ikNode, x, y, s);
+      Icon* k2 = Make(ed, ikNode, x, y, s);
       down(E, l);
       down(l, c);
       down(c, u1);
@@ -207,26 +207,26 @@ tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
       return c;
     }
     case Atom::ForLoop: {
-      tEl* f1 = Make(ed, ikForBegin, x, y, s);
-      tEl* f2 = Make(ed, ikForEnd, x, y, s);
+      Icon* f1 = Make(ed, ikForBegin, x, y, s);
+      Icon* f2 = Make(ed, ikForEnd, x, y, s);
       down(E, f1);
       down(f1, f2);
       down(f2, D);
       return f1;
     }
     case Atom::Memorizer: {
-      tEl* p = Make(ed, ikPointer, x, y, s);
-      tEl* m = Make(ed, ikMnemo, x, y, s);
+      Icon* p = Make(ed, ikPointer, x, y, s);
+      Icon* m = Make(ed, ikMnemo, x, y, s);
       down(E, p);
       LinkIcons(p, dRight, m);
       down(p, D);
       return p;
     }
     case Atom::Period: {
-      tEl* l = LoopEntryFrom(E->Down);
+      Icon* l = LoopEntryFrom(E->Down);
       if (!l) return nullptr;
-      tEl* c = l->Right;
-      tEl* p = Make(ed, ikPeriod, l->X + 2, l->Y, s);
+      Icon* c = l->Right;
+      Icon* p = Make(ed, ikPeriod, l->X + 2, l->Y, s);
       LinkIcons(l, dRight, p);
       if (c) LinkIcons(p, dRight, c);
       return p;
@@ -236,29 +236,29 @@ tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right) {
   }
 }
 
-tEl* AttachSide(Editor& ed, tEl* icon, uint8_t kind) {
-  tEl* side = Make(ed, kind, icon->X, icon->Y, icon->Scheme);
+Icon* AttachSide(Editor& ed, Icon* icon, uint8_t kind) {
+  Icon* side = Make(ed, kind, icon->X, icon->Y, icon->Owner);
   const bool onRight = kind == ikParameters || kind == ikRightComment;
   LinkIcons(icon, onRight ? dRight : dLeft, side);
   return side;
 }
 
-tEl* AddCaseRight(Editor& ed, tEl* I) {
-  tDr* s = I->Scheme;
+Icon* AddCaseRight(Editor& ed, Icon* I) {
+  Scheme* s = I->Owner;
   if (I->Up && I->Up->Kind == ikChoice) {
-    tEl* c0 = I->Up;
+    Icon* c0 = I->Up;
     UnlinkDir(c0, dDown);
-    tEl* n = Make(ed, ikNode, c0->X, c0->Y, s);
+    Icon* n = Make(ed, ikNode, c0->X, c0->Y, s);
     LinkIcons(c0, dDown, n);
     LinkIcons(n, dDown, I);
   }
-  tEl* u = I->Up;
-  tEl* u2 = u->Right;
-  tEl* d = I->Down;
-  tEl* b = Make(ed, ikNode, u->X, u->Y, s);
-  tEl* v = Make(ed, ikCase, u->X, u->Y, s);
-  tEl* w = Make(ed, ikNode, u->X, u->Y, s);
-  tEl* j = Make(ed, ikNode, u->X, u->Y, s);
+  Icon* u = I->Up;
+  Icon* u2 = u->Right;
+  Icon* d = I->Down;
+  Icon* b = Make(ed, ikNode, u->X, u->Y, s);
+  Icon* v = Make(ed, ikCase, u->X, u->Y, s);
+  Icon* w = Make(ed, ikNode, u->X, u->Y, s);
+  Icon* j = Make(ed, ikNode, u->X, u->Y, s);
   LinkIcons(u, dRight, b);
   if (u2) LinkIcons(b, dRight, u2);
   LinkIcons(b, dDown, v);
@@ -269,27 +269,27 @@ tEl* AddCaseRight(Editor& ed, tEl* I) {
   return v;
 }
 
-tEl* AddBranchRight(Editor& ed, tEl* I) {
+Icon* AddBranchRight(Editor& ed, Icon* I) {
   if (WalkToEnd(I, dDown)->Kind == ikEnd) return nullptr;
-  tDr* s = I->Scheme;
+  Scheme* s = I->Owner;
   const int U = ed.UnitSize;
-  tEl* t1 = I->Up;
-  tEl* t2 = t1->Right;
+  Icon* t1 = I->Up;
+  Icon* t2 = t1->Right;
   const int x = t2 ? t2->X - U : s->BoundRight + U;
   const int y = t1->Y;
-  tEl* t = Make(ed, ikNode, x, y, s);
-  tEl* b = Make(ed, ikBranch, x, y + U, s);
-  tEl* a = Make(ed, ikAddress, x, y + 2 * U, s);
-  tEl* n = Make(ed, ikNode, x, y + 3 * U, s);
+  Icon* t = Make(ed, ikNode, x, y, s);
+  Icon* b = Make(ed, ikBranch, x, y + U, s);
+  Icon* a = Make(ed, ikAddress, x, y + 2 * U, s);
+  Icon* n = Make(ed, ikNode, x, y + 3 * U, s);
   LinkIcons(t, dDown, b);
   LinkIcons(b, dDown, a);
   LinkIcons(a, dDown, n);
   if (t2) LinkIcons(t, dRight, t2);
   LinkIcons(t, dLeft, t1);
-  tEl* l = nullptr;
+  Icon* l = nullptr;
   if (t2 && WalkToEnd(t2, dDown)->Kind != ikEnd) {
     l = WalkToEnd(t2, dDown);
-    tEl* before = l->Left;
+    Icon* before = l->Left;
     if (before) LinkIcons(n, dLeft, before);
     LinkIcons(n, dRight, l);
   } else {
@@ -300,15 +300,15 @@ tEl* AddBranchRight(Editor& ed, tEl* I) {
   return b;
 }
 
-tEl* AddExtraEntry(Editor& ed, tEl* branch) {
-  tEl* h = Make(ed, ikHeader, branch->X, branch->Y, branch->Scheme);
+Icon* AddExtraEntry(Editor& ed, Icon* branch) {
+  Icon* h = Make(ed, ikHeader, branch->X, branch->Y, branch->Owner);
   LinkIcons(h, dDown, branch->Up);
   return h;
 }
 
-tEl* FindIcon(const Editor& ed, const tDr* s, uint8_t kind, int n) {
+Icon* FindIcon(const Editor& ed, const Scheme* s, uint8_t kind, int n) {
   for (const auto& e : ed.IconList)
-    if (e->Scheme == s && e->Kind == kind && n-- == 0) return e.get();
+    if (e->Owner == s && e->Kind == kind && n-- == 0) return e.get();
   return nullptr;
 }
 
@@ -326,16 +326,16 @@ bool IsSideKind(int k) { return k >= ikTimerSync && k <= ikRightComment; }
 
 }  // namespace
 
-bool RandomEdit(Editor& ed, tDr* s, std::mt19937& rng, const LayoutFn& layout) {
-  std::vector<tEl*> icons = ed.SchemeIcons(s);
+bool RandomEdit(Editor& ed, Scheme* s, std::mt19937& rng, const LayoutFn& layout) {
+  std::vector<Icon*> icons = ed.SchemeIcons(s);
   if (icons.empty()) return false;
-  auto pick = [&rng](const std::vector<tEl*>& v) { return v[rng() % v.size()]; };
+  auto pick = [&rng](const std::vector<Icon*>& v) { return v[rng() % v.size()]; };
   const int what = int(rng() % 100);
-  std::vector<tEl*> cand;
+  std::vector<Icon*> cand;
   bool done = false;
   if (what < 55) {
-    std::vector<std::pair<tEl*, bool>> entries;
-    for (tEl* e : icons) {
+    std::vector<std::pair<Icon*, bool>> entries;
+    for (Icon* e : icons) {
       if (e->EntryBelow) entries.push_back({e, false});
       if (e->EntryRight) entries.push_back({e, true});
     }
@@ -348,8 +348,8 @@ bool RandomEdit(Editor& ed, tDr* s, std::mt19937& rng, const LayoutFn& layout) {
   } else if (what < 65) {
     const int side = int(rng() % 4);
     bool hasTimer = false;
-    for (tEl* e : icons) hasTimer = hasTimer || e->Kind == ikTimerStart;
-    for (tEl* e : icons) {
+    for (Icon* e : icons) hasTimer = hasTimer || e->Kind == ikTimerStart;
+    for (Icon* e : icons) {
       if (e->Kind == ikNode || e->Kind == ikEnd || IsSideKind(e->Kind)) continue;
       switch (side) {
         case 0:
@@ -374,28 +374,28 @@ bool RandomEdit(Editor& ed, tDr* s, std::mt19937& rng, const LayoutFn& layout) {
       done = true;
     }
   } else if (what < 72) {
-    for (tEl* e : icons)
+    for (Icon* e : icons)
       if (e->Kind == ikCase && e->Up) cand.push_back(e);
     if (!cand.empty()) {
       AddCaseRight(ed, pick(cand));
       done = true;
     }
   } else if (what < 79) {
-    for (tEl* e : icons)
+    for (Icon* e : icons)
       if (e->Kind == ikBranch && e->Up && WalkToEnd(e, dDown)->Kind != ikEnd) cand.push_back(e);
     if (!cand.empty()) done = AddBranchRight(ed, pick(cand)) != nullptr;
   } else if (what < 81) {
-    for (tEl* e : icons)
+    for (Icon* e : icons)
       if (e->Kind == ikBranch && e->Up && !e->Up->Up) cand.push_back(e);
     if (!cand.empty()) {
       AddExtraEntry(ed, pick(cand));
       done = true;
     }
   } else {
-    for (tEl* e : icons)
+    for (Icon* e : icons)
       if (e->Kind != ikNode && e->Kind != ikEnd) cand.push_back(e);
     if (!cand.empty()) {
-      tEl* e = pick(cand);
+      Icon* e = pick(cand);
       const int U = ed.UnitSize;
       if (rng() % 2) {
         e->Text1 = RandomText(rng);
@@ -418,17 +418,17 @@ bool RandomEdit(Editor& ed, tDr* s, std::mt19937& rng, const LayoutFn& layout) {
 
 namespace {
 // The last icon of the column under `top` before an Address, End or the end.
-tEl* LastInColumn(tEl* top) {
-  tEl* e = top;
+Icon* LastInColumn(Icon* top) {
+  Icon* e = top;
   while (e->Down && e->Down->Kind != ikAddress && e->Down->Kind != ikEnd) e = e->Down;
   return e;
 }
 }  // namespace
 
-tDr* BuildPrimitiveChain(Editor& ed, int actions, const LayoutFn& layout) {
-  tDr* s = NewPrimitive(ed, 0, 0);
+Scheme* BuildPrimitiveChain(Editor& ed, int actions, const LayoutFn& layout) {
+  Scheme* s = NewPrimitive(ed, 0, 0);
   layout(ed, s, false);
-  tEl* head = FindIcon(ed, s, ikHeader);
+  Icon* head = FindIcon(ed, s, ikHeader);
   for (int i = 0; i < actions; ++i) {
     InsertAtom(ed, LastInColumn(head), Atom::Action);
     layout(ed, s, false);
@@ -436,18 +436,18 @@ tDr* BuildPrimitiveChain(Editor& ed, int actions, const LayoutFn& layout) {
   return s;
 }
 
-tDr* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const LayoutFn& layout) {
-  tDr* s = NewSilhouette(ed, 0, 0);
+Scheme* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const LayoutFn& layout) {
+  Scheme* s = NewSilhouette(ed, 0, 0);
   layout(ed, s, false);
-  tEl* first = FindIcon(ed, s, ikBranch);
+  Icon* first = FindIcon(ed, s, ikBranch);
   for (int b = 2; b < branches; ++b) {
     AddBranchRight(ed, first);
     layout(ed, s, false);
   }
-  std::vector<tEl*> columns;
+  std::vector<Icon*> columns;
   for (const auto& e : ed.IconList)
-    if (e->Scheme == s && e->Kind == ikBranch) columns.push_back(e.get());
-  for (tEl* branch : columns) {
+    if (e->Owner == s && e->Kind == ikBranch) columns.push_back(e.get());
+  for (Icon* branch : columns) {
     for (int i = 0; i < perBranch; ++i) {
       InsertAtom(ed, LastInColumn(branch), Atom::Action);
       layout(ed, s, false);

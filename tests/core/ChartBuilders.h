@@ -11,9 +11,9 @@
 namespace vlm::test {
 
 // Templates; the head icon gets SchemeHead. Nothing is laid out.
-tDr* NewPrimitive(Editor& ed, int x = 0, int y = 0);
-tDr* NewSilhouette(Editor& ed, int x = 0, int y = 0);
-tDr* NewGnome(Editor& ed, int x = 0, int y = 0);
+Scheme* NewPrimitive(Editor& ed, int x = 0, int y = 0);
+Scheme* NewSilhouette(Editor& ed, int x = 0, int y = 0);
+Scheme* NewGnome(Editor& ed, int x = 0, int y = 0);
 
 // What can be spliced in at an entry point.
 enum class Atom {
@@ -26,32 +26,32 @@ constexpr int kAtomCount = int(Atom::Period) + 1;
 // Splices the atom in below `entry` (or, with `right`, first opens a lane to
 // the right of the Question `entry`). Returns the selected icon of the atom,
 // or nullptr when a Period finds no loop (the chart may then hold the new lane).
-tEl* InsertAtom(Editor& ed, tEl* entry, Atom atom, bool right = false);
+Icon* InsertAtom(Editor& ed, Icon* entry, Atom atom, bool right = false);
 
 // Side icons: Parameters and right comments hang on the Right, timer
 // synchronizers and left comments on the Left.
-tEl* AttachSide(Editor& ed, tEl* icon, uint8_t kind);
+Icon* AttachSide(Editor& ed, Icon* icon, uint8_t kind);
 // A further Case right of `caseIcon`; returns the new Case.
-tEl* AddCaseRight(Editor& ed, tEl* caseIcon);
+Icon* AddCaseRight(Editor& ed, Icon* caseIcon);
 // A further Branch right of `branch` (nullptr after the final Branch).
-tEl* AddBranchRight(Editor& ed, tEl* branch);
+Icon* AddBranchRight(Editor& ed, Icon* branch);
 // An extra entry Header above the Branch.
-tEl* AddExtraEntry(Editor& ed, tEl* branch);
+Icon* AddExtraEntry(Editor& ed, Icon* branch);
 
 // The icon of the scheme with the given kind, the n-th in IconList order.
-tEl* FindIcon(const Editor& ed, const tDr* s, uint8_t kind, int n = 0);
+Icon* FindIcon(const Editor& ed, const Scheme* s, uint8_t kind, int n = 0);
 
-using LayoutFn = std::function<bool(Editor&, tDr*, bool)>;
+using LayoutFn = std::function<bool(Editor&, Scheme*, bool)>;
 
 // One random edit of the scheme (an atom at an entry point, a side icon, a
 // Case or a Branch, a text or a width), then the layout. False when nothing
 // could be done.
-bool RandomEdit(Editor& ed, tDr* s, std::mt19937& rng, const LayoutFn& layout);
+bool RandomEdit(Editor& ed, Scheme* s, std::mt19937& rng, const LayoutFn& layout);
 
 // A Primitive whose column holds `actions` Actions, laid out with `layout`
 // after each insertion.
-tDr* BuildPrimitiveChain(Editor& ed, int actions, const LayoutFn& layout);
+Scheme* BuildPrimitiveChain(Editor& ed, int actions, const LayoutFn& layout);
 // A Silhouette with `branches` Branches of `perBranch` Actions each.
-tDr* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const LayoutFn& layout);
+Scheme* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const LayoutFn& layout);
 
 }  // namespace vlm::test

@@ -24,25 +24,25 @@ struct EditFixture {
   }
   Editor& ed() { return *t; }
 
-  tDr* AddScheme(const char* item, int x = 100, int y = 100) {
+  Scheme* AddScheme(const char* item, int x = 100, int y = 100) {
     t->SelKind = selSheet;
     t->ClickX = x;
     t->ClickY = y;
-    return VvodDrClick(*t, QString::fromLatin1(item));
+    return InsertScheme(*t, QString::fromLatin1(item));
   }
-  void Select(int kind, tEl* e) {
+  void Select(int kind, Icon* e) {
     t->SelKind = kind;
     t->SelIcon = e;
-    t->SelScheme = e ? e->Scheme : nullptr;
+    t->SelScheme = e ? e->Owner : nullptr;
   }
-  void SelectScheme(tDr* s) {
+  void SelectScheme(Scheme* s) {
     t->SelKind = selScheme;
     t->SelScheme = s;
   }
   // Inserts the item at the entry point below (or right of) e; the icon it selected.
-  tEl* Insert(const char* item, tEl* e, int kind = selEntryBelow) {
+  Icon* Insert(const char* item, Icon* e, int kind = selEntryBelow) {
     Select(kind, e);
-    if (!VvodAtomClick(*t, QString::fromLatin1(item))) return nullptr;
+    if (!InsertAtEntryPoint(*t, QString::fromLatin1(item))) return nullptr;
     return t->SelIcon;
   }
   int CopyFiles() const {
@@ -51,8 +51,8 @@ struct EditFixture {
                    .size());
   }
   // The first icon of the kind in the scheme, in list order.
-  tEl* Find(tDr* s, int kind, int nth = 0) {
-    for (tEl* e : t->SchemeIcons(s))
+  Icon* Find(Scheme* s, int kind, int nth = 0) {
+    for (Icon* e : t->SchemeIcons(s))
       if (e->Kind == kind && nth-- == 0) return e;
     return nullptr;
   }

@@ -12,10 +12,10 @@ namespace vlm::test {
 // exceptions: lines with nothing on that side, lines headed by a timer
 // synchronizer or a left comment, Addresses of a Silhouette); otherwise a
 // description of the first fault.
-QString CheckSpacing(const Editor& ed, const tDr* s);
+QString CheckSpacing(const Editor& ed, const Scheme* s);
 
 // A text of every icon's kind, position, extents, links and flags, for
 // comparing two editors built the same way.
-QString DescribeScheme(const Editor& ed, const tDr* s);
+QString DescribeScheme(const Editor& ed, const Scheme* s);
 
 }  // namespace vlm::test

@@ -70,7 +70,7 @@ struct TestEditor {
   Editor& operator*() { return *ed; }
   Editor* operator->() { return ed.get(); }
   // Opens an empty sheet.
-  tLt* NewSheet() { return CreateSheet(*ed); }
+  Sheet* NewSheet() { return CreateSheet(*ed); }
 };
 
 }  // namespace vlm::test

@@ -53,11 +53,11 @@ void Effective(const MenuState& st, Names* shown, Names* usable) {
 // switch, End), a Silhouette with four Branches and a Gnome with every text kind.
 struct Charts {
   EditFixture f;
-  tDr *prim = nullptr, *silh = nullptr, *gnome = nullptr;
-  tEl *header = nullptr, *action = nullptr, *fork = nullptr, *loopQ = nullptr, *caseV = nullptr,
+  Scheme *prim = nullptr, *silh = nullptr, *gnome = nullptr;
+  Icon *header = nullptr, *action = nullptr, *fork = nullptr, *loopQ = nullptr, *caseV = nullptr,
       *end = nullptr, *node = nullptr, *insertion = nullptr;
-  tEl *b1 = nullptr, *bm1 = nullptr, *bm2 = nullptr, *b2 = nullptr, *address = nullptr;
-  tEl *text = nullptr, *framed = nullptr, *assembly = nullptr, *pointer = nullptr, *comment2 = nullptr;
+  Icon *b1 = nullptr, *bm1 = nullptr, *bm2 = nullptr, *b2 = nullptr, *address = nullptr;
+  Icon *text = nullptr, *framed = nullptr, *assembly = nullptr, *pointer = nullptr, *comment2 = nullptr;
 
   Charts() {
     prim = f.AddScheme("New12", 10, 10);
@@ -76,8 +76,8 @@ struct Charts {
     address = f.Find(silh, ikAddress);
     // Two more Branches between the first and the last, as "Ветка: добавить
     // справа" would leave them.
-    tEl* t1 = b1->Up;
-    tEl* n1 = address->Down;
+    Icon* t1 = b1->Up;
+    Icon* n1 = address->Down;
     bm1 = AddBranch(t1, n1);
     bm2 = AddBranch(bm1->Up, bm1->Down->Down);
 
@@ -89,19 +89,19 @@ struct Charts {
     pointer = f.Insert("New48", comment2);
   }
 
-  tEl* AddBranch(tEl* topLeft, tEl* bottomLeft) {
+  Icon* AddBranch(Icon* topLeft, Icon* bottomLeft) {
     Editor& ed = f.ed();
-    tEl* t = CreateIcon(ed, ikNode, topLeft->X + 200, topLeft->Y, silh);
-    tEl* b = CreateIcon(ed, ikBranch, t->X, t->Y + 40, silh);
-    tEl* a = CreateIcon(ed, ikAddress, t->X, t->Y + 80, silh);
-    tEl* n = CreateIcon(ed, ikNode, t->X, bottomLeft->Y, silh);
-    tEl* oldRight = topLeft->Right;
+    Icon* t = CreateIcon(ed, ikNode, topLeft->X + 200, topLeft->Y, silh);
+    Icon* b = CreateIcon(ed, ikBranch, t->X, t->Y + 40, silh);
+    Icon* a = CreateIcon(ed, ikAddress, t->X, t->Y + 80, silh);
+    Icon* n = CreateIcon(ed, ikNode, t->X, bottomLeft->Y, silh);
+    Icon* oldRight = topLeft->Right;
     LinkIcons(topLeft, dRight, t);
     LinkIcons(t, dRight, oldRight);
     LinkIcons(t, dDown, b);
     LinkIcons(b, dDown, a);
     LinkIcons(a, dDown, n);
-    tEl* oldBottomRight = bottomLeft->Right;
+    Icon* oldBottomRight = bottomLeft->Right;
     LinkIcons(bottomLeft, dRight, n);
     if (oldBottomRight) LinkIcons(n, dRight, oldBottomRight);
     return b;
@@ -134,11 +134,11 @@ const Names kGnomeOpsFull = N("New55 SbrRed New46 New47");
 const Names kPrimAll = kSubs + kChainIns + kChainFullIns + N("New52") + kPrimOpsFull;
 
 std::vector<Row> Rows() {
-  auto sel = [](int kind, tEl* Charts::*icon) {
+  auto sel = [](int kind, Icon* Charts::*icon) {
     return [kind, icon](Charts& c) { c.f.Select(kind, c.*icon); };
   };
   auto sheet = [](Charts& c) { c.f.ed().SelKind = selSheet; };
-  auto scheme = [](tDr* Charts::*s) {
+  auto scheme = [](Scheme* Charts::*s) {
     return [s](Charts& c) {
       c.f.SelectScheme(c.*s);
       c.f.ed().SelIcon = nullptr;
@@ -254,7 +254,7 @@ TEST(ContextMenu, ShownAndUsableItemsBySelectionSchemeAndMode) {
     c.f.ed().BufferContent = r.buffer;
     c.f.ed().SelPart = spText1;
     r.select(c);
-    MenuState st = PopupMenuPopup(c.f.ed());
+    MenuState st = ContextMenuState(c.f.ed());
     Names shown, usable;
     Effective(st, &shown, &usable);
     for (const QString& n : shown)
@@ -274,7 +274,7 @@ TEST(ContextMenu, DeleteCaption) {
   Charts c;
   struct Case {
     int kind;
-    tEl* icon;
+    Icon* icon;
     const char* caption;  // nullptr: left as designed
   };
   const Case cases[] = {
@@ -294,7 +294,7 @@ TEST(ContextMenu, DeleteCaption) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.caption ? k.caption : "hidden");
     c.f.Select(k.kind, k.icon);
-    MenuState st = PopupMenuPopup(c.f.ed());
+    MenuState st = ContextMenuState(c.f.ed());
     EXPECT_EQ(st.items.at(QStringLiteral("DelEl")).caption,
               k.caption ? QString::fromUtf8(k.caption) : QString());
     EXPECT_TRUE(st.items.at(QStringLiteral("DelElVprB")).caption.isEmpty());
@@ -323,7 +323,7 @@ TEST(ContextMenu, TreeHasEveryItemOnceWithItsCaptions) {
 
 TEST(ContextMenu, OpensOnlyWhileEditingIsPossible) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
+  Scheme* s = f.AddScheme("New12");
   Editor& ed = f.ed();
   ed.ChangeChecked = true;
   ed.SelKind = selSheet;

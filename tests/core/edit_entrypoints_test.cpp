@@ -8,20 +8,20 @@ using namespace vlm::test;
 
 TEST(EntryPoints, TemplatesOfferTheirPlaces) {
   EditFixture f;
-  tDr* p = f.AddScheme("New12", 10, 10);
+  Scheme* p = f.AddScheme("New12", 10, 10);
   EXPECT_TRUE(f.Find(p, ikHeader)->EntryBelow);
   EXPECT_FALSE(f.Find(p, ikEnd)->EntryBelow);
 
-  tDr* s = f.AddScheme("New11", 400, 10);
-  std::vector<tEl*> i = f.ed().SchemeIcons(s);  // H T1 B1 A1 N1 N2 N3 T2 B2 E
+  Scheme* s = f.AddScheme("New11", 400, 10);
+  std::vector<Icon*> i = f.ed().SchemeIcons(s);  // H T1 B1 A1 N1 N2 N3 T2 B2 E
   const bool below[] = {false, false, true, false, false, false, false, false, true, false};
   for (size_t k = 0; k < i.size(); ++k) {
     EXPECT_EQ(i[k]->EntryBelow, below[k]) << k;
     EXPECT_FALSE(i[k]->EntryRight) << k;
   }
 
-  tDr* g = f.AddScheme("New15", 10, 400);
-  std::vector<tEl*> n = f.ed().SchemeIcons(g);  // N1 C N2
+  Scheme* g = f.AddScheme("New15", 10, 400);
+  std::vector<Icon*> n = f.ed().SchemeIcons(g);  // N1 C N2
   EXPECT_TRUE(n[0]->EntryBelow);   // a node over a text: one can insert above it
   EXPECT_TRUE(n[1]->EntryBelow);
   EXPECT_FALSE(n[2]->EntryBelow);
@@ -29,39 +29,39 @@ TEST(EntryPoints, TemplatesOfferTheirPlaces) {
 
 TEST(EntryPoints, LoopsOfferNoneOnTheirReturnLines) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* q = f.Insert("New33", f.Find(s, ikHeader));
-  tEl* l = q->Up;
+  Scheme* s = f.AddScheme("New12");
+  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
+  Icon* l = q->Up;
   EXPECT_TRUE(l->EntryBelow);   // just under the loop entry
   EXPECT_FALSE(l->Right->EntryBelow);  // the upward return line
   EXPECT_TRUE(q->EntryRight);
   EXPECT_TRUE(q->EntryBelow);
 
-  tEl* w = f.Insert("New54", q);
-  tEl* wl = w->Up;
-  tEl* r1 = wl->Right->Right;  // past the Period
+  Icon* w = f.Insert("New54", q);
+  Icon* wl = w->Up;
+  Icon* r1 = wl->Right->Right;  // past the Period
   EXPECT_FALSE(wl->Right->EntryBelow);  // Period
   EXPECT_FALSE(r1->EntryBelow);
   EXPECT_TRUE(w->EntryRight);
 
-  tEl* c = f.Insert("New34", w);
-  tEl* u1 = c->Down;
+  Icon* c = f.Insert("New34", w);
+  Icon* u1 = c->Down;
   EXPECT_FALSE(c->EntryBelow);       // a Choice's bar
   EXPECT_FALSE(u1->EntryBelow);      // over a Case
   EXPECT_FALSE(u1->Right->EntryBelow);
   EXPECT_TRUE(u1->Down->EntryBelow);  // under a Case
-  tEl* k2 = c->Up->Right;
+  Icon* k2 = c->Up->Right;
   EXPECT_FALSE(k2->EntryBelow);
 }
 
 TEST(EntryPoints, NodeUnderAnotherNodeFollowsTheLineAbove) {
   // A node over a node takes the value of the icon above it.
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* h = f.Find(s, ikHeader);
-  tEl* end = f.Find(s, ikEnd);
-  tEl* a = CreateIcon(f.ed(), ikNode, h->X, h->Y + 100, s);
-  tEl* b = CreateIcon(f.ed(), ikNode, h->X, h->Y + 200, s);
+  Scheme* s = f.AddScheme("New12");
+  Icon* h = f.Find(s, ikHeader);
+  Icon* end = f.Find(s, ikEnd);
+  Icon* a = CreateIcon(f.ed(), ikNode, h->X, h->Y + 100, s);
+  Icon* b = CreateIcon(f.ed(), ikNode, h->X, h->Y + 200, s);
   LinkIcons(h, dDown, a);
   LinkIcons(a, dDown, b);
   LinkIcons(b, dDown, end);
@@ -79,8 +79,8 @@ TEST(EntryPoints, NodeUnderAnotherNodeFollowsTheLineAbove) {
 
 TEST(EntryPoints, IconsWithoutSchemeAreLeftAlone) {
   EditFixture f;
-  tEl* h = CreateIcon(f.ed(), ikHeader, 0, 0, nullptr);
-  tEl* e = CreateIcon(f.ed(), ikEnd, 0, 40, nullptr);
+  Icon* h = CreateIcon(f.ed(), ikHeader, 0, 0, nullptr);
+  Icon* e = CreateIcon(f.ed(), ikEnd, 0, 40, nullptr);
   LinkIcons(h, dDown, e);
   MarkEntryPoints(f.ed(), nullptr);  // must not touch a missing scheme
   EXPECT_FALSE(h->EntryBelow);

@@ -87,9 +87,9 @@ const SingleCase kSingles[] = {
 };
 
 // Number of links set in the scheme, each direction counted.
-int LinkEnds(Editor& ed, tDr* s) {
+int LinkEnds(Editor& ed, Scheme* s) {
   int n = 0;
-  for (tEl* e : ed.SchemeIcons(s))
+  for (Icon* e : ed.SchemeIcons(s))
     for (int d = dLeft; d <= dDown; ++d) n += e->Link(d) != nullptr;
   return n;
 }
@@ -100,21 +100,21 @@ TEST(Insertion, EveryAtomBelowAnEntryPoint) {
   for (const AtomCase& c : Atoms()) {
     SCOPED_TRACE(c.item);
     EditFixture f;
-    tDr* s = f.AddScheme("New12");
-    tEl* h = f.Find(s, ikHeader);
-    tEl* end = f.Find(s, ikEnd);
+    Scheme* s = f.AddScheme("New12");
+    Icon* h = f.Find(s, ikHeader);
+    Icon* end = f.Find(s, ikEnd);
     const size_t before = f.ed().IconList.size();
     const int linksBefore = LinkEnds(f.ed(), s);
     const int shownBefore = f.shown;
-    tEl* sel = f.Insert(c.item, h);
+    Icon* sel = f.Insert(c.item, h);
     ASSERT_NE(sel, nullptr);
 
-    std::map<std::string, tEl*> at{{"E", h}, {"D", end}};
+    std::map<std::string, Icon*> at{{"E", h}, {"D", end}};
     ASSERT_EQ(f.ed().IconList.size(), before + c.icons.size());
     for (size_t i = 0; i < c.icons.size(); ++i) {
-      tEl* e = f.ed().IconList[before + i].get();
+      Icon* e = f.ed().IconList[before + i].get();
       EXPECT_EQ(e->Kind, c.icons[i].second) << c.icons[i].first;
-      EXPECT_EQ(e->Scheme, s);
+      EXPECT_EQ(e->Owner, s);
       at[c.icons[i].first] = e;
     }
     for (const Link& l : c.links) {
@@ -144,11 +144,11 @@ TEST(Insertion, EverySingleIcon) {
   for (const SingleCase& c : kSingles) {
     SCOPED_TRACE(c.item);
     EditFixture f;
-    tDr* s = f.AddScheme(c.gnome ? "New15" : "New12");
-    tEl* e = f.Find(s, c.gnome ? ikComment2 : ikHeader);
-    tEl* d = e->Down;
+    Scheme* s = f.AddScheme(c.gnome ? "New15" : "New12");
+    Icon* e = f.Find(s, c.gnome ? ikComment2 : ikHeader);
+    Icon* d = e->Down;
     const size_t before = f.ed().IconList.size();
-    tEl* i = f.Insert(c.item, e);
+    Icon* i = f.Insert(c.item, e);
     ASSERT_NE(i, nullptr);
     ASSERT_EQ(f.ed().IconList.size(), before + 1);
     EXPECT_EQ(f.ed().IconList.back().get(), i);
@@ -168,12 +168,12 @@ TEST(Insertion, EverySingleIcon) {
 
 TEST(Insertion, ForkEntryPoints) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* q = f.Insert("New31", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme("New12");
+  Icon* q = f.Insert("New31", f.Find(s, ikHeader));
   ASSERT_NE(q, nullptr);
-  tEl* r1 = q->Right;
-  tEl* r2 = r1->Down;
-  tEl* m = q->Down;
+  Icon* r1 = q->Right;
+  Icon* r2 = r1->Down;
+  Icon* m = q->Down;
   EXPECT_TRUE(q->EntryBelow);
   EXPECT_FALSE(q->EntryRight);
   EXPECT_TRUE(r1->EntryBelow);
@@ -181,7 +181,7 @@ TEST(Insertion, ForkEntryPoints) {
   EXPECT_FALSE(r2->EntryRight);
   EXPECT_TRUE(m->EntryBelow);
   // Into the right lane.
-  tEl* a = f.Insert("New23", r1);
+  Icon* a = f.Insert("New23", r1);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(r1->Down, a);
   EXPECT_EQ(a->Down, r2);
@@ -189,17 +189,17 @@ TEST(Insertion, ForkEntryPoints) {
 
 TEST(Insertion, RightOfAQuestionOpensALane) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* q = f.Insert("New33", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme("New12");
+  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
   ASSERT_NE(q, nullptr);
-  tEl* r2 = q->Right;
+  Icon* r2 = q->Right;
   ASSERT_TRUE(q->EntryRight);
   const size_t before = f.ed().IconList.size();
-  tEl* a = f.Insert("New23", q, selEntryRight);
+  Icon* a = f.Insert("New23", q, selEntryRight);
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(f.ed().IconList.size(), before + 3);
-  tEl* n1 = f.ed().IconList[before].get();
-  tEl* n2 = f.ed().IconList[before + 1].get();
+  Icon* n1 = f.ed().IconList[before].get();
+  Icon* n2 = f.ed().IconList[before + 1].get();
   EXPECT_EQ(n1->Kind, ikNode);
   EXPECT_EQ(n2->Kind, ikNode);
   EXPECT_EQ(q->Right, n1);
@@ -213,22 +213,22 @@ TEST(Insertion, RightOfAQuestionOpensALane) {
 
 TEST(Insertion, OpenRightLaneOnlyRightOfAQuestion) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* h = f.Find(s, ikHeader);
+  Scheme* s = f.AddScheme("New12");
+  Icon* h = f.Find(s, ikHeader);
   f.Select(selEntryRight, h);
   EXPECT_EQ(OpenRightLane(f.ed()), nullptr);
-  EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New23")));
+  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New23")));
   EXPECT_EQ(f.ed().IconList.size(), 2u);
   EXPECT_EQ(f.CopyFiles(), 1);
 }
 
 TEST(Insertion, PeriodOnTheReturnLineOfAnOrdinaryLoop) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* q = f.Insert("New33", f.Find(s, ikHeader));
-  tEl* l = q->Up;
-  tEl* r1 = l->Right;
-  tEl* p = f.Insert("New54A", q, selEntryRight);
+  Scheme* s = f.AddScheme("New12");
+  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
+  Icon* l = q->Up;
+  Icon* r1 = l->Right;
+  Icon* p = f.Insert("New54A", q, selEntryRight);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Kind, ikPeriod);
   EXPECT_EQ(l->Right, p);
@@ -246,15 +246,15 @@ TEST(Insertion, PeriodOnTheReturnLineOfAnOrdinaryLoop) {
 
 TEST(Insertion, PeriodBelowTheReturningCaseOfASwitchingLoop) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* c = f.Insert("New34", f.Find(s, ikHeader));
-  tEl* l = c->Up;
-  tEl* k2 = l->Right;
-  tEl* v2 = c->Down->Right->Down;
+  Scheme* s = f.AddScheme("New12");
+  Icon* c = f.Insert("New34", f.Find(s, ikHeader));
+  Icon* l = c->Up;
+  Icon* k2 = l->Right;
+  Icon* v2 = c->Down->Right->Down;
   ASSERT_EQ(v2->Kind, ikCase);
   EXPECT_TRUE(v2->EntryBelow);
   EXPECT_EQ(FindLoopEntry(v2), l);
-  tEl* p = f.Insert("New54A", v2);
+  Icon* p = f.Insert("New54A", v2);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(l->Right, p);
   EXPECT_EQ(p->Right, k2);
@@ -270,9 +270,9 @@ TEST(Insertion, PeriodRefusedChangesNothing) {
   for (const Where& w : {Where{"", selEntryBelow}, Where{"New54", selEntryRight}, Where{"New31", selEntryBelow}}) {
     SCOPED_TRACE(w.atom);
     EditFixture f;
-    tDr* s = f.AddScheme("New12");
-    tEl* h = f.Find(s, ikHeader);
-    tEl* at = h;
+    Scheme* s = f.AddScheme("New12");
+    Icon* h = f.Find(s, ikHeader);
+    Icon* at = h;
     if (*w.atom) at = f.Insert(w.atom, h);
     ASSERT_NE(at, nullptr);
     const size_t icons = f.ed().IconList.size();
@@ -280,7 +280,7 @@ TEST(Insertion, PeriodRefusedChangesNothing) {
     const int copies = f.CopyFiles();
     const int last = f.ed().LastCopy;
     f.Select(w.kind, at);
-    EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New54A")));
+    EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New54A")));
     ASSERT_EQ(f.t.host.messages.size(), 1);
     EXPECT_EQ(f.t.host.messages[0], QStringLiteral("Нет петли цикла для иконы \"Период\""));
     EXPECT_EQ(f.ed().IconList.size(), icons);
@@ -292,15 +292,15 @@ TEST(Insertion, PeriodRefusedChangesNothing) {
 
 TEST(Insertion, FindLoopEntryNeedsTheWholeChain) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* q = f.Insert("New33", f.Find(s, ikHeader));
-  tEl* l = q->Up;
+  Scheme* s = f.AddScheme("New12");
+  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
+  Icon* l = q->Up;
   // Below the Question the line goes on to End: no return line there.
   EXPECT_EQ(FindLoopEntry(q), nullptr);
   EXPECT_EQ(FindLoopEntry(nullptr), nullptr);
   // A made-up lane under the Question's right exit leads back into L.
   f.Select(selEntryRight, q);
-  tEl* n1 = OpenRightLane(f.ed());
+  Icon* n1 = OpenRightLane(f.ed());
   ASSERT_NE(n1, nullptr);
   EXPECT_EQ(f.ed().SelKind, selEntryBelow);
   EXPECT_EQ(f.ed().SelIcon, n1);
@@ -311,16 +311,16 @@ TEST(Insertion, FindLoopEntryNeedsTheWholeChain) {
 
 TEST(Insertion, NothingWithoutAnEntryPoint) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12");
-  tEl* h = f.Find(s, ikHeader);
+  Scheme* s = f.AddScheme("New12");
+  Icon* h = f.Find(s, ikHeader);
   for (int kind : {selSheet, selScheme, selNode, selIcon, selMark}) {
     f.Select(kind, h);
-    EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New23")));
+    EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New23")));
   }
   f.Select(selEntryBelow, f.Find(s, ikEnd));  // End has nothing below it
-  EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New23")));
+  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New23")));
   f.Select(selEntryBelow, h);
-  EXPECT_FALSE(VvodAtomClick(f.ed(), QStringLiteral("New99")));
+  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New99")));
   EXPECT_EQ(f.ed().IconList.size(), 2u);
   EXPECT_EQ(f.CopyFiles(), 1);
 }

@@ -36,10 +36,10 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
   for (const TemplateCase& c : kTemplates) {
     SCOPED_TRACE(c.item);
     EditFixture f;
-    tDr* s = f.AddScheme(c.item, 140, 90);
+    Scheme* s = f.AddScheme(c.item, 140, 90);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Kind, c.schemeKind);
-    std::vector<tEl*> icons = f.ed().SchemeIcons(s);
+    std::vector<Icon*> icons = f.ed().SchemeIcons(s);
     ASSERT_EQ(icons.size(), c.kinds.size());
     ASSERT_EQ(f.ed().IconList.size(), c.kinds.size());
     for (size_t i = 0; i < icons.size(); ++i) EXPECT_EQ(icons[i]->Kind, c.kinds[i]) << i;
@@ -48,7 +48,7 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
       EXPECT_EQ(icons[a]->Link(d), icons[b]) << a << "->" << b;
       EXPECT_EQ(icons[b]->Link(Opposite(d)), icons[a]) << b << "<-" << a;
     }
-    for (tEl* e : icons)
+    for (Icon* e : icons)
       for (int d = dLeft; d <= dDown; ++d) linkCount += e->Link(d) != nullptr;
     EXPECT_EQ(linkCount, int(2 * c.links.size())) << "no links beyond the template's";
     for (size_t i = 0; i < icons.size(); ++i) {
@@ -73,8 +73,8 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
 
 TEST(Templates, SilhouetteBranchTextsCarryTheirIds) {
   EditFixture f;
-  tDr* s = f.AddScheme("New11");
-  tEl* b1 = f.Find(s, ikBranch);
+  Scheme* s = f.AddScheme("New11");
+  Icon* b1 = f.Find(s, ikBranch);
   EXPECT_EQ(b1->Text1, QStringLiteral("?_Ветка_") + QString::number(b1->Id));
 }
 
@@ -88,12 +88,12 @@ TEST(Templates, NothingWithoutSheet) {
 
 TEST(Templates, DeleteSchemeSelectsSheetAndStoresCopy) {
   EditFixture f;
-  tDr* keep = f.AddScheme("New12", 10, 10);
-  tDr* s = f.AddScheme("New11", 400, 10);
+  Scheme* keep = f.AddScheme("New12", 10, 10);
+  Scheme* s = f.AddScheme("New11", 400, 10);
   const size_t keepIcons = f.ed().SchemeIcons(keep).size();
   f.SelectScheme(s);
   f.ed().SelIcon = f.Find(s, ikHeader);
-  EXPECT_TRUE(Del07Click(f.ed()));
+  EXPECT_TRUE(DeleteScheme(f.ed()));
   EXPECT_EQ(f.ed().SchemeList.size(), 1u);
   EXPECT_EQ(f.ed().IconList.size(), keepIcons);
   EXPECT_EQ(f.ed().SelKind, selSheet);
@@ -104,55 +104,55 @@ TEST(Templates, DeleteSchemeSelectsSheetAndStoresCopy) {
   // Only a selected scheme is deleted.
   f.ed().SelKind = selSheet;
   f.ed().SelScheme = keep;
-  EXPECT_FALSE(Del07Click(f.ed()));
+  EXPECT_FALSE(DeleteScheme(f.ed()));
   EXPECT_EQ(f.ed().SchemeList.size(), 1u);
 }
 
 TEST(Templates, SchemeFrameTwiceRewritesTheCopy) {
   EditFixture f;
-  tDr* s = f.AddScheme("New12", 50, 60);
+  Scheme* s = f.AddScheme("New12", 50, 60);
   const int w = s->BoundRight - s->BoundLeft, h = s->BoundBottom - s->BoundTop;
   f.SelectScheme(s);
-  EXPECT_TRUE(New49Click(f.ed()));
+  EXPECT_TRUE(ToggleSchemeFrame(f.ed()));
   EXPECT_TRUE(s->Framed);
   EXPECT_EQ(s->BoundRight - s->BoundLeft, w + 2 * f.ed().UnitSize);
   EXPECT_EQ(s->BoundBottom - s->BoundTop, h + 2 * f.ed().UnitSize);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Изменена рамка к схеме"));
-  EXPECT_TRUE(New49Click(f.ed()));
+  EXPECT_TRUE(ToggleSchemeFrame(f.ed()));
   EXPECT_FALSE(s->Framed);
   EXPECT_EQ(s->BoundRight - s->BoundLeft, w);
   EXPECT_EQ(s->BoundBottom - s->BoundTop, h);
   EXPECT_EQ(f.CopyFiles(), 1);
   EXPECT_EQ(f.ed().LastCopy, 1);
-  EXPECT_EQ(f.ed().Sheet->ChangeNote.count(QStringLiteral(" Изменена рамка к схеме")), 1);
+  EXPECT_EQ(f.ed().CurrentSheet->ChangeNote.count(QStringLiteral(" Изменена рамка к схеме")), 1);
   EXPECT_EQ(f.ed().SelKind, selScheme);
 }
 
 TEST(Templates, TextFrameSwitchesKindKeepsIdentity) {
   EditFixture f;
-  tDr* s = f.AddScheme("New15");
-  tEl* c = f.Find(s, ikComment2);
-  tEl* text = f.Insert("New58", c);
+  Scheme* s = f.AddScheme("New15");
+  Icon* c = f.Find(s, ikComment2);
+  Icon* text = f.Insert("New58", c);
   ASSERT_NE(text, nullptr);
   ASSERT_EQ(text->Kind, ikText);
   const uint32_t id = text->Id;
   const QString t1 = text->Text1;
-  tEl* up = text->Up;
-  tEl* down = text->Down;
+  Icon* up = text->Up;
+  Icon* down = text->Down;
   const int copies = f.CopyFiles();
   f.Select(selIcon, text);
-  EXPECT_TRUE(New55Click(f.ed()));
+  EXPECT_TRUE(ToggleTextFrame(f.ed()));
   EXPECT_EQ(text->Kind, ikFramedText);
   EXPECT_EQ(text->Id, id);
   EXPECT_EQ(text->Text1, t1);
   EXPECT_EQ(text->Up, up);
   EXPECT_EQ(text->Down, down);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Изменена рамка к тексту"));
-  EXPECT_TRUE(New55Click(f.ed()));
+  EXPECT_TRUE(ToggleTextFrame(f.ed()));
   EXPECT_EQ(text->Kind, ikText);
   EXPECT_EQ(f.CopyFiles(), copies);
   // Not a free text: nothing happens.
   f.Select(selIcon, c);
-  EXPECT_FALSE(New55Click(f.ed()));
+  EXPECT_FALSE(ToggleTextFrame(f.ed()));
   EXPECT_EQ(c->Kind, ikComment2);
 }

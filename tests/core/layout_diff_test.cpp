@@ -29,8 +29,8 @@ void RunDifferential(const DiffCase& c) {
            : c.scheme == skSilhouette ? NewSilhouette(ed, 40, 40)
                                       : NewGnome(ed, 40, 40);
   };
-  tDr* rs = make(*ref);
-  tDr* ps = make(*prod);
+  Scheme* rs = make(*ref);
+  Scheme* ps = make(*prod);
   ASSERT_TRUE(RelayoutReference(*ref, rs, false));
   ASSERT_TRUE(Relayout(*prod, ps, false));
   for (int b = 0; b < c.extraBranches; ++b) {
@@ -41,8 +41,8 @@ void RunDifferential(const DiffCase& c) {
   }
   ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
   std::mt19937 rr(c.seed), pr(c.seed);
-  const LayoutFn refLayout = [](Editor& e, tDr* s, bool f) { return RelayoutReference(e, s, f); };
-  const LayoutFn prodLayout = [](Editor& e, tDr* s, bool f) { return Relayout(e, s, f); };
+  const LayoutFn refLayout = [](Editor& e, Scheme* s, bool f) { return RelayoutReference(e, s, f); };
+  const LayoutFn prodLayout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
   for (int step = 0; step < c.edits; ++step) {
     const bool a = RandomEdit(*ref, rs, rr, refLayout);
     const bool b = RandomEdit(*prod, ps, pr, prodLayout);

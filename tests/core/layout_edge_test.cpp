@@ -19,7 +19,7 @@ namespace {
 
 struct Form {
   const char* name;
-  bool (*run)(Editor&, tDr*, bool);
+  bool (*run)(Editor&, Scheme*, bool);
 };
 const Form kForms[] = {{"reference", RelayoutReference}, {"production", Relayout}};
 
@@ -33,13 +33,13 @@ class LayoutEdges : public ::testing::TestWithParam<Form> {
     U = ed.UnitSize;
   }
   // Lays out as an edit does: a layout that fails returns to the stored copy.
-  bool Lay(tDr* s, bool full = false) {
+  bool Lay(Scheme* s, bool full = false) {
     const bool ok = GetParam().run(ed, s, full);
     if (!ok && ed.EditFailed) ReloadCurrentCopy(ed);
     return ok;
   }
-  tDr* Primitive() {
-    tDr* s = NewPrimitive(ed);
+  Scheme* Primitive() {
+    Scheme* s = NewPrimitive(ed);
     EXPECT_TRUE(Lay(s));
     MoveSchemeTo(ed, s, 200, 150);
     return s;
@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, LayoutEdges, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(LayoutEdges, LoneTemplatesGetRegularSpacing) {
-  tDr* s = Primitive();
-  tEl* h = FindIcon(ed, s, ikHeader);
-  tEl* e = FindIcon(ed, s, ikEnd);
+  Scheme* s = Primitive();
+  Icon* h = FindIcon(ed, s, ikHeader);
+  Icon* e = FindIcon(ed, s, ikEnd);
   EXPECT_EQ(h->X, e->X);
   EXPECT_EQ(e->BoxTop() - h->BoxBottom(), U);
   EXPECT_EQ(s->BoundLeft, 200);
@@ -61,12 +61,12 @@ TEST_P(LayoutEdges, LoneTemplatesGetRegularSpacing) {
 }
 
 TEST_P(LayoutEdges, InsertionAboveALowerIconThatLiesHigher) {
-  tDr* s = Primitive();
-  tEl* h = FindIcon(ed, s, ikHeader);
-  tEl* a = InsertAtom(ed, h, Atom::Action);
+  Scheme* s = Primitive();
+  Icon* h = FindIcon(ed, s, ikHeader);
+  Icon* a = InsertAtom(ed, h, Atom::Action);
   ASSERT_TRUE(Lay(s));
-  tEl* end = FindIcon(ed, s, ikEnd);
-  tEl* i = InsertAtom(ed, a, Atom::Action);
+  Icon* end = FindIcon(ed, s, ikEnd);
+  Icon* i = InsertAtom(ed, a, Atom::Action);
   SetLineY(end, a->Y - 40);  // the next icon lies above the new one
   ASSERT_TRUE(Lay(s));
   EXPECT_EQ(i->BoxTop() - a->BoxBottom(), U);
@@ -75,15 +75,15 @@ TEST_P(LayoutEdges, InsertionAboveALowerIconThatLiesHigher) {
 }
 
 TEST_P(LayoutEdges, ForkLanesStandOneUnitApart) {
-  tDr* s = Primitive();
-  tEl* q = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Fork);
+  Scheme* s = Primitive();
+  Icon* q = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Fork);
   ASSERT_TRUE(Lay(s));
-  tEl* r1 = q->Right;
+  Icon* r1 = q->Right;
   ASSERT_NE(r1, nullptr);
   EXPECT_EQ(r1->X - q->BoxRight(), U);
   ASSERT_TRUE(r1->EntryBelow);
   EXPECT_FALSE(q->EntryRight);
-  tEl* wide = InsertAtom(ed, r1, Atom::Action);
+  Icon* wide = InsertAtom(ed, r1, Atom::Action);
   wide->DxLeft = -5 * U;
   MeasureIcon(ed, wide);
   ASSERT_TRUE(Lay(s));
@@ -93,10 +93,10 @@ TEST_P(LayoutEdges, ForkLanesStandOneUnitApart) {
 }
 
 TEST_P(LayoutEdges, FarLineWithNothingBesideItStays) {
-  tDr* s = NewGnome(ed);
+  Scheme* s = NewGnome(ed);
   ASSERT_TRUE(Lay(s));
-  tEl* c = FindIcon(ed, s, ikComment2);
-  tEl* t = CreateIcon(ed, ikText, c->X + 600, c->Y + 700, s);
+  Icon* c = FindIcon(ed, s, ikComment2);
+  Icon* t = CreateIcon(ed, ikText, c->X + 600, c->Y + 700, s);
   ASSERT_TRUE(Lay(s));
   EXPECT_EQ(t->X - c->X, 600);
   EXPECT_EQ(t->Y - c->Y, 700);
@@ -105,13 +105,13 @@ TEST_P(LayoutEdges, FarLineWithNothingBesideItStays) {
 TEST_P(LayoutEdges, LeftSideIconsAreNeverPulledLeft) {
   for (uint8_t kind : {ikLeftComment, ikTimerSync}) {
     SCOPED_TRACE(int(kind));
-    tDr* s = Primitive();
+    Scheme* s = Primitive();
     const Atom atom = kind == ikTimerSync ? Atom::TimerStart : Atom::Action;
-    tEl* a2 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
-    tEl* a1 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
+    Icon* a2 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
+    Icon* a1 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
     ASSERT_TRUE(Lay(s));
-    tEl* far = AttachSide(ed, a1, kind);
-    tEl* near = AttachSide(ed, a2, kind);
+    Icon* far = AttachSide(ed, a1, kind);
+    Icon* near = AttachSide(ed, a2, kind);
     far->X = a1->X - 400;
     near->X = a2->X - 250;
     ASSERT_TRUE(Lay(s));
@@ -123,25 +123,25 @@ TEST_P(LayoutEdges, LeftSideIconsAreNeverPulledLeft) {
     DestroyScheme(ed, s);
   }
   // A right comment, by contrast, is pulled in to one unit.
-  tDr* s = Primitive();
-  tEl* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
+  Scheme* s = Primitive();
+  Icon* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
   ASSERT_TRUE(Lay(s));
-  tEl* side = AttachSide(ed, a, ikRightComment);
+  Icon* side = AttachSide(ed, a, ikRightComment);
   side->X = a->X + 500;
   ASSERT_TRUE(Lay(s));
   EXPECT_EQ(side->BoxLeft() - a->BoxRight(), U);
 }
 
 TEST_P(LayoutEdges, NodesMergeAwayExceptInAGnomeColumn) {
-  tDr* s = Primitive();
-  tEl* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
+  Scheme* s = Primitive();
+  Icon* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
   ASSERT_TRUE(Lay(s));
-  tEl* rc = AttachSide(ed, a, ikRightComment);
-  tEl* n = CreateIcon(ed, ikNode, a->X + 10, a->Y, s);
+  Icon* rc = AttachSide(ed, a, ikRightComment);
+  Icon* n = CreateIcon(ed, ikNode, a->X + 10, a->Y, s);
   LinkIcons(a, dRight, n);
   LinkIcons(n, dRight, rc);
-  tEl* below = InsertAtom(ed, a, Atom::Action);
-  tEl* m = CreateIcon(ed, ikNode, a->X, a->Y + 3, s);
+  Icon* below = InsertAtom(ed, a, Atom::Action);
+  Icon* m = CreateIcon(ed, ikNode, a->X, a->Y + 3, s);
   LinkIcons(a, dDown, m);
   LinkIcons(m, dDown, below);
   const size_t before = ed.IconList.size();
@@ -152,11 +152,11 @@ TEST_P(LayoutEdges, NodesMergeAwayExceptInAGnomeColumn) {
   EXPECT_EQ(a->Down, below);
   EXPECT_EQ(below->Up, a);
 
-  tDr* g = NewGnome(ed);
+  Scheme* g = NewGnome(ed);
   ASSERT_TRUE(Lay(g));
-  tEl* c = FindIcon(ed, g, ikComment2);
-  tEl* k = CreateIcon(ed, ikNode, c->X, c->Y + 2, g);
-  tEl* n2 = c->Down;
+  Icon* c = FindIcon(ed, g, ikComment2);
+  Icon* k = CreateIcon(ed, ikNode, c->X, c->Y + 2, g);
+  Icon* n2 = c->Down;
   LinkIcons(c, dDown, k);
   LinkIcons(k, dDown, n2);
   ASSERT_TRUE(Lay(g));
@@ -164,20 +164,20 @@ TEST_P(LayoutEdges, NodesMergeAwayExceptInAGnomeColumn) {
 }
 
 TEST_P(LayoutEdges, AddressesEndOneUnitAboveTheBottomLine) {
-  tDr* s = NewSilhouette(ed);
+  Scheme* s = NewSilhouette(ed);
   ASSERT_TRUE(Lay(s));
-  tEl* b1 = FindIcon(ed, s, ikBranch);
+  Icon* b1 = FindIcon(ed, s, ikBranch);
   AddBranchRight(ed, b1);
   AddBranchRight(ed, b1);
   ASSERT_TRUE(Lay(s));
-  tEl* longText = FindIcon(ed, s, ikAddress, 1);
+  Icon* longText = FindIcon(ed, s, ikAddress, 1);
   longText->Text1 = QStringLiteral("адрес с очень длинным текстом, который займёт несколько строк");
   MeasureIcon(ed, longText);
   InsertAtom(ed, FindIcon(ed, s, ikBranch, 2), Atom::Loop);
   ASSERT_TRUE(Lay(s));
   int addresses = 0;
   for (const auto& e : ed.IconList) {
-    if (e->Scheme != s || e->Kind != ikAddress) continue;
+    if (e->Owner != s || e->Kind != ikAddress) continue;
     ++addresses;
     ASSERT_NE(e->Down, nullptr);
     EXPECT_EQ(e->Down->Y - e->BoxBottom(), U);
@@ -187,7 +187,7 @@ TEST_P(LayoutEdges, AddressesEndOneUnitAboveTheBottomLine) {
 }
 
 TEST_P(LayoutEdges, ASchemeWithoutIconsIsRemoved) {
-  tDr* s = CreateScheme(ed, skPrimitive);
+  Scheme* s = CreateScheme(ed, skPrimitive);
   CreateIcon(ed, ikNode, 0, 0, s);
   EXPECT_FALSE(Lay(s));
   EXPECT_TRUE(ed.SchemeList.empty());
@@ -199,13 +199,13 @@ TEST_P(LayoutEdges, UnsatisfiableLinksFailWithError3AndTheCopyIsReloaded) {
   QTemporaryDir home;
   ed.ProgramDir = home.path();
   QDir(home.path()).mkdir(QStringLiteral("TMP"));
-  tDr* s = Primitive();
-  tEl* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
+  Scheme* s = Primitive();
+  Icon* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
   ASSERT_TRUE(Lay(s));
   CommitChange(ed, QStringLiteral(" Вставлена икона"));
   const size_t icons = ed.IconList.size();
   const uint32_t id = a->Id;
-  tEl* b = a->Down;
+  Icon* b = a->Down;
   LinkIcons(a, dRight, b);  // b must stand right of a and on a's column at once
   CreateIcon(ed, ikAction, 0, 0, s);
   EXPECT_FALSE(Lay(s));
@@ -226,7 +226,7 @@ class SheetArrangement : public ::testing::Test {
 };
 
 TEST_F(SheetArrangement, LoneSchemeCreepsToTheCorner) {
-  tDr* s = NewPrimitive(ed);
+  Scheme* s = NewPrimitive(ed);
   ASSERT_TRUE(Relayout(ed, s, false));
   MoveSchemeTo(ed, s, 300, 200);
   RelayoutSheet(ed, true);
@@ -236,8 +236,8 @@ TEST_F(SheetArrangement, LoneSchemeCreepsToTheCorner) {
 
 TEST_F(SheetArrangement, OverlappingSchemesArePushedApart) {
   const int U = ed.UnitSize;
-  tDr* p = NewPrimitive(ed);
-  tDr* q = NewPrimitive(ed);
+  Scheme* p = NewPrimitive(ed);
+  Scheme* q = NewPrimitive(ed);
   ASSERT_TRUE(Relayout(ed, p, false));
   ASSERT_TRUE(Relayout(ed, q, false));
   MoveSchemeTo(ed, p, 100, 100);
@@ -259,7 +259,7 @@ class SizingCommandsTest : public ::testing::Test {
   TestEditor te;
   Editor& ed = *te;
   QTemporaryDir dir;
-  tDr* s = nullptr;
+  Scheme* s = nullptr;
   int U = 0;
   void SetUp() override {
     te.NewSheet();
@@ -269,14 +269,14 @@ class SizingCommandsTest : public ::testing::Test {
     s = NewPrimitive(ed);
     ASSERT_TRUE(Relayout(ed, s, false));
   }
-  tEl* Select(tEl* e) {
+  Icon* Select(Icon* e) {
     ed.SelIcon = e;
-    ed.SelScheme = e->Scheme;
+    ed.SelScheme = e->Owner;
     ed.SelKind = selIcon;
     return e;
   }
-  tEl* New(Atom atom) {
-    tEl* e = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
+  Icon* New(Atom atom) {
+    Icon* e = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
     EXPECT_TRUE(Relayout(ed, s, false));
     return Select(e);
   }
@@ -297,7 +297,7 @@ TEST_F(SizingCommandsTest, WidthLimitsByGroup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.atom) * 100 + c.left * 10 + c.right);
-    tEl* e = New(c.atom);
+    Icon* e = New(c.atom);
     e->DxLeft = c.left * U;
     e->DxRight = c.right * U;
     ASSERT_TRUE(Relayout(ed, s, false));
@@ -312,7 +312,7 @@ TEST_F(SizingCommandsTest, WidthLimitsByGroup) {
 }
 
 TEST_F(SizingCommandsTest, NarrowerTextGrowsTallerAndTheChartFollows) {
-  tEl* e = New(Atom::Action);
+  Icon* e = New(Atom::Action);
   e->Text1 = QStringLiteral("текст из нескольких слов для узкой иконы");
   MeasureIcon(ed, e);
   ASSERT_TRUE(Relayout(ed, s, false));
@@ -320,12 +320,12 @@ TEST_F(SizingCommandsTest, NarrowerTextGrowsTallerAndTheChartFollows) {
   NarrowIcon(ed);
   NarrowIcon(ed);
   EXPECT_GT(e->DyBottom - e->DyTop, height);
-  tEl* end = FindIcon(ed, s, ikEnd);
+  Icon* end = FindIcon(ed, s, ikEnd);
   EXPECT_EQ(end->BoxTop() - e->BoxBottom(), U);
 }
 
 TEST_F(SizingCommandsTest, ShiftMovesTheBoxUntilOneUnitIsLeft) {
-  tEl* e = New(Atom::Action);
+  Icon* e = New(Atom::Action);
   ShiftIconLeft(ed);
   EXPECT_EQ(e->DxLeft, -4 * U);
   EXPECT_EQ(e->DxRight, 2 * U);
@@ -340,7 +340,7 @@ TEST_F(SizingCommandsTest, ShiftMovesTheBoxUntilOneUnitIsLeft) {
   EXPECT_EQ(e->DxLeft, -4 * U);
   EXPECT_EQ(te.host.status[1], QStringLiteral(" Изменены размеры иконы"));
   // Side icons have no shift.
-  tEl* side = Select(AttachSide(ed, e, ikRightComment));
+  Icon* side = Select(AttachSide(ed, e, ikRightComment));
   ASSERT_TRUE(Relayout(ed, s, false));
   const int before = side->DxLeft;
   ShiftIconRight(ed);
@@ -349,8 +349,8 @@ TEST_F(SizingCommandsTest, ShiftMovesTheBoxUntilOneUnitIsLeft) {
 }
 
 TEST_F(SizingCommandsTest, PointerKeepsItsTargetsRightEdge) {
-  tEl* p = New(Atom::Memorizer);
-  tEl* m = p->Right;
+  Icon* p = New(Atom::Memorizer);
+  Icon* m = p->Right;
   const int edge = m->X + m->DxRight - p->X;  // relative to the pointer's anchor
   WidenIcon(ed);
   EXPECT_EQ(p->DxRight, 7 * U);

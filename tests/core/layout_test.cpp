@@ -14,7 +14,7 @@ namespace {
 
 struct LayoutForm {
   const char* name;
-  bool (*run)(Editor&, tDr*, bool);
+  bool (*run)(Editor&, Scheme*, bool);
 };
 const LayoutForm kForms[] = {{"reference", RelayoutReference}, {"production", Relayout}};
 
@@ -23,8 +23,8 @@ class LayoutRules : public ::testing::TestWithParam<LayoutForm> {
   TestEditor te;
   Editor& ed = *te;
   void SetUp() override { te.NewSheet(); }
-  bool Lay(tDr* s, bool full = false) { return GetParam().run(ed, s, full); }
-  LayoutFn Fn() { return [this](Editor& e, tDr* s, bool f) { return GetParam().run(e, s, f); }; }
+  bool Lay(Scheme* s, bool full = false) { return GetParam().run(ed, s, full); }
+  LayoutFn Fn() { return [this](Editor& e, Scheme* s, bool f) { return GetParam().run(e, s, f); }; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, LayoutRules, ::testing::ValuesIn(kForms),
@@ -35,14 +35,14 @@ TEST_P(LayoutRules, TemplatesAndAtomsKeepOneUnitGaps) {
   const int U = ed.UnitSize;
   for (int a = 0; a < kAtomCount; ++a) {
     SCOPED_TRACE(a);
-    tDr* s = NewPrimitive(ed, 100, 100);
+    Scheme* s = NewPrimitive(ed, 100, 100);
     ASSERT_TRUE(Lay(s));
     MoveSchemeTo(ed, s, 100, 100);
-    tEl* head = FindIcon(ed, s, ikHeader);
+    Icon* head = FindIcon(ed, s, ikHeader);
     InsertAtom(ed, head, Atom::Loop);
     ASSERT_TRUE(Lay(s));
-    tEl* q = FindIcon(ed, s, ikQuestion);
-    tEl* got = InsertAtom(ed, q, Atom(a), /*right=*/a % 2 == 0);
+    Icon* q = FindIcon(ed, s, ikQuestion);
+    Icon* got = InsertAtom(ed, q, Atom(a), /*right=*/a % 2 == 0);
     if (Atom(a) == Atom::Period) ASSERT_NE(got, nullptr);  // the lane right of a loop's Question returns
     ASSERT_TRUE(Lay(s));
     EXPECT_EQ(CheckSpacing(ed, s), QString()) << DescribeScheme(ed, s).toStdString();
@@ -54,41 +54,41 @@ TEST_P(LayoutRules, TemplatesAndAtomsKeepOneUnitGaps) {
 }
 
 TEST_P(LayoutRules, SilhouetteWithBranchesCasesAndSideIcons) {
-  tDr* s = NewSilhouette(ed, 50, 60);
+  Scheme* s = NewSilhouette(ed, 50, 60);
   ASSERT_TRUE(Lay(s));
   MoveSchemeTo(ed, s, 50, 60);
-  tEl* b1 = FindIcon(ed, s, ikBranch, 0);
+  Icon* b1 = FindIcon(ed, s, ikBranch, 0);
   for (int i = 0; i < 3; ++i) {
     ASSERT_NE(AddBranchRight(ed, b1), nullptr);
     ASSERT_TRUE(Lay(s));
   }
-  tEl* b2 = FindIcon(ed, s, ikBranch, 2);
-  tEl* c = InsertAtom(ed, b2, Atom::Switch);
+  Icon* b2 = FindIcon(ed, s, ikBranch, 2);
+  Icon* c = InsertAtom(ed, b2, Atom::Switch);
   ASSERT_TRUE(Lay(s));
   AddCaseRight(ed, FindIcon(ed, s, ikCase, 1));
   ASSERT_TRUE(Lay(s));
-  tEl* act = InsertAtom(ed, b1, Atom::Action);
+  Icon* act = InsertAtom(ed, b1, Atom::Action);
   act->Text1 = QStringLiteral("очень длинный текст действия в несколько строк подряд");
   MeasureIcon(ed, act);
   AttachSide(ed, act, ikLeftComment);
   AttachSide(ed, c, ikRightComment);
   AddExtraEntry(ed, FindIcon(ed, s, ikBranch, 3));
-  tEl* ins = InsertAtom(ed, FindIcon(ed, s, ikBranch, 1), Atom::Insertion);
+  Icon* ins = InsertAtom(ed, FindIcon(ed, s, ikBranch, 1), Atom::Insertion);
   AttachSide(ed, ins, ikParameters);
-  tEl* ts = InsertAtom(ed, FindIcon(ed, s, ikBranch, 1), Atom::TimerStart);
+  Icon* ts = InsertAtom(ed, FindIcon(ed, s, ikBranch, 1), Atom::TimerStart);
   AttachSide(ed, ts, ikTimerSync);
   ASSERT_TRUE(Lay(s));
   EXPECT_EQ(CheckSpacing(ed, s), QString()) << DescribeScheme(ed, s).toStdString();
   // Addresses end one unit above the bottom line, whatever their texts.
   for (const auto& e : ed.IconList)
-    if (e->Scheme == s && e->Kind == ikAddress && e->Down)
+    if (e->Owner == s && e->Kind == ikAddress && e->Down)
       EXPECT_EQ(e->BoxBottom() + ed.UnitSize, e->Down->Y);
   EXPECT_EQ(s->BoundLeft, 50);
   EXPECT_EQ(s->BoundTop, 60);
 }
 
 TEST_P(LayoutRules, GnomeKeepsItsColumnNodes) {
-  tDr* s = NewGnome(ed, 0, 0);
+  Scheme* s = NewGnome(ed, 0, 0);
   ASSERT_TRUE(Lay(s));
   EXPECT_EQ(ed.SchemeIcons(s).size(), 3u);
   InsertAtom(ed, FindIcon(ed, s, ikComment2), Atom::Text);

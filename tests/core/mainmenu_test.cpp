@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeMemo.h"
+#include "FakeTextWindow.h"
 #include "TestSupport.h"
 #include "commands/MainMenu.h"
 #include "commands/PickHooks.h"
@@ -17,7 +17,7 @@ bool Enabled(const MenuState& m, const char* name) { return m.items.at(QString::
 
 TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
   TestEditor t;
-  FakeMemo memo;
+  FakeTextWindow memo;
   struct Case {
     int key;
     int mode;
@@ -37,7 +37,7 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(KeyboardHook(*t, memo, cases[i].key, true));
     EXPECT_EQ(t->WorkMode, cases[i].mode);
-    const MenuState f = M1(*t), e = M3(*t);
+    const MenuState f = FileMenuState(*t), e = EditMenuState(*t);
     for (const char* n : cases[i].shown) EXPECT_TRUE(Shown(f, n)) << n;
     for (const char* n : cases[i].hidden) EXPECT_FALSE(Shown(f, n)) << n;
     for (const char* n : edit[i].shown) EXPECT_TRUE(Shown(e, n)) << n;
@@ -47,7 +47,7 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
 
 TEST(WorkModeTest, StudyTicksEditingAndDropsNotes) {
   TestEditor t;
-  FakeMemo memo;
+  FakeTextWindow memo;
   t->NotesChecked = t->AssemblyLineChecked = true;
   memo.visible = true;
   t->SelPart = spText1;
@@ -59,15 +59,15 @@ TEST(WorkModeTest, StudyTicksEditingAndDropsNotes) {
   EXPECT_EQ(t.host.repaints, 1);
   SetWorkMode(*t, memo, QLatin1Char('e'));
   EXPECT_EQ(t->WorkMode, wmFull);
-  EXPECT_EQ(M1(*t).items.at("M34").caption,
+  EXPECT_EQ(FileMenuState(*t).items.at("M34").caption,
             QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
   SetWorkMode(*t, memo, QLatin1Char('D'));
-  EXPECT_EQ(M1(*t).items.at("M34").caption, QStringLiteral("Сборка текста: собрать"));
+  EXPECT_EQ(FileMenuState(*t).items.at("M34").caption, QStringLiteral("Сборка текста: собрать"));
 }
 
 TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
   TestEditor t;
-  FakeMemo memo;
+  FakeTextWindow memo;
   memo.focus = true;
   EXPECT_FALSE(KeyboardHook(*t, memo, Qt::Key_D, true));
   EXPECT_EQ(t->WorkMode, wmFull);
@@ -78,41 +78,41 @@ TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
 
 TEST(MenuRulesTest, EnableRules) {
   TestEditor t;
-  MenuState f = M1(*t);
+  MenuState f = FileMenuState(*t);
   EXPECT_FALSE(Enabled(f, "M12"));  // "Изменение" unticked
   EXPECT_FALSE(Enabled(f, "M15"));
   EXPECT_FALSE(Enabled(f, "M17"));
   EXPECT_FALSE(Enabled(f, "M19"));
   t->TextWindowVisible = true;
-  EXPECT_TRUE(Enabled(M1(*t), "M19"));
+  EXPECT_TRUE(Enabled(FileMenuState(*t), "M19"));
   EXPECT_EQ(f.items.at("M1F").caption, QStringLiteral("Буфер-текст в окно"));
   t->TextBufferIsFile = true;
-  EXPECT_EQ(M1(*t).items.at("M1F").caption, QStringLiteral("Буфер-файл в окно"));
+  EXPECT_EQ(FileMenuState(*t).items.at("M1F").caption, QStringLiteral("Буфер-файл в окно"));
   t.NewSheet();
   t->SelKind = selSheet;
   t->EditAllowed = true;
-  f = M1(*t);
+  f = FileMenuState(*t);
   EXPECT_TRUE(Enabled(f, "M15"));
   EXPECT_FALSE(Enabled(f, "M14"));  // the sheet has no file yet
   EXPECT_FALSE(Enabled(f, "M34"));
-  t->PendingPick = pickIzm04;
-  EXPECT_FALSE(Enabled(M1(*t), "M1"));
-  EXPECT_FALSE(Enabled(M3(*t), "M3"));
-  EXPECT_FALSE(Enabled(M4(*t), "M4"));
+  t->PendingPick = pickBranchForAddress;
+  EXPECT_FALSE(Enabled(FileMenuState(*t), "M1"));
+  EXPECT_FALSE(Enabled(EditMenuState(*t), "M3"));
+  EXPECT_FALSE(Enabled(CopyMenuState(*t), "M4"));
   t->PendingPick = pickNone;
-  MenuState e = M3(*t);
+  MenuState e = EditMenuState(*t);
   EXPECT_EQ(e.items.at("M35").caption, QStringLiteral("Найти в поле графики"));
   EXPECT_FALSE(Enabled(e, "New39"));
   t->MarksChecked = true;
   t->NotesChecked = true;
-  e = M3(*t);
+  e = EditMenuState(*t);
   EXPECT_TRUE(Enabled(e, "New39"));
   EXPECT_TRUE(e.items.at("M32B").checked);
   EXPECT_EQ(e.items.at("M35").caption, QStringLiteral("Найти в поле графики и в тексте примечаний"));
   t->LastCopy = 3;
   t->CurrentCopy = 4;
-  EXPECT_FALSE(Enabled(M4(*t), "M2"));
+  EXPECT_FALSE(Enabled(CopyMenuState(*t), "M2"));
   t->CurrentCopy = 3;
-  EXPECT_TRUE(Enabled(M4(*t), "M2"));
+  EXPECT_TRUE(Enabled(CopyMenuState(*t), "M2"));
   EXPECT_EQ(WorkModeName(wmDemo), QStringLiteral("Демонстрация"));
 }

@@ -13,28 +13,28 @@ class MergeNodesTest : public ::testing::Test {
  protected:
   TestEditor te{true};
   Editor& ed = *te;
-  tDr* s = nullptr;
+  Scheme* s = nullptr;
   void SetUp() override {
     te.NewSheet();
     s = CreateScheme(ed, skPrimitive);
   }
-  tEl* Icon(uint8_t kind, int x, int y) { return CreateIcon(ed, kind, x, y, s); }
-  bool Alive(const tEl* e) const { return ed.IconIndex(e) >= 0; }
+  Icon* Make(uint8_t kind, int x, int y) { return CreateIcon(ed, kind, x, y, s); }
+  bool Alive(const Icon* e) const { return ed.IconIndex(e) >= 0; }
 };
 
 TEST_F(MergeNodesTest, PassThroughNodesVanish) {
-  tEl* l = Icon(ikAction, 0, 0);
-  tEl* n = Icon(ikNode, 100, 0);
-  tEl* r = Icon(ikAction, 200, 0);
+  Icon* l = Make(ikAction, 0, 0);
+  Icon* n = Make(ikNode, 100, 0);
+  Icon* r = Make(ikAction, 200, 0);
   LinkIcons(l, dRight, n);
   LinkIcons(n, dRight, r);
-  tEl* u = Icon(ikAction, 0, 100);
-  tEl* m = Icon(ikNode, 0, 200);
-  tEl* d = Icon(ikAction, 0, 300);
+  Icon* u = Make(ikAction, 0, 100);
+  Icon* m = Make(ikNode, 0, 200);
+  Icon* d = Make(ikAction, 0, 300);
   LinkIcons(u, dDown, m);
   LinkIcons(m, dDown, d);
-  tEl* lone = Icon(ikNode, 500, 500);
-  tEl* end = Icon(ikNode, 600, 600);
+  Icon* lone = Make(ikNode, 500, 500);
+  Icon* end = Make(ikNode, 600, 600);
   LinkIcons(d, dRight, end);
   EXPECT_TRUE(MergeNodes(ed, s, false));
   EXPECT_FALSE(Alive(n));
@@ -54,10 +54,10 @@ TEST_F(MergeNodesTest, PassThroughNodesVanish) {
 
 TEST_F(MergeNodesTest, AStepOfTwoCornersBecomesOneLineHalfway) {
   // Rule 6: L -> N, N hangs under a corner node Up whose line goes on right to C.
-  tEl* l = Icon(ikAction, 0, 100);
-  tEl* n = Icon(ikNode, 100, 100);
-  tEl* up = Icon(ikNode, 100, 40);
-  tEl* c = Icon(ikAction, 200, 40);
+  Icon* l = Make(ikAction, 0, 100);
+  Icon* n = Make(ikNode, 100, 100);
+  Icon* up = Make(ikNode, 100, 40);
+  Icon* c = Make(ikAction, 200, 40);
   LinkIcons(l, dRight, n);
   LinkIcons(up, dDown, n);
   LinkIcons(up, dRight, c);
@@ -72,10 +72,10 @@ TEST_F(MergeNodesTest, AStepOfTwoCornersBecomesOneLineHalfway) {
 
 TEST_F(MergeNodesTest, AVerticalStepBecomesOneColumnHalfway) {
   // Rule 9: Up -> N -> R, R a corner node going down to F.
-  tEl* up = Icon(ikAction, 0, 0);
-  tEl* n = Icon(ikNode, 0, 100);
-  tEl* r = Icon(ikNode, 61, 100);
-  tEl* f = Icon(ikAction, 61, 200);
+  Icon* up = Make(ikAction, 0, 0);
+  Icon* n = Make(ikNode, 0, 100);
+  Icon* r = Make(ikNode, 61, 100);
+  Icon* f = Make(ikAction, 61, 200);
   LinkIcons(up, dDown, n);
   LinkIcons(n, dRight, r);
   LinkIcons(r, dDown, f);
@@ -89,12 +89,12 @@ TEST_F(MergeNodesTest, AVerticalStepBecomesOneColumnHalfway) {
 
 TEST_F(MergeNodesTest, ADownLineMovesToTheNodeOnItsLeft) {
   // Rule 10: N has L, Up and R; R is a node with a line down to G.
-  tEl* top = Icon(ikAction, 100, -100);
-  tEl* l = Icon(ikAction, 0, 0);
-  tEl* n = Icon(ikNode, 100, 0);
-  tEl* r = Icon(ikNode, 200, 0);
-  tEl* r2 = Icon(ikAction, 300, 0);
-  tEl* g = Icon(ikAction, 200, 100);
+  Icon* top = Make(ikAction, 100, -100);
+  Icon* l = Make(ikAction, 0, 0);
+  Icon* n = Make(ikNode, 100, 0);
+  Icon* r = Make(ikNode, 200, 0);
+  Icon* r2 = Make(ikAction, 300, 0);
+  Icon* g = Make(ikAction, 200, 100);
   LinkIcons(l, dRight, n);
   LinkIcons(n, dRight, r);
   LinkIcons(r, dRight, r2);
@@ -111,18 +111,18 @@ TEST_F(MergeNodesTest, ADownLineMovesToTheNodeOnItsLeft) {
 
 TEST_F(MergeNodesTest, SideLinesMoveUpOnlyOnRefresh) {
   // Rule 12: N has L and Up; Up is a node with an Up of its own and a Right G.
-  auto build = [this](tEl*& n, tEl*& g) {
-    tEl* top = Icon(ikAction, 100, 0);
-    tEl* up = Icon(ikNode, 100, 50);
-    n = Icon(ikNode, 100, 100);
-    tEl* l = Icon(ikAction, 0, 100);
-    g = Icon(ikAction, 200, 50);
+  auto build = [this](Icon*& n, Icon*& g) {
+    Icon* top = Make(ikAction, 100, 0);
+    Icon* up = Make(ikNode, 100, 50);
+    n = Make(ikNode, 100, 100);
+    Icon* l = Make(ikAction, 0, 100);
+    g = Make(ikAction, 200, 50);
     LinkIcons(top, dDown, up);
     LinkIcons(up, dDown, n);
     LinkIcons(l, dRight, n);
     LinkIcons(up, dRight, g);
   };
-  tEl *n = nullptr, *g = nullptr;
+  Icon *n = nullptr, *g = nullptr;
   build(n, g);
   MergeNodes(ed, s, false);
   EXPECT_NE(g->Left, n);
@@ -136,9 +136,9 @@ TEST_F(MergeNodesTest, SideLinesMoveUpOnlyOnRefresh) {
 
 TEST_F(MergeNodesTest, GnomeColumnNodesStay) {
   s->Kind = skGnome;
-  tEl* n1 = Icon(ikNode, 0, 0);
-  tEl* c = Icon(ikComment2, 0, 50);
-  tEl* n2 = Icon(ikNode, 0, 100);
+  Icon* n1 = Make(ikNode, 0, 0);
+  Icon* c = Make(ikComment2, 0, 50);
+  Icon* n2 = Make(ikNode, 0, 100);
   LinkIcons(n1, dDown, c);
   LinkIcons(c, dDown, n2);
   EXPECT_FALSE(MergeNodes(ed, s, true));

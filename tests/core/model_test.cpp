@@ -16,10 +16,10 @@ TEST(Units, DefaultFontGivesUnit21) {
 TEST(NewIdTest, SmallestFreeAndReuse) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(*t, skPrimitive);
   EXPECT_EQ(s->Id, 1u);
-  tEl* a = CreateIcon(*t, ikAction, 0, 0, s);
-  tEl* b = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* a = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* b = CreateIcon(*t, ikAction, 0, 0, s);
   EXPECT_EQ(a->Id, 2u);
   EXPECT_EQ(b->Id, 3u);
   a->Id = 4;
@@ -34,33 +34,33 @@ TEST(NewIdTest, SmallestFreeAndReuse) {
 TEST(CreateIconTest, InitialTextsAndExtents) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(*t, skPrimitive);
   for (int i = 0; i < 10; ++i) CreateIcon(*t, ikNode, 0, 0, s);  // ids 2..11
-  tEl* in = CreateIcon(*t, ikInput, 0, 0, s);
+  Icon* in = CreateIcon(*t, ikInput, 0, 0, s);
   EXPECT_EQ(in->Id, 12u);
   EXPECT_EQ(in->Text1, QStringLiteral("?_Ввод_Откуда_12"));
   EXPECT_EQ(in->Text2, QStringLiteral("??_Ввод_Что_12"));
-  tEl* end = CreateIcon(*t, ikEnd, 0, 0, s);
+  Icon* end = CreateIcon(*t, ikEnd, 0, 0, s);
   EXPECT_EQ(end->Text1, QStringLiteral("Конец"));
-  tEl* node = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* node = CreateIcon(*t, ikNode, 0, 0, s);
   EXPECT_TRUE(node->Text1.isEmpty());
   EXPECT_EQ(node->DxLeft, 0);
-  tEl* c2 = CreateIcon(*t, ikComment2, 0, 0, s);
+  Icon* c2 = CreateIcon(*t, ikComment2, 0, 0, s);
   EXPECT_EQ(c2->DxLeft, 0);
   EXPECT_EQ(c2->DxRight, 6 * 21);
-  tEl* c = CreateIcon(*t, ikComment, 0, 0, s);
+  Icon* c = CreateIcon(*t, ikComment, 0, 0, s);
   EXPECT_EQ(c->DxLeft, -63);
   EXPECT_EQ(c->DxRight, 63);
-  tEl* as = CreateIcon(*t, ikTextAssembly, 0, 0, s);
+  Icon* as = CreateIcon(*t, ikTextAssembly, 0, 0, s);
   EXPECT_EQ(as->AssemblyData, QStringLiteral("Sborka.txt,Sborka.txt"));
 }
 
 TEST(Links, LinkAndWalk) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skPrimitive);
-  tEl* a = CreateIcon(*t, ikAction, 0, 0, s);
-  tEl* b = CreateIcon(*t, ikAction, 0, 0, s);
+  Scheme* s = CreateScheme(*t, skPrimitive);
+  Icon* a = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* b = CreateIcon(*t, ikAction, 0, 0, s);
   LinkIcons(a, dDown, b);
   EXPECT_EQ(WalkToEnd(a, dDown), b);
   EXPECT_EQ(WalkToEnd(b, dUp), a);
@@ -70,19 +70,19 @@ TEST(Links, LinkAndWalk) {
 TEST(Destroy, SideIconsOuterFirstAndNeighboursUnlinked) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skPrimitive);
-  tEl* top = CreateIcon(*t, ikAction, 0, 0, s);
-  tEl* act = CreateIcon(*t, ikAction, 0, 0, s);
-  tEl* bottom = CreateIcon(*t, ikAction, 0, 0, s);
-  tEl* inner = CreateIcon(*t, ikLeftComment, 0, 0, s);
-  tEl* outer = CreateIcon(*t, ikLeftComment, 0, 0, s);
-  tEl* par = CreateIcon(*t, ikParameters, 0, 0, s);
+  Scheme* s = CreateScheme(*t, skPrimitive);
+  Icon* top = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* act = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* bottom = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* inner = CreateIcon(*t, ikLeftComment, 0, 0, s);
+  Icon* outer = CreateIcon(*t, ikLeftComment, 0, 0, s);
+  Icon* par = CreateIcon(*t, ikParameters, 0, 0, s);
   LinkIcons(top, dDown, act);
   LinkIcons(act, dDown, bottom);
   LinkIcons(act, dLeft, inner);
   LinkIcons(inner, dLeft, outer);
   LinkIcons(act, dRight, par);
-  tEl* jumper = CreateIcon(*t, ikAddress, 0, 0, s);
+  Icon* jumper = CreateIcon(*t, ikAddress, 0, 0, s);
   jumper->Jump = act;
   DestroyIcon(*t, act);
   EXPECT_EQ(t->IconList.size(), 3u);
@@ -94,10 +94,10 @@ TEST(Destroy, SideIconsOuterFirstAndNeighboursUnlinked) {
 TEST(Destroy, DropAssemblyRefsOnlyTensOfId) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skPrimitive);
-  tEl* as = CreateIcon(*t, ikTextAssembly, 0, 0, s);
+  Scheme* s = CreateScheme(*t, skPrimitive);
+  Icon* as = CreateIcon(*t, ikTextAssembly, 0, 0, s);
   for (int i = 0; i < 4; ++i) CreateIcon(*t, ikNode, 0, 0, s);
-  tEl* seven = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* seven = CreateIcon(*t, ikAction, 0, 0, s);
   ASSERT_EQ(seven->Id, 7u);
   as->AssemblyData = EncodeCommaList({"70", "71", "70", "7", "72", "700", "79", "0", "3"});
   DestroyIcon(*t, seven);
@@ -107,12 +107,12 @@ TEST(Destroy, DropAssemblyRefsOnlyTensOfId) {
 TEST(Destroy, SchemeKeepsOthersOrder) {
   TestEditor t;
   t.NewSheet();
-  tDr* a = CreateScheme(*t, skPrimitive);
-  tDr* b = CreateScheme(*t, skPrimitive);
-  tEl* i0 = CreateIcon(*t, ikAction, 0, 0, a);
-  tEl* i1 = CreateIcon(*t, ikAction, 0, 0, b);
+  Scheme* a = CreateScheme(*t, skPrimitive);
+  Scheme* b = CreateScheme(*t, skPrimitive);
+  Icon* i0 = CreateIcon(*t, ikAction, 0, 0, a);
+  Icon* i1 = CreateIcon(*t, ikAction, 0, 0, b);
   CreateIcon(*t, ikAction, 0, 0, a);
-  tEl* i3 = CreateIcon(*t, ikAction, 0, 0, b);
+  Icon* i3 = CreateIcon(*t, ikAction, 0, 0, b);
   CreateIcon(*t, ikAction, 0, 0, a);
   (void)i0;
   DestroyScheme(*t, a);
@@ -137,31 +137,31 @@ TEST(SheetLife, FreeWithoutSheetResetsFont) {
 TEST(Navigation, UnlinkSameLineAllNodes) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skPrimitive);
-  tEl* a = CreateIcon(*t, ikNode, 0, 0, s);
-  tEl* b = CreateIcon(*t, ikNode, 0, 0, s);
-  tEl* c = CreateIcon(*t, ikNode, 0, 0, s);
+  Scheme* s = CreateScheme(*t, skPrimitive);
+  Icon* a = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* b = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* c = CreateIcon(*t, ikNode, 0, 0, s);
   LinkIcons(a, dDown, b);
   b->Up = c;
   UnlinkDir(a, dDown);
   EXPECT_EQ(a->Down, nullptr);
   EXPECT_EQ(b->Up, nullptr);
 
-  tEl* n1 = CreateIcon(*t, ikNode, 0, 0, s);
-  tEl* n2 = CreateIcon(*t, ikNode, 0, 0, s);
-  tEl* act = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* n1 = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* n2 = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* act = CreateIcon(*t, ikAction, 0, 0, s);
   LinkIcons(n1, dRight, n2);
   LinkIcons(n2, dRight, act);
   EXPECT_FALSE(AllNodesOnLine(n1, dLeft));
   EXPECT_FALSE(AllNodesOnLine(n1, dRight));
   EXPECT_TRUE(AllNodesOnLine(n1, dUp));
-  tEl* lone = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* lone = CreateIcon(*t, ikNode, 0, 0, s);
   for (int d = 0; d < 4; ++d) EXPECT_TRUE(AllNodesOnLine(lone, d));
 
-  tEl* col[5];
+  Icon* col[5];
   for (auto& e : col) e = CreateIcon(*t, ikAction, 5, 0, s);
   for (int i = 0; i < 4; ++i) LinkIcons(col[i], dDown, col[i + 1]);
-  tEl* side = CreateIcon(*t, ikParameters, 5, 0, s);
+  Icon* side = CreateIcon(*t, ikParameters, 5, 0, s);
   LinkIcons(col[2], dRight, side);
   SetLineX(col[2], 40);
   for (auto& e : col) EXPECT_EQ(e->X, 40);
@@ -173,14 +173,14 @@ TEST(Navigation, UnlinkSameLineAllNodes) {
 TEST(Navigation, FindOwnBranchFromAddress) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skSilhouette);
+  Scheme* s = CreateScheme(*t, skSilhouette);
   // top line: n1 - n2; branch b1 under n1, b2 under n2; address a1 under b1 jumps to b2.
-  tEl* n1 = CreateIcon(*t, ikNode, 0, 0, s);
-  tEl* n2 = CreateIcon(*t, ikNode, 0, 0, s);
-  tEl* b1 = CreateIcon(*t, ikBranch, 0, 0, s);
-  tEl* b2 = CreateIcon(*t, ikBranch, 0, 0, s);
-  tEl* act = CreateIcon(*t, ikAction, 0, 0, s);
-  tEl* a1 = CreateIcon(*t, ikAddress, 0, 0, s);
+  Icon* n1 = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* n2 = CreateIcon(*t, ikNode, 0, 0, s);
+  Icon* b1 = CreateIcon(*t, ikBranch, 0, 0, s);
+  Icon* b2 = CreateIcon(*t, ikBranch, 0, 0, s);
+  Icon* act = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* a1 = CreateIcon(*t, ikAddress, 0, 0, s);
   LinkIcons(n1, dRight, n2);
   LinkIcons(n1, dDown, b1);
   LinkIcons(n2, dDown, b2);
@@ -189,29 +189,29 @@ TEST(Navigation, FindOwnBranchFromAddress) {
   a1->Jump = b2;
   EXPECT_EQ(FindOwnBranch(a1), b1);
   EXPECT_EQ(FindOwnBranch(act), b1);
-  tEl* orphan = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* orphan = CreateIcon(*t, ikAction, 0, 0, s);
   EXPECT_EQ(FindOwnBranch(orphan), nullptr);
 }
 
 TEST(Sizing, HeaderOfWorkedExample) {
   TestEditor t;
   t.NewSheet();
-  tDr* s = CreateScheme(*t, skPrimitive);
-  tEl* h = CreateIcon(*t, ikHeader, 100, 60, s);
+  Scheme* s = CreateScheme(*t, skPrimitive);
+  Icon* h = CreateIcon(*t, ikHeader, 100, 60, s);
   h->DxLeft = -63;
   h->DxRight = 63;
   h->Text1 = QStringLiteral("?_Заголовок_2");
   MeasureIcon(*t, h);
   EXPECT_EQ(h->DyTop, -10);
   EXPECT_EQ(h->DyBottom, 11);
-  tEl* e = CreateIcon(*t, ikEnd, 100, 103, s);
+  Icon* e = CreateIcon(*t, ikEnd, 100, 103, s);
   EXPECT_EQ(e->DyTop, -11);
   EXPECT_EQ(e->DyBottom, 11);
   EXPECT_EQ(e->DxRight - e->DxLeft, t.measurer->TextWidth(QStringLiteral("Конец")) + 21);
   EXPECT_LE(-e->DxLeft - e->DxRight, 1);
   EXPECT_GE(-e->DxLeft - e->DxRight, 0);
-  tEl* empty = CreateIcon(*t, ikAction, 0, 0, s);
-  tEl* one = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* empty = CreateIcon(*t, ikAction, 0, 0, s);
+  Icon* one = CreateIcon(*t, ikAction, 0, 0, s);
   empty->Text1.clear();
   MeasureIcon(*t, empty);
   EXPECT_EQ(empty->DyBottom - empty->DyTop, one->DyBottom - one->DyTop);

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "FakeMemo.h"
+#include "FakeTextWindow.h"
 #include "TestSupport.h"
 #include "commands/PickHooks.h"
 #include "commands/Pointer.h"
@@ -20,10 +20,10 @@ namespace {
 // action, an input, a period and a text assembly, and a free node.
 struct PointerSheet {
   TestEditor t;
-  FakeMemo memo;
+  FakeTextWindow memo;
   QTemporaryDir dir;
-  tDr* s = nullptr;
-  tEl *head = nullptr, *action = nullptr, *input = nullptr, *period = nullptr, *assembly = nullptr,
+  Scheme* s = nullptr;
+  Icon *head = nullptr, *action = nullptr, *input = nullptr, *period = nullptr, *assembly = nullptr,
       *node = nullptr;
 
   PointerSheet() {
@@ -74,7 +74,7 @@ TEST(HandleClickTest, HitTestsInOrder) {
     std::function<void(PointerSheet&)> setup;
     int selKind, selPart;
     const char* status0;
-    std::function<tEl*(PointerSheet&)> icon;
+    std::function<Icon*(PointerSheet&)> icon;
   };
   const int U = 21, H = 11;
   auto none = [](PointerSheet&) {};
@@ -173,14 +173,14 @@ TEST(HandleClickTest, MarkStripFlipsAndStores) {
       EXPECT_EQ(p.t->SelKind, selMark);
       EXPECT_EQ(p.t.host.status[0], QStringLiteral(" Икона, отметка"));
       EXPECT_EQ(p.t.host.status[1], QStringLiteral("Изменена метка"));
-      EXPECT_TRUE(p.t->Sheet->ChangeNote.contains(QStringLiteral("Изменена метка")));
+      EXPECT_TRUE(p.t->CurrentSheet->ChangeNote.contains(QStringLiteral("Изменена метка")));
     }
   }
 }
 
 TEST(HandleClickTest, NoSheetDoesNothingButHidesTheTextWindow) {
   TestEditor t;
-  FakeMemo memo;
+  FakeTextWindow memo;
   memo.visible = true;
   t->ClickX = t->ClickY = 50;
   HandleClick(*t, memo);
@@ -204,7 +204,7 @@ TEST(HandleClickTest, ClickShowsTheTextAndStoresTheEditBeforeTheNextSelection) {
 
 TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
   TestEditor t;
-  FakeMemo memo;
+  FakeTextWindow memo;
   t.NewSheet();
   t->SelKind = selSheet;
   PointerDown(*t, memo, PointerButton::Middle, false, 100, 100, QPoint(21, 21));
@@ -279,7 +279,7 @@ TEST(ArrowKeyTest, MovesBySelection) {
     EXPECT_EQ(p.action->X - a.x(), c.dxAction);
     EXPECT_EQ(p.action->Y - a.y(), c.dyAction);
     EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Перемещение на листе"));
-    EXPECT_TRUE(p.t->Sheet->ChangeNote.contains(QStringLiteral(" Перемещение на листе")));
+    EXPECT_TRUE(p.t->CurrentSheet->ChangeNote.contains(QStringLiteral(" Перемещение на листе")));
   }
 }
 
@@ -305,10 +305,10 @@ TEST(ArrowKeyTest, SchemeBoundsFollowAMovedLine) {
 }
 
 TEST(PickHooksTest, PromptsAndEscapeCancels) {
-  EXPECT_EQ(PickPrompt(pickIzm07), PickPrompt(pickIzm08));
+  EXPECT_EQ(PickPrompt(pickCutBlock), PickPrompt(pickCopyBlock));
   EXPECT_TRUE(PickPrompt(pickNone).isEmpty());
   PointerSheet p;
-  p.t->PendingPick = pickIzm11;
+  p.t->PendingPick = pickSwapForkExits;
   CancelPick(*p.t);
   EXPECT_EQ(p.t->PendingPick, pickNone);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Отказ от выбора"));
@@ -316,8 +316,8 @@ TEST(PickHooksTest, PromptsAndEscapeCancels) {
 
 TEST(HandleClickTest, PendingPickRepeatsItsPromptAndKeepsWaiting) {
   PointerSheet p;
-  p.t->PendingPick = pickIzm07;
+  p.t->PendingPick = pickCutBlock;
   p.Click(900, 700);
-  EXPECT_EQ(p.t->PendingPick, pickIzm07);
+  EXPECT_EQ(p.t->PendingPick, pickCutBlock);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена"));
 }

@@ -11,7 +11,7 @@ namespace {
 
 using Op = RecordingCanvas::Op;
 
-QColor C(int32_t v) { return VclColor(v); }
+QColor C(int32_t v) { return StoredColor(v); }
 
 // Fixed metrics on both sides: 7 pixels a character, line height 15, U 21.
 struct Rec : DrawSheet {
@@ -25,7 +25,7 @@ struct Rec : DrawSheet {
 
 TEST(IconDraw, ActionIsAClosedRectangleWithCentredText) {
   Rec r;
-  tEl* e = r.Icon(ikAction, 200, 100);
+  Icon* e = r.Make(ikAction, 200, 100);
   e->Text1 = QStringLiteral("abc");
   MeasureIcon(r.ed(), e);
   DrawIcon(r.ed(), r.c, e);
@@ -33,14 +33,14 @@ TEST(IconDraw, ActionIsAClosedRectangleWithCentredText) {
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_EQ(rects[0].points[0], QPoint(e->BoxLeft(), e->BoxTop()));
   EXPECT_EQ(rects[0].points[1], QPoint(e->BoxRight() + 1, e->BoxBottom() + 1));  // both edges covered
-  EXPECT_EQ(rects[0].pen, C(r.ed().Style.colLinIc));
-  EXPECT_EQ(rects[0].penWidth, r.ed().Style.DLinIc);
-  EXPECT_EQ(rects[0].brush, C(r.ed().Style.colIc));
+  EXPECT_EQ(rects[0].pen, C(r.ed().Style.IconLine));
+  EXPECT_EQ(rects[0].penWidth, r.ed().Style.IconLineWidth);
+  EXPECT_EQ(rects[0].brush, C(r.ed().Style.IconFill));
   const Op* t = r.c.FindText("abc");
   ASSERT_TRUE(t);
   const int P = r.ed().TextPadding;
   EXPECT_EQ(t->points[0], QPoint((e->BoxLeft() + P + e->BoxRight() - P - 21) / 2, e->BoxTop() + 3));
-  EXPECT_EQ(t->fontColor, C(r.ed().Style.colIcTx));
+  EXPECT_EQ(t->fontColor, C(r.ed().Style.IconText));
 }
 
 TEST(IconDraw, OutlinesOfEveryKind) {
@@ -62,7 +62,7 @@ TEST(IconDraw, OutlinesOfEveryKind) {
   };
   for (const Row& row : rows) {
     Rec r;
-    tEl* e = r.Icon(row.kind, 300, 300);
+    Icon* e = r.Make(row.kind, 300, 300);
     e->Jump = e;  // no "?" in branches and addresses
     DrawIcon(r.ed(), r.c, e);
     SCOPED_TRACE(IconKindName(row.kind).toStdString());
@@ -77,7 +77,7 @@ TEST(IconDraw, OutlinesOfEveryKind) {
 TEST(IconDraw, QuestionHexagonAndExitLabels) {
   for (bool swap : {false, true}) {
     Rec r;
-    tEl* e = r.Icon(ikQuestion, 200, 100);
+    Icon* e = r.Make(ikQuestion, 200, 100);
     e->SwapExits = swap;
     DrawIcon(r.ed(), r.c, e);
     const int L = e->BoxLeft(), R = e->BoxRight(), T = e->BoxTop(), B = e->BoxBottom(), U = r.U();
@@ -89,39 +89,39 @@ TEST(IconDraw, QuestionHexagonAndExitLabels) {
     ASSERT_TRUE(below && right);
     EXPECT_EQ(below->points[0], QPoint(200 + 6, B + 3));
     EXPECT_EQ(right->points[0], QPoint(R - 3, 100 - U + 3));
-    EXPECT_EQ(below->brush, C(r.ed().Style.colDr));
+    EXPECT_EQ(below->brush, C(r.ed().Style.SchemeFill));
   }
 }
 
 TEST(IconDraw, SelectedTextPartsTakeTheSelectionColour) {
   Rec r;
   Editor& ed = r.ed();
-  tEl* e = r.Icon(ikInput, 200, 100);
+  Icon* e = r.Make(ikInput, 200, 100);
   e->Text1 = QStringLiteral("up");
   e->Text2 = QStringLiteral("down");
   ed.SelKind = selIcon;
   ed.SelIcon = e;
   ed.SelPart = spText2;
   DrawIcon(ed, r.c, e);
-  EXPECT_EQ(r.c.Named("Polygon")[0].brush, C(ed.Style.colIc));     // upper part keeps colIc
-  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.Style.colVybr));  // lower box
-  EXPECT_EQ(r.c.FindText("down")->brush, C(ed.Style.colVybr));
-  EXPECT_EQ(r.c.FindText("up")->brush, C(ed.Style.colIc));
+  EXPECT_EQ(r.c.Named("Polygon")[0].brush, C(ed.Style.IconFill));     // upper part keeps IconFill
+  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.Style.SelectionFill));  // lower box
+  EXPECT_EQ(r.c.FindText("down")->brush, C(ed.Style.SelectionFill));
+  EXPECT_EQ(r.c.FindText("up")->brush, C(ed.Style.IconFill));
   EXPECT_EQ(r.c.Named("Rectangle")[0].points[0], QPoint(e->BoxLeft(), 100));
   EXPECT_EQ(r.c.Named("Rectangle")[0].points[1], QPoint(e->BoxRight() - r.U() + 1, e->BoxBottom() + 1));
 
   Rec a;
-  tEl* act = a.Icon(ikAction, 200, 100);
+  Icon* act = a.Make(ikAction, 200, 100);
   a.ed().SelKind = selIcon;
   a.ed().SelIcon = act;
   a.ed().SelPart = spText1;
   DrawIcon(a.ed(), a.c, act);
-  EXPECT_EQ(a.c.Named("Rectangle")[0].brush, C(a.ed().Style.colVybr));
+  EXPECT_EQ(a.c.Named("Rectangle")[0].brush, C(a.ed().Style.SelectionFill));
 }
 
 TEST(IconDraw, BranchAndAddressQuestionMarksAndBackJumpTriangles) {
   Rec r;
-  tEl* b = r.Icon(ikBranch, 200, 100);
+  Icon* b = r.Make(ikBranch, 200, 100);
   DrawIcon(r.ed(), r.c, b);
   const Op* q = r.c.FindText("?");
   ASSERT_TRUE(q);
@@ -129,7 +129,7 @@ TEST(IconDraw, BranchAndAddressQuestionMarksAndBackJumpTriangles) {
   EXPECT_EQ(r.c.Named("Polygon").size(), 1u);
 
   Rec r2;
-  tEl* b2 = r2.Icon(ikBranch, 200, 100);
+  Icon* b2 = r2.Make(ikBranch, 200, 100);
   b2->Jump = b2;
   b2->LoopMark = true;
   DrawIcon(r2.ed(), r2.c, b2);
@@ -139,10 +139,10 @@ TEST(IconDraw, BranchAndAddressQuestionMarksAndBackJumpTriangles) {
   const int H = r2.H();
   EXPECT_EQ(polys[1].points,
             (QVector<QPoint>{{200 + b2->DxLeft / 2, 100 + H}, {200, b2->BoxBottom()}, {200 + b2->DxRight / 2, 100 + H}}));
-  EXPECT_EQ(polys[1].brush, C(r2.ed().Style.colLinIc));
+  EXPECT_EQ(polys[1].brush, C(r2.ed().Style.IconLine));
 
   Rec r3;
-  tEl* ad = r3.Icon(ikAddress, 200, 100);
+  Icon* ad = r3.Make(ikAddress, 200, 100);
   ad->LoopMark = true;
   DrawIcon(r3.ed(), r3.c, ad);
   EXPECT_EQ(r3.c.FindText("?")->points[0], QPoint(200 - 3, ad->BoxTop() + 3));
@@ -152,29 +152,29 @@ TEST(IconDraw, BranchAndAddressQuestionMarksAndBackJumpTriangles) {
 TEST(IconDraw, CommentsAndSideTexts) {
   Rec r;
   Editor& ed = r.ed();
-  tEl* k = r.Icon(ikComment, 200, 100);
+  Icon* k = r.Make(ikComment, 200, 100);
   DrawIcon(ed, r.c, k);
-  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.Style.colKmn));
+  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.Style.CommentFrame));
   const Op round = r.c.Named("RoundRect")[0];
   EXPECT_EQ(round.penWidth, 1);
   EXPECT_EQ(round.points[0], QPoint(k->BoxLeft() + 4, k->BoxTop() + 4));
   EXPECT_EQ(round.points[1], QPoint(k->BoxRight() - 3, k->BoxBottom() - 3));
 
   Rec l;
-  tEl* lc = l.Icon(ikLeftComment, 200, 100);
+  Icon* lc = l.Make(ikLeftComment, 200, 100);
   lc->Text1 = QStringLiteral("ab");
   MeasureIcon(l.ed(), lc);
   DrawIcon(l.ed(), l.c, lc);
   const Op fill = l.c.Named("FillRect")[0];
   EXPECT_EQ(fill.points[0], QPoint(200, lc->BoxTop()));
   EXPECT_EQ(fill.points[1], QPoint(200 + lc->DxRight, lc->BoxBottom()));
-  EXPECT_EQ(fill.brush, C(l.ed().Style.colDr));
+  EXPECT_EQ(fill.brush, C(l.ed().Style.SchemeFill));
   EXPECT_EQ(l.c.FindText("ab")->points[0].x(), 200 + lc->DxRight - l.ed().TextPadding - 14);
   const int R = lc->BoxRight(), T = lc->BoxTop(), B = lc->BoxBottom(), H = l.H();
   EXPECT_EQ(l.c.Named("Polyline")[0].points, (QVector<QPoint>{{R - H, B}, {R, B}, {R, T}, {R - H, T}}));
 
   Rec rr;
-  tEl* rc = rr.Icon(ikRightComment, 200, 100);
+  Icon* rc = rr.Make(ikRightComment, 200, 100);
   rc->Text1 = QStringLiteral("ab");
   DrawIcon(rr.ed(), rr.c, rc);
   EXPECT_EQ(rr.c.FindText("ab")->points[0].x(), 200 + rr.ed().TextPadding);
@@ -182,7 +182,7 @@ TEST(IconDraw, CommentsAndSideTexts) {
 
 TEST(IconDraw, FunctionHeaderShowsItsPoint) {
   Rec r;
-  tEl* h = r.Icon(ikHeader, 200, 100);
+  Icon* h = r.Make(ikHeader, 200, 100);
   h->SchemeHead = true;
   r.s->IsFunction = true;
   DrawIcon(r.ed(), r.c, h);
@@ -194,20 +194,20 @@ TEST(IconDraw, FunctionHeaderShowsItsPoint) {
 TEST(IconDraw, LinksArrowheadsAndGnomes) {
   Rec r;
   Editor& ed = r.ed();
-  tEl* a = r.Icon(ikAction, 200, 100);
-  tEl* b = r.Icon(ikAction, 200, 200);
+  Icon* a = r.Make(ikAction, 200, 100);
+  Icon* b = r.Make(ikAction, 200, 200);
   LinkIcons(a, dDown, b);
   DrawLinks(ed, r.c, a);
   auto lines = r.c.Named("Line");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].points, (QVector<QPoint>{{200, a->BoxBottom()}, {200, b->BoxTop()}}));
-  EXPECT_EQ(lines[0].pen, C(ed.Style.colLinSl));
-  EXPECT_EQ(lines[0].penWidth, ed.Style.DLinSl);
+  EXPECT_EQ(lines[0].pen, C(ed.Style.ConnectorLine));
+  EXPECT_EQ(lines[0].penWidth, ed.Style.ConnectorWidth);
   EXPECT_FALSE(lines[0].dotted);
 
   // A node whose loop line arrives from the right gets a left-pointing arrowhead.
-  tEl* n = r.Icon(ikNode, 100, 300);
-  tEl* p = r.Icon(ikPause, 300, 300);
+  Icon* n = r.Make(ikNode, 100, 300);
+  Icon* p = r.Make(ikPause, 300, 300);
   LinkIcons(n, dRight, p);
   n->LoopMark = true;
   r.c.ops.clear();
@@ -222,9 +222,9 @@ TEST(IconDraw, LinksArrowheadsAndGnomes) {
 
   // In a Gnome only the dotted lines to side comments are drawn.
   Rec g(skGnome);
-  tEl* x = g.Icon(ikText, 200, 100);
-  tEl* y = g.Icon(ikText, 200, 200);
-  tEl* lc = g.Icon(ikLeftComment, 50, 200);
+  Icon* x = g.Make(ikText, 200, 100);
+  Icon* y = g.Make(ikText, 200, 200);
+  Icon* lc = g.Make(ikLeftComment, 50, 200);
   LinkIcons(x, dDown, y);
   LinkIcons(lc, dRight, y);
   DrawLinks(g.ed(), g.c, x);
@@ -236,18 +236,18 @@ TEST(IconDraw, LinksArrowheadsAndGnomes) {
 
 TEST(IconDraw, EmptyConstructMarks) {
   Rec r;
-  tEl* h = r.Icon(ikHeader, 200, 100);
-  tEl* e = r.Icon(ikEnd, 200, 200);
+  Icon* h = r.Make(ikHeader, 200, 100);
+  Icon* e = r.Make(ikEnd, 200, 200);
   LinkIcons(h, dDown, e);
   DrawEmptyMarks(r.ed(), r.c, h);
   const Op* q = r.c.FindText("?");
   ASSERT_TRUE(q);
   EXPECT_EQ(q->points[0], QPoint(200 - r.H() - 4, h->BoxBottom() + 3));
-  EXPECT_EQ(q->brush, C(r.ed().Style.colDr));
+  EXPECT_EQ(q->brush, C(r.ed().Style.SchemeFill));
 
   Rec r2;
-  tEl* a = r2.Icon(ikHeader, 200, 100);
-  tEl* b = r2.Icon(ikAction, 200, 200);
+  Icon* a = r2.Make(ikHeader, 200, 100);
+  Icon* b = r2.Make(ikAction, 200, 200);
   LinkIcons(a, dDown, b);
   DrawEmptyMarks(r2.ed(), r2.c, a);
   EXPECT_FALSE(r2.c.FindText("?"));
@@ -256,7 +256,7 @@ TEST(IconDraw, EmptyConstructMarks) {
 TEST(IconDraw, IdentifierOrNumber) {
   Rec r;
   Editor& ed = r.ed();
-  tEl* e = r.Icon(ikAction, 200, 100);
+  Icon* e = r.Make(ikAction, 200, 100);
   e->Ident = QStringLiteral("\" A1 \"");
   ed.IdentChecked = true;
   DrawIdent(ed, r.c, e);
@@ -282,13 +282,13 @@ TEST(IconDraw, IdentifierOrNumber) {
   const int w = 26 * 7;
   EXPECT_EQ(r.c.FindText(e->Ident)->points[0].x(), 200 - w - 8);
   const Op fill = r.c.Named("FillRect")[0];
-  EXPECT_EQ(fill.brush, C(ed.Style.colVybr));
+  EXPECT_EQ(fill.brush, C(ed.Style.SelectionFill));
   EXPECT_EQ(fill.points[0], QPoint(200 - w - 8, e->BoxTop() - r.H()));
   EXPECT_EQ(fill.points[1], QPoint(200 - 8 + 1, e->BoxTop()));
 
   // Nodes show no identifier at all.
   RecordingCanvas c2;
-  tEl* n = r.Icon(ikNode, 50, 50);
+  Icon* n = r.Make(ikNode, 50, 50);
   DrawIconAndParts(ed, c2, n);
   EXPECT_TRUE(c2.Named("TextOut").empty());
 }
@@ -296,7 +296,7 @@ TEST(IconDraw, IdentifierOrNumber) {
 TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   Rec r;
   Editor& ed = r.ed();
-  tEl* e = r.Icon(ikTextAssembly, 200, 100);
+  Icon* e = r.Make(ikTextAssembly, 200, 100);
   e->Marked = true;
   e->MgmtNote = QStringLiteral("x");
   e->AssemblyData = QStringLiteral("a,b,20");
@@ -307,7 +307,7 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   const int L = e->BoxLeft(), T = e->BoxTop(), B = e->BoxBottom(), R = e->BoxRight(), H = r.H();
   EXPECT_EQ(r.c.Named("FillRect")[0].points, (QVector<QPoint>{{L - H, T}, {L - 1, B}}));
   EXPECT_EQ(r.c.FindText("V")->points[0], QPoint(L - H, T + 3));
-  EXPECT_EQ(r.c.FindText("V")->fontColor, C(ed.Style.colVybrTx));
+  EXPECT_EQ(r.c.FindText("V")->fontColor, C(ed.Style.SelectionText));
 
   r.c.ops.clear();
   ed.SelKind = selIcon;
@@ -321,7 +321,7 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   const auto rects = r.c.Named("Rectangle");
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[0].points, (QVector<QPoint>{{R - 22, B - 4}, {R - 14, B + 4}}));
-  EXPECT_EQ(rects[0].brush, C(ed.Style.colIc));
+  EXPECT_EQ(rects[0].brush, C(ed.Style.IconFill));
   const auto arcs = r.c.Named("Arc");
   ASSERT_EQ(arcs.size(), 1u);  // the algorithmic note is selected
   EXPECT_EQ(arcs[0].points, (QVector<QPoint>{{R - 25, B - 7}, {R - 10, B + 8}}));
@@ -329,7 +329,7 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   // Entry points only in the selected scheme while editing is allowed.
   Rec p;
   Editor& pe = p.ed();
-  tEl* a = p.Icon(ikAction, 200, 100);
+  Icon* a = p.Make(ikAction, 200, 100);
   a->EntryBelow = true;
   a->EntryRight = true;
   pe.EditAllowed = true;
@@ -356,7 +356,7 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
 TEST(IconDraw, TextBlocksWrapAsTheSizingDoes) {
   Rec r;
   Editor& ed = r.ed();
-  tEl* e = r.Icon(ikAction, 200, 100);
+  Icon* e = r.Make(ikAction, 200, 100);
   e->Text1 = QStringLiteral("один два три четыре пять шесть семь");
   MeasureIcon(ed, e);
   DrawIcon(ed, r.c, e);

@@ -27,20 +27,20 @@ TEST(ImageExport, WritesTheFieldAsShown) {
   QTemporaryDir dir;
   DrawSheet d;
   Editor& ed = d.ed();
-  ed.Sheet->FileName = dir.filePath("plan.vlm");
-  d.Icon(ikAction, 300, 200);
+  ed.CurrentSheet->FileName = dir.filePath("plan.vlm");
+  d.Make(ikAction, 300, 200);
   d.Bounds();
   ed.SelKind = selScheme;
   ed.SelScheme = d.s;
   const QImage shown = RepaintSheet(ed).image;
-  ASSERT_TRUE(M17Click(ed, &shown));
+  ASSERT_TRUE(ExportFieldPng(ed, &shown));
   const QString png = dir.filePath("plan.png");
   EXPECT_EQ(d.te.host.status[1], QStringLiteral(" Изображение сохранено в файле: ") + png);
   QImage back(png);
   ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), shown);
   // A second export overwrites the same file; without an image the field is painted anew.
-  ASSERT_TRUE(M17Click(ed));
+  ASSERT_TRUE(ExportFieldPng(ed));
   EXPECT_EQ(QImage(png).convertToFormat(QImage::Format_RGB32), shown);
   EXPECT_TRUE(d.te.host.messages.isEmpty());
 
@@ -57,8 +57,8 @@ TEST(ImageExport, FailureIsReported) {
   QTemporaryDir dir;
   DrawSheet d;
   Editor& ed = d.ed();
-  ed.Sheet->FileName = dir.filePath("no/such/folder/plan.vlm");
-  EXPECT_FALSE(M17Click(ed));
+  ed.CurrentSheet->FileName = dir.filePath("no/such/folder/plan.vlm");
+  EXPECT_FALSE(ExportFieldPng(ed));
   ASSERT_EQ(d.te.host.messages.size(), 1);
   EXPECT_EQ(d.te.host.messages[0], QStringLiteral("Изображение не сохранено в файле: ") + dir.filePath("no/such/folder/plan.png"));
   EXPECT_TRUE(d.te.host.status[1].isEmpty());

@@ -8,14 +8,14 @@ namespace vlm::test {
 // An open sheet with one scheme of the kind; icons are placed by hand.
 struct DrawSheet {
   TestEditor te;
-  tDr* s = nullptr;
+  Scheme* s = nullptr;
   explicit DrawSheet(uint8_t schemeKind = skPrimitive, bool fixed = false) : te(fixed) {
     te.NewSheet();
-    te->Sheet->FileName = QStringLiteral("/tmp/plan.vlm");
+    te->CurrentSheet->FileName = QStringLiteral("/tmp/plan.vlm");
     s = CreateScheme(*te, schemeKind);
   }
   Editor& ed() { return *te; }
-  tEl* Icon(uint8_t kind, int x, int y) { return CreateIcon(*te, kind, x, y, s); }
+  Icon* Make(uint8_t kind, int x, int y) { return CreateIcon(*te, kind, x, y, s); }
   void Bounds() { UpdateSchemeBounds(*te, s); }
 };
 

@@ -16,7 +16,7 @@ TEST(Gallery, EveryKindPaints) {
   for (int k = ikHeader; k <= ikTextAssembly; ++k) {
     const int x = 4 * U + col * 10 * U;
     const int y = 4 * U + row * 6 * U;
-    tEl* e = d.Icon(uint8_t(k), x, y);
+    Icon* e = d.Make(uint8_t(k), x, y);
     e->Ident = QStringLiteral("I%1").arg(k);
     if (HasTwoTexts(k)) e->Text2 = QStringLiteral("нижний текст");
     MeasureIcon(ed, e);

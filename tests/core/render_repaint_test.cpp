@@ -16,17 +16,17 @@ namespace {
 
 // Distinct colours, so that every probe names one role.
 void Distinct(DrawStyle& st) {
-  st.colLt = 0x0000FF;     // red
-  st.colDr = 0x00FF00;     // green
-  st.colIc = 0xFFFFFF;     // white
-  st.colVybr = 0xFF0000;   // blue
-  st.colKlt = 0x00FFFF;    // yellow
-  st.colLinIc = 0x000000;  // black
-  st.colLinSl = 0x800080;  // purple
+  st.SheetFill = 0x0000FF;     // red
+  st.SchemeFill = 0x00FF00;     // green
+  st.IconFill = 0xFFFFFF;     // white
+  st.SelectionFill = 0xFF0000;   // blue
+  st.FooterFill = 0x00FFFF;    // yellow
+  st.IconLine = 0x000000;  // black
+  st.ConnectorLine = 0x800080;  // purple
 }
 
 QRgb Px(const QImage& im, int x, int y) { return im.pixel(x, y); }
-QRgb Rgb(int32_t v) { return VclColor(v).rgb(); }
+QRgb Rgb(int32_t v) { return StoredColor(v).rgb(); }
 
 }  // namespace
 
@@ -35,8 +35,8 @@ TEST(Repaint, OutlineWidthsOfBothStyles) {
     DrawSheet d;
     Editor& ed = d.ed();
     Distinct(ed.Style);
-    ed.Style.DLinIc = width;
-    tEl* e = d.Icon(ikAction, 300, 200);
+    ed.Style.IconLineWidth = width;
+    Icon* e = d.Make(ikAction, 300, 200);
     d.Bounds();
     ed.SelKind = selSheet;
     const QImage im = RepaintSheet(ed).image;
@@ -48,12 +48,12 @@ TEST(Repaint, OutlineWidthsOfBothStyles) {
     EXPECT_EQ(Px(im, 300, T), Rgb(0));
     EXPECT_EQ(Px(im, 300, B), Rgb(0));
     // One pixel inside is the icon's fill.
-    EXPECT_EQ(Px(im, L + 1, 200), Rgb(ed.Style.colIc));
-    EXPECT_EQ(Px(im, 300, B - 1 - (width - 1)), Rgb(ed.Style.colIc));
+    EXPECT_EQ(Px(im, L + 1, 200), Rgb(ed.Style.IconFill));
+    EXPECT_EQ(Px(im, 300, B - 1 - (width - 1)), Rgb(ed.Style.IconFill));
     // The second pixel of a two-pixel outline lies outside the box.
-    EXPECT_EQ(Px(im, L - 1, 200), width == 2 ? Rgb(0) : Rgb(ed.Style.colDr));
-    EXPECT_EQ(Px(im, L - 2, 200), Rgb(ed.Style.colDr));
-    EXPECT_EQ(Px(im, R + 1, 200), Rgb(ed.Style.colDr));
+    EXPECT_EQ(Px(im, L - 1, 200), width == 2 ? Rgb(0) : Rgb(ed.Style.SchemeFill));
+    EXPECT_EQ(Px(im, L - 2, 200), Rgb(ed.Style.SchemeFill));
+    EXPECT_EQ(Px(im, R + 1, 200), Rgb(ed.Style.SchemeFill));
   }
 }
 
@@ -61,24 +61,24 @@ TEST(Repaint, MarkerSquaresAndSelectionCircles) {
   DrawSheet d;
   Editor& ed = d.ed();
   Distinct(ed.Style);
-  d.Icon(ikAction, 300, 200);
+  d.Make(ikAction, 300, 200);
   d.Bounds();
   ed.SelKind = selSheet;
   QImage im(600, 400, QImage::Format_RGB32);
-  im.fill(VclColor(ed.Style.colDr));
+  im.fill(StoredColor(ed.Style.SchemeFill));
   {
     ImageCanvas c(&im);
     DrawMarker(ed, c, 100, 100, true, false);
     DrawMarker(ed, c, 200, 100, false, true);
   }
-  const QRgb sl = Rgb(ed.Style.colLinSl), bg = Rgb(ed.Style.colDr), ic = Rgb(ed.Style.colIc);
+  const QRgb sl = Rgb(ed.Style.ConnectorLine), bg = Rgb(ed.Style.SchemeFill), ic = Rgb(ed.Style.IconFill);
   // Filled: x - 4 .. x + 3.
   EXPECT_EQ(Px(im, 96, 96), sl);
   EXPECT_EQ(Px(im, 103, 103), sl);
   EXPECT_EQ(Px(im, 104, 100), bg);
   EXPECT_EQ(Px(im, 95, 100), bg);
   EXPECT_EQ(Px(im, 100, 104), bg);
-  // Empty: outline at x - 4 and x + 3, colIc inside.
+  // Empty: outline at x - 4 and x + 3, IconFill inside.
   EXPECT_EQ(Px(im, 196, 100), sl);
   EXPECT_EQ(Px(im, 203, 100), sl);
   EXPECT_EQ(Px(im, 200, 96), sl);
@@ -98,7 +98,7 @@ TEST(Repaint, EntryPointsOfTheSelectedScheme) {
   DrawSheet d;
   Editor& ed = d.ed();
   Distinct(ed.Style);
-  tEl* e = d.Icon(ikAction, 300, 200);
+  Icon* e = d.Make(ikAction, 300, 200);
   e->EntryBelow = true;
   d.Bounds();
   ed.ChangeChecked = true;
@@ -107,60 +107,60 @@ TEST(Repaint, EntryPointsOfTheSelectedScheme) {
   ed.SelScheme = d.s;
   const QImage im = RepaintSheet(ed).image;
   const int y = e->BoxBottom() + ed.HalfUnit;
-  EXPECT_EQ(Px(im, 296, y), Rgb(ed.Style.colLinSl));
-  EXPECT_EQ(Px(im, 303, y), Rgb(ed.Style.colLinSl));
-  EXPECT_EQ(Px(im, 300, y), Rgb(ed.Style.colIc));
+  EXPECT_EQ(Px(im, 296, y), Rgb(ed.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, 303, y), Rgb(ed.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, 300, y), Rgb(ed.Style.IconFill));
   // Not while the sheet is selected.
   ed.SelKind = selSheet;
   const QImage im2 = RepaintSheet(ed).image;
-  EXPECT_NE(Px(im2, 296, y), Rgb(ed.Style.colLinSl));
+  EXPECT_NE(Px(im2, 296, y), Rgb(ed.Style.ConnectorLine));
 }
 
 TEST(Repaint, SelectedSchemeBorderBandsAndFrame) {
   DrawSheet d;
   Editor& ed = d.ed();
   Distinct(ed.Style);
-  d.Icon(ikAction, 300, 200);
+  d.Make(ikAction, 300, 200);
   d.Bounds();
   ed.SelKind = selScheme;
   ed.SelScheme = d.s;
   const FieldPicture pic = RepaintSheet(ed);
   const QImage& im = pic.image;
   const int U = ed.UnitSize, H = ed.HalfUnit;
-  const tDr* s = d.s;
+  const Scheme* s = d.s;
   EXPECT_EQ(im.width(), std::max(s->BoundRight + U, 20 * U));
   EXPECT_EQ(im.height(), std::max(s->BoundBottom + 2 * U, 5 * U));
   const int y = (s->BoundTop + s->BoundBottom) / 2;
-  EXPECT_EQ(Px(im, s->BoundLeft - U - 1, y), Rgb(ed.Style.colLt));
-  EXPECT_EQ(Px(im, s->BoundLeft - U, y), Rgb(ed.Style.colVybr));
-  EXPECT_EQ(Px(im, s->BoundLeft - H - 1, y), Rgb(ed.Style.colVybr));
-  EXPECT_EQ(Px(im, s->BoundLeft - H, y), Rgb(ed.Style.colDr));
-  EXPECT_EQ(Px(im, s->BoundRight + H, y), Rgb(ed.Style.colDr));
-  EXPECT_EQ(Px(im, s->BoundRight + H + 1, y), Rgb(ed.Style.colVybr));
+  EXPECT_EQ(Px(im, s->BoundLeft - U - 1, y), Rgb(ed.Style.SheetFill));
+  EXPECT_EQ(Px(im, s->BoundLeft - U, y), Rgb(ed.Style.SelectionFill));
+  EXPECT_EQ(Px(im, s->BoundLeft - H - 1, y), Rgb(ed.Style.SelectionFill));
+  EXPECT_EQ(Px(im, s->BoundLeft - H, y), Rgb(ed.Style.SchemeFill));
+  EXPECT_EQ(Px(im, s->BoundRight + H, y), Rgb(ed.Style.SchemeFill));
+  EXPECT_EQ(Px(im, s->BoundRight + H + 1, y), Rgb(ed.Style.SelectionFill));
   // Bands: top 0 .. U - 1, bottom from height - U; the frame around everything.
-  EXPECT_EQ(Px(im, 5, U - 1), Rgb(ed.Style.colKlt));
-  EXPECT_EQ(Px(im, 5, U), Rgb(ed.Style.colLt));
-  EXPECT_EQ(Px(im, 5, im.height() - U), Rgb(ed.Style.colKlt));
-  EXPECT_EQ(Px(im, 5, im.height() - U - 1), Rgb(ed.Style.colLt));
-  EXPECT_EQ(Px(im, 0, 50), Rgb(ed.Style.colLinSl));
-  EXPECT_EQ(Px(im, im.width() - 1, 50), Rgb(ed.Style.colLinSl));
-  EXPECT_EQ(Px(im, 50, im.height() - 1), Rgb(ed.Style.colLinSl));
+  EXPECT_EQ(Px(im, 5, U - 1), Rgb(ed.Style.FooterFill));
+  EXPECT_EQ(Px(im, 5, U), Rgb(ed.Style.SheetFill));
+  EXPECT_EQ(Px(im, 5, im.height() - U), Rgb(ed.Style.FooterFill));
+  EXPECT_EQ(Px(im, 5, im.height() - U - 1), Rgb(ed.Style.SheetFill));
+  EXPECT_EQ(Px(im, 0, 50), Rgb(ed.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, im.width() - 1, 50), Rgb(ed.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, 50, im.height() - 1), Rgb(ed.Style.ConnectorLine));
 
   // Without the scheme selected there is no border; with the footers open
   // both bands take the selection colour.
   ed.SelKind = selSheet;
   ed.SelPart = spFooters;
   const QImage im2 = RepaintSheet(ed).image;
-  EXPECT_EQ(Px(im2, s->BoundLeft - U, y), Rgb(ed.Style.colLt));
-  EXPECT_EQ(Px(im2, 5, 5), Rgb(ed.Style.colVybr));
-  EXPECT_EQ(Px(im2, 5, im2.height() - 5), Rgb(ed.Style.colVybr));
+  EXPECT_EQ(Px(im2, s->BoundLeft - U, y), Rgb(ed.Style.SheetFill));
+  EXPECT_EQ(Px(im2, 5, 5), Rgb(ed.Style.SelectionFill));
+  EXPECT_EQ(Px(im2, 5, im2.height() - 5), Rgb(ed.Style.SelectionFill));
 }
 
 TEST(Repaint, EmptySheetAndBandTexts) {
   DrawSheet d(skPrimitive, true);
   Editor& ed = d.ed();
   ed.SchemeList.clear();
-  ed.Sheet->Footers = QStringLiteral("middle");
+  ed.CurrentSheet->Footers = QStringLiteral("middle");
   ed.SelKind = selSheet;
   const QImage im = RepaintSheet(ed).image;
   EXPECT_EQ(im.width(), 20 * ed.UnitSize);
@@ -190,7 +190,7 @@ TEST(Repaint, StartScreen) {
   EXPECT_EQ(pic.image.size(), QSize(20 * U, 5 * U));
   EXPECT_EQ(Px(pic.image, 0, 0), Rgb(0));
   EXPECT_EQ(Px(pic.image, 20 * U - 1, 5 * U - 1), Rgb(0));
-  EXPECT_EQ(Px(pic.image, 2, 5 * U - 3), Rgb(ed.Style.colDr));
+  EXPECT_EQ(Px(pic.image, 2, 5 * U - 3), Rgb(ed.Style.SchemeFill));
   EXPECT_TRUE(pic.title.endsWith(QStringLiteral("  - / -")));
 
   RecordingCanvas c(7, 15);
@@ -231,7 +231,7 @@ TEST(Repaint, TitleWithCopyPosition) {
 TEST(Repaint, ClearsTheShownAssemblyLineWhenNoneIsShown) {
   DrawSheet d(skPrimitive, true);
   Editor& ed = d.ed();
-  tEl* a = d.Icon(ikTextAssembly, 100, 100);
+  Icon* a = d.Make(ikTextAssembly, 100, 100);
   d.Bounds();
   ed.SelKind = selSheet;
   ed.ShownAssemblyIcon = a;
@@ -254,7 +254,7 @@ TEST(MenuState, RulesOfTheMainMenu) {
 
   DrawSheet d(skPrimitive, true);
   Editor& ed = d.ed();
-  ed.Sheet->FileName = file;
+  ed.CurrentSheet->FileName = file;
   ed.SelKind = selSheet;
   ed.ChangeChecked = true;
   ed.FirstCopy = 1;
@@ -295,13 +295,13 @@ TEST(MenuState, RulesOfTheMainMenu) {
   } rows[] = {{ikAction, true, true}, {ikEnd, false, false}, {ikComment2, true, false}, {ikAddress, true, true}};
   for (const Row& r : rows) {
     ed.SelKind = selIcon;
-    ed.SelIcon = d.Icon(r.kind, 100, 100);
+    ed.SelIcon = d.Make(r.kind, 100, 100);
     m = UpdateMenuState(ed);
     EXPECT_EQ(m.items["M5L"].enabled, r.narrow) << int(r.kind);
     EXPECT_EQ(m.items["M5R"].enabled, r.narrow) << int(r.kind);
     EXPECT_EQ(m.items["M5LL"].enabled, r.shift) << int(r.kind);
   }
-  ed.SelIcon = d.Icon(ikTextAssembly, 0, 0);
+  ed.SelIcon = d.Make(ikTextAssembly, 0, 0);
   EXPECT_TRUE(UpdateMenuState(ed).items["M34"].enabled);
 
   // Items shown per working mode.

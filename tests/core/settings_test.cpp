@@ -132,29 +132,29 @@ TEST(Settings, FirstStartCreatesTheFileAndTakesTheDefaults) {
   EXPECT_EQ(s.ed().WindowTop, 200);
   EXPECT_EQ(s.ed().WindowWidth, 700);
   EXPECT_EQ(s.ed().WindowHeight, 500);
-  EXPECT_EQ(s.ed().Style.DLinIc, 2);
-  EXPECT_EQ(s.ed().Style.colForm, int32_t(0xFF00000F));
-  EXPECT_EQ(s.ed().SoedPPrim, QStringLiteral(">>"));
-  EXPECT_EQ(s.ed().SborksTxt, QStringLiteral("Sborka.txt"));
+  EXPECT_EQ(s.ed().Style.IconLineWidth, 2);
+  EXPECT_EQ(s.ed().Style.FieldBackground, int32_t(0xFF00000F));
+  EXPECT_EQ(s.ed().CodeNoteConnector, QStringLiteral(">>"));
+  EXPECT_EQ(s.ed().AssemblyOutputFile, QStringLiteral("Sborka.txt"));
 }
 
 TEST(Settings, StyleSwitchReadsTheFileAgain) {
   SettingsDir s;
   Editor& ed = s.ed();
   ReadSettings(ed);
-  GrTipClick(ed, true);
+  ToggleDrawingStyle(ed);
   EXPECT_TRUE(ed.PosterStyle);
-  EXPECT_EQ(ed.Style.colLt, 0xDDDD00);
-  EXPECT_EQ(ed.Style.DLinIc, 1);
+  EXPECT_EQ(ed.Style.SheetFill, 0xDDDD00);
+  EXPECT_EQ(ed.Style.IconLineWidth, 1);
   EXPECT_EQ(s.te.host.repaints, 1);
   // An edit made meanwhile takes effect at the next switch.
   IniFile ini;
   ASSERT_TRUE(ini.Load(s.file()));
   ini.WriteString("Chertezh", "colLt", "0x00FF00");
   ASSERT_TRUE(ini.Save(s.file()).ok());
-  GrTipClick(ed, true);
+  ToggleDrawingStyle(ed);
   EXPECT_FALSE(ed.PosterStyle);
-  EXPECT_EQ(ed.Style.colLt, 0x00FF00);
+  EXPECT_EQ(ed.Style.SheetFill, 0x00FF00);
 }
 
 TEST(Settings, HandEditedColourSurvivesTheClose) {
@@ -166,12 +166,12 @@ TEST(Settings, HandEditedColourSurvivesTheClose) {
   bytes.replace("colKmn=    $00FFFF", "colKmn=  word");
   WriteAll(s.file(), bytes);
   ReadSettings(ed);
-  EXPECT_EQ(ed.Style.colLt, 0xFFFFFF);  // "$123456 ; mine" is not a number
-  EXPECT_EQ(ed.Style.colKmn, 0x00FFFF);  // broken: its default
+  EXPECT_EQ(ed.Style.SheetFill, 0xFFFFFF);  // "$123456 ; mine" is not a number
+  EXPECT_EQ(ed.Style.CommentFrame, 0x00FFFF);  // broken: its default
   bytes.replace("colLt = $123456 ; mine", "colLt = $123456");
   WriteAll(s.file(), bytes);
   ReadSettings(ed);
-  EXPECT_EQ(ed.Style.colLt, 0x123456);
+  EXPECT_EQ(ed.Style.SheetFill, 0x123456);
 
   ed.ChangeChecked = true;
   ed.WindowLeft = 33;
@@ -246,10 +246,10 @@ TEST(Settings, DamagedFilesGiveTheDefaults) {
     WriteAll(s.file(), bytes);
     ReadSettings(s.ed());
     const DrawStyle st = s.ed().Style;
-    EXPECT_EQ(st.colLt, 0xFFFFFF);
-    EXPECT_GE(st.DLinIc, 0);
-    EXPECT_LE(st.DLinIc, kMaxLineWidth);
-    EXPECT_GE(st.DLinSl, 0);
+    EXPECT_EQ(st.SheetFill, 0xFFFFFF);
+    EXPECT_GE(st.IconLineWidth, 0);
+    EXPECT_LE(st.IconLineWidth, kMaxLineWidth);
+    EXPECT_GE(st.ConnectorWidth, 0);
     EXPECT_EQ(s.ed().WindowWidth, 700);
     EXPECT_TRUE(WriteSettings(s.ed()));
   }
@@ -257,7 +257,7 @@ TEST(Settings, DamagedFilesGiveTheDefaults) {
   SettingsDir big;
   WriteAll(big.file(), QByteArray(IniFile::kMaxFileSize + 10, 'x'));
   ReadSettings(big.ed());
-  EXPECT_EQ(big.ed().Style.DLinIc, 2);
+  EXPECT_EQ(big.ed().Style.IconLineWidth, 2);
   EXPECT_FALSE(WriteSettings(big.ed()));
   EXPECT_EQ(QFileInfo(big.file()).size(), IniFile::kMaxFileSize + 10);
   EXPECT_EQ(big.te.host.messages.size(), 1);
@@ -268,8 +268,8 @@ TEST(Settings, UnwritableFolderStillGivesBothStyles) {
   s.ed().ProgramDir = s.dir.filePath("missing/folder");
   ReadSettings(s.ed());
   EXPECT_FALSE(QFile::exists(s.file()));
-  GrTipClick(s.ed(), true);
-  EXPECT_EQ(s.ed().Style.colLt, 0xDDDD00);
+  ToggleDrawingStyle(s.ed());
+  EXPECT_EQ(s.ed().Style.SheetFill, 0xDDDD00);
   EXPECT_FALSE(WriteSettings(s.ed()));
   EXPECT_FALSE(s.te.host.messages.isEmpty());
 }
@@ -278,9 +278,9 @@ TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
   SettingsDir s;
   Editor& ed = s.ed();
   s.te.NewSheet();
-  tDr* sc = CreateScheme(ed, skPrimitive);
-  tEl* a = CreateIcon(ed, ikAction, 200, 100, sc);
-  tEl* p = CreateIcon(ed, ikPeriod, 400, 100, sc);
+  Scheme* sc = CreateScheme(ed, skPrimitive);
+  Icon* a = CreateIcon(ed, ikAction, 200, 100, sc);
+  Icon* p = CreateIcon(ed, ikPeriod, 400, 100, sc);
   a->DxLeft = -2 * ed.UnitSize - 5;  // not a whole number of units
   const int oldU = ed.UnitSize;
   QFont big = ed.DefaultFont;
@@ -292,7 +292,7 @@ TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
 
   ed.EditAllowed = true;
   ed.CurrentCopy = 0;
-  M3_78Click(ed, false, big, false);
+  ApplyFont(ed, false, big, false);
   const int U = ed.UnitSize;
   ASSERT_GT(U, oldU);
   EXPECT_EQ(a->DxLeft, -2 * U);
@@ -302,8 +302,8 @@ TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
   EXPECT_EQ(s.te.host.status[1], QStringLiteral(" Установлен шрифт"));
 
   // With the text window focused only its font changes.
-  M3_78Click(ed, true, QFont(), true);
-  EXPECT_EQ(ed.MemoFont, ed.DefaultFont);
+  ApplyFont(ed, true, QFont(), true);
+  EXPECT_EQ(ed.TextWindowFont, ed.DefaultFont);
   EXPECT_EQ(ed.UnitSize, U);
 }
 

@@ -28,16 +28,16 @@ struct History {
   void MakeCopy(int n, const QString& sheet, const QString& mark) {
     FreeSheet(*t);
     CreateSheet(*t);
-    t->Sheet->FileName = sheet;
-    t->Sheet->AlgNote = mark;
-    t->Sheet->ChangeNote = QStringLiteral(" note ") + mark;
+    t->CurrentSheet->FileName = sheet;
+    t->CurrentSheet->AlgNote = mark;
+    t->CurrentSheet->ChangeNote = QStringLiteral(" note ") + mark;
     ASSERT_TRUE(WriteSheet(*t, CopyFileName(*t, n)));
   }
   void Rescan() {
     FreeSheet(*t);
     ScanCopies(*t);
   }
-  QString Shown() { return t->Sheet ? t->Sheet->AlgNote : QStringLiteral("<none>"); }
+  QString Shown() { return t->CurrentSheet ? t->CurrentSheet->AlgNote : QStringLiteral("<none>"); }
   bool Exists(int n) { return QFile::exists(CopyFileName(*t, n)); }
 };
 
@@ -71,7 +71,7 @@ TEST(CopyNavigation, LaterAtTopClosesThenEarlierBringsTopBack) {
   EarlierCopy(*h.t);
   EXPECT_EQ(h.t->CurrentCopy, 2);
   LaterCopy(*h.t);
-  EXPECT_EQ(h.t->Sheet, nullptr);
+  EXPECT_EQ(h.t->CurrentSheet, nullptr);
   EXPECT_EQ(h.t->SelKind, selNone);
   EXPECT_EQ(h.t->CurrentCopy, 3);
   EarlierCopy(*h.t);
@@ -93,13 +93,13 @@ TEST(CopyNavigation, DamagedCopyInTheMiddleIsPassedBy) {
   EXPECT_EQ(h.Shown(), "three");
   EarlierCopy(*h.t);
   EXPECT_EQ(h.t->CurrentCopy, 2);
-  EXPECT_EQ(h.t->Sheet, nullptr);
+  EXPECT_EQ(h.t->CurrentSheet, nullptr);
   ASSERT_FALSE(h.t.host.messages.isEmpty());
   EXPECT_TRUE(h.t.host.messages.last().startsWith(QStringLiteral("Не прочитан файл: ")));
   EarlierCopy(*h.t);
   EXPECT_EQ(h.Shown(), "one");
   LaterCopy(*h.t);
-  EXPECT_EQ(h.t->Sheet, nullptr);
+  EXPECT_EQ(h.t->CurrentSheet, nullptr);
   LaterCopy(*h.t);
   EXPECT_EQ(h.Shown(), "three");
 }
@@ -155,7 +155,7 @@ TEST(CopyDeletion, GoToMarkedCopy) {
   h.Rescan();
   const QString list = BuildCopyList(*h.t);
   GoToMarkedCopy(*h.t, list, 0, 0);  // nothing selected
-  EXPECT_EQ(h.t->Sheet, nullptr);
+  EXPECT_EQ(h.t->CurrentSheet, nullptr);
   const int line2 = int(list.indexOf(QStringLiteral("    2 ===")));
   GoToMarkedCopy(*h.t, list, line2 + 3, line2 + 4);
   EXPECT_EQ(h.t->CurrentCopy, 4);
@@ -194,7 +194,7 @@ TEST(SheetCommandsTest, NewOpenSaveMessages) {
   const QString fresh = h.Path("fresh.vlm");
   h.t.host.openAnswers << fresh;
   NewSheet(*h.t);
-  ASSERT_NE(h.t->Sheet, nullptr);
+  ASSERT_NE(h.t->CurrentSheet, nullptr);
   EXPECT_TRUE(QFile::exists(fresh));
   EXPECT_EQ(h.t->LastCopy, 2);
   EXPECT_EQ(h.t.host.status[1], " Новый лист");
@@ -205,20 +205,20 @@ TEST(SheetCommandsTest, NewOpenSaveMessages) {
 
   h.t.host.openAnswers << existing;
   OpenSheet(*h.t);
-  EXPECT_EQ(h.t->Sheet->FileName, existing);
+  EXPECT_EQ(h.t->CurrentSheet->FileName, existing);
   EXPECT_EQ(h.t->LastCopy, 3);
   EXPECT_EQ(h.t.host.status[1], " Лист из файла");
 
   // Save as into a folder that does not exist: the old name stays.
   h.t.host.openAnswers << h.Path("nowhere/x.vlm");
   SaveCopyAs(*h.t);
-  EXPECT_EQ(h.t->Sheet->FileName, existing);
+  EXPECT_EQ(h.t->CurrentSheet->FileName, existing);
   EXPECT_EQ(h.t->LastCopy, 3);
 
   const QString other = h.Path("other.vlm");
   h.t.host.openAnswers << other;
   SaveCopyAs(*h.t);
-  EXPECT_EQ(h.t->Sheet->FileName, other);
+  EXPECT_EQ(h.t->CurrentSheet->FileName, other);
   EXPECT_EQ(h.t->LastCopy, 4);
   EXPECT_EQ(h.t.host.status[1], QStringLiteral(" Копия сохранена в файле ") + other);
 }
@@ -234,7 +234,7 @@ TEST(SheetCommandsTest, ReadOnlySheetFileIsKept) {
   f.close();
   ToggleReadOnly(*h.t, false);
   EXPECT_TRUE(SheetFileReadOnly(*h.t));
-  h.t->Sheet->AlgNote = QStringLiteral("changed");
+  h.t->CurrentSheet->AlgNote = QStringLiteral("changed");
   SaveCopy(*h.t);
   EXPECT_EQ(h.t.host.messages.last(),
             QStringLiteral("Файл: ") + path + QStringLiteral(" защищен от изменения."));

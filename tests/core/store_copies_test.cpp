@@ -27,7 +27,7 @@ struct CopyEditor : TestEditor {
   // A sheet with one scheme and one icon, shown as if read.
   void OpenSheet() {
     NewSheet();
-    tDr* s = CreateScheme(**this, skPrimitive);
+    Scheme* s = CreateScheme(**this, skPrimitive);
     CreateIcon(**this, ikAction, 100, 100, s);
   }
 };
@@ -128,7 +128,7 @@ TEST(CommitTextChangeTest, SameMessageTwiceIsNotedOnceInTheSameCopy) {
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
   CommitTextChange(*t, QStringLiteral(" Изменен текст"));
   CommitTextChange(*t, QStringLiteral(" Изменен текст"));
-  EXPECT_EQ(t->Sheet->ChangeNote, QStringLiteral(" Вставлена икона,  Изменен текст"));
+  EXPECT_EQ(t->CurrentSheet->ChangeNote, QStringLiteral(" Вставлена икона,  Изменен текст"));
   EXPECT_EQ(t->LastCopy, 1);
   EXPECT_EQ(t->CurrentCopy, 1);
   EXPECT_EQ(t.copies(), QStringList{QStringLiteral("VLM00001.TMP")});
@@ -164,7 +164,7 @@ TEST(CommitChangeTest, FullDiskCopyIsReported) {
   QDir(disk.path()).mkdir(QStringLiteral("TMP"));
   ScanCopies(*t);
   t.OpenSheet();
-  t->Sheet->AlgNote = QString(40000, QLatin1Char('x'));
+  t->CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
   EXPECT_EQ(t->LastCopy, 1);
   ASSERT_EQ(t.host.messages.size(), 1);
@@ -195,14 +195,14 @@ TEST(ReloadCurrentCopyTest, DiscardsWhatWasNotCommitted) {
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
-  tDr* s = t->SchemeList[0].get();
+  Scheme* s = t->SchemeList[0].get();
   CreateIcon(*t, ikAction, 100, 200, s);
-  t->Sheet->AlgNote = QStringLiteral("lost");
+  t->CurrentSheet->AlgNote = QStringLiteral("lost");
   t->SelKind = selIcon;
   const int resizes = t.host.resizes;
   ReloadCurrentCopy(*t);
   EXPECT_EQ(t->IconList.size(), 1u);
-  EXPECT_TRUE(t->Sheet->AlgNote.isEmpty());
+  EXPECT_TRUE(t->CurrentSheet->AlgNote.isEmpty());
   EXPECT_EQ(t->SelKind, selSheet);
   EXPECT_EQ(t.host.resizes, resizes + 1);
   EXPECT_TRUE(t.host.messages.isEmpty());
@@ -215,7 +215,7 @@ TEST(ReloadCurrentCopyTest, MissingCopyLeavesNoSheet) {
   CommitChange(*t, QStringLiteral(" x"));
   QFile::remove(CopyFileName(*t, 1));
   ReloadCurrentCopy(*t);
-  EXPECT_FALSE(t->Sheet);
+  EXPECT_FALSE(t->CurrentSheet);
   EXPECT_EQ(t->SelKind, selNone);
   EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + CopyFileName(*t, 1)});
 }

@@ -72,16 +72,16 @@ TEST(SheetMutation, DamagedCopiesOfGoodFilesNeverCrash) {
     if (ReadSheet(*t, f)) {
       ++read;
       ASSERT_TRUE(t.host.messages.isEmpty());
-      ASSERT_TRUE(t->Sheet);
+      ASSERT_TRUE(t->CurrentSheet);
       EXPECT_EQ(t->SelKind, selSheet);
       for (const auto& p : t->IconList) {
         for (int d = dLeft; d <= dDown; ++d) {
-          if (const tEl* n = p->Link(d)) {
+          if (const Icon* n = p->Link(d)) {
             ASSERT_EQ(n->Link(Opposite(d)), p.get());
-            ASSERT_EQ(n->Scheme, p->Scheme);
+            ASSERT_EQ(n->Owner, p->Owner);
           }
         }
-        ASSERT_GE(t->SchemeIndex(p->Scheme), 0);
+        ASSERT_GE(t->SchemeIndex(p->Owner), 0);
       }
       ASSERT_TRUE(WriteSheet(*t, w1));
       ASSERT_TRUE(ReadSheet(*t, w1)) << t.host.messages.join(QLatin1Char('|')).toStdString();
@@ -94,7 +94,7 @@ TEST(SheetMutation, DamagedCopiesOfGoodFilesNeverCrash) {
       ASSERT_TRUE(m == QStringLiteral("Не прочитан файл: ") + f || m == f + QStringLiteral(" - файл не VELMOR"))
           << m.toStdString();
       if (m.startsWith(QStringLiteral("Не прочитан"))) {
-        ASSERT_FALSE(t->Sheet);
+        ASSERT_FALSE(t->CurrentSheet);
         ASSERT_EQ(t->SelKind, selNone);
       }
     }

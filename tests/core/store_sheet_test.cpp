@@ -29,13 +29,13 @@ QStringList FileLines(const QString& path) {
 // Every link has its reciprocal, every icon a scheme of the sheet.
 void ExpectSoundChart(const Editor& ed) {
   for (const auto& p : ed.IconList) {
-    const tEl* e = p.get();
+    const Icon* e = p.get();
     for (int d = dLeft; d <= dDown; ++d) {
-      if (const tEl* n = e->Link(d)) {
+      if (const Icon* n = e->Link(d)) {
         EXPECT_EQ(n->Link(Opposite(d)), e);
       }
     }
-    EXPECT_GE(ed.SchemeIndex(e->Scheme), 0);
+    EXPECT_GE(ed.SchemeIndex(e->Owner), 0);
     if (e->Jump) {
       EXPECT_GE(ed.IconIndex(e->Jump), 0);
     }
@@ -122,17 +122,17 @@ TEST(SheetFileTest, WorkedExampleReadsAndWritesBackByteForByte) {
   ASSERT_TRUE(ReadSheet(*t, in, &note));
   EXPECT_TRUE(t.host.messages.isEmpty());
   EXPECT_EQ(note, QStringLiteral(" Вставлена схема - \"Примитив\""));
-  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("C:\\Work\\plan.vlm"));
-  EXPECT_EQ(t->Sheet->ChangeNote, note);
+  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("C:\\Work\\plan.vlm"));
+  EXPECT_EQ(t->CurrentSheet->ChangeNote, note);
   EXPECT_EQ(t->SelKind, selSheet);
   EXPECT_EQ(t.host.resizes, 1);
   EXPECT_EQ(t->UnitSize, 21);
   EXPECT_EQ(t->GraphicsFont.pixelSize(), 13);
   ASSERT_EQ(t->SchemeList.size(), 1u);
   ASSERT_EQ(t->IconList.size(), 2u);
-  tDr* s = t->SchemeList[0].get();
-  tEl* head = t->IconList[0].get();
-  tEl* end = t->IconList[1].get();
+  Scheme* s = t->SchemeList[0].get();
+  Icon* head = t->IconList[0].get();
+  Icon* end = t->IconList[1].get();
   EXPECT_EQ(s->Id, 1u);
   EXPECT_EQ(head->Kind, ikHeader);
   EXPECT_EQ(head->Id, 2u);
@@ -140,7 +140,7 @@ TEST(SheetFileTest, WorkedExampleReadsAndWritesBackByteForByte) {
   EXPECT_EQ(end->Up, head);
   EXPECT_TRUE(head->SchemeHead);
   EXPECT_FALSE(end->SchemeHead);
-  EXPECT_EQ(head->Scheme, s);
+  EXPECT_EQ(head->Owner, s);
   EXPECT_EQ(end->Text1, QStringLiteral("Конец"));
   EXPECT_EQ(end->Y, 103);
   EXPECT_EQ(end->DxLeft, -40);
@@ -169,7 +169,7 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   for (const auto& e : t->IconList) kinds[e->Kind] = true;
   for (int k = ikFirst; k <= ikLast; ++k) EXPECT_TRUE(kinds[k]) << k;
 
-  const tLt& sh = *t->Sheet;
+  const Sheet& sh = *t->CurrentSheet;
   EXPECT_EQ(sh.FileName, QStringLiteral("/home/user/листы/all kinds.vlm"));
   EXPECT_EQ(CommaToLines(sh.Footers), QStringLiteral("Верх\r\nЛево\r\n\r\nПраво\r\n"));
   EXPECT_EQ(CommaToLines(sh.CodeNote), QStringLiteral("uses Windows;\r\n"));
@@ -180,7 +180,7 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   EXPECT_EQ(t->GraphicsCharset, 204);
   EXPECT_EQ(t->GraphicsPitch, 2);
 
-  const tDr* s0 = t->SchemeList[0].get();
+  const Scheme* s0 = t->SchemeList[0].get();
   EXPECT_TRUE(s0->Framed);
   EXPECT_TRUE(s0->IsFunction);
   EXPECT_EQ(CommaToLines(s0->MgmtNote), QStringLiteral("Ответственный: \"Иванов\"\r\n"));
@@ -189,7 +189,7 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   EXPECT_FALSE(t->SchemeList[1]->IsFunction);
   EXPECT_EQ(t->SchemeList[2]->Kind, skGnome);
 
-  const tEl* act = t->IconList[1].get();
+  const Icon* act = t->IconList[1].get();
   EXPECT_EQ(act->Ident, QStringLiteral("Ид_1"));
   EXPECT_EQ(CommaToLines(act->Text1), QStringLiteral("Первая строка\r\nx = \"a, b\"\r\n\r\n  отступ  \r\n"));
   EXPECT_TRUE(act->SchemeHead && act->LoopMark && act->SwapExits && act->Marked);
@@ -197,8 +197,8 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   EXPECT_EQ(act->Left->Kind, ikTimerSync);
   EXPECT_EQ(act->Right->Kind, ikParameters);
 
-  const tEl* assembly = nullptr;
-  const tEl* address = nullptr;
+  const Icon* assembly = nullptr;
+  const Icon* address = nullptr;
   for (const auto& e : t->IconList) {
     if (e->Kind == ikTextAssembly) assembly = e.get();
     if (e->Kind == ikAddress) address = e.get();
@@ -220,11 +220,11 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   TestEditor t;
   QTemporaryDir dir;
   t.NewSheet();
-  t->Sheet->FileName = QStringLiteral("C:\\a.vlm");
-  t->Sheet->ChangeNote = QStringLiteral(" Новая");
-  tDr* s = CreateScheme(*t, skPrimitive);               // id 1
-  tEl* a = CreateIcon(*t, ikAction, 10, 20, s);         // id 2
-  tEl* b = CreateIcon(*t, ikNode, 10, 60, s);           // id 3
+  t->CurrentSheet->FileName = QStringLiteral("C:\\a.vlm");
+  t->CurrentSheet->ChangeNote = QStringLiteral(" Новая");
+  Scheme* s = CreateScheme(*t, skPrimitive);               // id 1
+  Icon* a = CreateIcon(*t, ikAction, 10, 20, s);         // id 2
+  Icon* b = CreateIcon(*t, ikNode, 10, 60, s);           // id 3
   LinkIcons(a, dDown, b);
   a->Text1.clear();
   a->AlgNote = EncodeCommaList({QStringLiteral("два слова")});
@@ -267,14 +267,14 @@ TEST(SheetFileTest, LineBreaksInsideATextDoNotSplitTheLine) {
   TestEditor t;
   QTemporaryDir dir;
   t.NewSheet();
-  t->Sheet->FileName = QStringLiteral("/tmp/a\nb.vlm");
-  t->Sheet->ChangeNote = QStringLiteral(" x\r\ny");
+  t->CurrentSheet->FileName = QStringLiteral("/tmp/a\nb.vlm");
+  t->CurrentSheet->ChangeNote = QStringLiteral(" x\r\ny");
   const QString out = dir.filePath(QStringLiteral("n.vlm"));
   ASSERT_TRUE(WriteSheet(*t, out));
   EXPECT_EQ(FileLines(out).size(), 2);
   ASSERT_TRUE(ReadSheet(*t, out));
-  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("/tmp/a b.vlm"));
-  EXPECT_EQ(t->Sheet->ChangeNote, QStringLiteral(" x  y"));
+  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("/tmp/a b.vlm"));
+  EXPECT_EQ(t->CurrentSheet->ChangeNote, QStringLiteral(" x  y"));
 }
 
 TEST(SheetFileTest, FileNameIsCutAtTheFirstClosingBracket) {
@@ -284,7 +284,7 @@ TEST(SheetFileTest, FileNameIsCutAtTheFirstClosingBracket) {
   ASSERT_TRUE(PutBytes(f, kSig + Cp(QStringLiteral("C:\\a]b.vlm] Изм.\r\n0 0 ,,,,x,\"Arial,204,10,0,0\"\r\n"))));
   QString note;
   ASSERT_TRUE(ReadSheet(*t, f, &note));
-  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("C:\\a"));
+  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("C:\\a"));
   EXPECT_EQ(note, QStringLiteral("b.vlm] Изм."));
 }
 
@@ -294,7 +294,7 @@ TEST(SheetFileTest, AnyYearTextIsAcceptedAndBareLineFeedsToo) {
   const QString f = dir.filePath(QStringLiteral("y.vlm"));
   ASSERT_TRUE(PutBytes(f, Cp(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 1999 и далее[x.vlm]\n0 0 ,,,,,\"Arial,204,10,0,0\""))));
   ASSERT_TRUE(ReadSheet(*t, f));
-  EXPECT_EQ(t->Sheet->FileName, QStringLiteral("x.vlm"));
+  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("x.vlm"));
 }
 
 TEST(SheetFileTest, SchemeWithoutIconsIsDroppedWithItsAssemblyItems) {
@@ -323,7 +323,7 @@ TEST(SheetFileTest, WrongSignatureKeepsTheOpenSheet) {
   EXPECT_FALSE(ReadSheet(*t, f, &note));
   EXPECT_EQ(note, QStringLiteral("VELMOR ЛИСТ-СХЕМ-0"));
   EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
-  ASSERT_TRUE(t->Sheet);
+  ASSERT_TRUE(t->CurrentSheet);
   EXPECT_EQ(t->IconList.size(), 2u);
   EXPECT_EQ(t->SelKind, selIcon);
   EXPECT_EQ(t.host.resizes, resizes);
@@ -342,7 +342,7 @@ TEST(SheetFileTest, WriteFailuresGiveTheirMessages) {
   EXPECT_FALSE(WriteSheet(*t, ro));
   EXPECT_EQ(t.host.messages.value(1), QStringLiteral("Файл: ") + ro + QStringLiteral(" защищен от изменения."));
   EXPECT_EQ(FileBytes(ro), QByteArray("keep"));
-  ASSERT_TRUE(t->Sheet);  // the sheet in memory is untouched
+  ASSERT_TRUE(t->CurrentSheet);  // the sheet in memory is untouched
 }
 
 TEST(SheetFileTest, FullDiskIsReportedAndTheOldFileSurvives) {
@@ -353,7 +353,7 @@ TEST(SheetFileTest, FullDiskIsReportedAndTheOldFileSurvives) {
   const QString f = disk.file(QStringLiteral("plan.vlm"));
   ASSERT_TRUE(WriteSheet(*t, f));
   const QByteArray old = FileBytes(f);
-  t->Sheet->CodeNote = EncodeCommaList({QString(40000, QLatin1Char('x'))});
+  t->CurrentSheet->CodeNote = EncodeCommaList({QString(40000, QLatin1Char('x'))});
   EXPECT_FALSE(WriteSheet(*t, f));
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_TRUE(t.host.messages[0].startsWith(QStringLiteral("Не записан файл: ") + f)) << t.host.messages[0].toStdString();
@@ -372,13 +372,13 @@ struct Damaged {
   Expect expect;
 };
 
-QByteArray Sheet(const QByteArray& body) { return kSig + "C:\\x.vlm] note\r\n" + body; }
+QByteArray SheetBytes(const QByteArray& body) { return kSig + "C:\\x.vlm] note\r\n" + body; }
 const QByteArray kCounts2 = "1 2 ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n";
-QByteArray Two(const QByteArray& a, const QByteArray& b) { return Sheet(kCounts2 + a + "\r\n" + b + "\r\n"); }
+QByteArray Two(const QByteArray& a, const QByteArray& b) { return SheetBytes(kCounts2 + a + "\r\n" + b + "\r\n"); }
 const QByteArray kHead = "4 2 100 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z";
 const QByteArray kEnd = "5 3 100 103 -40 -11 40 11 -1 -1 -1 0 ,e,,,,,,";
 QByteArray Three(const QByteArray& a, const QByteArray& b, const QByteArray& c) {
-  return Sheet("1 3 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n" + a + "\r\n" + b + "\r\n" + c + "\r\n");
+  return SheetBytes("1 3 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n" + a + "\r\n" + b + "\r\n" + c + "\r\n");
 }
 
 std::vector<Damaged> DamagedFiles() {
@@ -392,21 +392,21 @@ std::vector<Damaged> DamagedFiles() {
       {"short first line", "VELMOR", Expect::NotVelmor},
       {"binary garbage", garbage, Expect::NotVelmor},
       {"one very long line", QByteArray(5 << 20, 'x'), Expect::NotVelmor},
-      {"signature, then one very long line", Sheet(QByteArray(5 << 20, '7')), Expect::NotRead},
+      {"signature, then one very long line", SheetBytes(QByteArray(5 << 20, '7')), Expect::NotRead},
       {"signature only", kSig + "x]", Expect::NotRead},
-      {"counts without texts", Sheet("0 0\r\n"), Expect::NotRead},
-      {"count not a number", Sheet("a 0 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
-      {"count with letters", Sheet("0 0x ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
-      {"negative count", Sheet("-1 0 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
-      {"2 000 000 000 icons", Sheet("0 2000000000 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
-      {"count beyond int", Sheet("0 99999999999 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
-      {"more icons than lines", Sheet("1 3 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n" + kHead + "\r\n" + kEnd + "\r\n"),
+      {"counts without texts", SheetBytes("0 0\r\n"), Expect::NotRead},
+      {"count not a number", SheetBytes("a 0 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"count with letters", SheetBytes("0 0x ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"negative count", SheetBytes("-1 0 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"2 000 000 000 icons", SheetBytes("0 2000000000 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"count beyond int", SheetBytes("0 99999999999 ,,,,,\"Arial,204,10,0,0\"\r\n"), Expect::NotRead},
+      {"more icons than lines", SheetBytes("1 3 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n" + kHead + "\r\n" + kEnd + "\r\n"),
        Expect::NotRead},
-      {"font item missing", Sheet("0 0 ,,,,01.02.2009\r\n"), Expect::NotRead},
-      {"font damaged", Sheet("0 0 ,,,,,\"Arial,204,ten,0,0\"\r\n"), Expect::NotRead},
-      {"scheme kind 3", Sheet("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n3 1 ,,,\r\n"), Expect::NotRead},
-      {"scheme tail short", Sheet("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,\r\n"), Expect::NotRead},
-      {"scheme id 0", Sheet("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n0 0 ,,,\r\n"), Expect::NotRead},
+      {"font item missing", SheetBytes("0 0 ,,,,01.02.2009\r\n"), Expect::NotRead},
+      {"font damaged", SheetBytes("0 0 ,,,,,\"Arial,204,ten,0,0\"\r\n"), Expect::NotRead},
+      {"scheme kind 3", SheetBytes("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n3 1 ,,,\r\n"), Expect::NotRead},
+      {"scheme tail short", SheetBytes("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,\r\n"), Expect::NotRead},
+      {"scheme id 0", SheetBytes("1 0 ,,,,,\"Arial,204,10,0,0\"\r\n0 0 ,,,\r\n"), Expect::NotRead},
       {"icon kind 2", Two("2 2 100 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
       {"icon kind 33", Two("33 2 100 60 -63 -10 63 11 -1 1 -1 0 ,h,,,,,,Z", kEnd), Expect::NotRead},
       {"truncated icon line", Two(kHead, "5 3 100 103 -40"), Expect::NotRead},
@@ -437,7 +437,7 @@ std::vector<Damaged> DamagedFiles() {
              "5 4 100 103 -40 -11 40 11 -1 0 -1 0 ,e,,,,,,"),
        Expect::NotRead},
       {"link into another scheme",
-       Sheet("2 2 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n0 4 ,,,\r\n" + kHead + "\r\n" +
+       SheetBytes("2 2 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n0 4 ,,,\r\n" + kHead + "\r\n" +
              "5 3 100 103 -40 -11 40 11 -1 -1 -1 1 ,e,,,,,,\r\n"),
        Expect::NotRead},
   };
@@ -457,11 +457,11 @@ TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
     EXPECT_FALSE(ReadSheet(*t, f));
     if (d.expect == Expect::NotVelmor) {
       EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
-      EXPECT_TRUE(t->Sheet);  // the open sheet stays
+      EXPECT_TRUE(t->CurrentSheet);  // the open sheet stays
       EXPECT_EQ(t->SelKind, selSheet);
     } else {
       EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + f});
-      EXPECT_FALSE(t->Sheet);
+      EXPECT_FALSE(t->CurrentSheet);
       EXPECT_EQ(t->SelKind, selNone);
       EXPECT_TRUE(t->IconList.empty());
       EXPECT_TRUE(t->SchemeList.empty());
@@ -478,7 +478,7 @@ TEST(SheetFileTest, WhatCannotBeOpenedIsNotRead) {
     ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
     EXPECT_FALSE(ReadSheet(*t, f));
     EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + f});
-    EXPECT_FALSE(t->Sheet);
+    EXPECT_FALSE(t->CurrentSheet);
     EXPECT_EQ(t->SelKind, selNone);
   }
 }

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "FakeMemo.h"
+#include "FakeTextWindow.h"
 #include "TestSupport.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
@@ -19,16 +19,16 @@ namespace {
 
 struct TextSheet {
   TestEditor t;
-  FakeMemo memo;
+  FakeTextWindow memo;
   QTemporaryDir dir;
-  tDr* s = nullptr;
-  tEl *action = nullptr, *input = nullptr, *end = nullptr, *assembly = nullptr;
+  Scheme* s = nullptr;
+  Icon *action = nullptr, *input = nullptr, *end = nullptr, *assembly = nullptr;
 
   TextSheet() {
     t->ProgramDir = dir.path();
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     t.NewSheet();
-    t->Sheet->ChangeNote = QStringLiteral(" Лист из файла");
+    t->CurrentSheet->ChangeNote = QStringLiteral(" Лист из файла");
     s = CreateScheme(*t, skPrimitive);
     action = CreateIcon(*t, ikAction, 200, 200, s);
     input = CreateIcon(*t, ikInput, 200, 300, s);
@@ -40,17 +40,17 @@ struct TextSheet {
     t->ChangeChecked = true;
     t->EditAllowed = true;
   }
-  void Select(int kind, int part, tEl* icon = nullptr) {
+  void Select(int kind, int part, Icon* icon = nullptr) {
     t->SelKind = kind;
     t->SelPart = part;
     t->SelIcon = icon;
-    t->SelScheme = icon ? icon->Scheme : (kind == selScheme ? s : nullptr);
+    t->SelScheme = icon ? icon->Owner : (kind == selScheme ? s : nullptr);
     ShowTexts(*t, memo);
   }
   // Types into the shown text, then leaves the text window.
   void TypeAndLeave(const QString& text) {
     memo.Type(text);
-    MemoExit(*t, memo);
+    LeaveTextWindow(*t, memo);
   }
 };
 
@@ -60,7 +60,7 @@ TEST(ShowTextsTest, CaptionsAndReadOnly) {
   struct Case {
     const char* name;
     int kind, part;
-    tEl* TextSheet::*icon;
+    Icon* TextSheet::*icon;
     bool edit;
     const char* status1;
     bool readOnly;
@@ -94,7 +94,7 @@ TEST(ShowTextsTest, CaptionsAndReadOnly) {
     EXPECT_TRUE(p.memo.splitter);
     EXPECT_EQ(p.t.host.status[1], QString::fromUtf8(c.status1));
     EXPECT_EQ(p.memo.readOnly, c.readOnly);
-    EXPECT_EQ(p.memo.background, c.readOnly ? p.t->Style.colIc : p.t->Style.colVybr);
+    EXPECT_EQ(p.memo.background, c.readOnly ? p.t->Style.IconFill : p.t->Style.SelectionFill);
   }
 }
 
@@ -113,8 +113,8 @@ TEST(ShowTextsTest, EmptyReadOnlyNoteStaysHiddenEditableOneRow) {
 }
 
 TEST(ShowTextsTest, PanelHeightFollowsTheLineCount) {
-  EXPECT_EQ(MemoPanelHeight(13, 25), 10 * 16 + 40);
-  EXPECT_EQ(MemoPanelHeight(13, 3), 4 * 16 + 40);
+  EXPECT_EQ(TextPanelHeight(13, 25), 10 * 16 + 40);
+  EXPECT_EQ(TextPanelHeight(13, 3), 4 * 16 + 40);
   TextSheet p;
   QStringList lines;
   for (int i = 0; i < 3; ++i) lines << QStringLiteral("строка %1").arg(i);
@@ -140,7 +140,7 @@ TEST(MemoExitTest, StoresEachTextKind) {
 
   p.Select(selSheet, spFooters);
   p.TypeAndLeave(QStringLiteral("1\n2\n3\n4\n5\n6\n"));
-  EXPECT_EQ(DecodeCommaList(p.t->Sheet->Footers), QStringList({"1", "2", "3", "4"}));
+  EXPECT_EQ(DecodeCommaList(p.t->CurrentSheet->Footers), QStringList({"1", "2", "3", "4"}));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Изменен колонтитул"));
 
   p.Select(selScheme, spCodeNote);
@@ -150,7 +150,7 @@ TEST(MemoExitTest, StoresEachTextKind) {
 
   p.Select(selSheet, spAlgNote);
   p.TypeAndLeave(QStringLiteral("алг"));
-  EXPECT_EQ(p.t->Sheet->AlgNote, QStringLiteral("алг"));
+  EXPECT_EQ(p.t->CurrentSheet->AlgNote, QStringLiteral("алг"));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Изменено алгоритмическое примечание"));
 
   p.Select(selIcon, spMgmtNote, p.input);
@@ -159,7 +159,7 @@ TEST(MemoExitTest, StoresEachTextKind) {
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Изменено управленческое примечание"));
 
   // The change note holds each text message once.
-  EXPECT_EQ(p.t->Sheet->ChangeNote,
+  EXPECT_EQ(p.t->CurrentSheet->ChangeNote,
             QStringLiteral(" Лист из файла,  Изменен идентификатор иконы,  Изменен колонтитул,  Изменено программное "
                            "примечание,  Изменено алгоритмическое примечание,  Изменено управленческое примечание"));
 }
@@ -176,11 +176,11 @@ TEST(MemoExitTest, TextRemeasuresTheIcon) {
 
 TEST(MemoExitTest, BranchTextGoesToItsAddresses) {
   TextSheet p;
-  tDr* sil = CreateScheme(*p.t, skSilhouette);
-  tEl* branch = CreateIcon(*p.t, ikBranch, 100, 600, sil);
-  tEl* a1 = CreateIcon(*p.t, ikAddress, 100, 700, sil);
-  tEl* a2 = CreateIcon(*p.t, ikAddress, 300, 700, sil);
-  tEl* other = CreateIcon(*p.t, ikAddress, 500, 700, sil);
+  Scheme* sil = CreateScheme(*p.t, skSilhouette);
+  Icon* branch = CreateIcon(*p.t, ikBranch, 100, 600, sil);
+  Icon* a1 = CreateIcon(*p.t, ikAddress, 100, 700, sil);
+  Icon* a2 = CreateIcon(*p.t, ikAddress, 300, 700, sil);
+  Icon* other = CreateIcon(*p.t, ikAddress, 500, 700, sil);
   a1->Jump = branch;
   a2->Jump = branch;
   UpdateSchemeBounds(*p.t, sil);
@@ -205,17 +205,17 @@ TEST(MemoExitTest, AssemblyKeepsItsItems) {
 TEST(MemoExitTest, NothingTypedNothingStored) {
   TextSheet p;
   p.Select(selIcon, spText1, p.action);
-  const QString note = p.t->Sheet->ChangeNote;
-  MemoExit(*p.t, p.memo);
+  const QString note = p.t->CurrentSheet->ChangeNote;
+  LeaveTextWindow(*p.t, p.memo);
   EXPECT_FALSE(p.memo.visible);
-  EXPECT_EQ(p.t->Sheet->ChangeNote, note);
+  EXPECT_EQ(p.t->CurrentSheet->ChangeNote, note);
   EXPECT_TRUE(p.t.host.status[1].isEmpty());
   EXPECT_FALSE(QFile::exists(CopyFileName(*p.t, 1)));
   // A second exit after one edit stores nothing more.
   p.Select(selIcon, spText1, p.action);
   p.TypeAndLeave(QStringLiteral("x"));
   p.action->Text1 = QStringLiteral("y");
-  MemoExit(*p.t, p.memo);
+  LeaveTextWindow(*p.t, p.memo);
   EXPECT_EQ(p.action->Text1, QStringLiteral("y"));
 }
 
@@ -237,36 +237,36 @@ TEST(MemoExitTest, BufferEmptiedBecomesText) {
 TEST(ViewTogglesTest, MessagesAndMarks) {
   TextSheet p;
   p.t->ChangeChecked = false;
-  M31Click(*p.t);
+  ToggleEditing(*p.t);
   EXPECT_TRUE(p.t->EditAllowed);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Редактирование верхней копии"));
-  M31Click(*p.t);
+  ToggleEditing(*p.t);
   EXPECT_FALSE(p.t->EditAllowed);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Просмотр"));
   const int repaints = p.t.host.repaints;
-  M32Click(*p.t);
+  ToggleNotes(*p.t);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Графика с примечаниями"));
-  M32Click(*p.t);
+  ToggleNotes(*p.t);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Графика без примечаний"));
-  M32CClick(*p.t);
+  ToggleIdentOrNumber(*p.t);
   EXPECT_FALSE(p.t->IdentChecked);
   EXPECT_EQ(p.t.host.repaints, repaints + 3);
-  M32AClick(*p.t);
-  M32BClick(*p.t);
+  ToggleAssemblyLine(*p.t);
+  ToggleMarkEditing(*p.t);
   EXPECT_EQ(p.t.host.repaints, repaints + 3);
   EXPECT_TRUE(p.t->AssemblyLineChecked && p.t->MarksChecked);
 
-  tDr* other = CreateScheme(*p.t, skPrimitive);
-  tEl* o = CreateIcon(*p.t, ikAction, 600, 600, other);
+  Scheme* other = CreateScheme(*p.t, skPrimitive);
+  Icon* o = CreateIcon(*p.t, ikAction, 600, 600, other);
   o->Marked = p.action->Marked = p.input->Marked = true;
   p.t->SelKind = selScheme;
   p.t->SelScheme = p.s;
-  New39Click(*p.t);
+  ClearMarks(*p.t);
   EXPECT_FALSE(p.action->Marked || p.input->Marked);
   EXPECT_TRUE(o->Marked);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Удалены все метки"));
   p.t->SelKind = selSheet;
-  New39Click(*p.t);
+  ClearMarks(*p.t);
   EXPECT_FALSE(o->Marked);
 }
 
@@ -275,10 +275,10 @@ TEST(ShowTextsTest, CopyListsOpenReadOnlyTenRowsHigh) {
   p.t->SelPart = spCopyGoTo;
   ShowTexts(*p.t, p.memo);
   EXPECT_TRUE(p.memo.visible && p.memo.readOnly && p.memo.splitter);
-  EXPECT_EQ(p.memo.background, p.t->Style.colProch);
+  EXPECT_EQ(p.memo.background, p.t->Style.OtherFill);
   EXPECT_EQ(p.memo.panelHeight, 10 * 16 + 40);
   EXPECT_TRUE(p.t->TextWindowVisible);
-  MemoExit(*p.t, p.memo);
+  LeaveTextWindow(*p.t, p.memo);
   EXPECT_FALSE(p.memo.visible);
   EXPECT_FALSE(p.t->TextWindowVisible);
 }

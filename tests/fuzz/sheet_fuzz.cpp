@@ -75,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::Editor ed(&host, &measurer);
   vlm::ApplyGraphicsFont(ed, ed.DefaultFont);
   if (!vlm::ReadSheet(ed, w.in)) {
-    Check(!ed.Sheet || ed.SelKind != vlm::selNone, "a refused file left a half sheet");
+    Check(!ed.CurrentSheet || ed.SelKind != vlm::selNone, "a refused file left a half sheet");
     return 0;
   }
-  Check(ed.Sheet && ed.SelKind == vlm::selSheet, "read without a sheet");
+  Check(ed.CurrentSheet && ed.SelKind == vlm::selSheet, "read without a sheet");
   for (const auto& p : ed.IconList) {
     for (int d = vlm::dLeft; d <= vlm::dDown; ++d)
-      if (const vlm::tEl* n = p->Link(d)) Check(n->Link(vlm::Opposite(d)) == p.get(), "link without its reciprocal");
-    Check(ed.SchemeIndex(p->Scheme) >= 0, "icon without a scheme of the sheet");
+      if (const vlm::Icon* n = p->Link(d)) Check(n->Link(vlm::Opposite(d)) == p.get(), "link without its reciprocal");
+    Check(ed.SchemeIndex(p->Owner) >= 0, "icon without a scheme of the sheet");
   }
   Check(vlm::WriteSheet(ed, w.out1), "cannot write what was read");
   Check(vlm::ReadSheet(ed, w.out1), "cannot read what was written");

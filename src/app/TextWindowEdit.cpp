@@ -1,4 +1,4 @@
-#include "app/MemoEdit.h"
+#include "app/TextWindowEdit.h"
 
 #include <QFocusEvent>
 #include <QFontInfo>
@@ -12,7 +12,7 @@
 
 namespace vlm {
 
-MemoEdit::MemoEdit(MainWindow* window, QWidget* parent) : QPlainTextEdit(parent), window_(window) {
+TextWindowEdit::TextWindowEdit(MainWindow* window, QWidget* parent) : QPlainTextEdit(parent), window_(window) {
   setObjectName(QStringLiteral("Memo"));
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -23,13 +23,13 @@ MemoEdit::MemoEdit(MainWindow* window, QWidget* parent) : QPlainTextEdit(parent)
   hide();
 }
 
-QString MemoEdit::Text() const {
+QString TextWindowEdit::Text() const {
   QString t = toPlainText();
   t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return t;
 }
 
-void MemoEdit::SetText(const QString& text) {
+void TextWindowEdit::SetText(const QString& text) {
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -37,18 +37,18 @@ void MemoEdit::SetText(const QString& text) {
   document()->setModified(false);
 }
 
-bool MemoEdit::Modified() const { return document()->isModified(); }
+bool TextWindowEdit::Modified() const { return document()->isModified(); }
 
-void MemoEdit::SetModified(bool modified) { document()->setModified(modified); }
+void TextWindowEdit::SetModified(bool modified) { document()->setModified(modified); }
 
-void MemoEdit::SetColors(int32_t background, int32_t text) {
+void TextWindowEdit::SetColors(int32_t background, int32_t text) {
   QPalette pal = palette();
-  pal.setColor(QPalette::Base, VclColor(background));
-  pal.setColor(QPalette::Text, VclColor(text));
+  pal.setColor(QPalette::Base, StoredColor(background));
+  pal.setColor(QPalette::Text, StoredColor(text));
   setPalette(pal);
 }
 
-void MemoEdit::SetVisible(bool visible) {
+void TextWindowEdit::SetVisible(bool visible) {
   if (visible == !isHidden()) return;
   // Hiding moves the focus away; that is not the user leaving the text.
   blockLeave_ = true;
@@ -56,9 +56,9 @@ void MemoEdit::SetVisible(bool visible) {
   blockLeave_ = false;
 }
 
-void MemoEdit::SetSplitterVisible(bool visible) { window_->SetSplitterVisible(visible); }
+void TextWindowEdit::SetSplitterVisible(bool visible) { window_->SetSplitterVisible(visible); }
 
-int MemoEdit::DisplayedLines() const {
+int TextWindowEdit::DisplayedLines() const {
   // Wrapped at the width the text has inside the control, which is the
   // panel's width whether the control is laid out yet or not.
   const int frame = 2 * frameWidth();
@@ -87,14 +87,14 @@ int MemoEdit::DisplayedLines() const {
   return n;
 }
 
-int MemoEdit::FontPixelHeight() const {
+int TextWindowEdit::FontPixelHeight() const {
   const int px = font().pixelSize();
   return px > 0 ? px : QFontInfo(font()).pixelSize();
 }
 
-void MemoEdit::SetPanelHeight(int height) { window_->SetBottomPanelHeight(height); }
+void TextWindowEdit::SetPanelHeight(int height) { window_->SetBottomPanelHeight(height); }
 
-void MemoEdit::SetSelection(int start, int length) {
+void TextWindowEdit::SetSelection(int start, int length) {
   QTextCursor c = textCursor();
   c.setPosition(start);
   c.setPosition(start + length, QTextCursor::KeepAnchor);
@@ -108,11 +108,11 @@ static int ToTextPosition(const QString& plain, int pos) {
   return pos + int(plain.left(pos).count(QLatin1Char('\n')));
 }
 
-int MemoEdit::SelectionStart() const { return ToTextPosition(toPlainText(), textCursor().selectionStart()); }
+int TextWindowEdit::SelectionStart() const { return ToTextPosition(toPlainText(), textCursor().selectionStart()); }
 
-int MemoEdit::SelectionEnd() const { return ToTextPosition(toPlainText(), textCursor().selectionEnd()); }
+int TextWindowEdit::SelectionEnd() const { return ToTextPosition(toPlainText(), textCursor().selectionEnd()); }
 
-void MemoEdit::focusOutEvent(QFocusEvent* e) {
+void TextWindowEdit::focusOutEvent(QFocusEvent* e) {
   QPlainTextEdit::focusOutEvent(e);
   // Opening a menu or switching to another program does not leave the text.
   if (blockLeave_ || e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;

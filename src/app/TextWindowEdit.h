@@ -1,6 +1,6 @@
 #pragma once
 // The text window: a plain text control that the text-window rules drive
-// through MemoView.
+// through TextWindowView.
 #include <QPlainTextEdit>
 
 #include "commands/TextWindow.h"
@@ -9,10 +9,10 @@ namespace vlm {
 
 class MainWindow;
 
-class MemoEdit : public QPlainTextEdit, public MemoView {
+class TextWindowEdit : public QPlainTextEdit, public TextWindowView {
   Q_OBJECT
  public:
-  MemoEdit(MainWindow* window, QWidget* parent);
+  TextWindowEdit(MainWindow* window, QWidget* parent);
 
   QString Text() const override;
   void SetText(const QString& text) override;

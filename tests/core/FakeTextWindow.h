@@ -5,7 +5,7 @@
 
 namespace vlm::test {
 
-class FakeMemo : public MemoView {
+class FakeTextWindow : public TextWindowView {
  public:
   QString text;
   bool modified = false;
