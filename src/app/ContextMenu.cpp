@@ -1,46 +1,50 @@
 #include "app/ContextMenu.h"
 
-#include "commands/ContextMenuItems.h"
 #include "commands/ContextMenuRules.h"
-#include "commands/Insertion.h"
-#include "commands/Templates.h"
+#include "commands/MenuCommands.h"
 
 namespace vlm {
 
-ContextMenu::ContextMenu(Editor& ed, QWidget* parent) : QObject(parent), ed_(ed), menu_(new QMenu(parent)) {
-  menu_->setObjectName(QStringLiteral("PopupMenu"));
-  std::map<QString, QMenu*> submenus;
-  for (const ContextMenuItem& it : ContextMenuTree()) {
-    const QString name = QString::fromLatin1(it.name);
-    const QString parentName = QString::fromLatin1(it.parent);
-    QMenu* host = parentName.isEmpty() ? menu_ : submenus.at(parentName);
+ContextMenu::ContextMenu(Editor& ed, TextWindowView& memo, QWidget* parent)
+    : QObject(parent), ed_(ed), memo_(memo), menu_(new QMenu(parent)) {
+  menu_->setObjectName(QStringLiteral("FieldMenu"));
+  std::map<MenuItem, QMenu*> submenus = {{MenuItem::FieldMenu, menu_}};
+  for (const MenuEntry& it : MenuEntries()) {
+    auto host = submenus.find(it.parent);
+    if (host == submenus.end()) continue;  // an item of the menu bar
     const QString caption = QString::fromUtf8(it.caption);
     QAction* a = nullptr;
-    if (it.submenu) {
-      QMenu* sub = host->addMenu(caption);
-      sub->setObjectName(name);
-      submenus[name] = sub;
-      a = sub->menuAction();
-    } else if (caption == QLatin1String("-")) {
-      a = host->addSeparator();
-    } else {
-      a = host->addAction(caption);
-      connect(a, &QAction::triggered, this, [this, name] { Run(name); });
+    switch (it.shape) {
+      case MenuShape::Submenu: {
+        QMenu* sub = host->second->addMenu(caption);
+        sub->setObjectName(QString::fromLatin1(it.name));
+        submenus[it.item] = sub;
+        a = sub->menuAction();
+        break;
+      }
+      case MenuShape::Separator:
+        a = host->second->addSeparator();
+        break;
+      default: {
+        a = host->second->addAction(caption);
+        const MenuItem item = it.item;
+        connect(a, &QAction::triggered, this, [this, item] { Run(item); });
+      }
     }
-    a->setObjectName(name);
-    actions_[name] = a;
+    a->setObjectName(QString::fromLatin1(it.name));
+    actions_[it.item] = a;
   }
 }
 
-QAction* ContextMenu::action(const QString& name) const {
-  auto it = actions_.find(name);
+QAction* ContextMenu::action(MenuItem item) const {
+  auto it = actions_.find(item);
   return it == actions_.end() ? nullptr : it->second;
 }
 
 void ContextMenu::Prepare() {
   const MenuState st = ContextMenuState(ed_);
-  for (const auto& [name, state] : st.items) {
-    QAction* a = action(name);
+  for (const auto& [item, state] : st.items) {
+    QAction* a = action(item);
     if (!a) continue;
     a->setVisible(state.visible);
     a->setEnabled(state.enabled);
@@ -56,21 +60,9 @@ bool ContextMenu::Popup(const QPoint& globalPos) {
   return true;
 }
 
-void ContextMenu::Run(const QString& name) {
-  bool ran = true;
-  if (InsertionItems().contains(name))
-    InsertAtEntryPoint(ed_, name);
-  else if (name == QLatin1String("New11") || name == QLatin1String("New12") || name == QLatin1String("New15"))
-    InsertScheme(ed_, name);
-  else if (name == QLatin1String("Del07"))
-    DeleteScheme(ed_);
-  else if (name == QLatin1String("New49"))
-    ToggleSchemeFrame(ed_);
-  else if (name == QLatin1String("New55"))
-    ToggleTextFrame(ed_);
-  else
-    ran = false;  // commands of the other items are not there yet
-  if (ran && afterCommand) afterCommand();
+void ContextMenu::Run(MenuItem item) {
+  // Items whose commands are not there yet do nothing.
+  if (RunMenuCommand(ed_, memo_, item) && afterCommand) afterCommand();
 }
 
 }  // namespace vlm

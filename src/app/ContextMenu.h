@@ -7,17 +7,20 @@
 #include <functional>
 #include <map>
 
+#include "draw/MenuItems.h"
 #include "model/Editor.h"
 
 namespace vlm {
 
+class TextWindowView;
+
 class ContextMenu : public QObject {
  public:
-  ContextMenu(Editor& ed, QWidget* parent);
+  ContextMenu(Editor& ed, TextWindowView& memo, QWidget* parent);
 
   QMenu* menu() const { return menu_; }
-  // The item of the form name; for a submenu its menu action. nullptr if unknown.
-  QAction* action(const QString& name) const;
+  // The item's action; for a submenu its menu action. nullptr if unknown.
+  QAction* action(MenuItem item) const;
 
   // Sets every item for the present selection (ContextMenuState), then hides
   // the text window.
@@ -32,11 +35,12 @@ class ContextMenu : public QObject {
   std::function<void()> afterCommand;
 
  private:
-  void Run(const QString& name);
+  void Run(MenuItem item);
 
   Editor& ed_;
+  TextWindowView& memo_;
   QMenu* menu_;
-  std::map<QString, QAction*> actions_;
+  std::map<MenuItem, QAction*> actions_;
 };
 
 }  // namespace vlm

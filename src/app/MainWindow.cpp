@@ -109,7 +109,7 @@ void MainWindow::BuildWidgets() {
   SetSplitterVisible(false);
 
   // The context menu of the field; opening it closes the text window.
-  contextMenu_ = new ContextMenu(*ed_, field_);
+  contextMenu_ = new ContextMenu(*ed_, *memo_, field_);
   contextMenu_->hideTexts = [this] {
     if (memo_->Visible()) OnTextWindowLeft();
   };
@@ -164,15 +164,15 @@ void MainWindow::OpenStartSheet(const QString& arg) {
   Repaint();
 }
 
-QAction* MainWindow::Action(const QString& name) const {
-  auto it = actions_.find(name);
+QAction* MainWindow::Action(MenuItem item) const {
+  auto it = actions_.find(item);
   if (it != actions_.end()) return it->second;
-  auto m = menus_.find(name);
+  auto m = menus_.find(item);
   return m != menus_.end() ? m->second->menuAction() : nullptr;
 }
 
-QMenu* MainWindow::Menu(const QString& name) const {
-  auto m = menus_.find(name);
+QMenu* MainWindow::Menu(MenuItem menu) const {
+  auto m = menus_.find(menu);
   return m != menus_.end() ? m->second : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/StartOptions.h"
+#include "draw/MenuItems.h"
 #include "model/Editor.h"
 #include "draw/Repaint.h"
 
@@ -36,9 +37,10 @@ class MainWindow : public QMainWindow {
   QWidget* StatusBarWidget() const { return statusBar_; }
   QSplitter* Splitter() const { return splitter_; }
   ContextMenu* FieldMenu() const { return contextMenu_; }
-  // A menu item by its form name ("M12", "M4L"; "M1", "M3", "M4" are the menus).
-  QAction* Action(const QString& name) const;
-  QMenu* Menu(const QString& name) const;
+  // An item of the menu bar (for FileMenu, EditMenu and CopyMenu the menu's
+  // own action), and the three menus.
+  QAction* Action(MenuItem item) const;
+  QMenu* Menu(MenuItem menu) const;
   QString ProgramDir() const { return ed_->ProgramDir; }
 
   void SetStatusText(int panel, const QString& text);
@@ -91,8 +93,8 @@ class MainWindow : public QMainWindow {
   bool memoFocusedAtMenu_ = false;  // the text window had the keyboard when "Правка" opened
   QWidget* statusBar_ = nullptr;
   QLabel* status_[3] = {nullptr, nullptr, nullptr};
-  std::map<QString, QAction*> actions_;
-  std::map<QString, QMenu*> menus_;
+  std::map<MenuItem, QAction*> actions_;
+  std::map<MenuItem, QMenu*> menus_;
   bool shutDown_ = false;
   bool inMemoExit_ = false;
 };

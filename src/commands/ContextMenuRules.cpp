@@ -29,13 +29,13 @@ bool ContextMenuMayOpen(Editor& ed) { return UpdateMenuState(ed).contextMenu; }
 
 MenuState ContextMenuState(Editor& ed) {
   MenuState st;
-  auto set = [&st](const char* name, bool visible, bool enabled = true) {
-    MenuItemState& it = st.items[QString::fromLatin1(name)];
+  auto set = [&st](MenuItem item, bool visible, bool enabled = true) {
+    MenuItemState& it = st.items[item];
     it.visible = visible;
     it.enabled = enabled;
   };
-  auto shown = [&st](const char* name) { return st.items[QString::fromLatin1(name)].visible; };
-  auto enabled = [&st](const char* name) { return st.items[QString::fromLatin1(name)].enabled; };
+  auto shown = [&st](MenuItem item) { return st.items[item].visible; };
+  auto enabled = [&st](MenuItem item) { return st.items[item].enabled; };
 
   const int S = ed.SelKind;
   Icon* I = ed.SelIcon;
@@ -56,53 +56,53 @@ MenuState ContextMenuState(Editor& ed) {
   const bool gnome = hasScheme && D == skGnome;
   const bool gnomeFull = gnome && M == wmFull;
 
-  for (const char* sep : {"S1", "S2", "S3", "S4", "S5"}) set(sep, true);
+  for (MenuItem sep : {MenuItem::OperationSeparator, MenuItem::InsertSeparatorBranching, MenuItem::InsertSeparatorRealTime, MenuItem::SchemeSeparator, MenuItem::DeletionSeparator}) set(sep, true);
 
   // Top level and schemes.
   const bool subs = S != selSheet && !A;
-  set("TchVV", subs, onEntry);
-  set("New40", subs, S == selIcon);
-  set("Izm", subs, S == selIcon || onEntry);
-  for (const char* n : {"New11", "New12", "New15"}) set(n, S == selSheet && !A);
-  set("Izm13", !A);
-  set("New49", true, S == selScheme && !A);
+  set(MenuItem::InsertMenu, subs, onEntry);
+  set(MenuItem::AttachMenu, subs, S == selIcon);
+  set(MenuItem::OperationMenu, subs, S == selIcon || onEntry);
+  for (MenuItem n : {MenuItem::InsertSilhouette, MenuItem::InsertPrimitive, MenuItem::InsertGnome}) set(n, S == selSheet && !A);
+  set(MenuItem::Refresh, !A);
+  set(MenuItem::ToggleSchemeFrame, true, S == selScheme && !A);
   const bool sheetOrScheme = (S == selSheet || S == selScheme) && !A;
-  set("Del07", sheetOrScheme, S == selScheme);
-  set("GB1", sheetOrScheme, S == selScheme);
-  set("GB2", sheetOrScheme, S == selScheme);
-  set("GB3", sheetOrScheme, B == 1 && S == selSheet);
+  set(MenuItem::DeleteScheme, sheetOrScheme, S == selScheme);
+  set(MenuItem::CutScheme, sheetOrScheme, S == selScheme);
+  set(MenuItem::CopyScheme, sheetOrScheme, S == selScheme);
+  set(MenuItem::PasteScheme, sheetOrScheme, B == 1 && S == selSheet);
 
   // The delete item.
   const bool delShown = S >= selNode && S <= selEntryBelow && !A;
   const bool delEnabled = onIcon;
-  set("DelEl", delShown, delEnabled);
-  set("DelElVprB", delShown && delEnabled && K == ikQuestion);
+  set(MenuItem::DeleteIcon, delShown, delEnabled);
+  set(MenuItem::DeleteQuestionAndBottomExit, delShown && delEnabled && K == ikQuestion);
   if (delShown)
-    st.items[QStringLiteral("DelEl")].caption = delEnabled ? DeleteItemCaption(K) : QStringLiteral("Икона: удалить");
+    st.items[MenuItem::DeleteIcon].caption = delEnabled ? DeleteItemCaption(K) : QStringLiteral("Икона: удалить");
 
   // Blocks.
-  const bool blocks = !shown("GB1") && !A;
+  const bool blocks = !shown(MenuItem::CutScheme) && !A;
   const bool blockEnabled = S == selEntryBelow || (onIcon && (IsPlainKind(K) || IsGnomeKind(K)));
-  set("Izm07", blocks, blockEnabled);
-  set("Izm08", blocks, enabled("Izm07"));
+  set(MenuItem::CutBlock, blocks, blockEnabled);
+  set(MenuItem::CopyBlock, blocks, enabled(MenuItem::CutBlock));
   const bool pasteChain = B == 2 && (D == skPrimitive || D == skSilhouette) && (onEntry || (onIcon && IsPlainKind(K)));
   const bool pasteGnome = B == 3 && D == skGnome && (onIcon || S == selEntryBelow);
-  set("Izm09", blocks, pasteChain || pasteGnome);
+  set(MenuItem::PasteBlock, blocks, pasteChain || pasteGnome);
 
   // Insertion submenu.
-  for (const char* n : {"New21", "New23", "New22", "New31", "New32", "New33"}) set(n, chain);
-  for (const char* n : {"New24", "New25", "New26", "New34", "New35", "New51", "New53", "New54", "New54A"})
+  for (MenuItem n : {MenuItem::InsertComment, MenuItem::InsertAction, MenuItem::InsertInsertion, MenuItem::InsertFork, MenuItem::InsertSwitch, MenuItem::InsertLoop}) set(n, chain);
+  for (MenuItem n : {MenuItem::InsertShelf, MenuItem::InsertInput, MenuItem::InsertOutput, MenuItem::InsertSwitchingLoop, MenuItem::InsertForLoop, MenuItem::InsertParallelProcess, MenuItem::InsertTimerStart, MenuItem::InsertWaitLoop, MenuItem::InsertPeriod})
     set(n, chainFull);
-  set("New52", chain && M != wmDemo);
-  for (const char* n : {"New50", "New56", "New58", "New48"}) set(n, gnome);
-  set("New57", gnome && M != wmStudy);
+  set(MenuItem::InsertPause, chain && M != wmDemo);
+  for (MenuItem n : {MenuItem::InsertGnomeComment, MenuItem::InsertFramedText, MenuItem::InsertUnframedText, MenuItem::InsertMemory}) set(n, gnome);
+  set(MenuItem::InsertTextAssembly, gnome && M != wmStudy);
 
   // Operations and attachments.
-  set("Izm02", chain, onIcon && K == ikQuestion);
-  set("Izm11", chain, onIcon && K == ikQuestion && I->Right && I->Right->Down && !I->Right->Up);
-  set("Izm03", chainFull, onIcon && (K == ikAction || K == ikInsertion));
-  set("Izm14", chainFull, onIcon && K == ikHeader);
-  set("Izm04", silh, onIcon && K == ikAddress);
+  set(MenuItem::SwapQuestionExits, chain, onIcon && K == ikQuestion);
+  set(MenuItem::SwapForkExits, chain, onIcon && K == ikQuestion && I->Right && I->Right->Down && !I->Right->Up);
+  set(MenuItem::ToggleActionInsertion, chainFull, onIcon && (K == ikAction || K == ikInsertion));
+  set(MenuItem::ToggleProcedureFunction, chainFull, onIcon && K == ikHeader);
+  set(MenuItem::ChooseAddressBranch, silh, onIcon && K == ikAddress);
   bool swapBranch = false;
   if (onIcon && K == ikBranch && I->Up) {
     Icon* above = I->Up;
@@ -111,20 +111,20 @@ MenuState ContextMenuState(Editor& ed) {
     swapBranch = r && IsKind(r->Down, ikBranch) && IsKind(last, ikNode) && above->Left &&
                  IsKind(above->Left->Down, ikBranch);
   }
-  set("Izm15", silhFull, swapBranch);
-  set("Izm05", chain, onEntry);
-  set("Izm06", silh, S == selEntryBelow);
-  set("New55", gnome, onIcon && (K == ikText || K == ikFramedText));
-  set("SbrRed", gnomeFull, onIcon && K == ikTextAssembly);
-  set("New43", silh, onIcon && K == ikBranch);
-  set("New41", silhFull, onIcon && K == ikBranch && I->Up && !I->Up->Up);
-  set("New42", chain, onIcon && K == ikCase);
-  set("New45", chainFull, onIcon && (K == ikHeader || K == ikInsertion) && !I->Right);
-  set("New46", M == wmFull, onIcon && !I->Left);
-  set("New47", M == wmFull, onIcon && !I->Right);
+  set(MenuItem::SwapBranchRight, silhFull, swapBranch);
+  set(MenuItem::ReplantLiana, chain, onEntry);
+  set(MenuItem::GroundLiana, silh, S == selEntryBelow);
+  set(MenuItem::ToggleTextFrame, gnome, onIcon && (K == ikText || K == ikFramedText));
+  set(MenuItem::EditAssemblyLine, gnomeFull, onIcon && K == ikTextAssembly);
+  set(MenuItem::AddBranchRight, silh, onIcon && K == ikBranch);
+  set(MenuItem::AddBranchEntry, silhFull, onIcon && K == ikBranch && I->Up && !I->Up->Up);
+  set(MenuItem::AddCaseRight, chain, onIcon && K == ikCase);
+  set(MenuItem::AttachParameters, chainFull, onIcon && (K == ikHeader || K == ikInsertion) && !I->Right);
+  set(MenuItem::AttachLeftComment, M == wmFull, onIcon && !I->Left);
+  set(MenuItem::AttachRightComment, M == wmFull, onIcon && !I->Right);
   const bool syncKind = K == ikAction || K == ikInsertion || K == ikQuestion || K == ikChoice || K == ikInput ||
                         K == ikOutput || K == ikShelf || K == ikParallel || K == ikForBegin || K == ikTimerStart;
-  set("New44", chainFull, onIcon && syncKind && !I->Left);
+  set(MenuItem::AttachTimerSync, chainFull, onIcon && syncKind && !I->Left);
 
   ed.SelPart = spNone;
   return st;

@@ -12,12 +12,12 @@ namespace vlm {
 // is allowed (the menu state of the repaint; EditAllowed is recomputed).
 bool ContextMenuMayOpen(Editor& ed);
 
-// Sets the state of every item (keyed by the item's form name: "TchVV",
-// "New21", "Izm02", "DelEl", the separators "S1" ... "S5" ...), then clears the
-// text target (SelPart). The window hides the text window after it.
+// Sets the state of every item of the context menu, its submenus and
+// separators included, then clears the text target (SelPart). The window
+// hides the text window after it.
 MenuState ContextMenuState(Editor& ed);
 
-// The caption of "DelEl" for an enabled delete item on an icon of the kind.
+// The caption of "Икона: удалить" for an enabled delete item on an icon of the kind.
 QString DeleteItemCaption(int kind);
 
 }  // namespace vlm

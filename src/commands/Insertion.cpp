@@ -1,5 +1,7 @@
 #include "commands/Insertion.h"
 
+#include <algorithm>
+
 #include "commands/Finish.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
@@ -11,16 +13,16 @@ namespace vlm {
 namespace {
 
 struct SingleItem {
-  const char* item;
+  MenuItem item;
   uint8_t kind;
 };
 
 // Items that splice in one icon; the message names the icon's kind.
 const SingleItem kSingles[] = {
-    {"New21", ikComment},    {"New23", ikAction},     {"New22", ikInsertion},   {"New24", ikShelf},
-    {"New25", ikInput},      {"New26", ikOutput},     {"New50", ikComment2},    {"New56", ikFramedText},
-    {"New58", ikText},       {"New57", ikTextAssembly}, {"New51", ikParallel},  {"New53", ikTimerStart},
-    {"New52", ikPause},
+    {MenuItem::InsertComment, ikComment},    {MenuItem::InsertAction, ikAction},     {MenuItem::InsertInsertion, ikInsertion},   {MenuItem::InsertShelf, ikShelf},
+    {MenuItem::InsertInput, ikInput},      {MenuItem::InsertOutput, ikOutput},     {MenuItem::InsertGnomeComment, ikComment2},    {MenuItem::InsertFramedText, ikFramedText},
+    {MenuItem::InsertUnframedText, ikText},       {MenuItem::InsertTextAssembly, ikTextAssembly}, {MenuItem::InsertParallelProcess, ikParallel},  {MenuItem::InsertTimerStart, ikTimerStart},
+    {MenuItem::InsertPause, ikPause},
 };
 
 bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
@@ -54,11 +56,11 @@ struct Maker {
 
 // Builds the atom below e (old lower neighbour d); returns the icon to select
 // and fills the message. nullptr for an unknown item.
-Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QString* message) {
+Icon* BuildAtom(MenuItem item, const Maker& make, Icon* e, Icon* d, QString* message) {
   const auto atom = [message](const char* name) {
     *message = QStringLiteral("Вставлен атом \"") + QString::fromUtf8(name) + QLatin1Char('"');
   };
-  if (item == QLatin1String("New31")) {  // fork
+  if (item == MenuItem::InsertFork) {  // fork
     Icon* q = make(ikQuestion);
     Icon* r1 = make(ikNode);
     Icon* r2 = make(ikNode);
@@ -72,7 +74,7 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
     atom("Развилка");
     return q;
   }
-  if (item == QLatin1String("New33")) {  // ordinary loop
+  if (item == MenuItem::InsertLoop) {  // ordinary loop
     Icon* l = make(ikNode);
     Icon* r1 = make(ikNode);
     Icon* r2 = make(ikNode);
@@ -87,7 +89,7 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
     atom("Обычный цикл");
     return q;
   }
-  if (item == QLatin1String("New54")) {  // wait loop
+  if (item == MenuItem::InsertWaitLoop) {  // wait loop
     Icon* l = make(ikNode);
     Icon* p = make(ikPeriod);
     Icon* r1 = make(ikNode);
@@ -104,7 +106,7 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
     *message = QStringLiteral("Вставлен атом \"Цикл ЖДАТЬ\" с иконой \"Период\"");
     return q;
   }
-  if (item == QLatin1String("New32")) {  // switch
+  if (item == MenuItem::InsertSwitch) {  // switch
     Icon* c = make(ikChoice);
     Icon* u1 = make(ikNode);
     Icon* u2 = make(ikNode);
@@ -124,7 +126,7 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
     atom("Переключатель");
     return c;
   }
-  if (item == QLatin1String("New34")) {  // switching loop
+  if (item == MenuItem::InsertSwitchingLoop) {  // switching loop
     Icon* l = make(ikNode);
     Icon* c = make(ikChoice);
     Icon* u1 = make(ikNode);
@@ -149,7 +151,7 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
     atom("Переключающий цикл");
     return c;
   }
-  if (item == QLatin1String("New35")) {  // FOR loop
+  if (item == MenuItem::InsertForLoop) {  // FOR loop
     Icon* f1 = make(ikForBegin);
     Icon* f2 = make(ikForEnd);
     LinkIcons(e, dDown, f1);
@@ -158,7 +160,7 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
     atom("Цикл ДЛЯ");
     return f1;
   }
-  if (item == QLatin1String("New48")) {  // memorizer
+  if (item == MenuItem::InsertMemory) {  // memorizer
     Icon* p = make(ikPointer);
     Icon* m = make(ikMnemo);
     LinkIcons(e, dDown, p);
@@ -168,7 +170,7 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
     return p;
   }
   for (const SingleItem& si : kSingles) {
-    if (item != QLatin1String(si.item)) continue;
+    if (item != si.item) continue;
     Icon* i = make(si.kind);
     LinkIcons(e, dDown, i);
     LinkIcons(i, dDown, d);
@@ -178,18 +180,21 @@ Icon* BuildAtom(const QString& item, const Maker& make, Icon* e, Icon* d, QStrin
   return nullptr;
 }
 
-bool KnownItem(const QString& item) { return InsertionItems().contains(item); }
+bool KnownItem(MenuItem item) {
+  const std::vector<MenuItem>& items = InsertionItems();
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
 
 }  // namespace
 
-const QStringList& InsertionItems() {
-  static const QStringList items = {
-      QStringLiteral("New21"), QStringLiteral("New23"), QStringLiteral("New22"), QStringLiteral("New24"),
-      QStringLiteral("New25"), QStringLiteral("New26"), QStringLiteral("New50"), QStringLiteral("New48"),
-      QStringLiteral("New56"), QStringLiteral("New58"), QStringLiteral("New57"), QStringLiteral("New31"),
-      QStringLiteral("New32"), QStringLiteral("New33"), QStringLiteral("New34"), QStringLiteral("New35"),
-      QStringLiteral("New51"), QStringLiteral("New53"), QStringLiteral("New52"), QStringLiteral("New54"),
-      QStringLiteral("New54A")};
+const std::vector<MenuItem>& InsertionItems() {
+  static const std::vector<MenuItem> items = {
+      MenuItem::InsertComment, MenuItem::InsertAction, MenuItem::InsertInsertion, MenuItem::InsertShelf,
+      MenuItem::InsertInput, MenuItem::InsertOutput, MenuItem::InsertGnomeComment, MenuItem::InsertMemory,
+      MenuItem::InsertFramedText, MenuItem::InsertUnframedText, MenuItem::InsertTextAssembly, MenuItem::InsertFork,
+      MenuItem::InsertSwitch, MenuItem::InsertLoop, MenuItem::InsertSwitchingLoop, MenuItem::InsertForLoop,
+      MenuItem::InsertParallelProcess, MenuItem::InsertTimerStart, MenuItem::InsertPause, MenuItem::InsertWaitLoop,
+      MenuItem::InsertPeriod};
   return items;
 }
 
@@ -216,9 +221,9 @@ Icon* FindLoopEntry(Icon* entry) {
   return LoopEntryFromCorner(a->Right);
 }
 
-bool InsertAtEntryPoint(Editor& ed, const QString& item) {
+bool InsertAtEntryPoint(Editor& ed, MenuItem item) {
   if (!KnownItem(item) || !EntrySelected(ed)) return false;
-  const bool period = item == QLatin1String("New54A");
+  const bool period = item == MenuItem::InsertPeriod;
   if (period) {
     // Decided before anything changes: at the entry point right of a Question
     // the lane to be opened would lead into the Question's right neighbour.

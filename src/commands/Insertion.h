@@ -2,14 +2,15 @@
 // Splicing single icons and atoms in at the selected entry point (the submenu
 // "Точка ввода: вставить").
 #include <QString>
-#include <QStringList>
+#include <vector>
 
+#include "draw/MenuItems.h"
 #include "model/Editor.h"
 
 namespace vlm {
 
-// The form names of the 21 items of the submenu, in menu order.
-const QStringList& InsertionItems();
+// The 21 items of the submenu, in menu order.
+const std::vector<MenuItem>& InsertionItems();
 
 // Turns the entry point right of the selected Question into a new lane: two
 // nodes between the Question and its old right neighbour; the upper one
@@ -22,9 +23,9 @@ Icon* OpenRightLane(Editor& ed);
 // LoopMark. nullptr when the chain is broken anywhere.
 Icon* FindLoopEntry(Icon* entry);
 
-// Inserts the item ("New21" ... "New54A") at the selected entry point
+// Inserts the item (InsertComment ... InsertPeriod) at the selected entry point
 // (SelKind 5 or 6). Returns false when nothing was inserted (not an entry
 // point, an unknown item, or a refused Period).
-bool InsertAtEntryPoint(Editor& ed, const QString& item);
+bool InsertAtEntryPoint(Editor& ed, MenuItem item);
 
 }  // namespace vlm

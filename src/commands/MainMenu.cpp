@@ -9,12 +9,15 @@ namespace vlm {
 
 namespace {
 
-MenuState Subset(Editor& ed, std::initializer_list<const char*> names) {
+// The state of a menu of the bar and of the items standing in it.
+MenuState MenuWithItems(Editor& ed, MenuItem menu) {
   const MenuState all = UpdateMenuState(ed);
   MenuState m;
   m.contextMenu = all.contextMenu;
-  for (const char* n : names) {
-    const auto it = all.items.find(QString::fromLatin1(n));
+  std::vector<MenuItem> items = MenuChildren(menu);
+  items.insert(items.begin(), menu);
+  for (MenuItem item : items) {
+    const auto it = all.items.find(item);
     if (it != all.items.end()) m.items.insert(*it);
   }
   return m;
@@ -22,15 +25,11 @@ MenuState Subset(Editor& ed, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-MenuState FileMenuState(Editor& ed) {
-  return Subset(ed, {"M1", "M12", "M13", "M14", "M15", "M16", "M18", "M1F", "M17", "M19", "M34", "M1E"});
-}
+MenuState FileMenuState(Editor& ed) { return MenuWithItems(ed, MenuItem::FileMenu); }
 
-MenuState EditMenuState(Editor& ed) {
-  return Subset(ed, {"M3", "M31", "M32B", "GrTip", "M32C", "M32", "M32A", "M35", "M35T", "New39", "M37", "M38"});
-}
+MenuState EditMenuState(Editor& ed) { return MenuWithItems(ed, MenuItem::EditMenu); }
 
-MenuState CopyMenuState(Editor& ed) { return Subset(ed, {"M4", "M4V", "M2", "M21", "M20", "M1G"}); }
+MenuState CopyMenuState(Editor& ed) { return MenuWithItems(ed, MenuItem::CopyMenu); }
 
 QString WorkModeName(int mode) {
   switch (mode) {

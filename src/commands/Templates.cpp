@@ -56,12 +56,12 @@ Icon* BuildGnome(Editor& ed, Scheme* s, int x, int y) {
 
 }  // namespace
 
-Scheme* InsertScheme(Editor& ed, const QString& item) {
+Scheme* InsertScheme(Editor& ed, MenuItem item) {
   if (!ed.CurrentSheet) return nullptr;
   uint8_t kind = skGnome;
-  if (item == QLatin1String("New12"))
+  if (item == MenuItem::InsertPrimitive)
     kind = skPrimitive;
-  else if (item == QLatin1String("New11"))
+  else if (item == MenuItem::InsertSilhouette)
     kind = skSilhouette;
   const int x = ed.ClickX, y = ed.ClickY;
   Scheme* s = CreateScheme(ed, kind);

@@ -2,14 +2,15 @@
 // Scheme templates and the scheme- and text-frame commands of the context menu.
 #include <QString>
 
+#include "draw/MenuItems.h"
 #include "model/Editor.h"
 
 namespace vlm {
 
-// Inserts a new scheme at (ClickX, ClickY): "New12" a Primitive, "New11" a
-// Silhouette, any other item a Gnome. Returns the new scheme, or nullptr when
+// Inserts a new scheme at (ClickX, ClickY): InsertPrimitive a Primitive,
+// InsertSilhouette a Silhouette, any other item a Gnome. Returns the new scheme, or nullptr when
 // no sheet is open.
-Scheme* InsertScheme(Editor& ed, const QString& item);
+Scheme* InsertScheme(Editor& ed, MenuItem item);
 // Deletes the selected scheme ("Схема: удалить").
 bool DeleteScheme(Editor& ed);
 // Frame around the selected scheme on / off.

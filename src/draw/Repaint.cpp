@@ -61,66 +61,66 @@ MenuState UpdateMenuState(Editor& ed) {
   const Icon* icon = ed.SelKind == selIcon ? ed.SelIcon : nullptr;
 
   MenuState ms;
-  auto set = [&](const char* name, bool visible, bool enabled, bool checked = false, const QString& caption = {}) {
+  auto set = [&](MenuItem item, bool visible, bool enabled, bool checked = false, const QString& caption = {}) {
     MenuItemState st;
     st.visible = visible;
     st.enabled = enabled;
     st.checked = checked;
     st.caption = caption;
-    ms.items[QString::fromLatin1(name)] = st;
+    ms.items[item] = st;
   };
 
   // "Файл"
-  set("M1", true, free);
-  set("M12", m01, ed.ChangeChecked);
-  set("M13", true, true);
-  set("M14", m01, open && ed.EditAllowed && exists);
-  set("M15", m01, open);
-  set("M16", wm == wmFull, open && ed.EditAllowed && exists, SheetFileReadOnly(ed));
-  set("M18", m02, true);
-  set("M1F", m02, true, false,
+  set(MenuItem::FileMenu, true, free);
+  set(MenuItem::NewSheet, m01, ed.ChangeChecked);
+  set(MenuItem::OpenSheet, true, true);
+  set(MenuItem::SaveCopy, m01, open && ed.EditAllowed && exists);
+  set(MenuItem::SaveCopyAs, m01, open);
+  set(MenuItem::ToggleReadOnly, wm == wmFull, open && ed.EditAllowed && exists, SheetFileReadOnly(ed));
+  set(MenuItem::LoadTextFileToBuffer, m02, true);
+  set(MenuItem::BufferToTextWindow, m02, true, false,
       ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
-  set("M17", true, open && exists);
-  set("M19", m02, ed.TextWindowVisible);
-  set("M34", m02, icon && icon->Kind == ikTextAssembly, false,
+  set(MenuItem::ExportPng, true, open && exists);
+  set(MenuItem::TextWindowToFile, m02, ed.TextWindowVisible);
+  set(MenuItem::CollectAssembly, m02, icon && icon->Kind == ikTextAssembly, false,
       wm == wmDemo ? QStringLiteral("Сборка текста: собрать")
                    : QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
-  set("M1E", true, true);
+  set(MenuItem::Exit, true, true);
   // "Правка"
-  set("M3", true, free);
-  set("M31", wm == wmFull, true, ed.ChangeChecked);
-  set("M32B", m02, true, ed.MarksChecked);
-  set("GrTip", true, true, ed.PosterStyle);
-  set("M32C", m02, true, ed.IdentChecked);
-  set("M32", m02, true, ed.NotesChecked);
-  set("M32A", m02, true, ed.AssemblyLineChecked);
-  set("M35", true, open, false,
+  set(MenuItem::EditMenu, true, free);
+  set(MenuItem::ToggleEditing, wm == wmFull, true, ed.ChangeChecked);
+  set(MenuItem::ToggleMarkEditing, m02, true, ed.MarksChecked);
+  set(MenuItem::ToggleDrawingStyle, true, true, ed.PosterStyle);
+  set(MenuItem::ToggleIdentOrNumber, m02, true, ed.IdentChecked);
+  set(MenuItem::ToggleNotes, m02, true, ed.NotesChecked);
+  set(MenuItem::ToggleAssemblyLine, m02, true, ed.AssemblyLineChecked);
+  set(MenuItem::FindInField, true, open, false,
       ed.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
                       : QStringLiteral("Найти в поле графики"));
-  set("M35T", true, ed.TextWindowVisible);
-  set("New39", m02, ed.MarksChecked && (ed.SelKind == selSheet || ed.SelKind == selScheme));
-  set("M37", true, true);
-  set("M38", true, true);
+  set(MenuItem::FindInTextWindow, true, ed.TextWindowVisible);
+  set(MenuItem::ClearMarks, m02, ed.MarksChecked && (ed.SelKind == selSheet || ed.SelKind == selScheme));
+  set(MenuItem::ChooseFont, true, true);
+  set(MenuItem::DefaultFont, true, true);
   // "<<" and "Копия"
-  set("M4L", true, free && ed.FirstCopy > 0 && ed.FirstCopy < ed.CurrentCopy);
-  set("M4", true, free);
-  set("M4V", true, true);
-  set("M2", true, ed.LastCopy >= ed.CurrentCopy);
-  set("M21", true, open);
-  set("M20", true, true);
-  set("M1G", true, true);
+  set(MenuItem::EarlierCopy, true, free && ed.FirstCopy > 0 && ed.FirstCopy < ed.CurrentCopy);
+  set(MenuItem::CopyMenu, true, free);
+  set(MenuItem::GoToCopy, true, true);
+  set(MenuItem::CopyToTop, true, ed.LastCopy >= ed.CurrentCopy);
+  set(MenuItem::DeleteCopy, true, open);
+  set(MenuItem::DeleteCopies, true, true);
+  set(MenuItem::DeletePastCopies, true, true);
   // ">>" also stays on after a copy could not be read (no sheet, but a copy
   // position below the top), so the walk can go on past a damaged copy.
-  set("M4R", true, free && (open || ed.CurrentCopy <= ed.LastCopy));
+  set(MenuItem::LaterCopy, true, free && (open || ed.CurrentCopy <= ed.LastCopy));
   // Icon sizes
   const bool narrow = free && icon && icon->Kind != ikEnd && ed.EditAllowed;
   const bool shift = narrow && (icon->Kind == ikHeader || (icon->Kind >= ikAction && icon->Kind <= ikTimerStart) ||
                                 icon->Kind == ikBranch || icon->Kind == ikAddress);
-  set("M5L", m01, narrow);
-  set("M5R", m01, narrow);
-  set("M5LL", true, shift);
-  set("M5RR", true, shift);
-  set("M7", true, true);
+  set(MenuItem::NarrowIcon, m01, narrow);
+  set(MenuItem::WidenIcon, m01, narrow);
+  set(MenuItem::ShiftIconLeft, true, shift);
+  set(MenuItem::ShiftIconRight, true, shift);
+  set(MenuItem::Help, true, true);
 
   ms.contextMenu = open && free && ed.EditAllowed;
   return ms;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <map>
 
+#include "draw/MenuItems.h"
 #include "model/Editor.h"
 
 namespace vlm {
@@ -19,9 +20,9 @@ struct MenuItemState {
   QString caption;  // empty: keep the designed caption
 };
 
-// Keyed by the item's form name ("M12", "M5L", "M4L", ...).
+// The state of each item the rules set, by item.
 struct MenuState {
-  std::map<QString, MenuItemState> items;
+  std::map<MenuItem, MenuItemState> items;
   // The context menu of the field may open on a right click.
   bool contextMenu = false;
 };

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include "../core/FakeTextWindow.h"
 #include "app/ContextMenu.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
@@ -29,25 +30,26 @@ class TstContextMenu : public QObject {
   QtTextMeasurer measurer_;
   std::unique_ptr<Editor> ed_;
   std::unique_ptr<QWidget> field_;
+  test::FakeTextWindow memo_;
   ContextMenu* menu_ = nullptr;
   int hidden_ = 0;
   int shown_ = 0;
   int commands_ = 0;
 
   // Opens the menu as a right click would and picks the item.
-  void Pick(const char* item) {
+  void Pick(MenuItem item) {
     QVERIFY(menu_->Popup(QPoint(10, 10)));
-    QAction* a = menu_->action(QString::fromLatin1(item));
+    QAction* a = menu_->action(item);
     QVERIFY(a);
-    QVERIFY2(a->isVisible() && a->isEnabled(), item);
-    const QString parent = [&] {
-      for (const char* sub : {"TchVV", "New40", "Izm"}) {
-        QMenu* m = menu_->menu()->findChild<QMenu*>(QString::fromLatin1(sub));
-        if (m && m->actions().contains(a)) return QString::fromLatin1(sub);
+    QVERIFY2(a->isVisible() && a->isEnabled(), qPrintable(MenuItemName(item)));
+    const MenuItem parent = [&] {
+      for (MenuItem sub : {MenuItem::InsertMenu, MenuItem::AttachMenu, MenuItem::OperationMenu}) {
+        QMenu* m = menu_->menu()->findChild<QMenu*>(MenuItemName(sub));
+        if (m && m->actions().contains(a)) return sub;
       }
-      return QString();
+      return MenuItem::None;
     }();
-    if (!parent.isEmpty()) {
+    if (parent != MenuItem::None) {
       QAction* p = menu_->action(parent);
       QVERIFY(p->isVisible() && p->isEnabled());
     }
@@ -63,7 +65,7 @@ class TstContextMenu : public QObject {
     QDir(dir_.path()).mkpath(QStringLiteral("TMP"));
     ed_->ShowTextsHook = [this](Editor&) { ++shown_; };
     field_ = std::make_unique<QWidget>();
-    menu_ = new ContextMenu(*ed_, field_.get());
+    menu_ = new ContextMenu(*ed_, memo_, field_.get());
     menu_->hideTexts = [this] { ++hidden_; };
     menu_->afterCommand = [this] { ++commands_; };
     CreateSheet(*ed_);
@@ -78,14 +80,16 @@ class TstContextMenu : public QObject {
   void treeInDisplayOrder() {
     QStringList top;
     for (QAction* a : menu_->menu()->actions()) top << a->objectName();
-    QCOMPARE(top.join(' '), QStringLiteral("TchVV New40 Izm New12 New11 New15 S4 Izm13 New49 S5 Del07 GB1 GB2 "
-                                           "GB3 DelEl DelElVprB Izm07 Izm08 Izm09"));
-    QMenu* tch = menu_->menu()->findChild<QMenu*>(QStringLiteral("TchVV"));
+    QCOMPARE(top.join(' '), QStringLiteral("InsertMenu AttachMenu OperationMenu InsertPrimitive InsertSilhouette InsertGnome "
+        "SchemeSeparator Refresh ToggleSchemeFrame DeletionSeparator DeleteScheme "
+        "CutScheme CopyScheme PasteScheme DeleteIcon DeleteQuestionAndBottomExit CutBlock "
+        "CopyBlock PasteBlock"));
+    QMenu* tch = menu_->menu()->findChild<QMenu*>(QStringLiteral("InsertMenu"));
     QVERIFY(tch);
     QCOMPARE(tch->actions().size(), 23);
     QVERIFY(tch->actions().at(11)->isSeparator());
-    QCOMPARE(menu_->action("New49")->text(), QStringLiteral("Схема: с рамкой  вокруг <--> без"));
-    QCOMPARE(menu_->action("Izm")->text(), QStringLiteral("Операция"));
+    QCOMPARE(menu_->action(MenuItem::ToggleSchemeFrame)->text(), QStringLiteral("Схема: с рамкой  вокруг <--> без"));
+    QCOMPARE(menu_->action(MenuItem::OperationMenu)->text(), QStringLiteral("Операция"));
   }
 
   void opensOnlyWhileAllowed() {
@@ -108,7 +112,7 @@ class TstContextMenu : public QObject {
     ed_->SelKind = selSheet;
     ed_->ClickX = 60;
     ed_->ClickY = 70;
-    Pick("New12");
+    Pick(MenuItem::InsertPrimitive);
     QCOMPARE(ed_->SchemeList.size(), size_t(1));
     Scheme* s = ed_->SchemeList[0].get();
     QCOMPARE(s->BoundLeft, 60);
@@ -120,14 +124,14 @@ class TstContextMenu : public QObject {
     ed_->SelKind = selEntryBelow;
     ed_->SelIcon = h;
     ed_->SelScheme = s;
-    Pick("New23");
+    Pick(MenuItem::InsertAction);
     Icon* action = ed_->SelIcon;
     QCOMPARE(int(action->Kind), int(ikAction));
     QCOMPARE(host_.status1, QStringLiteral("Вставлена икона \"Действие\""));
     QCOMPARE(ed_->SelPart, int(spText1));
 
     ed_->SelKind = selEntryBelow;
-    Pick("New31");
+    Pick(MenuItem::InsertFork);
     Icon* q = ed_->SelIcon;
     QCOMPARE(int(q->Kind), int(ikQuestion));
     QCOMPARE(q->Up, action);
@@ -137,17 +141,17 @@ class TstContextMenu : public QObject {
     // The selected Question: its delete item names it.
     ed_->SelKind = selIcon;
     QVERIFY(menu_->Popup(QPoint(10, 10)));
-    QCOMPARE(menu_->action("DelEl")->text(), QStringLiteral("Икона: \"Вопрос\" и правый выход удалить"));
-    QVERIFY(menu_->action("DelElVprB")->isVisible());
-    QVERIFY(!menu_->action("TchVV")->isEnabled());
+    QCOMPARE(menu_->action(MenuItem::DeleteIcon)->text(), QStringLiteral("Икона: \"Вопрос\" и правый выход удалить"));
+    QVERIFY(menu_->action(MenuItem::DeleteQuestionAndBottomExit)->isVisible());
+    QVERIFY(!menu_->action(MenuItem::InsertMenu)->isEnabled());
     menu_->menu()->close();
 
     // The scheme: framed, then deleted.
     ed_->SelKind = selScheme;
-    Pick("New49");
+    Pick(MenuItem::ToggleSchemeFrame);
     QVERIFY(s->Framed);
     ed_->SelKind = selScheme;
-    Pick("Del07");
+    Pick(MenuItem::DeleteScheme);
     QVERIFY(ed_->SchemeList.empty());
     QVERIFY(ed_->IconList.empty());
     QCOMPARE(ed_->SelKind, int(selSheet));

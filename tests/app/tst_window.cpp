@@ -81,9 +81,9 @@ class WindowTest : public QObject {
   }
   // Editing on, identifiers shown (a fresh settings file ticks neither).
   void EditOn() {
-    if (!ed().ChangeChecked) w_->Action(QStringLiteral("M31"))->trigger();
+    if (!ed().ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
     QVERIFY(ed().EditAllowed);
-    if (!ed().IdentChecked) w_->Action(QStringLiteral("M32C"))->trigger();
+    if (!ed().IdentChecked) w_->Action(MenuItem::ToggleIdentOrNumber)->trigger();
     QVERIFY(ed().IdentChecked);
   }
   // A key as the keyboard gives it: to the focused widget, else the window.
@@ -132,7 +132,7 @@ class WindowTest : public QObject {
     QVERIFY(!w_->Memo()->isVisible());
     Start(QString());
     QCOMPARE(Status(1), QStringLiteral(" Начало работы"));
-    QVERIFY(!w_->Action("M4L")->isEnabled());  // no copies: "<<" closed
+    QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());  // no copies: "<<" closed
   }
 
   void clicksSelectWhatLiesUnderThePointer() {
@@ -167,14 +167,14 @@ class WindowTest : public QObject {
       QCOMPARE(ed().SelKind, int(selEntryBelow));
     }
     // Marks: the strip left of the icon flips the mark while the tick is on.
-    w_->Action("M32B")->trigger();
+    w_->Action(MenuItem::ToggleMarkEditing)->trigger();
     QVERIFY(ed().MarksChecked);
     Click(QPoint(action->BoxLeft() - 4, action->Y));
     QCOMPARE(Status(0), QStringLiteral(" Икона, отметка"));
     QVERIFY(action->Marked);
     QCOMPARE(Status(1), QStringLiteral("Изменена метка"));
     // Note markers count only with "+ Примечания".
-    w_->Action("M32")->trigger();
+    w_->Action(MenuItem::ToggleNotes)->trigger();
     QCOMPARE(Status(1), QStringLiteral(" Установлен режим: Графика с примечаниями"));
     Click(QPoint(action->BoxRight() - 18, action->BoxBottom()));
     QCOMPARE(Status(0), QStringLiteral(" Икона, алг. примечание"));
@@ -282,7 +282,7 @@ class WindowTest : public QObject {
     QCOMPARE(action->X, x0 - U / 4);
     // Viewing only: nothing moves.
     Click(QPoint(350, 120));
-    w_->Action("M31")->trigger();
+    w_->Action(MenuItem::ToggleEditing)->trigger();
     QVERIFY(!ed().EditAllowed);
     Key(Qt::Key_Right);
     QCOMPARE(action->X, x0 - U / 4);
@@ -297,36 +297,36 @@ class WindowTest : public QObject {
     QCOMPARE(ed().SelKind, int(selIcon));
     QCOMPARE(ed().SelIcon, action);
     const int left = action->DxLeft, right = action->DxRight;
-    w_->Action(QStringLiteral("M5R"))->trigger();
+    w_->Action(MenuItem::WidenIcon)->trigger();
     QCOMPARE(action->DxLeft, left - U);
     QCOMPARE(action->DxRight, right + U);
     QCOMPARE(Status(1), QStringLiteral(" Изменены размеры иконы"));
-    w_->Action(QStringLiteral("M5L"))->trigger();
+    w_->Action(MenuItem::NarrowIcon)->trigger();
     QCOMPARE(action->DxRight, right);
-    w_->Action(QStringLiteral("M5LL"))->trigger();
+    w_->Action(MenuItem::ShiftIconLeft)->trigger();
     QCOMPARE(action->DxLeft, left - U);
     QCOMPARE(action->DxRight, right - U);
-    w_->Action(QStringLiteral("M5RR"))->trigger();
+    w_->Action(MenuItem::ShiftIconRight)->trigger();
     QCOMPARE(action->DxLeft, left);
   }
 
   void workModesShowAndHideItems() {
     Start();
     Click(QPoint(350, 120));
-    auto shown = [this](const char* n) { return w_->Action(QString::fromUtf8(n))->isVisible(); };
+    auto shown = [this](MenuItem n) { return w_->Action(n)->isVisible(); };
     Key(Qt::Key_U, Qt::ShiftModifier);
     QCOMPARE(ed().WorkMode, uint8_t(wmStudy));
-    QVERIFY(shown("M12"));
-    for (const char* n : {"M18", "M31", "M32"}) QVERIFY2(!shown(n), n);
+    QVERIFY(shown(MenuItem::NewSheet));
+    for (MenuItem n : {MenuItem::LoadTextFileToBuffer, MenuItem::ToggleEditing, MenuItem::ToggleNotes}) QVERIFY2(!shown(n), qPrintable(MenuItemName(n)));
     QVERIFY(ed().ChangeChecked);
     Key(Qt::Key_D, Qt::ShiftModifier);
     QCOMPARE(ed().WorkMode, uint8_t(wmDemo));
-    for (const char* n : {"M12", "M14", "M15", "M16", "M5L", "M5R"}) QVERIFY2(!shown(n), n);
-    QCOMPARE(w_->Action("M34")->text(), QStringLiteral("Сборка текста: собрать"));
+    for (MenuItem n : {MenuItem::NewSheet, MenuItem::SaveCopy, MenuItem::SaveCopyAs, MenuItem::ToggleReadOnly, MenuItem::NarrowIcon, MenuItem::WidenIcon}) QVERIFY2(!shown(n), qPrintable(MenuItemName(n)));
+    QCOMPARE(w_->Action(MenuItem::CollectAssembly)->text(), QStringLiteral("Сборка текста: собрать"));
     Key(Qt::Key_G, Qt::ShiftModifier);
     QCOMPARE(ed().WorkMode, uint8_t(wmFull));
-    for (const char* n : {"M12", "M14", "M15", "M16", "M18", "M31", "M32", "M32A", "M19", "M34"})
-      QVERIFY2(shown(n), n);
+    for (MenuItem n : {MenuItem::NewSheet, MenuItem::SaveCopy, MenuItem::SaveCopyAs, MenuItem::ToggleReadOnly, MenuItem::LoadTextFileToBuffer, MenuItem::ToggleEditing, MenuItem::ToggleNotes, MenuItem::ToggleAssemblyLine, MenuItem::TextWindowToFile, MenuItem::CollectAssembly})
+      QVERIFY2(shown(n), qPrintable(MenuItemName(n)));
     // With the text window focused Shift+D types.
     EditOn();
     Click(QPoint(IconAt(1)->X, IconAt(1)->Y));
@@ -344,34 +344,34 @@ class WindowTest : public QObject {
   void menusInOrderWithTheirRules() {
     Start();
     QStringList file;
-    for (QAction* a : w_->Menu("M1")->actions()) file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(file, QStringList({"M12", "M13", "-", "M14", "M15", "M16", "-", "M18", "M1F", "-", "M17", "M19", "M34",
-                                "-", "M1E"}));
+    for (QAction* a : w_->Menu(MenuItem::FileMenu)->actions()) file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    QCOMPARE(file, QStringList({"NewSheet", "OpenSheet", "-", "SaveCopy", "SaveCopyAs", "ToggleReadOnly", "-", "LoadTextFileToBuffer", "BufferToTextWindow", "-", "ExportPng", "TextWindowToFile", "CollectAssembly",
+                                "-", "Exit"}));
     QStringList edit;
-    for (QAction* a : w_->Menu("M3")->actions()) edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(edit, QStringList({"M31", "M32B", "GrTip", "M32C", "M32", "M32A", "-", "M35", "M35T", "New39", "-", "M37",
-                                "M38"}));
+    for (QAction* a : w_->Menu(MenuItem::EditMenu)->actions()) edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    QCOMPARE(edit, QStringList({"ToggleEditing", "ToggleMarkEditing", "ToggleDrawingStyle", "ToggleIdentOrNumber", "ToggleNotes", "ToggleAssemblyLine", "-", "FindInField", "FindInTextWindow", "ClearMarks", "-", "ChooseFont",
+                                "DefaultFont"}));
     QStringList top;
     for (QAction* a : w_->menuBar()->actions()) top << a->text();
     QCOMPARE(top, QStringList({"Файл", "Правка", "<<", "Копия", ">>", ">[]<", "<[]>", "<[]<", ">[]>", "Справка"}));
-    QCOMPARE(w_->Action("M4L")->toolTip(), QStringLiteral("Раннее страхование"));
-    QCOMPARE(w_->Action("M4R")->shortcuts().size(), 2);
+    QCOMPARE(w_->Action(MenuItem::EarlierCopy)->toolTip(), QStringLiteral("Раннее страхование"));
+    QCOMPARE(w_->Action(MenuItem::LaterCopy)->shortcuts().size(), 2);
     // Opening "Файл" applies its rules: no editing, no new sheet.
-    w_->Menu("M1")->popup(QPoint(0, 0));
-    QVERIFY(!w_->Action("M12")->isEnabled());
-    QCOMPARE(w_->Action("M1F")->text(), QStringLiteral("Буфер-текст в окно"));
-    QVERIFY(!w_->Action("M19")->isEnabled());
-    w_->Menu("M1")->hide();
-    w_->Action("M31")->trigger();
+    w_->Menu(MenuItem::FileMenu)->popup(QPoint(0, 0));
+    QVERIFY(!w_->Action(MenuItem::NewSheet)->isEnabled());
+    QCOMPARE(w_->Action(MenuItem::BufferToTextWindow)->text(), QStringLiteral("Буфер-текст в окно"));
+    QVERIFY(!w_->Action(MenuItem::TextWindowToFile)->isEnabled());
+    w_->Menu(MenuItem::FileMenu)->hide();
+    w_->Action(MenuItem::ToggleEditing)->trigger();
     QCOMPARE(Status(1), QStringLiteral(" Установлен режим: Редактирование верхней копии"));
-    QVERIFY(w_->Action("M31")->isChecked());
-    w_->Menu("M1")->popup(QPoint(0, 0));
-    QVERIFY(w_->Action("M12")->isEnabled());
-    w_->Menu("M1")->hide();
-    w_->Menu("M3")->popup(QPoint(0, 0));
-    QCOMPARE(w_->Action("M35")->text(), QStringLiteral("Найти в поле графики"));
-    QVERIFY(!w_->Action("New39")->isEnabled());
-    w_->Menu("M3")->hide();
+    QVERIFY(w_->Action(MenuItem::ToggleEditing)->isChecked());
+    w_->Menu(MenuItem::FileMenu)->popup(QPoint(0, 0));
+    QVERIFY(w_->Action(MenuItem::NewSheet)->isEnabled());
+    w_->Menu(MenuItem::FileMenu)->hide();
+    w_->Menu(MenuItem::EditMenu)->popup(QPoint(0, 0));
+    QCOMPARE(w_->Action(MenuItem::FindInField)->text(), QStringLiteral("Найти в поле графики"));
+    QVERIFY(!w_->Action(MenuItem::ClearMarks)->isEnabled());
+    w_->Menu(MenuItem::EditMenu)->hide();
   }
 
   void closingStoresTheEditInProgress() {
@@ -424,17 +424,17 @@ class WindowTest : public QObject {
 
   void copiesByKeysAndByTheList() {
     Start();
-    QVERIFY(!w_->Action("M4L")->isEnabled());
-    w_->Action("M2")->trigger();  // "Скопировать копию наверх": copy 2
+    QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());
+    w_->Action(MenuItem::CopyToTop)->trigger();  // "Скопировать копию наверх": copy 2
     QCOMPARE(ed().LastCopy, 2);
-    QVERIFY(w_->Action("M4L")->isEnabled());
+    QVERIFY(w_->Action(MenuItem::EarlierCopy)->isEnabled());
     QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ed().CurrentCopy, 1);
     QVERIFY(!ed().EditAllowed);
     QTest::keyClick(w_.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(ed().CurrentCopy, 2);
     // The list of copies: newest first; leaving it on the second line shows copy 1.
-    w_->Action("M4V")->trigger();
+    w_->Action(MenuItem::GoToCopy)->trigger();
     QVERIFY(w_->Memo()->isVisible());
     QVERIFY(w_->Memo()->isReadOnly());
     QCOMPARE(Status(1), QStringLiteral(" Отметьте лист для перехода"));

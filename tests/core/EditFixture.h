@@ -24,11 +24,11 @@ struct EditFixture {
   }
   Editor& ed() { return *t; }
 
-  Scheme* AddScheme(const char* item, int x = 100, int y = 100) {
+  Scheme* AddScheme(MenuItem item, int x = 100, int y = 100) {
     t->SelKind = selSheet;
     t->ClickX = x;
     t->ClickY = y;
-    return InsertScheme(*t, QString::fromLatin1(item));
+    return InsertScheme(*t, item);
   }
   void Select(int kind, Icon* e) {
     t->SelKind = kind;
@@ -40,9 +40,9 @@ struct EditFixture {
     t->SelScheme = s;
   }
   // Inserts the item at the entry point below (or right of) e; the icon it selected.
-  Icon* Insert(const char* item, Icon* e, int kind = selEntryBelow) {
+  Icon* Insert(MenuItem item, Icon* e, int kind = selEntryBelow) {
     Select(kind, e);
-    if (!InsertAtEntryPoint(*t, QString::fromLatin1(item))) return nullptr;
+    if (!InsertAtEntryPoint(*t, item)) return nullptr;
     return t->SelIcon;
   }
   int CopyFiles() const {

@@ -2,7 +2,9 @@
 // Shared fixtures of the core tests: a recording host and fresh editors.
 #include <QStringList>
 #include <memory>
+#include <ostream>
 
+#include "draw/MenuItems.h"
 #include "model/Editor.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
@@ -74,3 +76,8 @@ struct TestEditor {
 };
 
 }  // namespace vlm::test
+
+namespace vlm {
+// Menu items print by their names in test messages.
+inline std::ostream& operator<<(std::ostream& os, MenuItem item) { return os << MenuItemName(item).toStdString(); }
+}  // namespace vlm

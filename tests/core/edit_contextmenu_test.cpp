@@ -4,7 +4,8 @@
 #include <set>
 
 #include "EditFixture.h"
-#include "commands/ContextMenuItems.h"
+#include "commands/Insertion.h"
+#include "draw/MenuItems.h"
 #include "commands/ContextMenuRules.h"
 
 using namespace vlm;
@@ -12,34 +13,46 @@ using namespace vlm::test;
 
 namespace {
 
-using Names = std::set<QString>;
+using Names = std::set<MenuItem>;
 
-Names N(const QString& spaced) {
+// Items by their enumerators' names, separated by blanks.
+Names N(const char* spaced) {
   Names out;
-  for (const QString& s : spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts)) out.insert(s);
+  for (const QString& s : QString::fromLatin1(spaced).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    bool found = false;
+    for (const MenuEntry& e : MenuEntries())
+      if (s == QLatin1String(e.name)) {
+        out.insert(e.item);
+        found = true;
+      }
+    if (!found) ADD_FAILURE() << "no item " << s.toStdString();
+  }
   return out;
 }
+Names N(MenuItem item) { return {item}; }
 Names operator+(Names a, const Names& b) {
   a.insert(b.begin(), b.end());
   return a;
 }
 
-bool IsSeparator(const QString& n) { return n.size() == 2 && n[0] == QLatin1Char('S') && n[1].isDigit(); }
+bool InContextMenu(const MenuEntry& e) {
+  return e.parent == MenuItem::FieldMenu || MenuParent(e.parent) == MenuItem::FieldMenu;
+}
 
 // What the user sees: an item counts as shown when it and its submenu are
 // shown, as usable when besides it and its submenu are enabled.
 void Effective(const MenuState& st, Names* shown, Names* usable) {
-  for (const ContextMenuItem& it : ContextMenuTree()) {
-    const QString name = QString::fromLatin1(it.name);
-    if (IsSeparator(name)) continue;
+  for (const MenuEntry& it : MenuEntries()) {
+    if (!InContextMenu(it) || it.shape == MenuShape::Separator) continue;
+    const MenuItem name = it.item;
     auto self = st.items.find(name);
     if (self == st.items.end()) {
       ADD_FAILURE() << "no state for " << it.name;
       continue;
     }
     bool vis = self->second.visible, en = self->second.enabled;
-    const QString parent = ContextMenuParent(name);
-    if (!parent.isEmpty()) {
+    const MenuItem parent = it.parent;
+    if (parent != MenuItem::FieldMenu) {
       const MenuItemState& p = st.items.at(parent);
       vis = vis && p.visible;
       en = en && p.enabled;
@@ -60,17 +73,17 @@ struct Charts {
   Icon *text = nullptr, *framed = nullptr, *assembly = nullptr, *pointer = nullptr, *comment2 = nullptr;
 
   Charts() {
-    prim = f.AddScheme("New12", 10, 10);
+    prim = f.AddScheme(MenuItem::InsertPrimitive, 10, 10);
     header = f.Find(prim, ikHeader);
     end = f.Find(prim, ikEnd);
-    caseV = f.Insert("New32", header)->Down->Down;
-    loopQ = f.Insert("New33", header);
-    fork = f.Insert("New31", header);
+    caseV = f.Insert(MenuItem::InsertSwitch, header)->Down->Down;
+    loopQ = f.Insert(MenuItem::InsertLoop, header);
+    fork = f.Insert(MenuItem::InsertFork, header);
     node = fork->Right;
-    insertion = f.Insert("New22", header);
-    action = f.Insert("New23", header);
+    insertion = f.Insert(MenuItem::InsertInsertion, header);
+    action = f.Insert(MenuItem::InsertAction, header);
 
-    silh = f.AddScheme("New11", 800, 10);
+    silh = f.AddScheme(MenuItem::InsertSilhouette, 800, 10);
     b1 = f.Find(silh, ikBranch, 0);
     b2 = f.Find(silh, ikBranch, 1);
     address = f.Find(silh, ikAddress);
@@ -81,12 +94,12 @@ struct Charts {
     bm1 = AddBranch(t1, n1);
     bm2 = AddBranch(bm1->Up, bm1->Down->Down);
 
-    gnome = f.AddScheme("New15", 10, 800);
+    gnome = f.AddScheme(MenuItem::InsertGnome, 10, 800);
     comment2 = f.Find(gnome, ikComment2);
-    text = f.Insert("New58", comment2);
-    framed = f.Insert("New56", comment2);
-    assembly = f.Insert("New57", comment2);
-    pointer = f.Insert("New48", comment2);
+    text = f.Insert(MenuItem::InsertUnframedText, comment2);
+    framed = f.Insert(MenuItem::InsertFramedText, comment2);
+    assembly = f.Insert(MenuItem::InsertTextAssembly, comment2);
+    pointer = f.Insert(MenuItem::InsertMemory, comment2);
   }
 
   Icon* AddBranch(Icon* topLeft, Icon* bottomLeft) {
@@ -119,19 +132,19 @@ struct Row {
 };
 
 // Groups of items.
-const Names kTemplates = N("New11 New12 New15");
-const Names kSchemeItems = N("Del07 GB1 GB2 GB3");
-const Names kSubs = N("TchVV New40 Izm");
-const Names kChainIns = N("New21 New23 New22 New31 New32 New33");
-const Names kChainFullIns = N("New24 New25 New26 New34 New35 New51 New53 New54 New54A");
-const Names kGnomeIns = N("New50 New56 New58 New48");
-const Names kBlocks = N("Izm07 Izm08 Izm09");
+const Names kTemplates = N("InsertSilhouette InsertPrimitive InsertGnome");
+const Names kSchemeItems = N("DeleteScheme CutScheme CopyScheme PasteScheme");
+const Names kSubs = N("InsertMenu AttachMenu OperationMenu");
+const Names kChainIns = N("InsertComment InsertAction InsertInsertion InsertFork InsertSwitch InsertLoop");
+const Names kChainFullIns = N("InsertShelf InsertInput InsertOutput InsertSwitchingLoop InsertForLoop InsertParallelProcess InsertTimerStart InsertWaitLoop InsertPeriod");
+const Names kGnomeIns = N("InsertGnomeComment InsertFramedText InsertUnframedText InsertMemory");
+const Names kBlocks = N("CutBlock CopyBlock PasteBlock");
 // Operations and attachments shown in a Primitive, by mode.
-const Names kPrimOpsFull = N("Izm02 Izm11 Izm03 Izm14 Izm05 New42 New45 New46 New47 New44");
-const Names kPrimOpsStudy = N("Izm02 Izm11 Izm05 New42");
-const Names kSilhOpsFull = kPrimOpsFull + N("Izm04 Izm15 Izm06 New43 New41");
-const Names kGnomeOpsFull = N("New55 SbrRed New46 New47");
-const Names kPrimAll = kSubs + kChainIns + kChainFullIns + N("New52") + kPrimOpsFull;
+const Names kPrimOpsFull = N("SwapQuestionExits SwapForkExits ToggleActionInsertion ToggleProcedureFunction ReplantLiana AddCaseRight AttachParameters AttachLeftComment AttachRightComment AttachTimerSync");
+const Names kPrimOpsStudy = N("SwapQuestionExits SwapForkExits ReplantLiana AddCaseRight");
+const Names kSilhOpsFull = kPrimOpsFull + N("ChooseAddressBranch SwapBranchRight GroundLiana AddBranchRight AddBranchEntry");
+const Names kGnomeOpsFull = N("ToggleTextFrame EditAssemblyLine AttachLeftComment AttachRightComment");
+const Names kPrimAll = kSubs + kChainIns + kChainFullIns + N(MenuItem::InsertPause) + kPrimOpsFull;
 
 std::vector<Row> Rows() {
   auto sel = [](int kind, Icon* Charts::*icon) {
@@ -145,101 +158,101 @@ std::vector<Row> Rows() {
     };
   };
   return {
-      {"sheet", sheet, wmFull, false, 0, kTemplates + N("Izm13 New49") + kSchemeItems,
-       kTemplates + N("Izm13")},
-      {"sheet, scheme in buffer", sheet, wmFull, false, 1, kTemplates + N("Izm13 New49") + kSchemeItems,
-       kTemplates + N("Izm13 GB3")},
-      {"sheet, block in buffer", sheet, wmFull, false, 2, kTemplates + N("Izm13 New49") + kSchemeItems,
-       kTemplates + N("Izm13")},
-      {"sheet, assembly editing", sheet, wmFull, true, 1, N("New49"), {}},
-      {"scheme", scheme(&Charts::prim), wmFull, false, 1, kPrimAll + N("Izm13 New49") + kSchemeItems,
-       N("Izm13 New49 Del07 GB1 GB2")},
-      {"scheme, assembly editing", scheme(&Charts::prim), wmFull, true, 0, N("New49"), {}},
+      {"sheet", sheet, wmFull, false, 0, kTemplates + N("Refresh ToggleSchemeFrame") + kSchemeItems,
+       kTemplates + N(MenuItem::Refresh)},
+      {"sheet, scheme in buffer", sheet, wmFull, false, 1, kTemplates + N("Refresh ToggleSchemeFrame") + kSchemeItems,
+       kTemplates + N("Refresh PasteScheme")},
+      {"sheet, block in buffer", sheet, wmFull, false, 2, kTemplates + N("Refresh ToggleSchemeFrame") + kSchemeItems,
+       kTemplates + N(MenuItem::Refresh)},
+      {"sheet, assembly editing", sheet, wmFull, true, 1, N(MenuItem::ToggleSchemeFrame), {}},
+      {"scheme", scheme(&Charts::prim), wmFull, false, 1, kPrimAll + N("Refresh ToggleSchemeFrame") + kSchemeItems,
+       N("Refresh ToggleSchemeFrame DeleteScheme CutScheme CopyScheme")},
+      {"scheme, assembly editing", scheme(&Charts::prim), wmFull, true, 0, N(MenuItem::ToggleSchemeFrame), {}},
       {"Primitive entry point, full", sel(selEntryBelow, &Charts::header), wmFull, false, 0,
-       kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       kChainIns + kChainFullIns + N("New52 TchVV Izm Izm05 Izm13 Izm07 Izm08")},
+       kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kChainIns + kChainFullIns + N("InsertPause InsertMenu OperationMenu ReplantLiana Refresh CutBlock CopyBlock")},
       {"Primitive entry point, study", sel(selEntryBelow, &Charts::header), wmStudy, false, 0,
-       kSubs + kChainIns + N("New52") + kPrimOpsStudy + N("Izm13 New49 DelEl") + kBlocks,
-       kChainIns + N("New52 TchVV Izm Izm05 Izm13 Izm07 Izm08")},
+       kSubs + kChainIns + N(MenuItem::InsertPause) + kPrimOpsStudy + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kChainIns + N("InsertPause InsertMenu OperationMenu ReplantLiana Refresh CutBlock CopyBlock")},
       {"Primitive entry point, demonstration", sel(selEntryBelow, &Charts::header), wmDemo, false, 0,
-       kSubs + kChainIns + kPrimOpsStudy + N("Izm13 New49 DelEl") + kBlocks,
-       kChainIns + N("TchVV Izm Izm05 Izm13 Izm07 Izm08")},
+       kSubs + kChainIns + kPrimOpsStudy + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kChainIns + N("InsertMenu OperationMenu ReplantLiana Refresh CutBlock CopyBlock")},
       {"Primitive entry point, block in buffer", sel(selEntryBelow, &Charts::header), wmStudy, false, 2,
-       kSubs + kChainIns + N("New52") + kPrimOpsStudy + N("Izm13 New49 DelEl") + kBlocks,
-       kChainIns + N("New52 TchVV Izm Izm05 Izm13 Izm07 Izm08 Izm09")},
+       kSubs + kChainIns + N(MenuItem::InsertPause) + kPrimOpsStudy + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kChainIns + N("InsertPause InsertMenu OperationMenu ReplantLiana Refresh CutBlock CopyBlock PasteBlock")},
       {"entry point right of a loop's Question", sel(selEntryRight, &Charts::loopQ), wmFull, false, 2,
-       kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       kChainIns + kChainFullIns + N("New52 TchVV Izm Izm05 Izm13 Izm09")},
+       kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kChainIns + kChainFullIns + N("InsertPause InsertMenu OperationMenu ReplantLiana Refresh PasteBlock")},
       {"Primitive entry point, assembly editing", sel(selEntryBelow, &Charts::header), wmFull, true, 0,
-       N("New49"), {}},
+       N(MenuItem::ToggleSchemeFrame), {}},
       {"Gnome entry point, full", sel(selEntryBelow, &Charts::comment2), wmFull, false, 0,
-       kSubs + kGnomeIns + N("New57") + kGnomeOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       kGnomeIns + N("New57 TchVV Izm Izm13 Izm07 Izm08")},
+       kSubs + kGnomeIns + N(MenuItem::InsertTextAssembly) + kGnomeOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kGnomeIns + N("InsertTextAssembly InsertMenu OperationMenu Refresh CutBlock CopyBlock")},
       {"Gnome entry point, study", sel(selEntryBelow, &Charts::comment2), wmStudy, false, 3,
-       kSubs + kGnomeIns + N("New55") + N("Izm13 New49 DelEl") + kBlocks,
-       kGnomeIns + N("TchVV Izm Izm13 Izm07 Izm08 Izm09")},
+       kSubs + kGnomeIns + N(MenuItem::ToggleTextFrame) + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kGnomeIns + N("InsertMenu OperationMenu Refresh CutBlock CopyBlock PasteBlock")},
       {"Gnome entry point, demonstration", sel(selEntryBelow, &Charts::comment2), wmDemo, false, 0,
-       kSubs + kGnomeIns + N("New57 New55") + N("Izm13 New49 DelEl") + kBlocks,
-       kGnomeIns + N("New57 TchVV Izm Izm13 Izm07 Izm08")},
+       kSubs + kGnomeIns + N("InsertTextAssembly ToggleTextFrame") + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kGnomeIns + N("InsertTextAssembly InsertMenu OperationMenu Refresh CutBlock CopyBlock")},
       {"Silhouette entry point", sel(selEntryBelow, &Charts::b1), wmFull, false, 0,
-       kSubs + kChainIns + kChainFullIns + N("New52") + kSilhOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       kChainIns + kChainFullIns + N("New52 TchVV Izm Izm05 Izm06 Izm13 Izm07 Izm08")},
-      {"node", sel(selNode, &Charts::node), wmFull, false, 2, kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       N("Izm13")},
-      {"Action", sel(selIcon, &Charts::action), wmFull, false, 2, kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm Izm03 New46 New47 New44 Izm13 DelEl Izm07 Izm08 Izm09")},
+       kSubs + kChainIns + kChainFullIns + N(MenuItem::InsertPause) + kSilhOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       kChainIns + kChainFullIns + N("InsertPause InsertMenu OperationMenu ReplantLiana GroundLiana Refresh CutBlock CopyBlock")},
+      {"node", sel(selNode, &Charts::node), wmFull, false, 2, kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N(MenuItem::Refresh)},
+      {"Action", sel(selIcon, &Charts::action), wmFull, false, 2, kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu ToggleActionInsertion AttachLeftComment AttachRightComment AttachTimerSync Refresh DeleteIcon CutBlock CopyBlock PasteBlock")},
       {"Action, study", sel(selIcon, &Charts::action), wmStudy, false, 0,
-       kSubs + kChainIns + N("New52") + kPrimOpsStudy + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm Izm13 DelEl Izm07 Izm08")},
+       kSubs + kChainIns + N(MenuItem::InsertPause) + kPrimOpsStudy + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu Refresh DeleteIcon CutBlock CopyBlock")},
       {"Insertion", sel(selIcon, &Charts::insertion), wmFull, false, 0,
-       kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm Izm03 New45 New46 New47 New44 Izm13 DelEl Izm07 Izm08")},
-      {"Header", sel(selIcon, &Charts::header), wmFull, false, 2, kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm Izm14 New45 New46 New47 Izm13 DelEl")},
+       kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu ToggleActionInsertion AttachParameters AttachLeftComment AttachRightComment AttachTimerSync Refresh DeleteIcon CutBlock CopyBlock")},
+      {"Header", sel(selIcon, &Charts::header), wmFull, false, 2, kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu ToggleProcedureFunction AttachParameters AttachLeftComment AttachRightComment Refresh DeleteIcon")},
       {"fork Question", sel(selIcon, &Charts::fork), wmFull, false, 2,
-       kPrimAll + N("Izm13 New49 DelEl DelElVprB") + kBlocks,
-       N("New40 Izm Izm02 Izm11 New46 New44 Izm13 DelEl DelElVprB")},
+       kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon DeleteQuestionAndBottomExit") + kBlocks,
+       N("AttachMenu OperationMenu SwapQuestionExits SwapForkExits AttachLeftComment AttachTimerSync Refresh DeleteIcon DeleteQuestionAndBottomExit")},
       {"loop Question", sel(selIcon, &Charts::loopQ), wmFull, false, 0,
-       kPrimAll + N("Izm13 New49 DelEl DelElVprB") + kBlocks,
-       N("New40 Izm Izm02 New46 New44 Izm13 DelEl DelElVprB")},
-      {"Case", sel(selIcon, &Charts::caseV), wmFull, false, 0, kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New42 New46 New47 Izm13 DelEl")},
-      {"End", sel(selIcon, &Charts::end), wmFull, false, 0, kPrimAll + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New46 New47 Izm13 DelEl")},
+       kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon DeleteQuestionAndBottomExit") + kBlocks,
+       N("AttachMenu OperationMenu SwapQuestionExits AttachLeftComment AttachTimerSync Refresh DeleteIcon DeleteQuestionAndBottomExit")},
+      {"Case", sel(selIcon, &Charts::caseV), wmFull, false, 0, kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu AddCaseRight AttachLeftComment AttachRightComment Refresh DeleteIcon")},
+      {"End", sel(selIcon, &Charts::end), wmFull, false, 0, kPrimAll + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu AttachLeftComment AttachRightComment Refresh DeleteIcon")},
       {"first Branch", sel(selIcon, &Charts::b1), wmFull, false, 0,
-       kSubs + kChainIns + kChainFullIns + N("New52") + kSilhOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New43 New46 New47 Izm13 DelEl")},
+       kSubs + kChainIns + kChainFullIns + N(MenuItem::InsertPause) + kSilhOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu AddBranchRight AttachLeftComment AttachRightComment Refresh DeleteIcon")},
       {"middle Branch with a Branch on each side", sel(selIcon, &Charts::bm1), wmFull, false, 0,
-       kSubs + kChainIns + kChainFullIns + N("New52") + kSilhOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm Izm15 New43 New41 New46 New47 Izm13 DelEl")},
+       kSubs + kChainIns + kChainFullIns + N(MenuItem::InsertPause) + kSilhOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu SwapBranchRight AddBranchRight AddBranchEntry AttachLeftComment AttachRightComment Refresh DeleteIcon")},
       {"Branch left of the last", sel(selIcon, &Charts::bm2), wmFull, false, 0,
-       kSubs + kChainIns + kChainFullIns + N("New52") + kSilhOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New43 New41 New46 New47 Izm13 DelEl")},
+       kSubs + kChainIns + kChainFullIns + N(MenuItem::InsertPause) + kSilhOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu AddBranchRight AddBranchEntry AttachLeftComment AttachRightComment Refresh DeleteIcon")},
       {"last Branch", sel(selIcon, &Charts::b2), wmFull, false, 0,
-       kSubs + kChainIns + kChainFullIns + N("New52") + kSilhOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New43 New41 New46 New47 Izm13 DelEl")},
+       kSubs + kChainIns + kChainFullIns + N(MenuItem::InsertPause) + kSilhOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu AddBranchRight AddBranchEntry AttachLeftComment AttachRightComment Refresh DeleteIcon")},
       {"Branch, study", sel(selIcon, &Charts::bm1), wmStudy, false, 0,
-       kSubs + kChainIns + N("New52") + kPrimOpsStudy + N("Izm04 Izm06 New43") + N("Izm13 New49 DelEl") +
+       kSubs + kChainIns + N(MenuItem::InsertPause) + kPrimOpsStudy + N("ChooseAddressBranch GroundLiana AddBranchRight") + N("Refresh ToggleSchemeFrame DeleteIcon") +
            kBlocks,
-       N("New40 Izm New43 Izm13 DelEl")},
+       N("AttachMenu OperationMenu AddBranchRight Refresh DeleteIcon")},
       {"Address", sel(selIcon, &Charts::address), wmFull, false, 0,
-       kSubs + kChainIns + kChainFullIns + N("New52") + kSilhOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm Izm04 New46 New47 Izm13 DelEl")},
+       kSubs + kChainIns + kChainFullIns + N(MenuItem::InsertPause) + kSilhOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu ChooseAddressBranch AttachLeftComment AttachRightComment Refresh DeleteIcon")},
       {"Gnome text", sel(selIcon, &Charts::text), wmFull, false, 3,
-       kSubs + kGnomeIns + N("New57") + kGnomeOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New55 New46 New47 Izm13 DelEl Izm07 Izm08 Izm09")},
+       kSubs + kGnomeIns + N(MenuItem::InsertTextAssembly) + kGnomeOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu ToggleTextFrame AttachLeftComment AttachRightComment Refresh DeleteIcon CutBlock CopyBlock PasteBlock")},
       {"Gnome framed text, block of a chain in buffer", sel(selIcon, &Charts::framed), wmFull, false, 2,
-       kSubs + kGnomeIns + N("New57") + kGnomeOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New55 New46 New47 Izm13 DelEl Izm07 Izm08")},
+       kSubs + kGnomeIns + N(MenuItem::InsertTextAssembly) + kGnomeOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu ToggleTextFrame AttachLeftComment AttachRightComment Refresh DeleteIcon CutBlock CopyBlock")},
       {"text assembly", sel(selIcon, &Charts::assembly), wmFull, false, 0,
-       kSubs + kGnomeIns + N("New57") + kGnomeOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm SbrRed New46 New47 Izm13 DelEl Izm07 Izm08")},
+       kSubs + kGnomeIns + N(MenuItem::InsertTextAssembly) + kGnomeOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu EditAssemblyLine AttachLeftComment AttachRightComment Refresh DeleteIcon CutBlock CopyBlock")},
       {"text assembly, demonstration", sel(selIcon, &Charts::assembly), wmDemo, false, 0,
-       kSubs + kGnomeIns + N("New57 New55") + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm Izm13 DelEl Izm07 Izm08")},
+       kSubs + kGnomeIns + N("InsertTextAssembly ToggleTextFrame") + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu Refresh DeleteIcon CutBlock CopyBlock")},
       {"pointer", sel(selIcon, &Charts::pointer), wmFull, false, 0,
-       kSubs + kGnomeIns + N("New57") + kGnomeOpsFull + N("Izm13 New49 DelEl") + kBlocks,
-       N("New40 Izm New46 Izm13 DelEl Izm07 Izm08")},
+       kSubs + kGnomeIns + N(MenuItem::InsertTextAssembly) + kGnomeOpsFull + N("Refresh ToggleSchemeFrame DeleteIcon") + kBlocks,
+       N("AttachMenu OperationMenu AttachLeftComment Refresh DeleteIcon CutBlock CopyBlock")},
   };
 }
 
@@ -257,15 +270,14 @@ TEST(ContextMenu, ShownAndUsableItemsBySelectionSchemeAndMode) {
     MenuState st = ContextMenuState(c.f.ed());
     Names shown, usable;
     Effective(st, &shown, &usable);
-    for (const QString& n : shown)
-      EXPECT_TRUE(r.shown.count(n)) << "shown but should not be: " << n.toStdString();
-    for (const QString& n : r.shown)
-      EXPECT_TRUE(shown.count(n)) << "hidden but should be shown: " << n.toStdString();
-    for (const QString& n : usable)
-      EXPECT_TRUE(r.usable.count(n)) << "usable but should not be: " << n.toStdString();
-    for (const QString& n : r.usable)
-      EXPECT_TRUE(usable.count(n)) << "not usable but should be: " << n.toStdString();
-    for (const char* sep : {"S1", "S2", "S3", "S4", "S5"}) EXPECT_TRUE(st.items.at(QString::fromLatin1(sep)).visible);
+    auto name = [](MenuItem n) { return MenuItemName(n).toStdString(); };
+    for (MenuItem n : shown) EXPECT_TRUE(r.shown.count(n)) << "shown but should not be: " << name(n);
+    for (MenuItem n : r.shown) EXPECT_TRUE(shown.count(n)) << "hidden but should be shown: " << name(n);
+    for (MenuItem n : usable) EXPECT_TRUE(r.usable.count(n)) << "usable but should not be: " << name(n);
+    for (MenuItem n : r.usable) EXPECT_TRUE(usable.count(n)) << "not usable but should be: " << name(n);
+    for (MenuItem sep : {MenuItem::OperationSeparator, MenuItem::InsertSeparatorBranching,
+                         MenuItem::InsertSeparatorRealTime, MenuItem::SchemeSeparator, MenuItem::DeletionSeparator})
+      EXPECT_TRUE(st.items.at(sep).visible);
     EXPECT_EQ(c.f.ed().SelPart, spNone);
   }
 }
@@ -295,35 +307,32 @@ TEST(ContextMenu, DeleteCaption) {
     SCOPED_TRACE(k.caption ? k.caption : "hidden");
     c.f.Select(k.kind, k.icon);
     MenuState st = ContextMenuState(c.f.ed());
-    EXPECT_EQ(st.items.at(QStringLiteral("DelEl")).caption,
+    EXPECT_EQ(st.items.at(MenuItem::DeleteIcon).caption,
               k.caption ? QString::fromUtf8(k.caption) : QString());
-    EXPECT_TRUE(st.items.at(QStringLiteral("DelElVprB")).caption.isEmpty());
+    EXPECT_TRUE(st.items.at(MenuItem::DeleteQuestionAndBottomExit).caption.isEmpty());
   }
 }
 
 TEST(ContextMenu, TreeHasEveryItemOnceWithItsCaptions) {
-  std::set<QString> names;
+  std::set<MenuItem> items;
   int seps = 0;
-  for (const ContextMenuItem& it : ContextMenuTree()) {
-    EXPECT_TRUE(names.insert(QString::fromLatin1(it.name)).second) << it.name;
-    if (QString::fromUtf8(it.caption) == QLatin1String("-")) ++seps;
+  for (const MenuEntry& it : MenuEntries()) {
+    if (!InContextMenu(it)) continue;
+    EXPECT_TRUE(items.insert(it.item).second) << it.name;
+    if (it.shape == MenuShape::Separator) ++seps;
   }
   EXPECT_EQ(seps, 5);
-  EXPECT_EQ(names.size(), 60u);
-  for (const QString& item : InsertionItems()) EXPECT_EQ(ContextMenuParent(item), QStringLiteral("TchVV"));
-  auto caption = [](const char* name) {
-    for (const ContextMenuItem& it : ContextMenuTree())
-      if (QLatin1String(it.name) == QLatin1String(name)) return QString::fromUtf8(it.caption);
-    return QString();
-  };
-  EXPECT_EQ(caption("New49"), QStringLiteral("Схема: с рамкой  вокруг <--> без"));
-  EXPECT_EQ(caption("New55"), QStringLiteral("Текст: с рамкой  вокруг <--> без"));
-  EXPECT_EQ(caption("Izm06"), QStringLiteral("Точка ввода: заземлить лиану. Новый \"Адрес\""));
+  EXPECT_EQ(items.size(), 60u);
+  for (MenuItem item : InsertionItems()) EXPECT_EQ(MenuParent(item), MenuItem::InsertMenu);
+  auto caption = [](MenuItem item) { return QString::fromUtf8(FindMenuEntry(item)->caption); };
+  EXPECT_EQ(caption(MenuItem::ToggleSchemeFrame), QStringLiteral("Схема: с рамкой  вокруг <--> без"));
+  EXPECT_EQ(caption(MenuItem::ToggleTextFrame), QStringLiteral("Текст: с рамкой  вокруг <--> без"));
+  EXPECT_EQ(caption(MenuItem::GroundLiana), QStringLiteral("Точка ввода: заземлить лиану. Новый \"Адрес\""));
 }
 
 TEST(ContextMenu, OpensOnlyWhileEditingIsPossible) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
   Editor& ed = f.ed();
   ed.ChangeChecked = true;
   ed.SelKind = selSheet;

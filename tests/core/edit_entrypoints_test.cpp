@@ -8,11 +8,11 @@ using namespace vlm::test;
 
 TEST(EntryPoints, TemplatesOfferTheirPlaces) {
   EditFixture f;
-  Scheme* p = f.AddScheme("New12", 10, 10);
+  Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 10, 10);
   EXPECT_TRUE(f.Find(p, ikHeader)->EntryBelow);
   EXPECT_FALSE(f.Find(p, ikEnd)->EntryBelow);
 
-  Scheme* s = f.AddScheme("New11", 400, 10);
+  Scheme* s = f.AddScheme(MenuItem::InsertSilhouette, 400, 10);
   std::vector<Icon*> i = f.ed().SchemeIcons(s);  // H T1 B1 A1 N1 N2 N3 T2 B2 E
   const bool below[] = {false, false, true, false, false, false, false, false, true, false};
   for (size_t k = 0; k < i.size(); ++k) {
@@ -20,7 +20,7 @@ TEST(EntryPoints, TemplatesOfferTheirPlaces) {
     EXPECT_FALSE(i[k]->EntryRight) << k;
   }
 
-  Scheme* g = f.AddScheme("New15", 10, 400);
+  Scheme* g = f.AddScheme(MenuItem::InsertGnome, 10, 400);
   std::vector<Icon*> n = f.ed().SchemeIcons(g);  // N1 C N2
   EXPECT_TRUE(n[0]->EntryBelow);   // a node over a text: one can insert above it
   EXPECT_TRUE(n[1]->EntryBelow);
@@ -29,22 +29,22 @@ TEST(EntryPoints, TemplatesOfferTheirPlaces) {
 
 TEST(EntryPoints, LoopsOfferNoneOnTheirReturnLines) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
-  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* q = f.Insert(MenuItem::InsertLoop, f.Find(s, ikHeader));
   Icon* l = q->Up;
   EXPECT_TRUE(l->EntryBelow);   // just under the loop entry
   EXPECT_FALSE(l->Right->EntryBelow);  // the upward return line
   EXPECT_TRUE(q->EntryRight);
   EXPECT_TRUE(q->EntryBelow);
 
-  Icon* w = f.Insert("New54", q);
+  Icon* w = f.Insert(MenuItem::InsertWaitLoop, q);
   Icon* wl = w->Up;
   Icon* r1 = wl->Right->Right;  // past the Period
   EXPECT_FALSE(wl->Right->EntryBelow);  // Period
   EXPECT_FALSE(r1->EntryBelow);
   EXPECT_TRUE(w->EntryRight);
 
-  Icon* c = f.Insert("New34", w);
+  Icon* c = f.Insert(MenuItem::InsertSwitchingLoop, w);
   Icon* u1 = c->Down;
   EXPECT_FALSE(c->EntryBelow);       // a Choice's bar
   EXPECT_FALSE(u1->EntryBelow);      // over a Case
@@ -57,7 +57,7 @@ TEST(EntryPoints, LoopsOfferNoneOnTheirReturnLines) {
 TEST(EntryPoints, NodeUnderAnotherNodeFollowsTheLineAbove) {
   // A node over a node takes the value of the icon above it.
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
   Icon* h = f.Find(s, ikHeader);
   Icon* end = f.Find(s, ikEnd);
   Icon* a = CreateIcon(f.ed(), ikNode, h->X, h->Y + 100, s);

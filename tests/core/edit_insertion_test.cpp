@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ struct Link {
 };
 
 struct AtomCase {
-  const char* item;
+  MenuItem item;
   std::vector<std::pair<const char*, int>> icons;  // letter and kind, creation order
   std::vector<Link> links;                         // E: entry icon, D: old lower neighbour
   std::vector<const char*> loopMarks;
@@ -29,39 +31,39 @@ struct AtomCase {
 
 const std::vector<AtomCase>& Atoms() {
   static const std::vector<AtomCase> atoms = {
-      {"New31",
+      {MenuItem::InsertFork,
        {{"Q", ikQuestion}, {"R1", ikNode}, {"R2", ikNode}, {"M", ikNode}},
        {{"E", dDown, "Q"}, {"Q", dRight, "R1"}, {"R1", dDown, "R2"}, {"R2", dLeft, "M"}, {"Q", dDown, "M"},
         {"M", dDown, "D"}},
        {}, "Q", "M", "Вставлен атом \"Развилка\""},
-      {"New33",
+      {MenuItem::InsertLoop,
        {{"L", ikNode}, {"R1", ikNode}, {"R2", ikNode}, {"Q", ikQuestion}},
        {{"E", dDown, "L"}, {"L", dRight, "R1"}, {"R1", dDown, "R2"}, {"R2", dLeft, "Q"}, {"L", dDown, "Q"},
         {"Q", dDown, "D"}},
        {"L"}, "Q", "Q", "Вставлен атом \"Обычный цикл\""},
-      {"New54",
+      {MenuItem::InsertWaitLoop,
        {{"L", ikNode}, {"P", ikPeriod}, {"R1", ikNode}, {"R2", ikNode}, {"Q", ikQuestion}},
        {{"E", dDown, "L"}, {"L", dRight, "P"}, {"P", dRight, "R1"}, {"R1", dDown, "R2"}, {"R2", dLeft, "Q"},
         {"L", dDown, "Q"}, {"Q", dDown, "D"}},
        {"L"}, "Q", "Q", "Вставлен атом \"Цикл ЖДАТЬ\" с иконой \"Период\""},
-      {"New32",
+      {MenuItem::InsertSwitch,
        {{"C", ikChoice}, {"U1", ikNode}, {"U2", ikNode}, {"V1", ikCase}, {"V2", ikCase}, {"W1", ikNode},
         {"W2", ikNode}},
        {{"E", dDown, "C"}, {"C", dDown, "U1"}, {"U1", dDown, "V1"}, {"V1", dDown, "W1"}, {"U1", dRight, "U2"},
         {"U2", dDown, "V2"}, {"V2", dDown, "W2"}, {"W2", dLeft, "W1"}, {"W1", dDown, "D"}},
        {}, "C", "W1", "Вставлен атом \"Переключатель\""},
-      {"New34",
+      {MenuItem::InsertSwitchingLoop,
        {{"L", ikNode}, {"C", ikChoice}, {"U1", ikNode}, {"V1", ikCase}, {"U2", ikNode}, {"V2", ikCase},
         {"W2", ikNode}, {"K1", ikNode}, {"K2", ikNode}},
        {{"E", dDown, "L"}, {"L", dDown, "C"}, {"C", dDown, "U1"}, {"U1", dDown, "V1"}, {"U1", dRight, "U2"},
         {"U2", dDown, "V2"}, {"V2", dDown, "W2"}, {"W2", dRight, "K1"}, {"K1", dUp, "K2"}, {"K2", dLeft, "L"},
         {"V1", dDown, "D"}},
        {"L"}, "C", "V1", "Вставлен атом \"Переключающий цикл\""},
-      {"New35",
+      {MenuItem::InsertForLoop,
        {{"F1", ikForBegin}, {"F2", ikForEnd}},
        {{"E", dDown, "F1"}, {"F1", dDown, "F2"}, {"F2", dDown, "D"}},
        {}, "F1", "F2", "Вставлен атом \"Цикл ДЛЯ\""},
-      {"New48",
+      {MenuItem::InsertMemory,
        {{"P", ikPointer}, {"M", ikMnemo}},
        {{"E", dDown, "P"}, {"P", dRight, "M"}, {"P", dDown, "D"}},
        {}, "P", "P", "Вставлен атом \"Запоминатель\""},
@@ -70,20 +72,20 @@ const std::vector<AtomCase>& Atoms() {
 }
 
 struct SingleCase {
-  const char* item;
+  MenuItem item;
   int kind;
   const char* name;
   bool gnome;
 };
 
 const SingleCase kSingles[] = {
-    {"New21", ikComment, "Комментарий", false},   {"New23", ikAction, "Действие", false},
-    {"New22", ikInsertion, "Вставка", false},     {"New24", ikShelf, "Полка", false},
-    {"New25", ikInput, "Ввод", false},            {"New26", ikOutput, "Вывод", false},
-    {"New50", ikComment2, "Комментарий", true},   {"New56", ikFramedText, "Текст в рамке", true},
-    {"New58", ikText, "Текст", true},             {"New57", ikTextAssembly, "Сборка текста", true},
-    {"New51", ikParallel, "Пар. процесс", false}, {"New53", ikTimerStart, "Пуск таймера", false},
-    {"New52", ikPause, "Пауза", false},
+    {MenuItem::InsertComment, ikComment, "Комментарий", false},   {MenuItem::InsertAction, ikAction, "Действие", false},
+    {MenuItem::InsertInsertion, ikInsertion, "Вставка", false},     {MenuItem::InsertShelf, ikShelf, "Полка", false},
+    {MenuItem::InsertInput, ikInput, "Ввод", false},            {MenuItem::InsertOutput, ikOutput, "Вывод", false},
+    {MenuItem::InsertGnomeComment, ikComment2, "Комментарий", true},   {MenuItem::InsertFramedText, ikFramedText, "Текст в рамке", true},
+    {MenuItem::InsertUnframedText, ikText, "Текст", true},             {MenuItem::InsertTextAssembly, ikTextAssembly, "Сборка текста", true},
+    {MenuItem::InsertParallelProcess, ikParallel, "Пар. процесс", false}, {MenuItem::InsertTimerStart, ikTimerStart, "Пуск таймера", false},
+    {MenuItem::InsertPause, ikPause, "Пауза", false},
 };
 
 // Number of links set in the scheme, each direction counted.
@@ -100,7 +102,7 @@ TEST(Insertion, EveryAtomBelowAnEntryPoint) {
   for (const AtomCase& c : Atoms()) {
     SCOPED_TRACE(c.item);
     EditFixture f;
-    Scheme* s = f.AddScheme("New12");
+    Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
     Icon* h = f.Find(s, ikHeader);
     Icon* end = f.Find(s, ikEnd);
     const size_t before = f.ed().IconList.size();
@@ -144,7 +146,7 @@ TEST(Insertion, EverySingleIcon) {
   for (const SingleCase& c : kSingles) {
     SCOPED_TRACE(c.item);
     EditFixture f;
-    Scheme* s = f.AddScheme(c.gnome ? "New15" : "New12");
+    Scheme* s = f.AddScheme(c.gnome ? MenuItem::InsertGnome : MenuItem::InsertPrimitive);
     Icon* e = f.Find(s, c.gnome ? ikComment2 : ikHeader);
     Icon* d = e->Down;
     const size_t before = f.ed().IconList.size();
@@ -168,8 +170,8 @@ TEST(Insertion, EverySingleIcon) {
 
 TEST(Insertion, ForkEntryPoints) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
-  Icon* q = f.Insert("New31", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* q = f.Insert(MenuItem::InsertFork, f.Find(s, ikHeader));
   ASSERT_NE(q, nullptr);
   Icon* r1 = q->Right;
   Icon* r2 = r1->Down;
@@ -181,7 +183,7 @@ TEST(Insertion, ForkEntryPoints) {
   EXPECT_FALSE(r2->EntryRight);
   EXPECT_TRUE(m->EntryBelow);
   // Into the right lane.
-  Icon* a = f.Insert("New23", r1);
+  Icon* a = f.Insert(MenuItem::InsertAction, r1);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(r1->Down, a);
   EXPECT_EQ(a->Down, r2);
@@ -189,13 +191,13 @@ TEST(Insertion, ForkEntryPoints) {
 
 TEST(Insertion, RightOfAQuestionOpensALane) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
-  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* q = f.Insert(MenuItem::InsertLoop, f.Find(s, ikHeader));
   ASSERT_NE(q, nullptr);
   Icon* r2 = q->Right;
   ASSERT_TRUE(q->EntryRight);
   const size_t before = f.ed().IconList.size();
-  Icon* a = f.Insert("New23", q, selEntryRight);
+  Icon* a = f.Insert(MenuItem::InsertAction, q, selEntryRight);
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(f.ed().IconList.size(), before + 3);
   Icon* n1 = f.ed().IconList[before].get();
@@ -213,22 +215,22 @@ TEST(Insertion, RightOfAQuestionOpensALane) {
 
 TEST(Insertion, OpenRightLaneOnlyRightOfAQuestion) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
   Icon* h = f.Find(s, ikHeader);
   f.Select(selEntryRight, h);
   EXPECT_EQ(OpenRightLane(f.ed()), nullptr);
-  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New23")));
+  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::InsertAction));
   EXPECT_EQ(f.ed().IconList.size(), 2u);
   EXPECT_EQ(f.CopyFiles(), 1);
 }
 
 TEST(Insertion, PeriodOnTheReturnLineOfAnOrdinaryLoop) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
-  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* q = f.Insert(MenuItem::InsertLoop, f.Find(s, ikHeader));
   Icon* l = q->Up;
   Icon* r1 = l->Right;
-  Icon* p = f.Insert("New54A", q, selEntryRight);
+  Icon* p = f.Insert(MenuItem::InsertPeriod, q, selEntryRight);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Kind, ikPeriod);
   EXPECT_EQ(l->Right, p);
@@ -240,21 +242,21 @@ TEST(Insertion, PeriodOnTheReturnLineOfAnOrdinaryLoop) {
   EXPECT_EQ(f.ed().SelPart, spText1);
   EXPECT_EQ(f.CopyFiles(), 3);
   // The loop has its Period now: a second one is refused.
-  EXPECT_EQ(f.Insert("New54A", q, selEntryRight), nullptr);
+  EXPECT_EQ(f.Insert(MenuItem::InsertPeriod, q, selEntryRight), nullptr);
   EXPECT_EQ(f.t.host.messages.size(), 1);
 }
 
 TEST(Insertion, PeriodBelowTheReturningCaseOfASwitchingLoop) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
-  Icon* c = f.Insert("New34", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* c = f.Insert(MenuItem::InsertSwitchingLoop, f.Find(s, ikHeader));
   Icon* l = c->Up;
   Icon* k2 = l->Right;
   Icon* v2 = c->Down->Right->Down;
   ASSERT_EQ(v2->Kind, ikCase);
   EXPECT_TRUE(v2->EntryBelow);
   EXPECT_EQ(FindLoopEntry(v2), l);
-  Icon* p = f.Insert("New54A", v2);
+  Icon* p = f.Insert(MenuItem::InsertPeriod, v2);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(l->Right, p);
   EXPECT_EQ(p->Right, k2);
@@ -262,25 +264,25 @@ TEST(Insertion, PeriodBelowTheReturningCaseOfASwitchingLoop) {
 
 TEST(Insertion, PeriodRefusedChangesNothing) {
   struct Where {
-    const char* atom;  // built under the header first ("" for none)
+    MenuItem atom;  // built under the header first (None for none)
     int kind;          // where the Period is asked for
   };
   // Below the header (no loop); right of a wait loop's Question (its return
   // line already has a Period, so the lane would lead nowhere).
-  for (const Where& w : {Where{"", selEntryBelow}, Where{"New54", selEntryRight}, Where{"New31", selEntryBelow}}) {
-    SCOPED_TRACE(w.atom);
+  for (const Where& w : {Where{MenuItem::None, selEntryBelow}, Where{MenuItem::InsertWaitLoop, selEntryRight}, Where{MenuItem::InsertFork, selEntryBelow}}) {
+    SCOPED_TRACE(MenuItemName(w.atom).toStdString());
     EditFixture f;
-    Scheme* s = f.AddScheme("New12");
+    Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
     Icon* h = f.Find(s, ikHeader);
     Icon* at = h;
-    if (*w.atom) at = f.Insert(w.atom, h);
+    if (w.atom != MenuItem::None) at = f.Insert(w.atom, h);
     ASSERT_NE(at, nullptr);
     const size_t icons = f.ed().IconList.size();
     const int links = LinkEnds(f.ed(), s);
     const int copies = f.CopyFiles();
     const int last = f.ed().LastCopy;
     f.Select(w.kind, at);
-    EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New54A")));
+    EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::InsertPeriod));
     ASSERT_EQ(f.t.host.messages.size(), 1);
     EXPECT_EQ(f.t.host.messages[0], QStringLiteral("Нет петли цикла для иконы \"Период\""));
     EXPECT_EQ(f.ed().IconList.size(), icons);
@@ -292,8 +294,8 @@ TEST(Insertion, PeriodRefusedChangesNothing) {
 
 TEST(Insertion, FindLoopEntryNeedsTheWholeChain) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
-  Icon* q = f.Insert("New33", f.Find(s, ikHeader));
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* q = f.Insert(MenuItem::InsertLoop, f.Find(s, ikHeader));
   Icon* l = q->Up;
   // Below the Question the line goes on to End: no return line there.
   EXPECT_EQ(FindLoopEntry(q), nullptr);
@@ -311,24 +313,24 @@ TEST(Insertion, FindLoopEntryNeedsTheWholeChain) {
 
 TEST(Insertion, NothingWithoutAnEntryPoint) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12");
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
   Icon* h = f.Find(s, ikHeader);
   for (int kind : {selSheet, selScheme, selNode, selIcon, selMark}) {
     f.Select(kind, h);
-    EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New23")));
+    EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::InsertAction));
   }
   f.Select(selEntryBelow, f.Find(s, ikEnd));  // End has nothing below it
-  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New23")));
+  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::InsertAction));
   f.Select(selEntryBelow, h);
-  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), QStringLiteral("New99")));
+  EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::Refresh));  // not an insertion item
   EXPECT_EQ(f.ed().IconList.size(), 2u);
   EXPECT_EQ(f.CopyFiles(), 1);
 }
 
 TEST(Insertion, InsertionItemsInMenuOrder) {
-  QStringList items = InsertionItems();
-  EXPECT_EQ(items.size(), 21);
-  EXPECT_EQ(items.first(), QStringLiteral("New21"));
-  EXPECT_EQ(items.last(), QStringLiteral("New54A"));
-  EXPECT_EQ(items.removeDuplicates(), 0);
+  const std::vector<MenuItem>& items = InsertionItems();
+  EXPECT_EQ(items.size(), 21u);
+  EXPECT_EQ(items.front(), MenuItem::InsertComment);
+  EXPECT_EQ(items.back(), MenuItem::InsertPeriod);
+  EXPECT_EQ(std::set<MenuItem>(items.begin(), items.end()).size(), items.size());
 }

@@ -11,7 +11,7 @@ using namespace vlm::test;
 namespace {
 
 struct TemplateCase {
-  const char* item;
+  MenuItem item;
   std::vector<int> kinds;                         // creation order
   std::vector<std::tuple<int, int, int>> links;   // (from index, direction, to index)
   int head;
@@ -20,14 +20,14 @@ struct TemplateCase {
 };
 
 const TemplateCase kTemplates[] = {
-    {"New12", {ikHeader, ikEnd}, {{0, dDown, 1}}, 0, "Примитив", skPrimitive},
-    {"New11",
+    {MenuItem::InsertPrimitive, {ikHeader, ikEnd}, {{0, dDown, 1}}, 0, "Примитив", skPrimitive},
+    {MenuItem::InsertSilhouette,
      {ikHeader, ikNode, ikBranch, ikAddress, ikNode, ikNode, ikNode, ikNode, ikBranch, ikEnd},
      {{0, dDown, 1}, {1, dDown, 2}, {2, dDown, 3}, {3, dDown, 4}, {4, dLeft, 5}, {5, dUp, 6}, {6, dRight, 1},
       {1, dRight, 7}, {7, dDown, 8}, {8, dDown, 9}},
      0, "Силуэт", skSilhouette},
-    {"New15", {ikNode, ikComment2, ikNode}, {{0, dDown, 1}, {1, dDown, 2}}, 1, "Гном", skGnome},
-    {"Other", {ikNode, ikComment2, ikNode}, {{0, dDown, 1}, {1, dDown, 2}}, 1, "Гном", skGnome},
+    {MenuItem::InsertGnome, {ikNode, ikComment2, ikNode}, {{0, dDown, 1}, {1, dDown, 2}}, 1, "Гном", skGnome},
+    {MenuItem::Refresh /* any other item */, {ikNode, ikComment2, ikNode}, {{0, dDown, 1}, {1, dDown, 2}}, 1, "Гном", skGnome},
 };
 
 }  // namespace
@@ -73,7 +73,7 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
 
 TEST(Templates, SilhouetteBranchTextsCarryTheirIds) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New11");
+  Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
   Icon* b1 = f.Find(s, ikBranch);
   EXPECT_EQ(b1->Text1, QStringLiteral("?_Ветка_") + QString::number(b1->Id));
 }
@@ -81,15 +81,15 @@ TEST(Templates, SilhouetteBranchTextsCarryTheirIds) {
 TEST(Templates, NothingWithoutSheet) {
   EditFixture f;
   FreeSheet(f.ed());
-  EXPECT_EQ(f.AddScheme("New12"), nullptr);
+  EXPECT_EQ(f.AddScheme(MenuItem::InsertPrimitive), nullptr);
   EXPECT_TRUE(f.ed().IconList.empty());
   EXPECT_EQ(f.CopyFiles(), 0);
 }
 
 TEST(Templates, DeleteSchemeSelectsSheetAndStoresCopy) {
   EditFixture f;
-  Scheme* keep = f.AddScheme("New12", 10, 10);
-  Scheme* s = f.AddScheme("New11", 400, 10);
+  Scheme* keep = f.AddScheme(MenuItem::InsertPrimitive, 10, 10);
+  Scheme* s = f.AddScheme(MenuItem::InsertSilhouette, 400, 10);
   const size_t keepIcons = f.ed().SchemeIcons(keep).size();
   f.SelectScheme(s);
   f.ed().SelIcon = f.Find(s, ikHeader);
@@ -110,7 +110,7 @@ TEST(Templates, DeleteSchemeSelectsSheetAndStoresCopy) {
 
 TEST(Templates, SchemeFrameTwiceRewritesTheCopy) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New12", 50, 60);
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive, 50, 60);
   const int w = s->BoundRight - s->BoundLeft, h = s->BoundBottom - s->BoundTop;
   f.SelectScheme(s);
   EXPECT_TRUE(ToggleSchemeFrame(f.ed()));
@@ -130,9 +130,9 @@ TEST(Templates, SchemeFrameTwiceRewritesTheCopy) {
 
 TEST(Templates, TextFrameSwitchesKindKeepsIdentity) {
   EditFixture f;
-  Scheme* s = f.AddScheme("New15");
+  Scheme* s = f.AddScheme(MenuItem::InsertGnome);
   Icon* c = f.Find(s, ikComment2);
-  Icon* text = f.Insert("New58", c);
+  Icon* text = f.Insert(MenuItem::InsertUnframedText, c);
   ASSERT_NE(text, nullptr);
   ASSERT_EQ(text->Kind, ikText);
   const uint32_t id = text->Id;

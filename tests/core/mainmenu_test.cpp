@@ -10,8 +10,8 @@ using namespace vlm::test;
 
 namespace {
 
-bool Shown(const MenuState& m, const char* name) { return m.items.at(QString::fromUtf8(name)).visible; }
-bool Enabled(const MenuState& m, const char* name) { return m.items.at(QString::fromUtf8(name)).enabled; }
+bool Shown(const MenuState& m, MenuItem item) { return m.items.at(item).visible; }
+bool Enabled(const MenuState& m, MenuItem item) { return m.items.at(item).enabled; }
 
 }  // namespace
 
@@ -21,27 +21,27 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
   struct Case {
     int key;
     int mode;
-    std::vector<const char*> shown, hidden;
+    std::vector<MenuItem> shown, hidden;
   };
   const Case cases[] = {
-      {Qt::Key_U, wmStudy, {"M12", "M14", "M15", "M17", "M13"}, {"M18", "M1F", "M19", "M34", "M16"}},
-      {Qt::Key_D, wmDemo, {"M18", "M1F", "M19", "M34", "M17"}, {"M12", "M14", "M15", "M16"}},
-      {Qt::Key_G, wmFull, {"M12", "M14", "M15", "M16", "M18", "M1F", "M19", "M34"}, {}},
+      {Qt::Key_U, wmStudy, {MenuItem::NewSheet, MenuItem::SaveCopy, MenuItem::SaveCopyAs, MenuItem::ExportPng, MenuItem::OpenSheet}, {MenuItem::LoadTextFileToBuffer, MenuItem::BufferToTextWindow, MenuItem::TextWindowToFile, MenuItem::CollectAssembly, MenuItem::ToggleReadOnly}},
+      {Qt::Key_D, wmDemo, {MenuItem::LoadTextFileToBuffer, MenuItem::BufferToTextWindow, MenuItem::TextWindowToFile, MenuItem::CollectAssembly, MenuItem::ExportPng}, {MenuItem::NewSheet, MenuItem::SaveCopy, MenuItem::SaveCopyAs, MenuItem::ToggleReadOnly}},
+      {Qt::Key_G, wmFull, {MenuItem::NewSheet, MenuItem::SaveCopy, MenuItem::SaveCopyAs, MenuItem::ToggleReadOnly, MenuItem::LoadTextFileToBuffer, MenuItem::BufferToTextWindow, MenuItem::TextWindowToFile, MenuItem::CollectAssembly}, {}},
   };
   const Case edit[] = {
-      {Qt::Key_U, wmStudy, {"GrTip", "M35", "M35T", "M37"}, {"M31", "M32", "M32A", "M32B", "M32C", "New39"}},
-      {Qt::Key_D, wmDemo, {"M32", "M32A", "M32B", "M32C", "New39"}, {"M31"}},
-      {Qt::Key_G, wmFull, {"M31", "M32", "M32A", "M32B", "M32C", "New39"}, {}},
+      {Qt::Key_U, wmStudy, {MenuItem::ToggleDrawingStyle, MenuItem::FindInField, MenuItem::FindInTextWindow, MenuItem::ChooseFont}, {MenuItem::ToggleEditing, MenuItem::ToggleNotes, MenuItem::ToggleAssemblyLine, MenuItem::ToggleMarkEditing, MenuItem::ToggleIdentOrNumber, MenuItem::ClearMarks}},
+      {Qt::Key_D, wmDemo, {MenuItem::ToggleNotes, MenuItem::ToggleAssemblyLine, MenuItem::ToggleMarkEditing, MenuItem::ToggleIdentOrNumber, MenuItem::ClearMarks}, {MenuItem::ToggleEditing}},
+      {Qt::Key_G, wmFull, {MenuItem::ToggleEditing, MenuItem::ToggleNotes, MenuItem::ToggleAssemblyLine, MenuItem::ToggleMarkEditing, MenuItem::ToggleIdentOrNumber, MenuItem::ClearMarks}, {}},
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(KeyboardHook(*t, memo, cases[i].key, true));
     EXPECT_EQ(t->WorkMode, cases[i].mode);
     const MenuState f = FileMenuState(*t), e = EditMenuState(*t);
-    for (const char* n : cases[i].shown) EXPECT_TRUE(Shown(f, n)) << n;
-    for (const char* n : cases[i].hidden) EXPECT_FALSE(Shown(f, n)) << n;
-    for (const char* n : edit[i].shown) EXPECT_TRUE(Shown(e, n)) << n;
-    for (const char* n : edit[i].hidden) EXPECT_FALSE(Shown(e, n)) << n;
+    for (MenuItem n : cases[i].shown) EXPECT_TRUE(Shown(f, n)) << MenuItemName(n).toStdString();
+    for (MenuItem n : cases[i].hidden) EXPECT_FALSE(Shown(f, n)) << MenuItemName(n).toStdString();
+    for (MenuItem n : edit[i].shown) EXPECT_TRUE(Shown(e, n)) << MenuItemName(n).toStdString();
+    for (MenuItem n : edit[i].hidden) EXPECT_FALSE(Shown(e, n)) << MenuItemName(n).toStdString();
   }
 }
 
@@ -59,10 +59,10 @@ TEST(WorkModeTest, StudyTicksEditingAndDropsNotes) {
   EXPECT_EQ(t.host.repaints, 1);
   SetWorkMode(*t, memo, QLatin1Char('e'));
   EXPECT_EQ(t->WorkMode, wmFull);
-  EXPECT_EQ(FileMenuState(*t).items.at("M34").caption,
+  EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::CollectAssembly).caption,
             QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
   SetWorkMode(*t, memo, QLatin1Char('D'));
-  EXPECT_EQ(FileMenuState(*t).items.at("M34").caption, QStringLiteral("Сборка текста: собрать"));
+  EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::CollectAssembly).caption, QStringLiteral("Сборка текста: собрать"));
 }
 
 TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
@@ -79,40 +79,40 @@ TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
 TEST(MenuRulesTest, EnableRules) {
   TestEditor t;
   MenuState f = FileMenuState(*t);
-  EXPECT_FALSE(Enabled(f, "M12"));  // "Изменение" unticked
-  EXPECT_FALSE(Enabled(f, "M15"));
-  EXPECT_FALSE(Enabled(f, "M17"));
-  EXPECT_FALSE(Enabled(f, "M19"));
+  EXPECT_FALSE(Enabled(f, MenuItem::NewSheet));  // "Изменение" unticked
+  EXPECT_FALSE(Enabled(f, MenuItem::SaveCopyAs));
+  EXPECT_FALSE(Enabled(f, MenuItem::ExportPng));
+  EXPECT_FALSE(Enabled(f, MenuItem::TextWindowToFile));
   t->TextWindowVisible = true;
-  EXPECT_TRUE(Enabled(FileMenuState(*t), "M19"));
-  EXPECT_EQ(f.items.at("M1F").caption, QStringLiteral("Буфер-текст в окно"));
+  EXPECT_TRUE(Enabled(FileMenuState(*t), MenuItem::TextWindowToFile));
+  EXPECT_EQ(f.items.at(MenuItem::BufferToTextWindow).caption, QStringLiteral("Буфер-текст в окно"));
   t->TextBufferIsFile = true;
-  EXPECT_EQ(FileMenuState(*t).items.at("M1F").caption, QStringLiteral("Буфер-файл в окно"));
+  EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::BufferToTextWindow).caption, QStringLiteral("Буфер-файл в окно"));
   t.NewSheet();
   t->SelKind = selSheet;
   t->EditAllowed = true;
   f = FileMenuState(*t);
-  EXPECT_TRUE(Enabled(f, "M15"));
-  EXPECT_FALSE(Enabled(f, "M14"));  // the sheet has no file yet
-  EXPECT_FALSE(Enabled(f, "M34"));
+  EXPECT_TRUE(Enabled(f, MenuItem::SaveCopyAs));
+  EXPECT_FALSE(Enabled(f, MenuItem::SaveCopy));  // the sheet has no file yet
+  EXPECT_FALSE(Enabled(f, MenuItem::CollectAssembly));
   t->PendingPick = pickBranchForAddress;
-  EXPECT_FALSE(Enabled(FileMenuState(*t), "M1"));
-  EXPECT_FALSE(Enabled(EditMenuState(*t), "M3"));
-  EXPECT_FALSE(Enabled(CopyMenuState(*t), "M4"));
+  EXPECT_FALSE(Enabled(FileMenuState(*t), MenuItem::FileMenu));
+  EXPECT_FALSE(Enabled(EditMenuState(*t), MenuItem::EditMenu));
+  EXPECT_FALSE(Enabled(CopyMenuState(*t), MenuItem::CopyMenu));
   t->PendingPick = pickNone;
   MenuState e = EditMenuState(*t);
-  EXPECT_EQ(e.items.at("M35").caption, QStringLiteral("Найти в поле графики"));
-  EXPECT_FALSE(Enabled(e, "New39"));
+  EXPECT_EQ(e.items.at(MenuItem::FindInField).caption, QStringLiteral("Найти в поле графики"));
+  EXPECT_FALSE(Enabled(e, MenuItem::ClearMarks));
   t->MarksChecked = true;
   t->NotesChecked = true;
   e = EditMenuState(*t);
-  EXPECT_TRUE(Enabled(e, "New39"));
-  EXPECT_TRUE(e.items.at("M32B").checked);
-  EXPECT_EQ(e.items.at("M35").caption, QStringLiteral("Найти в поле графики и в тексте примечаний"));
+  EXPECT_TRUE(Enabled(e, MenuItem::ClearMarks));
+  EXPECT_TRUE(e.items.at(MenuItem::ToggleMarkEditing).checked);
+  EXPECT_EQ(e.items.at(MenuItem::FindInField).caption, QStringLiteral("Найти в поле графики и в тексте примечаний"));
   t->LastCopy = 3;
   t->CurrentCopy = 4;
-  EXPECT_FALSE(Enabled(CopyMenuState(*t), "M2"));
+  EXPECT_FALSE(Enabled(CopyMenuState(*t), MenuItem::CopyToTop));
   t->CurrentCopy = 3;
-  EXPECT_TRUE(Enabled(CopyMenuState(*t), "M2"));
+  EXPECT_TRUE(Enabled(CopyMenuState(*t), MenuItem::CopyToTop));
   EXPECT_EQ(WorkModeName(wmDemo), QStringLiteral("Демонстрация"));
 }

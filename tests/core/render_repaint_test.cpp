@@ -263,28 +263,28 @@ TEST(MenuState, RulesOfTheMainMenu) {
   MenuState m = UpdateMenuState(ed);
   EXPECT_TRUE(ed.EditAllowed);
   EXPECT_TRUE(m.contextMenu);
-  EXPECT_TRUE(m.items["M14"].enabled);
-  EXPECT_TRUE(m.items["M17"].enabled);
-  EXPECT_TRUE(m.items["M4L"].enabled);
-  EXPECT_FALSE(m.items["M16"].checked);
-  EXPECT_FALSE(m.items["M5L"].enabled);  // no icon selected
-  EXPECT_EQ(m.items["M35"].caption, QStringLiteral("Найти в поле графики"));
-  EXPECT_EQ(m.items["M1F"].caption, QStringLiteral("Буфер-текст в окно"));
+  EXPECT_TRUE(m.items[MenuItem::SaveCopy].enabled);
+  EXPECT_TRUE(m.items[MenuItem::ExportPng].enabled);
+  EXPECT_TRUE(m.items[MenuItem::EarlierCopy].enabled);
+  EXPECT_FALSE(m.items[MenuItem::ToggleReadOnly].checked);
+  EXPECT_FALSE(m.items[MenuItem::NarrowIcon].enabled);  // no icon selected
+  EXPECT_EQ(m.items[MenuItem::FindInField].caption, QStringLiteral("Найти в поле графики"));
+  EXPECT_EQ(m.items[MenuItem::BufferToTextWindow].caption, QStringLiteral("Буфер-текст в окно"));
 
   // An older copy: no editing, no context menu.
   ed.CurrentCopy = 2;
   m = UpdateMenuState(ed);
   EXPECT_FALSE(ed.EditAllowed);
   EXPECT_FALSE(m.contextMenu);
-  EXPECT_FALSE(m.items["M14"].enabled);
+  EXPECT_FALSE(m.items[MenuItem::SaveCopy].enabled);
 
   // A pending pick locks the menus and copy navigation.
   ed.CurrentCopy = 3;
   ed.PendingPick = 1;
   m = UpdateMenuState(ed);
-  EXPECT_FALSE(m.items["M1"].enabled);
-  EXPECT_FALSE(m.items["M4L"].enabled);
-  EXPECT_FALSE(m.items["M4R"].enabled);
+  EXPECT_FALSE(m.items[MenuItem::FileMenu].enabled);
+  EXPECT_FALSE(m.items[MenuItem::EarlierCopy].enabled);
+  EXPECT_FALSE(m.items[MenuItem::LaterCopy].enabled);
   EXPECT_FALSE(m.contextMenu);
   ed.PendingPick = 0;
 
@@ -297,12 +297,12 @@ TEST(MenuState, RulesOfTheMainMenu) {
     ed.SelKind = selIcon;
     ed.SelIcon = d.Make(r.kind, 100, 100);
     m = UpdateMenuState(ed);
-    EXPECT_EQ(m.items["M5L"].enabled, r.narrow) << int(r.kind);
-    EXPECT_EQ(m.items["M5R"].enabled, r.narrow) << int(r.kind);
-    EXPECT_EQ(m.items["M5LL"].enabled, r.shift) << int(r.kind);
+    EXPECT_EQ(m.items[MenuItem::NarrowIcon].enabled, r.narrow) << int(r.kind);
+    EXPECT_EQ(m.items[MenuItem::WidenIcon].enabled, r.narrow) << int(r.kind);
+    EXPECT_EQ(m.items[MenuItem::ShiftIconLeft].enabled, r.shift) << int(r.kind);
   }
   ed.SelIcon = d.Make(ikTextAssembly, 0, 0);
-  EXPECT_TRUE(UpdateMenuState(ed).items["M34"].enabled);
+  EXPECT_TRUE(UpdateMenuState(ed).items[MenuItem::CollectAssembly].enabled);
 
   // Items shown per working mode.
   struct ModeRow {
@@ -314,27 +314,27 @@ TEST(MenuState, RulesOfTheMainMenu) {
   for (const ModeRow& r : modes) {
     ed.WorkMode = r.mode;
     m = UpdateMenuState(ed);
-    EXPECT_EQ(m.items["M12"].visible, r.m12) << int(r.mode);
-    EXPECT_EQ(m.items["M14"].visible, r.m14) << int(r.mode);
-    EXPECT_EQ(m.items["M16"].visible, r.m16) << int(r.mode);
-    EXPECT_EQ(m.items["M18"].visible, r.m18) << int(r.mode);
-    EXPECT_EQ(m.items["M31"].visible, r.m31) << int(r.mode);
-    EXPECT_EQ(m.items["M32"].visible, r.m32) << int(r.mode);
-    EXPECT_EQ(m.items["M5L"].visible, r.m5l) << int(r.mode);
+    EXPECT_EQ(m.items[MenuItem::NewSheet].visible, r.m12) << int(r.mode);
+    EXPECT_EQ(m.items[MenuItem::SaveCopy].visible, r.m14) << int(r.mode);
+    EXPECT_EQ(m.items[MenuItem::ToggleReadOnly].visible, r.m16) << int(r.mode);
+    EXPECT_EQ(m.items[MenuItem::LoadTextFileToBuffer].visible, r.m18) << int(r.mode);
+    EXPECT_EQ(m.items[MenuItem::ToggleEditing].visible, r.m31) << int(r.mode);
+    EXPECT_EQ(m.items[MenuItem::ToggleNotes].visible, r.m32) << int(r.mode);
+    EXPECT_EQ(m.items[MenuItem::NarrowIcon].visible, r.m5l) << int(r.mode);
   }
-  EXPECT_EQ(UpdateMenuState(ed).items["M34"].caption, QStringLiteral("Сборка текста: собрать"));
+  EXPECT_EQ(UpdateMenuState(ed).items[MenuItem::CollectAssembly].caption, QStringLiteral("Сборка текста: собрать"));
 
   // A read-only sheet file is ticked.
   QFile::setPermissions(file, QFileDevice::ReadOwner);
   ed.WorkMode = wmFull;
-  EXPECT_TRUE(UpdateMenuState(ed).items["M16"].checked);
+  EXPECT_TRUE(UpdateMenuState(ed).items[MenuItem::ToggleReadOnly].checked);
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
   // No sheet: export and the search are off.
   ed.SelKind = selNone;
   m = UpdateMenuState(ed);
-  EXPECT_FALSE(m.items["M17"].enabled);
-  EXPECT_FALSE(m.items["M35"].enabled);
+  EXPECT_FALSE(m.items[MenuItem::ExportPng].enabled);
+  EXPECT_FALSE(m.items[MenuItem::FindInField].enabled);
   EXPECT_FALSE(m.contextMenu);
 }
 

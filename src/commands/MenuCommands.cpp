@@ -1,0 +1,86 @@
+#include "commands/MenuCommands.h"
+
+#include <map>
+
+#include "commands/Insertion.h"
+#include "commands/SheetCommands.h"
+#include "commands/SizingCommands.h"
+#include "commands/StyleCommands.h"
+#include "commands/Templates.h"
+#include "commands/TextWindow.h"
+#include "commands/ViewToggles.h"
+#include "draw/ImageExport.h"
+
+namespace vlm {
+
+namespace {
+
+using Command = void (*)(Editor&, TextWindowView&);
+
+const std::map<MenuItem, Command>& Commands() {
+  static const std::map<MenuItem, Command> table = [] {
+    std::map<MenuItem, Command> t = {
+        // "Файл"
+        {MenuItem::NewSheet, [](Editor& ed, TextWindowView&) { NewSheet(ed); }},
+        {MenuItem::OpenSheet, [](Editor& ed, TextWindowView&) { OpenSheet(ed); }},
+        {MenuItem::SaveCopy, [](Editor& ed, TextWindowView&) { SaveCopy(ed); }},
+        {MenuItem::SaveCopyAs, [](Editor& ed, TextWindowView&) { SaveCopyAs(ed); }},
+        {MenuItem::ToggleReadOnly, [](Editor& ed, TextWindowView&) { ToggleReadOnly(ed, SheetFileReadOnly(ed)); }},
+        {MenuItem::ExportPng, [](Editor& ed, TextWindowView&) { ExportFieldPng(ed); }},
+        // "Правка"
+        {MenuItem::ToggleEditing, [](Editor& ed, TextWindowView&) { ToggleEditing(ed); }},
+        {MenuItem::ToggleMarkEditing, [](Editor& ed, TextWindowView&) { ToggleMarkEditing(ed); }},
+        {MenuItem::ToggleDrawingStyle, [](Editor& ed, TextWindowView&) { ToggleDrawingStyle(ed); }},
+        {MenuItem::ToggleIdentOrNumber, [](Editor& ed, TextWindowView&) { ToggleIdentOrNumber(ed); }},
+        {MenuItem::ToggleNotes, [](Editor& ed, TextWindowView&) { ToggleNotes(ed); }},
+        {MenuItem::ToggleAssemblyLine, [](Editor& ed, TextWindowView&) { ToggleAssemblyLine(ed); }},
+        {MenuItem::ClearMarks, [](Editor& ed, TextWindowView&) { ClearMarks(ed); }},
+        {MenuItem::DefaultFont,
+         [](Editor& ed, TextWindowView& memo) { ApplyFont(ed, true, QFont(), memo.HasFocus()); }},
+        // Copies
+        {MenuItem::EarlierCopy, [](Editor& ed, TextWindowView&) { EarlierCopy(ed); }},
+        {MenuItem::LaterCopy, [](Editor& ed, TextWindowView&) { LaterCopy(ed); }},
+        {MenuItem::GoToCopy, [](Editor& ed, TextWindowView& memo) { ListCopiesToGo(ed, memo); }},
+        {MenuItem::CopyToTop, [](Editor& ed, TextWindowView&) { CopyToTop(ed); }},
+        {MenuItem::DeleteCopy, [](Editor& ed, TextWindowView&) { DeleteCurrentCopy(ed); }},
+        {MenuItem::DeleteCopies, [](Editor& ed, TextWindowView& memo) { ListCopiesToDelete(ed, memo); }},
+        {MenuItem::DeletePastCopies, [](Editor& ed, TextWindowView&) { DeletePastCopies(ed); }},
+        // Icon sizes
+        {MenuItem::NarrowIcon, [](Editor& ed, TextWindowView&) { NarrowIcon(ed); }},
+        {MenuItem::WidenIcon, [](Editor& ed, TextWindowView&) { WidenIcon(ed); }},
+        {MenuItem::ShiftIconLeft, [](Editor& ed, TextWindowView&) { ShiftIconLeft(ed); }},
+        {MenuItem::ShiftIconRight, [](Editor& ed, TextWindowView&) { ShiftIconRight(ed); }},
+        // The context menu
+        {MenuItem::InsertPrimitive, [](Editor& ed, TextWindowView&) { InsertScheme(ed, MenuItem::InsertPrimitive); }},
+        {MenuItem::InsertSilhouette,
+         [](Editor& ed, TextWindowView&) { InsertScheme(ed, MenuItem::InsertSilhouette); }},
+        {MenuItem::InsertGnome, [](Editor& ed, TextWindowView&) { InsertScheme(ed, MenuItem::InsertGnome); }},
+        {MenuItem::DeleteScheme, [](Editor& ed, TextWindowView&) { DeleteScheme(ed); }},
+        {MenuItem::ToggleSchemeFrame, [](Editor& ed, TextWindowView&) { ToggleSchemeFrame(ed); }},
+        {MenuItem::ToggleTextFrame, [](Editor& ed, TextWindowView&) { ToggleTextFrame(ed); }},
+    };
+    return t;
+  }();
+  return table;
+}
+
+bool IsInsertionItem(MenuItem item) { return MenuParent(item) == MenuItem::InsertMenu; }
+
+}  // namespace
+
+bool HasMenuCommand(MenuItem item) {
+  if (IsInsertionItem(item)) return FindMenuEntry(item)->shape == MenuShape::Command;
+  return Commands().count(item) > 0;
+}
+
+bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item) {
+  if (!HasMenuCommand(item)) return false;
+  if (IsInsertionItem(item)) {
+    InsertAtEntryPoint(ed, item);
+    return true;
+  }
+  Commands().at(item)(ed, memo);
+  return true;
+}
+
+}  // namespace vlm

@@ -1,0 +1,19 @@
+#pragma once
+// The commands behind the menu items, one table for the window and for
+// scripts: each item that runs a command of the core maps to it here.
+#include "draw/MenuItems.h"
+#include "model/Editor.h"
+
+namespace vlm {
+
+class TextWindowView;
+
+// True when the item runs a command of the core. Submenus, separators, the
+// items whose command needs the window itself (the font dialog, help, exit)
+// and the items whose commands are not there yet have none.
+bool HasMenuCommand(MenuItem item);
+// Runs the item's command against the editor state. False (nothing done) when
+// the item has no command here.
+bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item);
+
+}  // namespace vlm

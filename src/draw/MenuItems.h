@@ -1,0 +1,146 @@
+#pragma once
+// Every item of the main menu and of the graphics field's context menu: one
+// enumerator each, and one table (MenuEntries) with the captions, the menu
+// each item stands in and its shape, in display order. The window builds both
+// menus from the table; the rules that show, enable and tick items key their
+// states by the enumerators.
+#include <QString>
+#include <vector>
+
+namespace vlm {
+
+enum class MenuItem : int {
+  None,
+  // The two roots: the window's menu bar and the field's context menu.
+  MenuBar,
+  FieldMenu,
+  // "Файл"
+  FileMenu,
+  NewSheet,
+  OpenSheet,
+  SaveCopy,
+  SaveCopyAs,
+  ToggleReadOnly,
+  LoadTextFileToBuffer,
+  BufferToTextWindow,
+  ExportPng,
+  TextWindowToFile,
+  CollectAssembly,
+  Exit,
+  // "Правка"
+  EditMenu,
+  ToggleEditing,
+  ToggleMarkEditing,
+  ToggleDrawingStyle,
+  ToggleIdentOrNumber,
+  ToggleNotes,
+  ToggleAssemblyLine,
+  FindInField,
+  FindInTextWindow,
+  ClearMarks,
+  ChooseFont,
+  DefaultFont,
+  // Copies and icon sizes on the menu bar
+  EarlierCopy,
+  CopyMenu,
+  GoToCopy,
+  CopyToTop,
+  DeleteCopy,
+  DeleteCopies,
+  DeletePastCopies,
+  LaterCopy,
+  NarrowIcon,
+  WidenIcon,
+  ShiftIconLeft,
+  ShiftIconRight,
+  Help,
+  // "Точка ввода: вставить"
+  InsertMenu,
+  InsertComment,
+  InsertAction,
+  InsertInsertion,
+  InsertShelf,
+  InsertInput,
+  InsertOutput,
+  InsertGnomeComment,
+  InsertMemory,
+  InsertFramedText,
+  InsertUnframedText,
+  InsertTextAssembly,
+  InsertSeparatorBranching,
+  InsertFork,
+  InsertSwitch,
+  InsertLoop,
+  InsertSwitchingLoop,
+  InsertForLoop,
+  InsertSeparatorRealTime,
+  InsertParallelProcess,
+  InsertTimerStart,
+  InsertPause,
+  InsertWaitLoop,
+  InsertPeriod,
+  // "Икона: присоединить"
+  AttachMenu,
+  AddCaseRight,
+  AddBranchRight,
+  AddBranchEntry,
+  AttachParameters,
+  AttachLeftComment,
+  AttachRightComment,
+  AttachTimerSync,
+  // "Операция"
+  OperationMenu,
+  SwapQuestionExits,
+  SwapForkExits,
+  ToggleActionInsertion,
+  ToggleProcedureFunction,
+  ChooseAddressBranch,
+  SwapBranchRight,
+  ReplantLiana,
+  GroundLiana,
+  OperationSeparator,
+  ToggleTextFrame,
+  EditAssemblyLine,
+  // The context menu's own items
+  InsertPrimitive,
+  InsertSilhouette,
+  InsertGnome,
+  SchemeSeparator,
+  Refresh,
+  ToggleSchemeFrame,
+  DeletionSeparator,
+  DeleteScheme,
+  CutScheme,
+  CopyScheme,
+  PasteScheme,
+  DeleteIcon,
+  DeleteQuestionAndBottomExit,
+  CutBlock,
+  CopyBlock,
+  PasteBlock,
+  Count
+};
+
+enum class MenuShape { Command, Checkable, Submenu, Separator };
+
+struct MenuEntry {
+  MenuItem item;
+  const char* name;     // the enumerator's name (the object name in the window)
+  MenuItem parent;      // the submenu or root it stands in
+  MenuShape shape;
+  const char* caption;  // empty for a separator
+  const char* hint;     // tool tip, or nullptr
+};
+
+// Both menus in display order: every submenu before its items.
+const std::vector<MenuEntry>& MenuEntries();
+// The entry of the item; nullptr for None, the roots and Count.
+const MenuEntry* FindMenuEntry(MenuItem item);
+// The enumerator's name ("NewSheet"); empty for an item without an entry.
+QString MenuItemName(MenuItem item);
+// The menu or root the item stands in; None for an item without an entry.
+MenuItem MenuParent(MenuItem item);
+// The items standing directly in `menu`, in display order.
+std::vector<MenuItem> MenuChildren(MenuItem menu);
+
+}  // namespace vlm
