@@ -1,7 +1,7 @@
 #pragma once
-// The main menu's rules: which items the opening handlers of "Файл" (FileMenuState),
-// "Правка" (EditMenuState) and "Копия" (CopyMenuState) show, enable, tick and caption; the working
-// modes; the application-wide keyboard hook.
+// The main menu's rules: which items the menus "Файл", "Правка" and "Копия"
+// show, enable, tick and caption as they open; the working modes; the
+// application-wide keyboard hook.
 #include <QChar>
 
 #include "model/Editor.h"
@@ -11,7 +11,7 @@ namespace vlm {
 
 class TextWindowView;
 
-// The opening handlers of "Файл" (FileMenuState), "Правка" (EditMenuState) and "Копия" (CopyMenuState): the
+// The opening handlers of "Файл", "Правка" and "Копия": the
 // state of the menu and its items, by the rules every repaint applies too.
 MenuState FileMenuState(Editor& ed);
 MenuState EditMenuState(Editor& ed);

@@ -16,8 +16,8 @@ void ToggleDrawingStyle(Editor& ed);
 // sheet is laid out and the change committed (" Установлен шрифт"). False when
 // editing is not allowed (nothing changes).
 bool ChangeGraphicsFont(Editor& ed, const QFont& font);
-// The handler of "Установить шрифт ..." (M37, with the font the dialog gave)
-// and "Установить шрифт по умолчанию" (M38, `useDefault`: DefaultFont). With
+// The handler of "Установить шрифт ..." (with the font the dialog gave) and
+// "Установить шрифт по умолчанию" (`useDefault`: DefaultFont). With
 // the text window focused the font becomes the text window's; otherwise it is
 // the graphics font.
 void ApplyFont(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused);
