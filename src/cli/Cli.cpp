@@ -255,6 +255,18 @@ int RunCliCommand(const CliOptions& o) {
   return 0;
 }
 
+namespace {
+
+QtMessageHandler g_qtDefaultHandler = nullptr;
+
+void DropQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    if (g_qtDefaultHandler) g_qtDefaultHandler(type, context, text);
+  }
+}
+
+}  // namespace
+
 int RunCli(int argc, char** argv, bool* handled) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
@@ -266,6 +278,9 @@ int RunCli(int argc, char** argv, bool* handled) {
     Fail(o.error + QStringLiteral("\nTry 'velmor --help'."));
     return 2;
   }
+  // Only our own messages reach stderr: Qt's notes about the desktop session
+  // (no runtime folder, no display ...) mean nothing to a headless run.
+  g_qtDefaultHandler = qInstallMessageHandler(DropQtNotes);
   std::unique_ptr<QGuiApplication> app;
   int qtArgc = 1;  // the options are ours; Qt sees only the program name
   if (!QCoreApplication::instance()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/Finish.h"
+#include "commands/Shapes.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
 #include "geometry/Layout.h"
@@ -46,134 +47,72 @@ bool EntrySelected(const Editor& ed) {
   return false;
 }
 
-// The icons of an atom, created at the insertion point in the order given.
-struct Maker {
-  Editor& ed;
-  Scheme* s;
-  int x, y;
-  Icon* operator()(uint8_t kind) const { return CreateIcon(ed, kind, x, y, s); }
+// The atoms that splice in more than one icon. Each hangs between the icon
+// above the entry point (A) and its old lower neighbour (B); new icons are
+// named by their place in the list of kinds.
+struct AtomShape {
+  MenuItem item;
+  const char* message;
+  Shape shape;
+  int selected;   // the new icon selected afterwards
+  int loopEntry;  // the node that marks a loop's entry, -1 for none
 };
 
-// Builds the atom below e (old lower neighbour d); returns the icon to select
-// and fills the message. nullptr for an unknown item.
-Icon* BuildAtom(MenuItem item, const Maker& make, Icon* e, Icon* d, QString* message) {
-  const auto atom = [message](const char* name) {
-    *message = QStringLiteral("Вставлен атом \"") + QString::fromUtf8(name) + QLatin1Char('"');
+constexpr int A = kAbove, B = kBelow;
+
+const std::vector<AtomShape>& Atoms() {
+  static const std::vector<AtomShape> atoms = {
+      // Question 0 with the right lane 1-2 joining again at node 3.
+      {MenuItem::InsertFork, "Вставлен атом \"Развилка\"",
+       {{ikQuestion, ikNode, ikNode, ikNode},
+        {{A, dDown, 0}, {0, dRight, 1}, {1, dDown, 2}, {2, dLeft, 3}, {0, dDown, 3}, {3, dDown, B}}},
+       0, -1},
+      // Loop entry 0, return line 1-2 coming back to Question 3.
+      {MenuItem::InsertLoop, "Вставлен атом \"Обычный цикл\"",
+       {{ikNode, ikNode, ikNode, ikQuestion},
+        {{A, dDown, 0}, {0, dRight, 1}, {1, dDown, 2}, {2, dLeft, 3}, {0, dDown, 3}, {3, dDown, B}}},
+       3, 0},
+      // The same loop with a Period 1 on its return line.
+      {MenuItem::InsertWaitLoop, "Вставлен атом \"Цикл ЖДАТЬ\" с иконой \"Период\"",
+       {{ikNode, ikPeriod, ikNode, ikNode, ikQuestion},
+        {{A, dDown, 0}, {0, dRight, 1}, {1, dRight, 2}, {2, dDown, 3}, {3, dLeft, 4}, {0, dDown, 4}, {4, dDown, B}}},
+       4, 0},
+      // Choice 0; two Cases 3 and 4 under the bar 1-2, joining at 5-6.
+      {MenuItem::InsertSwitch, "Вставлен атом \"Переключатель\"",
+       {{ikChoice, ikNode, ikNode, ikCase, ikCase, ikNode, ikNode},
+        {{A, dDown, 0}, {0, dDown, 1}, {1, dDown, 3}, {3, dDown, 5}, {1, dRight, 2}, {2, dDown, 4}, {4, dDown, 6},
+         {6, dLeft, 5}, {5, dDown, B}}},
+       0, -1},
+      // Loop entry 0 above Choice 1; Case 3 leaves the loop, Case 5 returns
+      // through 6-7-8 to the entry.
+      {MenuItem::InsertSwitchingLoop, "Вставлен атом \"Переключающий цикл\"",
+       {{ikNode, ikChoice, ikNode, ikCase, ikNode, ikCase, ikNode, ikNode, ikNode},
+        {{A, dDown, 0}, {0, dDown, 1}, {1, dDown, 2}, {2, dDown, 3}, {2, dRight, 4}, {4, dDown, 5}, {5, dDown, 6},
+         {6, dRight, 7}, {7, dUp, 8}, {8, dLeft, 0}, {3, dDown, B}}},
+       1, 0},
+      {MenuItem::InsertForLoop, "Вставлен атом \"Цикл ДЛЯ\"",
+       {{ikForBegin, ikForEnd}, {{A, dDown, 0}, {0, dDown, 1}, {1, dDown, B}}}, 0, -1},
+      // Pointer 0 on the line with its Mnemo 1 to the right.
+      {MenuItem::InsertMemory, "Вставлен атом \"Запоминатель\"",
+       {{ikPointer, ikMnemo}, {{A, dDown, 0}, {0, dRight, 1}, {0, dDown, B}}}, 0, -1},
   };
-  if (item == MenuItem::InsertFork) {  // fork
-    Icon* q = make(ikQuestion);
-    Icon* r1 = make(ikNode);
-    Icon* r2 = make(ikNode);
-    Icon* m = make(ikNode);
-    LinkIcons(e, dDown, q);
-    LinkIcons(q, dRight, r1);
-    LinkIcons(r1, dDown, r2);
-    LinkIcons(r2, dLeft, m);
-    LinkIcons(q, dDown, m);
-    LinkIcons(m, dDown, d);
-    atom("Развилка");
-    return q;
-  }
-  if (item == MenuItem::InsertLoop) {  // ordinary loop
-    Icon* l = make(ikNode);
-    Icon* r1 = make(ikNode);
-    Icon* r2 = make(ikNode);
-    Icon* q = make(ikQuestion);
-    LinkIcons(e, dDown, l);
-    LinkIcons(l, dRight, r1);
-    LinkIcons(r1, dDown, r2);
-    LinkIcons(r2, dLeft, q);
-    LinkIcons(l, dDown, q);
-    LinkIcons(q, dDown, d);
-    l->LoopMark = true;
-    atom("Обычный цикл");
-    return q;
-  }
-  if (item == MenuItem::InsertWaitLoop) {  // wait loop
-    Icon* l = make(ikNode);
-    Icon* p = make(ikPeriod);
-    Icon* r1 = make(ikNode);
-    Icon* r2 = make(ikNode);
-    Icon* q = make(ikQuestion);
-    LinkIcons(e, dDown, l);
-    LinkIcons(l, dRight, p);
-    LinkIcons(p, dRight, r1);
-    LinkIcons(r1, dDown, r2);
-    LinkIcons(r2, dLeft, q);
-    LinkIcons(l, dDown, q);
-    LinkIcons(q, dDown, d);
-    l->LoopMark = true;
-    *message = QStringLiteral("Вставлен атом \"Цикл ЖДАТЬ\" с иконой \"Период\"");
-    return q;
-  }
-  if (item == MenuItem::InsertSwitch) {  // switch
-    Icon* c = make(ikChoice);
-    Icon* u1 = make(ikNode);
-    Icon* u2 = make(ikNode);
-    Icon* v1 = make(ikCase);
-    Icon* v2 = make(ikCase);
-    Icon* w1 = make(ikNode);
-    Icon* w2 = make(ikNode);
-    LinkIcons(e, dDown, c);
-    LinkIcons(c, dDown, u1);
-    LinkIcons(u1, dDown, v1);
-    LinkIcons(v1, dDown, w1);
-    LinkIcons(u1, dRight, u2);
-    LinkIcons(u2, dDown, v2);
-    LinkIcons(v2, dDown, w2);
-    LinkIcons(w2, dLeft, w1);
-    LinkIcons(w1, dDown, d);
-    atom("Переключатель");
-    return c;
-  }
-  if (item == MenuItem::InsertSwitchingLoop) {  // switching loop
-    Icon* l = make(ikNode);
-    Icon* c = make(ikChoice);
-    Icon* u1 = make(ikNode);
-    Icon* v1 = make(ikCase);
-    Icon* u2 = make(ikNode);
-    Icon* v2 = make(ikCase);
-    Icon* w2 = make(ikNode);
-    Icon* k1 = make(ikNode);
-    Icon* k2 = make(ikNode);
-    LinkIcons(e, dDown, l);
-    LinkIcons(l, dDown, c);
-    LinkIcons(c, dDown, u1);
-    LinkIcons(u1, dDown, v1);
-    LinkIcons(u1, dRight, u2);
-    LinkIcons(u2, dDown, v2);
-    LinkIcons(v2, dDown, w2);
-    LinkIcons(w2, dRight, k1);
-    LinkIcons(k1, dUp, k2);
-    LinkIcons(k2, dLeft, l);
-    LinkIcons(v1, dDown, d);
-    l->LoopMark = true;
-    atom("Переключающий цикл");
-    return c;
-  }
-  if (item == MenuItem::InsertForLoop) {  // FOR loop
-    Icon* f1 = make(ikForBegin);
-    Icon* f2 = make(ikForEnd);
-    LinkIcons(e, dDown, f1);
-    LinkIcons(f1, dDown, f2);
-    LinkIcons(f2, dDown, d);
-    atom("Цикл ДЛЯ");
-    return f1;
-  }
-  if (item == MenuItem::InsertMemory) {  // memorizer
-    Icon* p = make(ikPointer);
-    Icon* m = make(ikMnemo);
-    LinkIcons(e, dDown, p);
-    LinkIcons(p, dRight, m);
-    LinkIcons(p, dDown, d);
-    atom("Запоминатель");
-    return p;
+  return atoms;
+}
+
+// Builds the atom below e (old lower neighbour d) at the insertion point;
+// returns the icon to select and fills the message. nullptr for an unknown item.
+Icon* BuildAtom(Editor& ed, Scheme* s, MenuItem item, Icon* e, Icon* d, QString* message) {
+  const int x = e->X, y = e->Y + 2;
+  for (const AtomShape& a : Atoms()) {
+    if (a.item != item) continue;
+    const std::vector<Icon*> icons = BuildShape(ed, s, x, y, a.shape, e, d);
+    if (a.loopEntry >= 0) icons[size_t(a.loopEntry)]->LoopMark = true;
+    *message = QString::fromUtf8(a.message);
+    return icons[size_t(a.selected)];
   }
   for (const SingleItem& si : kSingles) {
     if (item != si.item) continue;
-    Icon* i = make(si.kind);
-    LinkIcons(e, dDown, i);
-    LinkIcons(i, dDown, d);
+    Icon* i = BuildShape(ed, s, x, y, {{si.kind}, {{A, dDown, 0}, {0, dDown, B}}}, e, d)[0];
     *message = QStringLiteral("Вставлена икона \"") + IconKindName(si.kind) + QLatin1Char('"');
     return i;
   }
@@ -250,7 +189,7 @@ bool InsertAtEntryPoint(Editor& ed, MenuItem item) {
     selected = p;
     message = QStringLiteral(" Вставлена икона \"Период\"");
   } else {
-    selected = BuildAtom(item, Maker{ed, s, e->X, e->Y + 2}, e, d, &message);
+    selected = BuildAtom(ed, s, item, e, d, &message);
     if (!selected) return false;
   }
   ed.SelIcon = selected;

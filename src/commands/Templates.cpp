@@ -1,7 +1,7 @@
 #include "commands/Templates.h"
 
 #include "commands/Finish.h"
-#include "geometry/NewIcon.h"
+#include "commands/Shapes.h"
 #include "model/Ops.h"
 #include "geometry/Layout.h"
 #include "geometry/SchemeBounds.h"
@@ -12,46 +12,37 @@ namespace vlm {
 
 namespace {
 
-// Creates the template's icons in their file order and links them; returns the
-// head icon.
-Icon* BuildPrimitive(Editor& ed, Scheme* s, int x, int y) {
-  Icon* h = CreateIcon(ed, ikHeader, x, y, s);
-  Icon* e = CreateIcon(ed, ikEnd, x, y, s);
-  LinkIcons(h, dDown, e);
-  return h;
-}
+// The templates: their icons in file order, their links, and the head icon.
+struct Template {
+  uint8_t kind;
+  Shape shape;
+  int head;
+};
 
-Icon* BuildSilhouette(Editor& ed, Scheme* s, int x, int y) {
-  Icon* h = CreateIcon(ed, ikHeader, x, y, s);
-  Icon* t1 = CreateIcon(ed, ikNode, x, y, s);
-  Icon* b1 = CreateIcon(ed, ikBranch, x, y, s);
-  Icon* a1 = CreateIcon(ed, ikAddress, x, y, s);
-  Icon* n1 = CreateIcon(ed, ikNode, x, y, s);
-  Icon* n2 = CreateIcon(ed, ikNode, x, y, s);
-  Icon* n3 = CreateIcon(ed, ikNode, x, y, s);
-  Icon* t2 = CreateIcon(ed, ikNode, x, y, s);
-  Icon* b2 = CreateIcon(ed, ikBranch, x, y, s);
-  Icon* e = CreateIcon(ed, ikEnd, x, y, s);
-  LinkIcons(h, dDown, t1);
-  LinkIcons(t1, dDown, b1);
-  LinkIcons(b1, dDown, a1);
-  LinkIcons(a1, dDown, n1);
-  LinkIcons(n1, dLeft, n2);
-  LinkIcons(n2, dUp, n3);
-  LinkIcons(n3, dRight, t1);
-  LinkIcons(t1, dRight, t2);
-  LinkIcons(t2, dDown, b2);
-  LinkIcons(b2, dDown, e);
-  return h;
-}
-
-Icon* BuildGnome(Editor& ed, Scheme* s, int x, int y) {
-  Icon* n1 = CreateIcon(ed, ikNode, x, y, s);
-  Icon* c = CreateIcon(ed, ikComment2, x, y, s);
-  Icon* n2 = CreateIcon(ed, ikNode, x, y, s);
-  LinkIcons(n1, dDown, c);
-  LinkIcons(c, dDown, n2);
-  return c;
+const std::vector<Template>& Templates() {
+  static const std::vector<Template> templates = {
+      // Header 0 over End 1.
+      {skPrimitive, {{ikHeader, ikEnd}, {{0, dDown, 1}}}, 0},
+      // Header 0 over the row of Branches from node 1: Branch 2 ends in
+      // Address 3, whose line climbs back 4-5-6 to the row; node 7 leads to
+      // the last Branch 8, ending in End 9.
+      {skSilhouette,
+       {{ikHeader, ikNode, ikBranch, ikAddress, ikNode, ikNode, ikNode, ikNode, ikBranch, ikEnd},
+        {{0, dDown, 1},
+         {1, dDown, 2},
+         {2, dDown, 3},
+         {3, dDown, 4},
+         {4, dLeft, 5},
+         {5, dUp, 6},
+         {6, dRight, 1},
+         {1, dRight, 7},
+         {7, dDown, 8},
+         {8, dDown, 9}}},
+       0},
+      // Comment 1 between two nodes.
+      {skGnome, {{ikNode, ikComment2, ikNode}, {{0, dDown, 1}, {1, dDown, 2}}}, 1},
+  };
+  return templates;
 }
 
 }  // namespace
@@ -66,11 +57,8 @@ Scheme* InsertScheme(Editor& ed, MenuItem item) {
   const int x = ed.ClickX, y = ed.ClickY;
   Scheme* s = CreateScheme(ed, kind);
   Icon* head = nullptr;
-  switch (kind) {
-    case skPrimitive: head = BuildPrimitive(ed, s, x, y); break;
-    case skSilhouette: head = BuildSilhouette(ed, s, x, y); break;
-    default: head = BuildGnome(ed, s, x, y); break;
-  }
+  for (const Template& t : Templates())
+    if (t.kind == kind) head = BuildShape(ed, s, x, y, t.shape)[size_t(t.head)];
   head->SchemeHead = true;
   ed.SelIcon = head;
   ed.SelKind = selIcon;

@@ -24,6 +24,7 @@ class TstCli : public QObject {
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program picks offscreen itself
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // Qt would complain of it on stderr
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELMOR_BINARY), args);
     Run r;
@@ -115,6 +116,7 @@ class TstCli : public QObject {
     const QString sheet = Copy(dir, "allkinds.vlm");
     Run r = Velmor({"--export-png", sheet, "--home", dir.path()});
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString());  // a headless run prints only its own messages
     QImage chertezh(dir.filePath("allkinds.png"));
     QVERIFY(!chertezh.isNull());
     QVERIFY(chertezh.width() >= 100);

@@ -215,7 +215,9 @@ TEST_P(LayoutEdges, UnsatisfiableLinksFailWithError3AndTheCopyIsReloaded) {
   ASSERT_EQ(ed.SchemeList.size(), 1u);
   EXPECT_EQ(ed.IconList.size(), icons);
   for (const auto& e : ed.IconList)
-    if (e->Id == id) EXPECT_EQ(e->Right, nullptr);
+    if (e->Id == id) {
+      EXPECT_EQ(e->Right, nullptr);
+    }
 }
 
 class SheetArrangement : public ::testing::Test {

@@ -43,7 +43,9 @@ TEST_P(LayoutRules, TemplatesAndAtomsKeepOneUnitGaps) {
     ASSERT_TRUE(Lay(s));
     Icon* q = FindIcon(ed, s, ikQuestion);
     Icon* got = InsertAtom(ed, q, Atom(a), /*right=*/a % 2 == 0);
-    if (Atom(a) == Atom::Period) ASSERT_NE(got, nullptr);  // the lane right of a loop's Question returns
+    if (Atom(a) == Atom::Period) {
+      ASSERT_NE(got, nullptr);  // the lane right of a loop's Question returns
+    }
     ASSERT_TRUE(Lay(s));
     EXPECT_EQ(CheckSpacing(ed, s), QString()) << DescribeScheme(ed, s).toStdString();
     EXPECT_EQ(s->BoundLeft, 100);
@@ -81,8 +83,9 @@ TEST_P(LayoutRules, SilhouetteWithBranchesCasesAndSideIcons) {
   EXPECT_EQ(CheckSpacing(ed, s), QString()) << DescribeScheme(ed, s).toStdString();
   // Addresses end one unit above the bottom line, whatever their texts.
   for (const auto& e : ed.IconList)
-    if (e->Owner == s && e->Kind == ikAddress && e->Down)
+    if (e->Owner == s && e->Kind == ikAddress && e->Down) {
       EXPECT_EQ(e->BoxBottom() + ed.UnitSize, e->Down->Y);
+    }
   EXPECT_EQ(s->BoundLeft, 50);
   EXPECT_EQ(s->BoundTop, 60);
 }

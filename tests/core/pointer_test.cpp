@@ -151,9 +151,15 @@ TEST(HandleClickTest, HitTestsInOrder) {
     p.Click(at.x(), at.y());
     EXPECT_EQ(p.t->SelKind, c.selKind);
     EXPECT_EQ(p.t->SelPart, c.selPart);
-    if (c.status0) EXPECT_EQ(p.t.host.status[0], QString::fromUtf8(c.status0));
-    if (c.icon) EXPECT_EQ(p.t->SelIcon, c.icon(p));
-    if (c.selKind == selScheme) EXPECT_EQ(p.t->SelScheme, p.s);
+    if (c.status0) {
+      EXPECT_EQ(p.t.host.status[0], QString::fromUtf8(c.status0));
+    }
+    if (c.icon) {
+      EXPECT_EQ(p.t->SelIcon, c.icon(p));
+    }
+    if (c.selKind == selScheme) {
+      EXPECT_EQ(p.t->SelScheme, p.s);
+    }
     EXPECT_GE(p.t.host.repaints, 1);
   }
 }

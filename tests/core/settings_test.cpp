@@ -211,7 +211,9 @@ TEST(Settings, IntegerForms) {
   for (const Row& r : rows) {
     int32_t v = 0;
     EXPECT_EQ(ParseIniInteger(QString::fromUtf8(r.text), &v), r.ok) << r.text;
-    if (r.ok) EXPECT_EQ(v, r.value) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(v, r.value) << r.text;
+    }
   }
 }
 
