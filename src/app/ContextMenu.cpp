@@ -5,6 +5,17 @@
 
 namespace vlm {
 
+namespace {
+
+// Keys the graphics field answers with these items (RunDeleteKey), shown
+// beside their captions.
+const std::pair<MenuItem, QKeySequence::StandardKey> kKeyHints[] = {
+    {MenuItem::DeleteIcon, QKeySequence::Delete},
+    {MenuItem::DeleteScheme, QKeySequence::Delete},
+};
+
+}  // namespace
+
 ContextMenu::ContextMenu(Editor& ed, TextWindowView& memo, QWidget* parent)
     : QObject(parent), ed_(ed), memo_(memo), menu_(new QMenu(parent)) {
   menu_->setObjectName(QStringLiteral("FieldMenu"));
@@ -34,6 +45,12 @@ ContextMenu::ContextMenu(Editor& ed, TextWindowView& memo, QWidget* parent)
     a->setObjectName(QString::fromLatin1(it.name));
     actions_[it.item] = a;
   }
+  for (const auto& [item, key] : kKeyHints) {
+    actions_[item]->setShortcut(key);
+    actions_[item]->setShortcutContext(Qt::WidgetShortcut);
+  }
+  actions_[MenuItem::DeleteQuestionAndBottomExit]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  actions_[MenuItem::DeleteQuestionAndBottomExit]->setShortcutContext(Qt::WidgetShortcut);
 }
 
 QAction* ContextMenu::action(MenuItem item) const {

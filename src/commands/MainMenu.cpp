@@ -1,5 +1,6 @@
 #include "commands/MainMenu.h"
 
+#include "commands/MenuCommands.h"
 #include "commands/PickHooks.h"
 #include "commands/Pointer.h"
 #include "model/Kinds.h"
@@ -75,6 +76,7 @@ bool KeyboardHook(Editor& ed, TextWindowView& memo, int key, bool shift) {
     case Qt::Key_Up: HandleArrowKey(ed, dUp, shift); return true;
     case Qt::Key_Right: HandleArrowKey(ed, dRight, shift); return true;
     case Qt::Key_Down: HandleArrowKey(ed, dDown, shift); return true;
+    case Qt::Key_Delete: RunDeleteKey(ed, memo, shift); return true;
   }
   return false;
 }

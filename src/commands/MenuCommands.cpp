@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "commands/Attach.h"
+#include "commands/ContextMenuRules.h"
+#include "commands/Deletion.h"
 #include "commands/Insertion.h"
 #include "commands/SheetCommands.h"
 #include "commands/SizingCommands.h"
@@ -58,6 +61,16 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::DeleteScheme, [](Editor& ed, TextWindowView&) { DeleteScheme(ed); }},
         {MenuItem::ToggleSchemeFrame, [](Editor& ed, TextWindowView&) { ToggleSchemeFrame(ed); }},
         {MenuItem::ToggleTextFrame, [](Editor& ed, TextWindowView&) { ToggleTextFrame(ed); }},
+        {MenuItem::DeleteIcon, [](Editor& ed, TextWindowView&) { DeleteSelectedIcon(ed, false); }},
+        {MenuItem::DeleteQuestionAndBottomExit, [](Editor& ed, TextWindowView&) { DeleteSelectedIcon(ed, true); }},
+        // "Икона: присоединить"
+        {MenuItem::AddCaseRight, [](Editor& ed, TextWindowView&) { AttachCaseRight(ed); }},
+        {MenuItem::AddBranchRight, [](Editor& ed, TextWindowView&) { AttachBranchRight(ed); }},
+        {MenuItem::AddBranchEntry, [](Editor& ed, TextWindowView&) { AttachBranchEntry(ed); }},
+        {MenuItem::AttachParameters, [](Editor& ed, TextWindowView&) { AttachParameters(ed); }},
+        {MenuItem::AttachLeftComment, [](Editor& ed, TextWindowView&) { AttachLeftComment(ed); }},
+        {MenuItem::AttachRightComment, [](Editor& ed, TextWindowView&) { AttachRightComment(ed); }},
+        {MenuItem::AttachTimerSync, [](Editor& ed, TextWindowView&) { AttachTimerSync(ed); }},
     };
     return t;
   }();
@@ -81,6 +94,19 @@ bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item) {
   }
   Commands().at(item)(ed, memo);
   return true;
+}
+
+bool RunDeleteKey(Editor& ed, TextWindowView& memo, bool shift) {
+  if (!ed.CurrentSheet || !ContextMenuMayOpen(ed)) return false;
+  MenuItem item = MenuItem::DeleteIcon;
+  if (shift)
+    item = MenuItem::DeleteQuestionAndBottomExit;
+  else if (ed.SelKind == selScheme)
+    item = MenuItem::DeleteScheme;
+  const MenuState st = ContextMenuState(ed);
+  const auto it = st.items.find(item);
+  if (it == st.items.end() || !it->second.visible || !it->second.enabled) return false;
+  return RunMenuCommand(ed, memo, item);
 }
 
 }  // namespace vlm

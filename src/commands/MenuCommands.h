@@ -16,4 +16,10 @@ bool HasMenuCommand(MenuItem item);
 // the item has no command here.
 bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item);
 
+// The Delete key on the graphics field: the context menu's delete item for
+// the selection ("Икона: удалить" for an icon, "Схема: удалить" for a
+// scheme; with Shift, the Question's deletion with its bottom exit), only when
+// that item would be shown and enabled. True when an item ran.
+bool RunDeleteKey(Editor& ed, TextWindowView& memo, bool shift);
+
 }  // namespace vlm

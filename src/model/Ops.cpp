@@ -113,6 +113,50 @@ void DestroyIcon(Editor& ed, Icon* e) {
   if (it != ed.IconList.end()) ed.IconList.erase(it);
 }
 
+void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
+  if (icons.size() < 2) {
+    for (Icon* e : icons) DestroyIcon(ed, e);
+    return;
+  }
+  // The same as destroying them one by one, in a constant number of passes
+  // over the icon list: a line of thousands of nodes goes at once.
+  std::unordered_set<const Icon*> gone;
+  std::unordered_set<uint32_t> ids;
+  for (Icon* e : icons) {
+    if (!e || gone.count(e)) continue;
+    RemoveSideIcons(ed, e);
+    gone.insert(e);
+    ids.insert(e->Id);
+  }
+  for (const auto& a : ed.IconList) {
+    if (a->Kind != ikTextAssembly || gone.count(a.get())) continue;
+    QStringList items = DecodeCommaList(a->AssemblyData);
+    bool changed = false;
+    for (int i = 2; i < items.size();) {
+      bool ok = false;
+      const qlonglong v = items[i].trimmed().toLongLong(&ok);
+      if (ok && v >= 0 && v / 10 <= qlonglong(UINT32_MAX) && ids.count(uint32_t(v / 10))) {
+        items.removeAt(i);
+        changed = true;
+      } else {
+        ++i;
+      }
+    }
+    if (changed) a->AssemblyData = EncodeCommaList(items);
+  }
+  for (const auto& o : ed.IconList) {
+    if (gone.count(o->Jump)) o->Jump = nullptr;
+    for (int d = dLeft; d <= dDown; ++d)
+      if (gone.count(o->Link(d))) o->SetLink(d, nullptr);
+  }
+  if (gone.count(ed.SelIcon)) ed.SelIcon = nullptr;
+  if (gone.count(ed.ShownAssemblyIcon)) ed.ShownAssemblyIcon = nullptr;
+  if (gone.count(ed.AssemblyEditIcon)) ed.AssemblyEditIcon = nullptr;
+  ed.IconList.erase(std::remove_if(ed.IconList.begin(), ed.IconList.end(),
+                                   [&gone](const IconPtr& p) { return gone.count(p.get()) > 0; }),
+                    ed.IconList.end());
+}
+
 void DestroyScheme(Editor& ed, Scheme* s) {
   if (!s) return;
   DropAssemblyRefs(ed, s->Id);

@@ -19,6 +19,8 @@ void RemoveSideIcons(Editor& ed, Icon* e);
 // assembly; `isAssemblyIcon` is the object itself when it is an icon.
 void DropAssemblyRefs(Editor& ed, uint32_t id, const Icon* icon = nullptr);
 void DestroyIcon(Editor& ed, Icon* e);
+// Destroys the icons as DestroyIcon would one after another, in one go.
+void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons);
 void DestroyScheme(Editor& ed, Scheme* s);
 
 // Gives the measurer the font and sets UnitSize and HalfUnit from it.

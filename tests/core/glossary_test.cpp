@@ -30,6 +30,7 @@ std::vector<Row> GlossaryRows() {
   std::vector<Row> rows;
   static const QRegularExpression cell(QStringLiteral(R"((?<!\\)\|)"));
   for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+    if (line.startsWith(QStringLiteral("## Keys"))) break;  // the keys follow the menus
     if (!line.startsWith(u'|')) continue;
     const QStringList cells = line.split(cell);
     if (cells.size() < 6) continue;
