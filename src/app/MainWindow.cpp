@@ -95,10 +95,14 @@ void MainWindow::BuildWidgets() {
     h->addWidget(status_[i], i == 1 ? 1 : 0);
   }
   status_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  // Panels 0 and 2: their designed widths, wider where the window's font
-  // needs it for the longest hit name and a pointer position.
+  // The status bar speaks in the smaller default font (the window's 15 pixels
+  // would leave the messages too little room). Panels 0 and 2 keep their
+  // designed widths, wider where the font needs it for the longest hit name
+  // and a pointer position on the largest field; a longer text later widens
+  // them again.
+  statusBar_->setFont(ed_->DefaultFont);
   FitStatusPanel(0, 150, QStringLiteral(" Икона, прогр. примечание"));
-  FitStatusPanel(2, 100, QStringLiteral(" X=88888, Y=88888"));
+  FitStatusPanel(2, 100, QStringLiteral(" X=3500, Y=2500"));
   statusBar_->setFixedHeight(status_[0]->sizeHint().height());
   v->addWidget(statusBar_, 0);
 

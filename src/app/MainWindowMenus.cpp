@@ -40,6 +40,9 @@ QFont FontFromDialog(const QFont& initial, const QFont& shown, const QFont& chos
       font.setPixelSize(initial.pixelSize());
     else if (initial.pointSizeF() > 0)
       font.setPointSizeF(initial.pointSizeF());
+  } else if (chosen.pointSize() > 0) {
+    // In pixels at 96 per inch, as a sheet file's font is read back.
+    font.setPixelSize(std::max(1, (chosen.pointSize() * 96 + 36) / 72));
   }
   return font;
 }

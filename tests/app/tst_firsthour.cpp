@@ -289,6 +289,26 @@ class FirstHourTest : public QObject {
     QVERIFY(!copy.contains(preset.family()));
   }
 
+  // What the font dialog gives back: the sheet's own family name and pixel
+  // size where the user left the shown ones; a new size in pixels at 96 dpi.
+  void fontFromTheDialog() {
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(13);
+    const QFont shown = FontAsInstalled(arial);
+    QCOMPARE(shown.family(), QFontInfo(arial).family());
+    QFont same(shown);
+    QCOMPARE(FontFromDialog(arial, shown, same).family(), QStringLiteral("Arial"));
+    QCOMPARE(FontFromDialog(arial, shown, same).pixelSize(), 13);
+    QFont bigger(shown);
+    bigger.setPointSize(14);
+    QCOMPARE(FontFromDialog(arial, shown, bigger).family(), QStringLiteral("Arial"));
+    QCOMPARE(FontFromDialog(arial, shown, bigger).pixelSize(), 19);
+    QFont other(QStringLiteral("DejaVu Serif"));
+    other.setPointSize(shown.pointSize());
+    QCOMPARE(FontFromDialog(arial, shown, other).family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(FontFromDialog(arial, shown, other).pixelSize(), 13);
+  }
+
   // The copy lists take the keyboard: Down marks a line, Shift+Down extends,
   // Enter acts as the click on the field does.
   void copyListsByKeyboard() {
