@@ -1,14 +1,14 @@
 #include "app/TextWindowEdit.h"
 
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <algorithm>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "draw/Colors.h"
 #include "app/FieldView.h"
