@@ -10,7 +10,8 @@ namespace vlm {
 FieldView::FieldView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image"));
   // A click on the field leaves the keyboard where it was; hiding the text
-  // window is what ends an edit there.
+  // window is what ends an edit there, and the window then gives the keyboard
+  // to the field.
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -85,16 +85,24 @@ void MainWindow::BuildWidgets() {
   auto* h = new QHBoxLayout(statusBar_);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(2);
-  const int widths[3] = {150, 400, 100};
   for (int i = 0; i < 3; ++i) {
     status_[i] = new QLabel(statusBar_);
     status_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_[i]->setFixedWidth(widths[i]);
     status_[i]->setTextFormat(Qt::PlainText);
-    h->addWidget(status_[i]);
+    // Panel 1, the messages, takes what panels 0 and 2 leave, at every width
+    // of the window from the start; a long message is cut, never widens it.
+    h->addWidget(status_[i], i == 1 ? 1 : 0);
   }
-  h->addStretch(1);
+  status_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The status bar speaks in the smaller default font (the window's 15 pixels
+  // would leave the messages too little room). Panels 0 and 2 keep their
+  // designed widths, wider where the font needs it for the longest hit name
+  // and a pointer position on the largest field; a longer text later widens
+  // them again.
+  statusBar_->setFont(ed_->DefaultFont);
+  FitStatusPanel(0, 150, QStringLiteral(" Икона, прогр. примечание"));
+  FitStatusPanel(2, 100, QStringLiteral(" X=3500, Y=2500"));
   statusBar_->setFixedHeight(status_[0]->sizeHint().height());
   v->addWidget(statusBar_, 0);
 
@@ -177,7 +185,17 @@ QMenu* MainWindow::Menu(MenuItem menu) const {
 }
 
 void MainWindow::SetStatusText(int panel, const QString& text) {
-  if (panel >= 0 && panel < 3) status_[panel]->setText(text);
+  if (panel < 0 || panel >= 3) return;
+  status_[panel]->setText(text);
+  if (panel != 1) FitStatusPanel(panel, status_[panel]->width(), text);
+}
+
+void MainWindow::FitStatusPanel(int panel, int width, const QString& text) {
+  QLabel* l = status_[panel];
+  const QMargins m = l->contentsMargins();
+  const int needed = l->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 2 * l->margin() + 4;
+  if (l->minimumWidth() != std::max(width, needed) || l->maximumWidth() != l->minimumWidth())
+    l->setFixedWidth(std::max(width, needed));
 }
 
 void MainWindow::Repaint() {
@@ -189,15 +207,23 @@ void MainWindow::Repaint() {
   field_->SetImage(p.image);
   ed_->FieldImageWidth = p.image.width();
   ed_->FieldImageHeight = p.image.height();
-  // The start screen stands at the home position.
-  if (ed_->SelKind == selNone) field_->move(ed_->UnitSize, ed_->UnitSize);
+  // The start screen stands at the home position, and a text of a sheet that
+  // is no longer open is not shown any more.
+  if (ed_->SelKind == selNone) {
+    field_->move(ed_->UnitSize, ed_->UnitSize);
+    const int part = ed_->SelPart;
+    if (memo_->Visible() && part != spBuffer && part != spCopyGoTo && part != spCopyDelete) {
+      ed_->SelPart = spNone;
+      OnTextWindowLeft();
+    }
+  }
   ApplyMenuState(p.menu);
   ApplyOpeningRules();
 }
 
 void MainWindow::ResizeStep() {
+  // Status panel 1 follows the status bar's width through its layout.
   field_->move(ed_->UnitSize, ed_->UnitSize);
-  status_[1]->setFixedWidth(std::max(0, statusBar_->width() - 150 - 100 - 2 * 2));
 }
 
 void MainWindow::SetBottomPanelHeight(int height) {

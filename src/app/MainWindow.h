@@ -23,6 +23,13 @@ class TextWindowEdit;
 class QtHost;
 class QtTextMeasurer;
 
+// The font dialog lists installed faces only: `FontAsInstalled` is the font
+// as the dialog can show it (the face that draws it, its point size);
+// `FontFromDialog` is the font the user chose, keeping the family name and
+// size of `initial` where the choice left the shown ones unchanged.
+QFont FontAsInstalled(const QFont& font);
+QFont FontFromDialog(const QFont& initial, const QFont& shown, const QFont& chosen);
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -69,6 +76,8 @@ class MainWindow : public QMainWindow {
   void OpenStartSheet(const QString& arg);
   void ApplyMenuState(const MenuState& state);
   void ApplyOpeningRules();
+  // Status panel 0 or 2 at `width` pixels, or wider when `text` needs it.
+  void FitStatusPanel(int panel, int width, const QString& text);
   void KeepOnScreen();
   // The window's place and size and the text window's font: taken from the
   // settings at start, handed back for writing at the end.

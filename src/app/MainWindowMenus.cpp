@@ -2,6 +2,7 @@
 // handlers, the commands of the core and those that live in the window.
 #include <QAction>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
@@ -21,6 +22,30 @@
 #include "commands/ViewToggles.h"
 
 namespace vlm {
+
+QFont FontAsInstalled(const QFont& font) {
+  const QFontInfo info(font);
+  QFont shown(font);
+  shown.setFamilies({});
+  shown.setFamily(info.family());
+  shown.setPointSize(std::max(1, info.pointSize()));
+  return shown;
+}
+
+QFont FontFromDialog(const QFont& initial, const QFont& shown, const QFont& chosen) {
+  QFont font(chosen);
+  if (chosen.family() == shown.family()) font.setFamily(initial.family());
+  if (chosen.pointSize() == shown.pointSize()) {
+    if (initial.pixelSize() > 0)
+      font.setPixelSize(initial.pixelSize());
+    else if (initial.pointSizeF() > 0)
+      font.setPointSizeF(initial.pointSizeF());
+  } else if (chosen.pointSize() > 0) {
+    // In pixels at 96 per inch, as a sheet file's font is read back.
+    font.setPixelSize(std::max(1, (chosen.pointSize() * 96 + 36) / 72));
+  }
+  return font;
+}
 
 void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
@@ -81,6 +106,9 @@ void MainWindow::BuildMenus() {
       RunMenuCommand(*ed_, *memo_, run);
       // "Изменение" changes what the items of the bar allow at once.
       if (run == MenuItem::ToggleEditing) ApplyMenuState(UpdateMenuState(*ed_));
+      // A list of copies takes the keyboard, to be walked with the keys.
+      if ((run == MenuItem::GoToCopy || run == MenuItem::DeleteCopies) && memo_->Visible())
+        memo_->setFocus(Qt::OtherFocusReason);
       ApplyOpeningRules();
     });
   }
@@ -94,12 +122,21 @@ void MainWindow::BuildMenus() {
   });
   // The font commands act on the text window when it had the keyboard as
   // "Правка" opened, else on the graphics.
-  connect(editMenu, &QMenu::aboutToShow, this, [this] { memoFocusedAtMenu_ = memo_->hasFocus(); });
+  connect(editMenu, &QMenu::aboutToShow, this,
+          [this] { memoFocusedAtMenu_ = memo_->hasFocus() && memo_->Visible(); });
   connect(actions_[MenuItem::ChooseFont], &QAction::triggered, this, [this] {
-    bool ok = false;
     const QFont initial = memoFocusedAtMenu_ ? memo_->font() : ed_->GraphicsFont;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Шрифт"));
-    if (!ok) return;
+    // The dialog lists the fonts installed; a family known by another name
+    // here ("Arial" drawn by its metric twin) is preset as the face that
+    // draws it, and keeps its own name when the user leaves it as it is.
+    const QFont shown = FontAsInstalled(initial);
+    QFontDialog dialog(shown, this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(QStringLiteral("Шрифт"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setOption(QFontDialog::ScalableFonts);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QFont chosen = FontFromDialog(initial, shown, dialog.selectedFont());
     ApplyFont(*ed_, false, chosen, memoFocusedAtMenu_);
     if (memoFocusedAtMenu_) memo_->setFont(ed_->TextWindowFont);
   });

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "app/FieldView.h"
@@ -37,14 +38,37 @@ bool QtHost::Ask(const QString& text) {
          QMessageBox::Yes;
 }
 
+QString DefaultSuffixOf(const QString& qtFilter) {
+  // The first pattern of the first filter: "Листы (*.vlm *.VLM)" gives "vlm".
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+  const QRegularExpressionMatch m = pattern.match(qtFilter.section(QStringLiteral(";;"), 0, 0));
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString QtHost::FileDialog(const QString& title, const QString& filter, const QString& dir, bool save) {
+  // Qt's own dialog on every platform, so that the default extension and the
+  // names that do not exist yet behave alike everywhere.
+  QFileDialog dialog(window_, title, dir.isEmpty() ? window_->ProgramDir() : dir);
+  dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The open dialog also names new files ("Новый лист"); whoever asked checks
+  // whether the file is there.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QString qtFilter = ToQtNameFilter(filter);
+  dialog.setNameFilter(qtFilter);
+  dialog.setDefaultSuffix(DefaultSuffixOf(qtFilter));
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
 QString QtHost::OpenFileDialog(const QString& title, const QString& filter, const QString& dir) {
-  return QFileDialog::getOpenFileName(window_, title, dir.isEmpty() ? window_->ProgramDir() : dir,
-                                      ToQtNameFilter(filter));
+  return FileDialog(title, filter, dir, false);
 }
 
 QString QtHost::SaveFileDialog(const QString& title, const QString& filter, const QString& dir) {
-  return QFileDialog::getSaveFileName(window_, title, dir.isEmpty() ? window_->ProgramDir() : dir,
-                                      ToQtNameFilter(filter));
+  return FileDialog(title, filter, dir, true);
 }
 
 void QtHost::SetStatus(int panel, const QString& text) { window_->SetStatusText(panel, text); }

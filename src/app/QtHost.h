@@ -12,6 +12,10 @@ class MainWindow;
 // "Велмор файл *.vlm|*.vlm" (pairs of description and patterns) as Qt name
 // filters "Велмор файл *.vlm (*.vlm)"; a Qt filter passes unchanged.
 QString ToQtNameFilter(const QString& filter);
+// The extension a file dialog adds to a name typed without one: that of the
+// first pattern of the first Qt name filter ("vlm" for "Листы (*.vlm)"); empty
+// when the filter names none ("*.*").
+QString DefaultSuffixOf(const QString& qtFilter);
 // A command line split into program and arguments (quotes group blanks).
 QStringList SplitCommandLine(const QString& commandLine);
 
@@ -30,6 +34,10 @@ class QtHost : public Host {
   bool StartCommand(const QString& commandLine, const QString& workDir) override;
 
  private:
+  // The open dialog accepts any name, existing or new; the save dialog asks
+  // before it replaces a file. Both add the filter's extension to a bare name.
+  QString FileDialog(const QString& title, const QString& filter, const QString& dir, bool save);
+
   MainWindow* window_;
 };
 

@@ -2,12 +2,16 @@
 
 #include <QFocusEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "draw/Colors.h"
+#include "app/FieldView.h"
 #include "app/MainWindow.h"
 
 namespace vlm {
@@ -41,6 +45,12 @@ bool TextWindowEdit::Modified() const { return document()->isModified(); }
 
 void TextWindowEdit::SetModified(bool modified) { document()->setModified(modified); }
 
+void TextWindowEdit::SetReadOnly(bool readOnly) {
+  setReadOnly(readOnly);
+  // A text only to be read is still walked and marked with the keys.
+  if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 void TextWindowEdit::SetColors(int32_t background, int32_t text) {
   QPalette pal = palette();
   pal.setColor(QPalette::Base, StoredColor(background));
@@ -52,6 +62,10 @@ void TextWindowEdit::SetVisible(bool visible) {
   if (visible == !isHidden()) return;
   // Hiding moves the focus away; that is not the user leaving the text.
   blockLeave_ = true;
+  // A hidden control must not keep the keyboard (Qt leaves it there when no
+  // other widget takes tab focus): the keys, the wheel and the window's
+  // shortcuts go back to the graphics field.
+  if (!visible && hasFocus()) window_->Field()->setFocus(Qt::OtherFocusReason);
   setVisible(visible);
   blockLeave_ = false;
 }
@@ -111,6 +125,70 @@ static int ToTextPosition(const QString& plain, int pos) {
 int TextWindowEdit::SelectionStart() const { return ToTextPosition(toPlainText(), textCursor().selectionStart()); }
 
 int TextWindowEdit::SelectionEnd() const { return ToTextPosition(toPlainText(), textCursor().selectionEnd()); }
+
+void TextWindowEdit::keyPressEvent(QKeyEvent* e) {
+  const int part = window_->editor().SelPart;
+  if (isReadOnly() && (part == spCopyGoTo || part == spCopyDelete) && CopyListKey(e)) return;
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+bool TextWindowEdit::CopyListKey(QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) return false;
+  const bool extend = mods == Qt::ShiftModifier;
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit left();
+      return true;
+    case Qt::Key_Escape: {
+      QTextCursor c = textCursor();
+      c.clearSelection();
+      setTextCursor(c);
+      emit left();
+      return true;
+    }
+    default: break;
+  }
+  // The lines of the list; a line break at the end opens no line of its own.
+  const QTextDocument* doc = document();
+  int last = doc->blockCount() - 1;
+  while (last > 0 && doc->findBlockByNumber(last).length() <= 1) --last;
+  if (last < 0 || doc->findBlockByNumber(last).length() <= 1) return false;
+  const int page = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()) - 1);
+
+  QTextCursor c = textCursor();
+  const int anchorLine = doc->findBlock(c.anchor()).blockNumber();
+  int line = doc->findBlock(c.position()).blockNumber();
+  // With nothing selected the first step marks the line the cursor is on.
+  const bool none = !c.hasSelection();
+  int step = 0;
+  switch (e->key()) {
+    case Qt::Key_Up: step = -1; break;
+    case Qt::Key_Down: step = 1; break;
+    case Qt::Key_PageUp: step = -page; break;
+    case Qt::Key_PageDown: step = page; break;
+    case Qt::Key_Home: line = 0; break;
+    case Qt::Key_End: line = last; break;
+    default: return false;
+  }
+  if (!none) line += step;
+  line = std::clamp(line, 0, last);
+  const int from = extend && !none ? std::clamp(anchorLine, 0, last) : line;
+  const QTextBlock a = doc->findBlockByNumber(from), b = doc->findBlockByNumber(line);
+  // The selection covers whole lines without their line breaks, so that its
+  // last character lies on the last line marked.
+  if (line >= from) {
+    c.setPosition(a.position());
+    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+  } else {
+    c.setPosition(a.position() + a.length() - 1);
+    c.setPosition(b.position(), QTextCursor::KeepAnchor);
+  }
+  setTextCursor(c);
+  ensureCursorVisible();
+  return true;
+}
 
 void TextWindowEdit::focusOutEvent(QFocusEvent* e) {
   QPlainTextEdit::focusOutEvent(e);

@@ -19,7 +19,7 @@ class TextWindowEdit : public QPlainTextEdit, public TextWindowView {
   bool Modified() const override;
   void SetModified(bool modified) override;
   bool ReadOnly() const override { return isReadOnly(); }
-  void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+  void SetReadOnly(bool readOnly) override;
   void SetColors(int32_t background, int32_t text) override;
   bool Visible() const override { return !isHidden(); }
   void SetVisible(bool visible) override;
@@ -38,8 +38,16 @@ class TextWindowEdit : public QPlainTextEdit, public TextWindowView {
 
  protected:
   void focusOutEvent(QFocusEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // The copy lists of "Перейти на копию ..." and "Удалить копии ..." are
+  // walked line by line as a list: Up, Down, Home, End, Page Up and Page Down
+  // select a line, with Shift they extend the selection; Enter does what a
+  // click on the field does (the selected copies are gone to or deleted),
+  // Escape leaves with nothing selected. False for other keys.
+  bool CopyListKey(QKeyEvent* e);
+
   MainWindow* window_;
   bool blockLeave_ = false;
 };

@@ -79,14 +79,38 @@ struct Parser {
   }
 };
 
+// The options the window takes: "--home DIR" and those of Qt's own
+// (-platform NAME, -style NAME, -reverse ...), which the window's application
+// consumes. Steps *i over an option's value; true for an unknown option.
+bool IsUnknownWindowOption(const QStringList& args, int* i) {
+  static const QStringList kWithValue = {"home", "platform", "platformpluginpath", "platformtheme", "plugin",
+                                         "display", "style", "stylesheet", "session", "qwindowgeometry",
+                                         "geometry", "qwindowtitle", "qwindowicon", "name", "title"};
+  static const QStringList kFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+  const QString& a = args[*i];
+  if (a.size() < 2 || !a.startsWith(QLatin1Char('-'))) return false;  // a sheet, or "-"
+  if (a == QLatin1String("--")) return false;
+  QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+  const bool inlineValue = name.contains(QLatin1Char('='));
+  name = name.section(QLatin1Char('='), 0, 0);
+  if (kFlags.contains(name) && !inlineValue) return false;
+  if (!kWithValue.contains(name)) return true;
+  if (!inlineValue) ++*i;
+  return false;
+}
+
 }  // namespace
 
 bool IsCliInvocation(const QStringList& args) {
-  for (int i = 1; i < args.size(); ++i)
+  for (int i = 1; i < args.size(); ++i) {
     for (const char* flag : kCommandFlags) {
       const QString f = QString::fromLatin1(flag);
       if (args[i] == f || args[i].startsWith(f + QLatin1Char('='))) return true;
     }
+    // Any other option the window does not know is a usage error, which the
+    // command line reports (a misspelt command must not start the window).
+    if (IsUnknownWindowOption(args, &i)) return true;
+  }
   return false;
 }
 

@@ -417,9 +417,12 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   ed.ShownAssemblyIcon = nullptr;
 
   auto fail = [&ed, &fileName]() {
+    // The old sheet is gone: the field shows the start screen at once, not
+    // the chart that is no longer open.
     FreeSheet(ed);
-    ed.host().ShowMessage(QStringLiteral("Не прочитан файл: ") + fileName);
     ed.host().RequestResize();
+    ed.host().RequestRepaint();
+    ed.host().ShowMessage(QStringLiteral("Не прочитан файл: ") + fileName);
     return false;
   };
 

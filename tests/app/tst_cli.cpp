@@ -97,6 +97,24 @@ class TstCli : public QObject {
     QVERIFY(!vlm::IsCliInvocation({"velmor"}));
     QVERIFY(!vlm::IsCliInvocation({"velmor", "plan.vlm"}));
     QVERIFY(!vlm::IsCliInvocation({"velmor", "--home", "/x", "plan.vlm"}));
+    // The window's own options and Qt's are the window's; any other option is
+    // a usage error of the command line.
+    QVERIFY(!vlm::IsCliInvocation({"velmor", "--home=/x", "-platform", "offscreen", "-reverse", "plan.vlm"}));
+    QVERIFY(!vlm::IsCliInvocation({"velmor", "--home", "--bogus"}));  // a folder of that name
+    QVERIFY(vlm::IsCliInvocation({"velmor", "--bogus"}));
+    QVERIFY(vlm::IsCliInvocation({"velmor", "plan.vlm", "-x"}));
+    QVERIFY(vlm::IsCliInvocation({"velmor", "--export-pgn", "a.vlm"}));
+    QVERIFY(vlm::IsCliInvocation({"velmor", "-reverse=1"}));
+  }
+
+  void unknownOptionsAreUsageErrors() {
+    for (const QStringList& args : {QStringList{"--bogus"}, QStringList{"--export-pgn", "a.vlm"}, QStringList{"plan.vlm", "-q"}}) {
+      const Run r = Velmor(args);
+      QCOMPARE(r.code, 2);
+      QVERIFY2(r.err.contains(QStringLiteral("velmor: Unknown option")), qPrintable(r.err));
+      QVERIFY(r.err.contains(QStringLiteral("--help")));
+      QVERIFY(r.out.isEmpty());
+    }
   }
 
   void usageAndHelp() {
