@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/ContextMenu.h"
@@ -420,6 +422,65 @@ class WindowTest : public QObject {
     QVERIFY(!w_->Memo()->isVisible());
     QCOMPARE(ed().SelPart, int(spNone));
     w_->FieldMenu()->menu()->close();
+  }
+
+  // Attaching and deleting through the real context menu, and the Delete key.
+  void attachAndDeleteByMenuAndKey() {
+    Start();
+    EditOn();
+    auto openMenuAt = [this](Icon* e) {
+      Click(QPoint(e->X, e->Y));
+      QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(e->X, e->Y), w_->Field()->mapToGlobal(QPoint(e->X, e->Y)));
+      QApplication::sendEvent(w_->Field(), &ev);
+      QVERIFY(w_->FieldMenu()->menu()->isVisible());
+    };
+    auto count = [this](int kind) {
+      int n = 0;
+      for (const auto& e : ed().IconList) n += e->Kind == kind;
+      return n;
+    };
+    // A left comment on the Action, from "Икона: присоединить".
+    Icon* action = IconAt(1);
+    QCOMPARE(int(action->Kind), int(ikAction));
+    openMenuAt(action);
+    QAction* attach = w_->FieldMenu()->action(MenuItem::AttachLeftComment);
+    QVERIFY(attach->isVisible() && attach->isEnabled());
+    attach->trigger();
+    w_->FieldMenu()->menu()->close();
+    QCOMPARE(count(ikLeftComment), 1);
+    QCOMPARE(ed().SelIcon->Kind, uint8_t(ikLeftComment));  // selected, its text in the text window
+    // The delete item names what goes and shows its key.
+    openMenuAt(action);
+    QAction* del = w_->FieldMenu()->action(MenuItem::DeleteIcon);
+    QCOMPARE(del->text(), QStringLiteral("Икона: \"Действие\" удалить"));
+    QCOMPARE(del->shortcut(), QKeySequence(QKeySequence::Delete));
+    w_->FieldMenu()->menu()->close();
+    // The Delete key on the field deletes the Action with its comment.
+    Click(QPoint(action->X, action->Y));
+    QCOMPARE(ed().SelIcon, action);
+    w_->Field()->setFocus();
+    Key(Qt::Key_Delete);
+    QCOMPARE(count(ikAction), 0);
+    QCOMPARE(count(ikLeftComment), 0);
+    QCOMPARE(Status(1), QStringLiteral(" Удалена икона Действие"));
+    QCOMPARE(ed().SelKind, int(selScheme));
+    // The Header of a Primitive is refused by the menu item, and the chart stays.
+    Icon* head = IconAt(0);
+    const size_t icons = ed().IconList.size();
+    QStringList seen;
+    QTimer closer;  // answers the message box once it shows
+    connect(&closer, &QTimer::timeout, [&seen] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen << box->text();
+        box->accept();
+      }
+    });
+    closer.start(20);
+    openMenuAt(head);
+    w_->FieldMenu()->action(MenuItem::DeleteIcon)->trigger();
+    w_->FieldMenu()->menu()->close();
+    QCOMPARE(ed().IconList.size(), icons);
+    QCOMPARE(seen, QStringList{QStringLiteral("В сх. \"Примитив\" нельзя удалить икону \"Заголовок\".")});
   }
 
   void copiesByKeysAndByTheList() {
