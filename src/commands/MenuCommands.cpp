@@ -106,6 +106,9 @@ bool RunDeleteKey(Editor& ed, TextWindowView& memo, bool shift) {
   const MenuState st = ContextMenuState(ed);
   const auto it = st.items.find(item);
   if (it == st.items.end() || !it->second.visible || !it->second.enabled) return false;
+  // As when the context menu opens: the text in the text window is stored
+  // and the window hides, so it cannot go on showing what was deleted.
+  if (memo.Visible()) LeaveTextWindow(ed, memo);
   return RunMenuCommand(ed, memo, item);
 }
 

@@ -463,6 +463,7 @@ class WindowTest : public QObject {
     QCOMPARE(count(ikAction), 0);
     QCOMPARE(count(ikLeftComment), 0);
     QCOMPARE(Status(1), QStringLiteral(" Удалена икона Действие"));
+    QVERIFY(!w_->Memo()->isVisible());  // it showed the deleted Action's text
     QCOMPARE(ed().SelKind, int(selScheme));
     // The Header of a Primitive is refused by the menu item, and the chart stays.
     Icon* head = IconAt(0);
