@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "geometry/Layout.h"
 #include "geometry/LayoutReference.h"
+#include "geometry/SchemeBounds.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -59,6 +60,28 @@ void SilhouetteFresh(benchmark::State& st, Form f) { Fresh(st, f, true); }
 void PrimitiveInsert(benchmark::State& st, Form f) { AfterInsertion(st, f, false); }
 void SilhouetteInsert(benchmark::State& st, Form f) { AfterInsertion(st, f, true); }
 
+using SheetForm = void (*)(Editor&, bool);
+
+// "Обновить" on a sheet of `range(0)` Silhouettes of about 1 000 icons with 8
+// Branches each, scattered loosely so that the arrangement has to move them.
+void RefreshSheet(benchmark::State& state, SheetForm form) {
+  TestEditor te(true);
+  te.NewSheet();
+  const int n = int(state.range(0));
+  for (int k = 0; k < n; ++k) BuildSilhouetteColumns(*te, 8, 120, kBuildLayout);
+  size_t icons = te->IconList.size();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < n; ++k) {
+      Scheme* s = te->SchemeList[size_t(k)].get();
+      MoveSchemeTo(*te, s, 200 + (k % 10) * 3000, 200 + (k / 10) * 9000);
+    }
+    state.ResumeTiming();
+    form(*te, true);
+  }
+  state.counters["icons"] = double(icons);
+}
+
 }  // namespace
 
 // Each insertion grows the scheme by one icon: a fixed small number of
@@ -74,6 +97,19 @@ LAYOUT_BENCH(PrimitiveFresh, 50, 3)
 LAYOUT_BENCH(SilhouetteFresh, 50, 3)
 LAYOUT_BENCH(PrimitiveInsert, 20, 2)
 LAYOUT_BENCH(SilhouetteInsert, 20, 2)
+
+BENCHMARK_CAPTURE(RefreshSheet, production, SheetForm(RelayoutSheet))
+    ->Arg(10)->Arg(50)->Arg(200)->Iterations(2)->Unit(benchmark::kMillisecond);
+// The schemes laid out by the editor's form, then arranged by the plain one.
+void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
+  std::vector<Scheme*> schemes;
+  for (auto& s : ed.SchemeList) schemes.push_back(s.get());
+  for (Scheme* s : schemes) Relayout(ed, s, fullMerge);
+  ArrangeSchemesReference(ed);
+}
+
+BENCHMARK_CAPTURE(RefreshSheet, plain_arrangement, SheetForm(RelayoutWithPlainArrangement))
+    ->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,5 +7,11 @@
 namespace vlm {
 
 bool RelayoutReference(Editor& ed, Scheme* s, bool fullMerge);
+// Every scheme by the plain form, then the schemes arranged one pixel per
+// step with their icons moved at each step.
+void RelayoutSheetReference(Editor& ed, bool fullMerge);
+// The arrangement of schemes alone, as first written: every one-pixel step
+// moves the icons of each scheme that moves.
+void ArrangeSchemesReference(Editor& ed);
 
 }  // namespace vlm

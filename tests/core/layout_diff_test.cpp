@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "geometry/Layout.h"
 #include "geometry/LayoutReference.h"
+#include "geometry/SchemeBounds.h"
 
 namespace vlm::test {
 namespace {
@@ -81,4 +82,34 @@ INSTANTIATE_TEST_SUITE_P(Charts, LayoutDifferential, ::testing::ValuesIn(Cases()
 });
 
 }  // namespace
+
+// Sheets of several schemes, scattered and overlapping: the whole-sheet layout
+// with its arrangement of schemes agrees with the plain form on every icon.
+TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    TestEditor ref(true), prod(true);
+    for (TestEditor* t : {&ref, &prod}) {
+      t->NewSheet();
+      std::mt19937 rng(seed);
+      const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+      const int schemes = 2 + int(rng() % 10);
+      for (int k = 0; k < schemes; ++k) {
+        const int x = int(rng() % 900), y = int(rng() % 600);
+        const unsigned kind = rng() % 3;
+        Scheme* s = kind == 0 ? NewPrimitive(**t, x, y) : kind == 1 ? NewSilhouette(**t, x, y) : NewGnome(**t, x, y);
+        ASSERT_TRUE(Relayout(**t, s, false));
+        for (int e = 0; e < 6; ++e) RandomEdit(**t, s, rng, layout);
+        MoveSchemeTo(**t, s, x, y);
+      }
+    }
+    RelayoutSheetReference(*ref, true);
+    RelayoutSheet(*prod, true);
+    ASSERT_EQ(ref->SchemeList.size(), prod->SchemeList.size());
+    for (size_t i = 0; i < ref->SchemeList.size(); ++i)
+      ASSERT_EQ(DescribeScheme(*ref, ref->SchemeList[i].get()), DescribeScheme(*prod, prod->SchemeList[i].get()))
+          << "scheme " << i;
+  }
+}
+
 }  // namespace vlm::test
