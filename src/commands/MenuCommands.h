@@ -1,6 +1,10 @@
 #pragma once
 // The commands behind the menu items, one table for the window and for
 // scripts: each item that runs a command of the core maps to it here.
+#include <QKeySequence>
+#include <utility>
+#include <vector>
+
 #include "draw/MenuItems.h"
 #include "model/Editor.h"
 
@@ -15,5 +19,9 @@ bool HasMenuCommand(MenuItem item);
 // Runs the item's command against the editor state. False (nothing done) when
 // the item has no command here.
 bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item);
+
+// The keys of the menu items (the usual ones of the platform): the window
+// binds them to its items, scripts press them by name.
+const std::vector<std::pair<MenuItem, QList<QKeySequence>>>& MenuShortcuts();
 
 }  // namespace vlm
