@@ -462,8 +462,10 @@ bool ScriptRunner::RunLine(const ScriptLine& l, QString* why) {
     case ScriptLine::Kind::Key: return Key(l.what, why);
     case ScriptLine::Kind::Answer: host_.QueueAnswer(l.yes, l.number); return true;
     case ScriptLine::Kind::File: {
-      const QFileInfo f(l.arg);
-      host_.QueueFile(f.isAbsolute() ? l.arg : f.absoluteFilePath(), l.number);
+      const QString path = QDir::isAbsolutePath(l.arg) ? l.arg
+                           : baseDir_.isEmpty()          ? QFileInfo(l.arg).absoluteFilePath()
+                                                         : QDir(baseDir_).absoluteFilePath(l.arg);
+      host_.QueueFile(QDir::cleanPath(path), l.number);
       return true;
     }
     case ScriptLine::Kind::ExpectMessage: return ExpectMessage(l.arg, why);
@@ -761,7 +763,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   std::vector<ScriptLine> lines;
   ScriptFailure bad;
   if (!ParseScript(run.script, &lines, &bad)) {
-    fail(QStringLiteral("line %1: %2: %3").arg(bad.line).arg(bad.source.trimmed(), bad.reason));
+    fail(QStringLiteral("line %1: %2: %3; nothing written").arg(bad.line).arg(bad.source.trimmed(), bad.reason));
     return 1;
   }
   // The copies go into a private, empty folder: the run never mixes with the
@@ -819,6 +821,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   host.RequestRepaint();
 
   ScriptRunner runner(ed, host, memo);
+  runner.SetBaseDir(run.baseDir);
   ScriptFailure failure;
   if (!runner.Run(lines, &failure)) {
     fail(QStringLiteral("line %1: %2: %3; nothing written")

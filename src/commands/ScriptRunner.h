@@ -152,6 +152,8 @@ class ScriptRunner {
   bool Run(const std::vector<ScriptLine>& lines, ScriptFailure* failure);
   // Runs one line; false with the reason in *why.
   bool RunLine(const ScriptLine& line, QString* why);
+  // The folder relative paths of `file` lines start from; empty: the current one.
+  void SetBaseDir(const QString& dir) { baseDir_ = dir; }
 
  private:
   bool Click(const ScriptLine& l, QString* why);
@@ -168,6 +170,7 @@ class ScriptRunner {
   Editor& ed_;
   ScriptHost& host_;
   ScriptTextWindow& memo_;
+  QString baseDir_;
 };
 
 // A whole run as the command line does it. The sheet (empty: a new sheet,
@@ -180,6 +183,7 @@ struct ScriptRun {
   QString sheet;   // the sheet file; empty for a new sheet
   QString output;  // where the result goes
   QString home;    // the program folder whose settings are used
+  QString baseDir; // where relative paths of `file` lines start; empty: the current folder
 };
 int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptHost::Printer& print,
                      const std::function<void(const QString&)>& fail);
