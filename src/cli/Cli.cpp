@@ -231,7 +231,12 @@ int RunScriptCommand(const CliOptions& o) {
   run.script = QString::fromUtf8(file.read(kMaxScript));
   run.sheet = o.sheet;
   run.output = o.output.isEmpty() ? o.sheet : o.output;
-  run.home = o.home.isEmpty() ? QCoreApplication::applicationDirPath() : o.home;
+  // The settings of a first start unless a program folder is named: a script
+  // means the same on every machine.
+  run.home = o.home;
+  // The working mode follows the program's name, as for the editor.
+  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  if (!program.isEmpty()) run.modeLetter = program.back();
   QtTextMeasurer measurer;
   return RunScriptOnSheet(
       run, measurer, [](const QString& line) { Print(stdout, line + QLatin1Char('\n')); },

@@ -7,7 +7,8 @@
 //   velmor --info SHEET.vlm
 //   velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]
 //   velmor --help | --version
-//   --home DIR  the program folder (settings) instead of the executable's
+//   --home DIR  the program folder (settings) instead of the executable's;
+//               for --run, instead of the settings of a first start
 //
 // Exit status: 0 done, 1 failed (the reason on stderr), 2 wrong usage.
 #include <QString>

@@ -794,7 +794,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   QDir(ed.ProgramDir).mkdir(QStringLiteral("TMP"));
   ScanCopies(ed);
   ed.SelKind = selNone;
-  SetWorkMode(ed, memo, QLatin1Char('e'));
+  SetWorkMode(ed, memo, run.modeLetter);
   ed.TextBufferIsFile = false;
   ed.BufferContent = 0;
   ed.ShowBufferMarks = false;

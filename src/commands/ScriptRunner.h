@@ -182,8 +182,9 @@ struct ScriptRun {
   QString script;  // the script's text
   QString sheet;   // the sheet file; empty for a new sheet
   QString output;  // where the result goes
-  QString home;    // the program folder whose settings are used
+  QString home;    // the program folder whose settings are used; empty: those of a first start
   QString baseDir; // where relative paths of `file` lines start; empty: the current folder
+  QChar modeLetter = QLatin1Char('e');  // the working mode, as the last letter of the program's name
 };
 int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptHost::Printer& print,
                      const std::function<void(const QString&)>& fail);
