@@ -67,8 +67,11 @@ TEST_P(EditFolder, GivesItsResult) {
   const QDir w(work.path());
   static const QStringList kOwn = {QStringLiteral("script.txt"), QStringLiteral("after.vlm"),
                                    QStringLiteral("messages.txt")};
-  for (const QString& name : folder.entryList(QDir::Files))
-    if (!kOwn.contains(name)) ASSERT_TRUE(QFile::copy(folder.filePath(name), w.filePath(name))) << name.toStdString();
+  for (const QString& name : folder.entryList(QDir::Files)) {
+    if (!kOwn.contains(name)) {
+      ASSERT_TRUE(QFile::copy(folder.filePath(name), w.filePath(name))) << name.toStdString();
+    }
+  }
 
   ScriptRun run;
   run.script = QString::fromUtf8(script);
