@@ -90,7 +90,9 @@ TEST_P(EditFolder, GivesItsResult) {
   const QString all = transcript.join(QLatin1Char('\n'));
   if (hasMessages) {
     const QStringList want = Lines(QString::fromUtf8(wantMessages));
-    EXPECT_EQ(want, transcript) << FirstDifference(want, transcript) << "\nthe run printed:\n" << all.toStdString();
+    EXPECT_TRUE(want == transcript) << "the printed lines differ from messages.txt: "
+                                    << FirstDifference(want, transcript) << "\nthe run printed:\n"
+                                    << all.toStdString();
   }
   QByteArray got;
   const bool written = ReadAll(run.output, &got);
