@@ -642,6 +642,34 @@ QString Refusal(const MenuState& st, MenuItem item) {
   return {};
 }
 
+// What the menu rules look at, in a few words: the selection, the scheme's
+// kind, the mode and whether editing is allowed.
+QString StateDescription(const Editor& ed) {
+  const Icon* e = ed.SelIcon;
+  auto icon = [e](const char* what) {
+    return e ? QStringLiteral("%1 %2 (%3)").arg(QString::fromUtf8(what)).arg(e->Id).arg(IconKindName(e->Kind))
+             : QString::fromUtf8(what);
+  };
+  QString sel;
+  switch (ed.SelKind) {
+    case selNone: sel = QStringLiteral("no sheet open"); break;
+    case selSheet: sel = QStringLiteral("the sheet"); break;
+    case selScheme: sel = ed.SelScheme ? QStringLiteral("scheme %1").arg(ed.SelScheme->Id) : QStringLiteral("a scheme"); break;
+    case selNode: sel = icon("node"); break;
+    case selIcon: sel = icon("icon"); break;
+    case selEntryRight: sel = icon("the entry point right of icon"); break;
+    case selEntryBelow: sel = icon("the entry point below icon"); break;
+    case selMark: sel = icon("the mark of icon"); break;
+  }
+  static const char* const kSchemeKinds[] = {"Примитив", "Силуэт", "Гном"};
+  QString text = QStringLiteral("selected: ") + sel;
+  if (ed.SelKind > selSheet && ed.SelScheme && ed.SelScheme->Kind <= skGnome)
+    text += QStringLiteral(" in a \"") + QString::fromUtf8(kSchemeKinds[ed.SelScheme->Kind]) + QLatin1Char('"');
+  text += QStringLiteral("; mode \"") + WorkModeName(ed.WorkMode) + QLatin1Char('"');
+  text += ed.EditAllowed ? QStringLiteral("; editing allowed") : QStringLiteral("; editing not allowed");
+  return text;
+}
+
 // Why the context menu does not open now.
 QString ContextMenuRefusal(const Editor& ed) {
   if (ed.SelKind == selNone) return QStringLiteral("no sheet is open");
@@ -693,7 +721,7 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
   }
   const QString refusal = Refusal(st, item);
   if (!refusal.isEmpty()) {
-    *why = refusal;
+    *why = refusal + QStringLiteral(" (") + StateDescription(ed_) + QLatin1Char(')');
     return false;
   }
   if (item == MenuItem::Help) {
