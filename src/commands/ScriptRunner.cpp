@@ -629,7 +629,7 @@ bool ShownWithMenus(const MenuState& st, MenuItem item) {
 // Why the item cannot be chosen in the state; empty when it can.
 QString Refusal(const MenuState& st, MenuItem item) {
   std::vector<MenuItem> chain = Ancestors(item);
-  chain.pop_back();  // the root
+  if (!chain.empty()) chain.pop_back();  // the root
   chain.insert(chain.begin(), item);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const QString name = Quoted(QString::fromUtf8(FindMenuEntry(*it)->caption));
