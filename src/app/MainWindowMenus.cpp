@@ -81,13 +81,7 @@ void MainWindow::BuildMenus() {
 
   // The usual keys of the platform, bound to the items so that they follow
   // the same rules.
-  actions_[MenuItem::OpenSheet]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  actions_[MenuItem::SaveCopy]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  actions_[MenuItem::EarlierCopy]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  actions_[MenuItem::LaterCopy]->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  actions_[MenuItem::FindInField]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-  actions_[MenuItem::Help]->setShortcut(QKeySequence(Qt::Key_F1));
+  for (const auto& [item, keys] : MenuShortcuts()) actions_[item]->setShortcuts(keys);
   for (auto& [item, a] : actions_) a->setShortcutContext(Qt::WindowShortcut);
 
   QMenu* fileMenu = menus_[MenuItem::FileMenu];

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "commands/ScriptRunner.h"
 #include "model/Editor.h"
 #include "model/Ops.h"
 #include "model/Kinds.h"
@@ -32,7 +34,7 @@ namespace vlm {
 
 namespace {
 
-const char* const kCommandFlags[] = {"--export-png", "--tidy", "--info", "--help", "-h", "--version", "-v"};
+const char* const kCommandFlags[] = {"--export-png", "--tidy", "--info", "--run", "--help", "-h", "--version", "-v"};
 
 void Print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -61,6 +63,9 @@ struct Parser {
   QCommandLineOption info{QStringLiteral("info"),
                           QStringLiteral("Print the change note and the numbers of schemes and icons."),
                           QStringLiteral("SHEET")};
+  QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Run the edit script on SHEET (or -new) and write the sheet."),
+                         QStringLiteral("SCRIPT")};
+  QCommandLineOption newSheet{QStringLiteral("new"), QStringLiteral("With --run: start from a new empty sheet.")};
   QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                             QStringLiteral("Output file (default: SHEET.png, or SHEET itself for --tidy)."),
                             QStringLiteral("FILE")};
@@ -74,7 +79,7 @@ struct Parser {
   Parser() {
     p.setApplicationDescription(QStringLiteral("VELMOR chart editor; without a window:"));
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const QCommandLineOption* o : {&exportPng, &tidy, &info, &output, &style, &home, &help, &version})
+    for (const QCommandLineOption* o : {&exportPng, &tidy, &info, &run, &newSheet, &output, &style, &home, &help, &version})
       p.addOption(*o);
   }
 };
@@ -97,6 +102,31 @@ bool IsUnknownWindowOption(const QStringList& args, int* i) {
   if (!kWithValue.contains(name)) return true;
   if (!inlineValue) ++*i;
   return false;
+}
+
+// velmor --run SCRIPT SHEET|-new [-o OUT] [--home DIR]
+CliOptions ParseRun(const Parser& ps, CliOptions o) {
+  const QStringList sheets = ps.p.positionalArguments();
+  const bool isNew = ps.p.isSet(ps.newSheet);
+  if (ps.p.values(ps.run).size() > 1 || ps.p.isSet(ps.exportPng) || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info))
+    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run.");
+  else if (sheets.size() + (isNew ? 1 : 0) != 1)
+    o.error = QStringLiteral("--run needs the script and one sheet (or -new).");
+  else if (ps.p.isSet(ps.style))
+    o.error = QStringLiteral("--style belongs to --export-png.");
+  else if (ps.p.values(ps.output).size() > 1 || ps.p.values(ps.home).size() > 1)
+    o.error = QStringLiteral("Option given twice.");
+  else if (isNew && !ps.p.isSet(ps.output))
+    o.error = QStringLiteral("A new sheet needs -o OUT.vlm.");
+  o.script = ps.p.value(ps.run);
+  o.sheet = isNew ? QString() : sheets.value(0);
+  o.output = ps.p.value(ps.output);
+  o.home = ps.p.value(ps.home);
+  if (o.error.isEmpty() && (o.script.isEmpty() || (!isNew && o.sheet.isEmpty()) ||
+                            (ps.p.isSet(ps.output) && o.output.isEmpty())))
+    o.error = QStringLiteral("Empty file name.");
+  o.command = o.error.isEmpty() ? CliOptions::Command::Run : CliOptions::Command::None;
+  return o;
 }
 
 }  // namespace
@@ -129,6 +159,11 @@ CliOptions ParseCli(const QStringList& args) {
     o.command = CliOptions::Command::Version;
     return o;
   }
+  if (ps.p.isSet(ps.run)) return ParseRun(ps, o);
+  if (ps.p.isSet(ps.newSheet)) {
+    o.error = QStringLiteral("-new belongs to --run.");
+    return o;
+  }
   if (!ps.p.positionalArguments().isEmpty()) {
     o.error = QStringLiteral("Unexpected argument: ") + ps.p.positionalArguments().first();
     return o;
@@ -144,7 +179,7 @@ CliOptions ParseCli(const QStringList& args) {
   }
   if (commands != 1) {
     o.command = CliOptions::Command::None;
-    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info.");
+    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run.");
     return o;
   }
   for (const QCommandLineOption* single : {&ps.output, &ps.style, &ps.home})
@@ -171,7 +206,8 @@ QString CliHelpText() {
                         "  velmor [SHEET.vlm]                   start the editor\n"
                         "  velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat]\n"
                         "  velmor --tidy SHEET.vlm [-o OUT.vlm]\n"
-                        "  velmor --info SHEET.vlm\n\n") +
+                        "  velmor --info SHEET.vlm\n"
+                        "  velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]\n\n") +
          ps.p.helpText().section(QLatin1Char('\n'), 1) +
          QStringLiteral("\nExit status: 0 done, 1 failed, 2 wrong usage.\n");
 }
@@ -203,6 +239,34 @@ bool ReadInputSheet(Editor& ed, CliHost& host, const QString& path, QString* not
   return true;
 }
 
+// --run: the script's lines against the sheet, messages on stdout as they come.
+int RunScriptCommand(const CliOptions& o) {
+  QFile file(o.script);
+  constexpr qint64 kMaxScript = 16 * 1024 * 1024;
+  if (!QFileInfo(o.script).isFile() || !file.open(QIODevice::ReadOnly)) {
+    Fail(QStringLiteral("cannot read the script: ") + o.script);
+    return 1;
+  }
+  if (file.size() > kMaxScript) {
+    Fail(QStringLiteral("the script is too large: ") + o.script);
+    return 1;
+  }
+  ScriptRun run;
+  run.script = QString::fromUtf8(file.read(kMaxScript));
+  run.sheet = o.sheet;
+  run.output = o.output.isEmpty() ? o.sheet : o.output;
+  // The settings of a first start unless a program folder is named: a script
+  // means the same on every machine.
+  run.home = o.home;
+  // The working mode follows the program's name, as for the editor.
+  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  if (!program.isEmpty()) run.modeLetter = program.back();
+  QtTextMeasurer measurer;
+  return RunScriptOnSheet(
+      run, measurer, [](const QString& line) { Print(stdout, line + QLatin1Char('\n')); },
+      [](const QString& why) { Fail(why); });
+}
+
 }  // namespace
 
 int RunCliCommand(const CliOptions& o) {
@@ -219,6 +283,7 @@ int RunCliCommand(const CliOptions& o) {
     default:
       break;
   }
+  if (o.command == CliOptions::Command::Run) return RunScriptCommand(o);
   CliHost host;
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);

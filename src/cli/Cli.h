@@ -5,8 +5,10 @@
 //   velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat]
 //   velmor --tidy SHEET.vlm [-o OUT.vlm]
 //   velmor --info SHEET.vlm
+//   velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]
 //   velmor --help | --version
-//   --home DIR  the program folder (settings) instead of the executable's
+//   --home DIR  the program folder (settings) instead of the executable's;
+//               for --run, instead of the settings of a first start
 //
 // Exit status: 0 done, 1 failed (the reason on stderr), 2 wrong usage.
 #include <QString>
@@ -15,10 +17,11 @@
 namespace vlm {
 
 struct CliOptions {
-  enum class Command { None, Help, Version, ExportPng, Tidy, Info };
+  enum class Command { None, Help, Version, ExportPng, Tidy, Info, Run };
   Command command = Command::None;
-  QString sheet;   // the sheet file of --export-png, --tidy, --info
+  QString sheet;   // the sheet file of --export-png, --tidy, --info, --run (empty: -new)
   QString output;  // -o
+  QString script;  // the script of --run
   QString style;   // "chertezh", "plakat" or empty
   QString home;    // --home
   QString error;   // why the arguments are wrong; empty when they are fine

@@ -86,6 +86,18 @@ bool HasMenuCommand(MenuItem item) {
   return Commands().count(item) > 0;
 }
 
+const std::vector<std::pair<MenuItem, QList<QKeySequence>>>& MenuShortcuts() {
+  static const std::vector<std::pair<MenuItem, QList<QKeySequence>>> keys = {
+      {MenuItem::OpenSheet, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+      {MenuItem::SaveCopy, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+      {MenuItem::EarlierCopy, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {MenuItem::LaterCopy, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+      {MenuItem::FindInField, {QKeySequence(Qt::CTRL | Qt::Key_F)}},
+      {MenuItem::Help, {QKeySequence(Qt::Key_F1)}},
+  };
+  return keys;
+}
+
 bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item) {
   if (!HasMenuCommand(item)) return false;
   if (IsInsertionItem(item)) {

@@ -1,6 +1,10 @@
 #pragma once
 // The commands behind the menu items, one table for the window and for
 // scripts: each item that runs a command of the core maps to it here.
+#include <QKeySequence>
+#include <utility>
+#include <vector>
+
 #include "draw/MenuItems.h"
 #include "model/Editor.h"
 
@@ -21,5 +25,9 @@ bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item);
 // scheme; with Shift, the Question's deletion with its bottom exit), only when
 // that item would be shown and enabled. True when an item ran.
 bool RunDeleteKey(Editor& ed, TextWindowView& memo, bool shift);
+
+// The keys of the menu items (the usual ones of the platform): the window
+// binds them to its items, scripts press them by name.
+const std::vector<std::pair<MenuItem, QList<QKeySequence>>>& MenuShortcuts();
 
 }  // namespace vlm

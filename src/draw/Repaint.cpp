@@ -200,12 +200,8 @@ void DrawBufferMarks(Editor& ed, Canvas& c) {
   ed.ShowBufferMarks = false;
 }
 
-FieldPicture RepaintSheet(Editor& ed) {
-  FieldPicture pic;
+QSize FieldImageSize(const Editor& ed) {
   const int U = ed.UnitSize;
-  pic.title = WindowTitle(ed);
-  pic.menu = UpdateMenuState(ed);
-
   int W, Hh;
   if (!SheetOpen(ed) || !ed.CurrentSheet) {
     W = 20 * U;
@@ -216,8 +212,17 @@ FieldPicture RepaintSheet(Editor& ed) {
     Hh = std::max(b.bottom() + 2 * U, 5 * U);
   }
   // The bitmap of the field limits what can be shown.
-  W = std::clamp(W, 1, FieldWidth);
-  Hh = std::clamp(Hh, 1, FieldHeight);
+  return QSize(std::clamp(W, 1, FieldWidth), std::clamp(Hh, 1, FieldHeight));
+}
+
+FieldPicture RepaintSheet(Editor& ed) {
+  FieldPicture pic;
+  const int U = ed.UnitSize;
+  pic.title = WindowTitle(ed);
+  pic.menu = UpdateMenuState(ed);
+
+  const QSize size = FieldImageSize(ed);
+  const int W = size.width(), Hh = size.height();
   pic.image = QImage(W, Hh, QImage::Format_RGB32);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // Texts are measured with the screen's resolution; the image uses the same.

@@ -39,6 +39,9 @@ constexpr int FieldHeight = 2500;
 
 // Computes EditAllowed and the state of every main-menu item.
 MenuState UpdateMenuState(Editor& ed);
+// The size of the field's image as the next repaint makes it: the sheet's
+// extent, at least 20 x 5 units, at most FieldWidth x FieldHeight.
+QSize FieldImageSize(const Editor& ed);
 // RepaintSheet: title, menu state and the whole field image.
 FieldPicture RepaintSheet(Editor& ed);
 

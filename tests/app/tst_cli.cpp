@@ -72,6 +72,15 @@ class TstCli : public QObject {
     row("unknown", {"--info", "a.vlm", "--frobnicate"}, C::None, true);
     row("positional", {"--info", "a.vlm", "b.vlm"}, C::None, true);
     row("only home", {"--home", "/x"}, C::None, true);
+    row("run", {"--run", "s.txt", "a.vlm"}, C::Run, false, "a.vlm");
+    row("run -new -o", {"--run", "s.txt", "-new", "-o", "b.vlm", "--home", "/x"}, C::Run, false, "", "b.vlm");
+    row("run -new without -o", {"--run", "s.txt", "-new"}, C::None, true);
+    row("run without sheet", {"--run", "s.txt"}, C::None, true);
+    row("run two sheets", {"--run", "s.txt", "a.vlm", "b.vlm"}, C::None, true);
+    row("run -new and sheet", {"--run", "s.txt", "-new", "a.vlm", "-o", "b.vlm"}, C::None, true);
+    row("run and tidy", {"--run", "s.txt", "a.vlm", "--tidy", "a.vlm"}, C::None, true);
+    row("run style", {"--run", "s.txt", "a.vlm", "--style", "plakat"}, C::None, true);
+    row("-new without run", {"--tidy", "a.vlm", "-new"}, C::None, true);
   }
 
   void parse() {
@@ -94,6 +103,7 @@ class TstCli : public QObject {
   void invocation() {
     QVERIFY(vlm::IsCliInvocation({"velmor", "--info", "a"}));
     QVERIFY(vlm::IsCliInvocation({"velmor", "--export-png=a"}));
+    QVERIFY(vlm::IsCliInvocation({"velmor", "--run", "s.txt", "a.vlm"}));
     QVERIFY(!vlm::IsCliInvocation({"velmor"}));
     QVERIFY(!vlm::IsCliInvocation({"velmor", "plan.vlm"}));
     QVERIFY(!vlm::IsCliInvocation({"velmor", "--home", "/x", "plan.vlm"}));
@@ -167,6 +177,40 @@ class TstCli : public QObject {
     r = Velmor({"--info", dir.filePath("out.vlm")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains("Icons: 2"));
+  }
+
+  static bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  }
+  static QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  void runScript() {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("s.txt");
+    const QString out = dir.filePath("new.vlm");
+    QVERIFY(WriteFile(script, QStringLiteral("# a Primitive\nmenu Изменение\nclick 100 60\n"
+                                             "menu Лист: вставить схему Примитив\n").toUtf8()));
+    Run r = Velmor({"--run", script, "-new", "-o", out, "--home", dir.path()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("status: Вставлена схема - \"Примитив\"\n")));
+    const QByteArray made = ReadFile(out);
+    QVERIFY(made.contains("\r\n4 2 163 70 "));  // the Header below the click
+    QVERIFY(!QFile::exists(dir.filePath("Velmor.ini")));  // the home folder is only read
+
+    // Line 3 fails: exit 1, its number on stderr, the sheet untouched.
+    QVERIFY(WriteFile(script, QStringLiteral("menu Изменение\nselect icon 2\nmenu Схема: удалить\n").toUtf8()));
+    r = Velmor({"--run", script, out, "--home", dir.path()});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("line 3: menu Схема: удалить: ")), qPrintable(r.err));
+    QCOMPARE(ReadFile(out), made);
+    // Wrong usage: 2; a missing script: 1.
+    QCOMPARE(Velmor({"--run", script}).code, 2);
+    QCOMPARE(Velmor({"--run", dir.filePath("none.txt"), out}).code, 1);
+    QCOMPARE(ReadFile(out), made);
   }
 
   void damagedSheets() {

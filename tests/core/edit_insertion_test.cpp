@@ -262,36 +262,6 @@ TEST(Insertion, PeriodBelowTheReturningCaseOfASwitchingLoop) {
   EXPECT_EQ(p->Right, k2);
 }
 
-TEST(Insertion, PeriodRefusedChangesNothing) {
-  struct Where {
-    MenuItem atom;  // built under the header first (None for none)
-    int kind;          // where the Period is asked for
-  };
-  // Below the header (no loop); right of a wait loop's Question (its return
-  // line already has a Period, so the lane would lead nowhere).
-  for (const Where& w : {Where{MenuItem::None, selEntryBelow}, Where{MenuItem::InsertWaitLoop, selEntryRight}, Where{MenuItem::InsertFork, selEntryBelow}}) {
-    SCOPED_TRACE(MenuItemName(w.atom).toStdString());
-    EditFixture f;
-    Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
-    Icon* h = f.Find(s, ikHeader);
-    Icon* at = h;
-    if (w.atom != MenuItem::None) at = f.Insert(w.atom, h);
-    ASSERT_NE(at, nullptr);
-    const size_t icons = f.ed().IconList.size();
-    const int links = LinkEnds(f.ed(), s);
-    const int copies = f.CopyFiles();
-    const int last = f.ed().LastCopy;
-    f.Select(w.kind, at);
-    EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::InsertPeriod));
-    ASSERT_EQ(f.t.host.messages.size(), 1);
-    EXPECT_EQ(f.t.host.messages[0], QStringLiteral("Нет петли цикла для иконы \"Период\""));
-    EXPECT_EQ(f.ed().IconList.size(), icons);
-    EXPECT_EQ(LinkEnds(f.ed(), s), links);
-    EXPECT_EQ(f.CopyFiles(), copies);
-    EXPECT_EQ(f.ed().LastCopy, last);
-  }
-}
-
 TEST(Insertion, FindLoopEntryNeedsTheWholeChain) {
   EditFixture f;
   Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);

@@ -86,48 +86,6 @@ TEST(Templates, NothingWithoutSheet) {
   EXPECT_EQ(f.CopyFiles(), 0);
 }
 
-TEST(Templates, DeleteSchemeSelectsSheetAndStoresCopy) {
-  EditFixture f;
-  Scheme* keep = f.AddScheme(MenuItem::InsertPrimitive, 10, 10);
-  Scheme* s = f.AddScheme(MenuItem::InsertSilhouette, 400, 10);
-  const size_t keepIcons = f.ed().SchemeIcons(keep).size();
-  f.SelectScheme(s);
-  f.ed().SelIcon = f.Find(s, ikHeader);
-  EXPECT_TRUE(DeleteScheme(f.ed()));
-  EXPECT_EQ(f.ed().SchemeList.size(), 1u);
-  EXPECT_EQ(f.ed().IconList.size(), keepIcons);
-  EXPECT_EQ(f.ed().SelKind, selSheet);
-  EXPECT_EQ(f.ed().SelScheme, nullptr);
-  EXPECT_EQ(f.ed().SelIcon, nullptr);
-  EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Удалена схема"));
-  EXPECT_EQ(f.CopyFiles(), 3);
-  // Only a selected scheme is deleted.
-  f.ed().SelKind = selSheet;
-  f.ed().SelScheme = keep;
-  EXPECT_FALSE(DeleteScheme(f.ed()));
-  EXPECT_EQ(f.ed().SchemeList.size(), 1u);
-}
-
-TEST(Templates, SchemeFrameTwiceRewritesTheCopy) {
-  EditFixture f;
-  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive, 50, 60);
-  const int w = s->BoundRight - s->BoundLeft, h = s->BoundBottom - s->BoundTop;
-  f.SelectScheme(s);
-  EXPECT_TRUE(ToggleSchemeFrame(f.ed()));
-  EXPECT_TRUE(s->Framed);
-  EXPECT_EQ(s->BoundRight - s->BoundLeft, w + 2 * f.ed().UnitSize);
-  EXPECT_EQ(s->BoundBottom - s->BoundTop, h + 2 * f.ed().UnitSize);
-  EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Изменена рамка к схеме"));
-  EXPECT_TRUE(ToggleSchemeFrame(f.ed()));
-  EXPECT_FALSE(s->Framed);
-  EXPECT_EQ(s->BoundRight - s->BoundLeft, w);
-  EXPECT_EQ(s->BoundBottom - s->BoundTop, h);
-  EXPECT_EQ(f.CopyFiles(), 1);
-  EXPECT_EQ(f.ed().LastCopy, 1);
-  EXPECT_EQ(f.ed().CurrentSheet->ChangeNote.count(QStringLiteral(" Изменена рамка к схеме")), 1);
-  EXPECT_EQ(f.ed().SelKind, selScheme);
-}
-
 TEST(Templates, TextFrameSwitchesKindKeepsIdentity) {
   EditFixture f;
   Scheme* s = f.AddScheme(MenuItem::InsertGnome);

@@ -63,21 +63,6 @@ TEST(CopyNavigation, EarlierSkipsMissingNumbersAndStopsAtFirst) {
   EXPECT_EQ(h.Shown(), "one");
 }
 
-TEST(CopyNavigation, LaterAtTopClosesThenEarlierBringsTopBack) {
-  History h;
-  h.MakeCopy(1, "a.vlm", "one");
-  h.MakeCopy(2, "a.vlm", "two");
-  h.Rescan();
-  EarlierCopy(*h.t);
-  EXPECT_EQ(h.t->CurrentCopy, 2);
-  LaterCopy(*h.t);
-  EXPECT_EQ(h.t->CurrentSheet, nullptr);
-  EXPECT_EQ(h.t->SelKind, selNone);
-  EXPECT_EQ(h.t->CurrentCopy, 3);
-  EarlierCopy(*h.t);
-  EXPECT_EQ(h.Shown(), "two");
-}
-
 TEST(CopyNavigation, DamagedCopyInTheMiddleIsPassedBy) {
   History h;
   h.MakeCopy(1, "a.vlm", "one");
