@@ -163,9 +163,19 @@ WriteResult SafeCreateFile(const QString& path, const QByteArray& data) {
   const QFileInfo target(path);
   if (target.isDir()) return Fail(WriteError::CannotCreate, SystemError(EISDIR));
   if (target.exists() || target.isSymLink()) return Fail(WriteError::Exists, SystemError(EEXIST));
+  const QByteArray targetName = QFile::encodeName(path);
+  const QByteArray folder = QFile::encodeName(target.absolutePath());
 
+  // Where the file system has them, the data goes into a file without a name
+  // that is linked in under the target name at the end: a kill at any moment
+  // leaves nothing behind. Elsewhere a named temporary file beside the target.
   QByteArray temp;
-  const int fd = CreateTemporary(path, &temp);
+  int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const bool anonymous = fd >= 0;
+  if (!anonymous) {
+    if (errno == ENOENT || errno == ENOTDIR) return Fail(WriteError::CannotCreate, SystemError(errno));
+    fd = CreateTemporary(path, &temp);
+  }
   if (fd < 0) return Fail(WriteError::CannotCreate, SystemError(errno));
   bool ok = WriteAll(fd, data);
   int err = errno;
@@ -177,19 +187,27 @@ WriteResult SafeCreateFile(const QString& path, const QByteArray& data) {
     ok = rc == 0;
     err = errno;
   }
-  if (::close(fd) != 0 && ok) {
+  int published = -1;
+  if (ok && anonymous) {
+    // Linking fails when the name exists: it never replaces a file.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    published = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetName.constData(), AT_SYMLINK_FOLLOW);
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok && !anonymous) {
     ok = false;
     err = errno;
   }
   if (!ok) {
-    ::unlink(temp.constData());
+    if (!anonymous) ::unlink(temp.constData());
     return Fail(WriteError::WriteFailed, SystemError(err));
   }
-  if (PublishWithoutReplacing(temp, QFile::encodeName(path)) != 0) {
+  if (!anonymous) {
+    published = PublishWithoutReplacing(temp, targetName);
     err = errno;
-    ::unlink(temp.constData());
-    return Fail(err == EEXIST ? WriteError::Exists : WriteError::WriteFailed, SystemError(err));
+    if (published != 0) ::unlink(temp.constData());
   }
+  if (published != 0) return Fail(err == EEXIST ? WriteError::Exists : WriteError::WriteFailed, SystemError(err));
   QString why;
   if (!SyncFolder(target.absolutePath(), &why)) return Fail(WriteError::FolderNotSynced, why);
   return {};
