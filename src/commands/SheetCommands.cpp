@@ -95,8 +95,8 @@ bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
   const QString head = QStringLiteral("Последние изменения листа не записаны ни в копию, ни в файл листа.");
   if (leave == SheetLeave::Exit) {
     if (ed.host().Ask(head + QStringLiteral(
-                                 " Выйти и потерять их?\n\n\"Нет\" - вернуться к листу: освободить место на диске "
-                                 "или сохранить лист командой \"Сохранить копию как\".")))
+                                 " Выйти и потерять их?\n\nЕсли нет, окно останется: освободите место на диске "
+                                 "или сохраните лист командой \"Сохранить копию как\".")))
       return true;
     ed.host().SetStatus(1, QStringLiteral(" Выход отменен: изменения листа не записаны"));
     return false;
