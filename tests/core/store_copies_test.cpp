@@ -222,8 +222,11 @@ TEST(ReloadCurrentCopyTest, ReturnsToTheCommittedStateWhateverBecameOfTheCopyFil
     CommitChange(*t, QStringLiteral(" x"));
     const QString copy = CopyFileName(*t, 1);
     QFile::remove(copy);
-    if (damage == 1) ASSERT_TRUE(PutBytes(copy, "VELMOR ЛИСТ-СХЕМ-07 2007-2009[a]\r\n9 9 garbage"));
-    if (damage == 2) ASSERT_TRUE(QDir().mkdir(copy));
+    if (damage == 1) {
+      ASSERT_TRUE(PutBytes(copy, "VELMOR ЛИСТ-СХЕМ-07 2007-2009[a]\r\n9 9 garbage"));
+    } else if (damage == 2) {
+      ASSERT_TRUE(QDir().mkdir(copy));
+    }
     CreateIcon(*t, ikAction, 100, 200, t->SchemeList[0].get());
     t->CurrentSheet->AlgNote = QStringLiteral("lost");
     ReloadCurrentCopy(*t);
