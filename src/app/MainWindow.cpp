@@ -25,6 +25,7 @@
 #include "commands/ContextMenuRules.h"
 #include "commands/MainMenu.h"
 #include "commands/Pointer.h"
+#include "commands/SheetCommands.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
 #include "geometry/Sizing.h"
@@ -144,6 +145,8 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   ApplyWindowSettings();
   // 5, 6. The file dialogs start in the program folder; "TMP" lives there.
   QDir(ed_->ProgramDir).mkdir(QStringLiteral("TMP"));
+  // What writes interrupted in an earlier run left there goes.
+  RemoveStaleTemporaryCopies(*ed_);
   // 7. The copies present.
   ScanCopies(*ed_);
   ed_->SelKind = selNone;
@@ -239,17 +242,20 @@ void MainWindow::SetSplitterVisible(bool visible) {
 void MainWindow::ShutDown() {
   if (shutDown_) return;
   shutDown_ = true;
-  // An edit in progress is stored first.
-  if (memo_ && memo_->Visible() && memo_->Modified()) {
-    inMemoExit_ = true;
-    LeaveTextWindow(*ed_, *memo_);
-    inMemoExit_ = false;
-  }
+  StoreTextWindowEdit();
   // The graphic buffer holds nothing yet; the sheet goes, the settings stay.
   FreeSheet(*ed_);
   ed_->SelKind = selNone;
   ReportWindowSettings();
   WriteSettings(*ed_);
+}
+
+void MainWindow::StoreTextWindowEdit() {
+  if (memo_ && memo_->Visible() && memo_->Modified()) {
+    inMemoExit_ = true;
+    LeaveTextWindow(*ed_, *memo_);
+    inMemoExit_ = false;
+  }
 }
 
 void MainWindow::ApplyWindowSettings() {
@@ -268,6 +274,16 @@ void MainWindow::ReportWindowSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  if (!shutDown_) {
+    // An edit in progress is stored first; changes that no write could store
+    // are not given up without asking.
+    StoreTextWindowEdit();
+    if (!MayDiscardUnstored(*ed_, SheetLeave::Exit)) {
+      Repaint();
+      e->ignore();
+      return;
+    }
+  }
   ShutDown();
   e->accept();
 }

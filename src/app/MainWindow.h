@@ -59,6 +59,8 @@ class MainWindow : public QMainWindow {
   void SetSplitterVisible(bool visible);
   // Stores an edit in progress, frees the sheet, writes the settings; runs once.
   void ShutDown();
+  // Stores what was typed into the open text window (as leaving it does).
+  void StoreTextWindowEdit();
   // The opening handlers of "Файл", "Правка", "Копия".
   void ApplyFileMenuRules();
   void ApplyEditMenuRules();

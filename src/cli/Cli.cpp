@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -228,7 +227,8 @@ void LoadExportSettings(Editor& ed, const QString& styleName) {
 }
 
 bool ReadInputSheet(Editor& ed, CliHost& host, const QString& path, QString* note) {
-  if (!QFileInfo(path).isFile()) {
+  // A folder, a FIFO or a device is named by the reader's message.
+  if (!QFileInfo::exists(path)) {
     Fail(QStringLiteral("no such sheet file: ") + path);
     return false;
   }
@@ -321,14 +321,8 @@ int RunCliCommand(const CliOptions& o) {
     return 0;
   }
 
-  // --tidy. The copy history is a private empty folder, so that a layout that
-  // gives up can never fall back on a copy of some other sheet.
-  QTemporaryDir history;
-  if (!history.isValid()) {
-    Fail(QStringLiteral("cannot create a temporary folder"));
-    return 1;
-  }
-  ed.ProgramDir = history.path();
+  // --tidy. A layout that gives up returns to the sheet as read, from memory;
+  // no copy is read or written.
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
   RelayoutSheetOrReload(ed, true);
   if (ed.EditFailed || !ed.CurrentSheet) {

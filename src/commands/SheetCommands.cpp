@@ -90,6 +90,20 @@ int LineStartOf(const QString& text, int pos) {
 
 QString SheetFileFilter() { return QStringLiteral("Велмор файл (*.vlm)"); }
 
+bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
+  if (!ed.CurrentSheet || !ed.Unstored) return true;
+  const QString head = QStringLiteral("Последние изменения листа не записаны ни в копию, ни в файл листа.");
+  if (leave == SheetLeave::Exit) {
+    if (ed.host().Ask(head + QStringLiteral(
+                                 " Выйти и потерять их?\n\nЕсли нет, окно останется: освободите место на диске "
+                                 "или сохраните лист командой \"Сохранить копию как\".")))
+      return true;
+    ed.host().SetStatus(1, QStringLiteral(" Выход отменен: изменения листа не записаны"));
+    return false;
+  }
+  return ed.host().Ask(head + QStringLiteral(" Заменить лист и потерять их?"));
+}
+
 bool SheetFileExists(const Editor& ed) {
   return ed.CurrentSheet && !ed.CurrentSheet->FileName.isEmpty() && QFileInfo(ed.CurrentSheet->FileName).isFile();
 }
@@ -105,6 +119,7 @@ void NewSheet(Editor& ed) {
   const QString name = ed.host().OpenFileDialog(QStringLiteral("Новый лист ... Выберите каталог, введите имя."),
                                                 SheetFileFilter(), ed.ProgramDir);
   if (name.isEmpty()) return;
+  if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
   if (QFileInfo::exists(name)) {
     ed.host().ShowMessage(QStringLiteral("Файл ") + name + QStringLiteral(" уже есть"));
     return;
@@ -123,6 +138,7 @@ void OpenSheet(Editor& ed) {
   const QString name =
       ed.host().OpenFileDialog(QStringLiteral("Открыть лист ... (.vlm)"), SheetFileFilter(), ed.ProgramDir);
   if (name.isEmpty()) return;
+  if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
   if (!QFileInfo::exists(name)) {
     ed.host().ShowMessage(QStringLiteral("Файла ") + name + QStringLiteral(" нет"));
     return;
@@ -136,8 +152,11 @@ void OpenSheet(Editor& ed) {
 void SaveCopy(Editor& ed) {
   if (!ed.CurrentSheet) return;
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
-  if (WriteSheet(ed, ed.CurrentSheet->FileName))
+  if (WriteSheet(ed, ed.CurrentSheet->FileName)) {
+    ed.Unstored = false;  // the sheet file holds the newest state
     ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.CurrentSheet->FileName);
+    ed.host().RequestRepaint();
+  }
 }
 
 void SaveCopyAs(Editor& ed) {
@@ -149,10 +168,13 @@ void SaveCopyAs(Editor& ed) {
   if (name.isEmpty()) return;
   ed.CurrentSheet->FileName = name;
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
-  if (WriteSheet(ed, name))
+  if (WriteSheet(ed, name)) {
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
-  else
+    ed.Unstored = false;  // the new sheet file holds the newest state, whatever became of the copy
+    ed.host().RequestRepaint();
+  } else {
     ed.CurrentSheet->FileName = old;
+  }
 }
 
 void ToggleReadOnly(Editor& ed, bool checked) {
@@ -169,6 +191,7 @@ void ToggleReadOnly(Editor& ed, bool checked) {
 void EarlierCopy(Editor& ed) {
   for (int n = ed.CurrentCopy - 1; n >= ed.FirstCopy && n >= 1; --n) {
     if (CopyExists(ed, n)) {
+      if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
       ShowCopy(ed, n);
       return;
     }
@@ -178,12 +201,14 @@ void EarlierCopy(Editor& ed) {
 void LaterCopy(Editor& ed) {
   for (int n = ed.CurrentCopy + 1;; ++n) {
     if (n > ed.LastCopy) {
+      if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
       ed.CurrentCopy = ed.LastCopy + 1;
       FreeSheet(ed);
       ed.host().RequestRepaint();
       return;
     }
     if (CopyExists(ed, n)) {
+      if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
       ShowCopy(ed, n);
       return;
     }
@@ -239,6 +264,7 @@ void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEn
   if (selEnd <= selStart) return;
   const int k = CopyListPositionAt(listText, selStart);
   if (k < 1) return;
+  if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
   ShowCopy(ed, k + ed.FirstCopy - 1);
 }
 

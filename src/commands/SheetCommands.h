@@ -10,6 +10,13 @@ namespace vlm {
 // Qt name filter of the sheet dialogs.
 QString SheetFileFilter();
 
+// Whether the sheet in memory may be given up. True unless it holds changes
+// stored in no copy and no sheet file (Editor::Unstored) and the user, asked,
+// says no. Exit: the window is closing; Replace: another sheet or copy would
+// take its place.
+enum class SheetLeave { Exit, Replace };
+bool MayDiscardUnstored(Editor& ed, SheetLeave leave);
+
 void NewSheet(Editor& ed);
 void OpenSheet(Editor& ed);
 void SaveCopy(Editor& ed);

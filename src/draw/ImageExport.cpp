@@ -32,9 +32,10 @@ bool WritePng(const QImage& image, const QString& path, QString* why) {
     if (why) *why = QStringLiteral("PNG");
     return false;
   }
+  // A picture in place whose folder could not be synced counts as written.
   const WriteResult r = SafeWriteFile(path, bytes);
-  if (!r.ok() && why) *why = r.detail;
-  return r.ok();
+  if (!r.written() && why) *why = r.detail;
+  return r.written();
 }
 
 bool ExportFieldPng(Editor& ed, const QImage* shown) {

@@ -47,6 +47,8 @@ QString WindowTitle(const Editor& ed) {
           QString::number(ed.LastCopy - ed.FirstCopy + 1);
   QString title = ProductLine(ed) + pos;
   if (ed.SelKind != selNone && ed.CurrentSheet) title += QStringLiteral("  ") + ed.CurrentSheet->FileName;
+  // Changes whose writes failed exist only in this window.
+  if (ed.Unstored && ed.CurrentSheet) title += QStringLiteral("  [изменения не записаны]");
   return title;
 }
 

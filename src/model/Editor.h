@@ -1,6 +1,7 @@
 #pragma once
 // The editor state: everything the one window knows, as named members of one
 // object, so that a test can make a fresh one.
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -118,6 +119,15 @@ class Editor {
   int32_t LastCopy = 0;
   int32_t CurrentCopy = 1;
   QString ProgramDir;  // the program folder ("TMP" and the settings live here)
+  // The bytes of the sheet as last committed or read: what an abandoned edit
+  // returns to, without reading the disk. Empty without a sheet.
+  QByteArray CommittedSheet;
+  // The number of the copy this editor wrote last; only that copy may be
+  // rewritten in place (other editors share the folder). 0 for none.
+  int32_t OwnCopy = 0;
+  // The sheet in memory holds changes that are stored in no copy and no sheet
+  // file (their writes failed).
+  bool Unstored = false;
 
   // --- Edit state ----------------------------------------------------------
   bool EditFailed = false;

@@ -192,6 +192,8 @@ void FreeSheet(Editor& ed) {
   ed.GraphicsCharset = 204;
   ed.GraphicsPitch = 0;
   ed.SelKind = selNone;
+  ed.CommittedSheet.clear();
+  ed.Unstored = false;
   if (!ed.CurrentSheet) return;
   // Everything goes at once: destroying scheme by scheme would only tidy up
   // assembly items of icons that are freed in the same step.

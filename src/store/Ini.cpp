@@ -60,16 +60,47 @@ bool IniFile::Load(const QString& path) {
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = f.read(kMaxFileSize + 1);
   if (bytes.size() > kMaxFileSize) return false;
-  SetText(FromCp1251(bytes));
+  SetBytes(bytes);
   return true;
 }
 
-void IniFile::SetText(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  lines_ = t.split(QLatin1Char('\n'));
-  if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();  // the last line's end
+void IniFile::SetText(const QString& text) { SetBytes(ToCp1251(text)); }
+
+void IniFile::SetBytes(const QByteArray& bytes) {
+  lines_.clear();
+  raw_.clear();
+  ends_.clear();
+  const char* p = bytes.constData();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    const char* start = p;
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    raw_ << QByteArray(start, p - start);
+    const char* eol = p;
+    if (p < end) {
+      if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+      ++p;
+    }
+    ends_ << QByteArray(eol, p - eol);
+    lines_ << FromCp1251(raw_.last());
+  }
+}
+
+void IniFile::AppendLine(const QString& line) { InsertLine(int(lines_.size()), line); }
+
+void IniFile::InsertLine(int i, const QString& text) {
+  QByteArray eol = i > 0 && !ends_[i - 1].isEmpty() ? ends_[i - 1] : QByteArray("\r\n");
+  lines_.insert(i, text);
+  raw_.insert(i, ToCp1251(text));
+  ends_.insert(i, eol);
+}
+
+void IniFile::SetValue(int i, const QString& value) {
+  QString& line = lines_[i];
+  // One byte per character: the "=" is at the same index in both.
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  line = line.left(eq + 1) + value;
+  raw_[i] = raw_[i].left(eq + 1) + ToCp1251(value);
 }
 
 int IniFile::FindSection(const QString& section) const {
@@ -132,21 +163,20 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   const int header = FindSection(section);
   if (header < 0) {
-    lines_ << QLatin1Char('[') + section + QLatin1Char(']');
-    lines_ << key + QLatin1Char('=') + value;
+    AppendLine(QLatin1Char('[') + section + QLatin1Char(']'));
+    AppendLine(key + QLatin1Char('=') + value);
     return;
   }
   int end = 0;
   const int at = FindKey(header, key, &end);
   if (at >= 0) {
-    QString& line = lines_[at];
-    line = line.left(line.indexOf(QLatin1Char('=')) + 1) + value;
+    SetValue(at, value);
     return;
   }
   // After the section's last line that is not blank.
   int insert = end;
   while (insert > header + 1 && lines_[insert - 1].trimmed().isEmpty()) --insert;
-  lines_.insert(insert, key + QLatin1Char('=') + value);
+  InsertLine(insert, key + QLatin1Char('=') + value);
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int32_t value) {
@@ -159,9 +189,10 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 
 QByteArray IniFile::Encode() const {
   QByteArray out;
-  for (const QString& line : lines_) {
-    out += ToCp1251(line);
-    out += "\r\n";
+  for (qsizetype i = 0; i < raw_.size(); ++i) {
+    out += raw_[i];
+    // A last line read without an end gets one when lines follow it.
+    out += !ends_[i].isEmpty() ? ends_[i] : i + 1 < raw_.size() ? QByteArray("\r\n") : QByteArray();
   }
   return out;
 }

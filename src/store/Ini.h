@@ -3,7 +3,8 @@
 // place, comments included; writing a key replaces only the text after its
 // "=", a missing key is added at the end of its section and a missing section
 // at the end of the file. Section and key names compare without regard to
-// case. Files are Windows-1251 text with CR LF line ends.
+// case. Files are Windows-1251 text with CR LF line ends; every line the
+// program does not write keeps its bytes and its line end as they were read.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,9 +30,11 @@ class IniFile {
   bool Load(const QString& path);
   // Takes the lines of `text` (CR LF, LF or CR line ends).
   void SetText(const QString& text);
+  // Takes the lines of a file's bytes, keeping each line's bytes and end.
+  void SetBytes(const QByteArray& bytes);
   const QStringList& Lines() const { return lines_; }
   // Appends a line as it is (comments of a new file).
-  void AppendLine(const QString& line) { lines_ << line; }
+  void AppendLine(const QString& line);
 
   bool HasKey(const QString& section, const QString& key) const;
   // The value with blanks around it removed and one pair of matching quotes
@@ -47,7 +50,9 @@ class IniFile {
   void WriteInteger(const QString& section, const QString& key, int32_t value);
   void WriteBool(const QString& section, const QString& key, bool value);
 
-  // The file's bytes: every line in Windows-1251, ended by CR LF.
+  // The file's bytes: lines as read keep their bytes; a line written gets the
+  // Windows-1251 bytes of its text and keeps the end it had (a new line takes
+  // the end of the line before it, CR LF in a new file).
   QByteArray Encode() const;
   // Writes the file through the safe writer.
   WriteResult Save(const QString& path) const;
@@ -60,7 +65,14 @@ class IniFile {
   int FindKey(int header, const QString& key, int* end) const;
   bool Find(const QString& section, const QString& key, QString* raw) const;
 
-  QStringList lines_;
+  // Replaces line i's value after its "=": the key's bytes stay.
+  void SetValue(int i, const QString& value);
+  // Inserts a line written by the program at index i.
+  void InsertLine(int i, const QString& text);
+
+  QStringList lines_;       // decoded lines
+  QList<QByteArray> raw_;   // each line's bytes, without its end
+  QList<QByteArray> ends_;  // each line's end: "\r\n", "\n", "\r", or empty for a last line without one
 };
 
 }  // namespace vlm

@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vlm {
@@ -15,7 +18,7 @@ namespace {
 
 // Makes the rename itself durable: the folder's entry is synced after the new
 // file has replaced the old one.
-bool SyncFolder(const QString& folder, QString* why) {
+bool RealSyncFolder(const QString& folder, QString* why) {
   const QByteArray path = QFile::encodeName(folder);
   const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -36,6 +39,65 @@ bool SyncFolder(const QString& folder, QString* why) {
   return true;
 }
 
+FolderSyncFunction folderSync = &RealSyncFolder;
+
+bool SyncFolder(const QString& folder, QString* why) { return folderSync(folder, why); }
+
+QString SystemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+const char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Creates a fresh temporary file "path.XXXXXX" (permissions as for any new
+// file); -1 with errno set when that fails.
+int CreateTemporary(const QString& path, QByteArray* tempName) {
+  const QByteArray base = QFile::encodeName(path) + '.';
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QByteArray name = base;
+    for (int i = 0; i < 6; ++i) name += kTempLetters[QRandomGenerator::global()->bounded(int(sizeof kTempLetters - 1))];
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *tempName = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes all of data; false with errno set (ENOSPC for a write that stops short).
+bool WriteAll(int fd, const QByteArray& data) {
+  const char* p = data.constData();
+  qint64 left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+// Puts the temporary file under the target name unless that name exists: a
+// rename that refuses to replace, or where the file system has none, a hard
+// link (which never replaces either) and the temporary name removed.
+int PublishWithoutReplacing(const QByteArray& temp, const QByteArray& target) {
+  int rc = ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+  if (rc == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  rc = ::link(temp.constData(), target.constData());
+  if (rc != 0) return -1;
+  ::unlink(temp.constData());
+  return 0;
+}
+
 WriteResult Fail(WriteError e, const QString& why) {
   WriteResult r;
   r.error = e;
@@ -44,6 +106,18 @@ WriteResult Fail(WriteError e, const QString& why) {
 }
 
 }  // namespace
+
+void SetFolderSyncForTesting(FolderSyncFunction f) { folderSync = f ? f : &RealSyncFolder; }
+
+bool IsTemporaryNameOf(const QString& name, const QString& targetName) {
+  if (name.size() != targetName.size() + 7 || !name.startsWith(targetName) || name[targetName.size()] != QLatin1Char('.'))
+    return false;
+  for (qsizetype i = targetName.size() + 1; i < name.size(); ++i) {
+    const QChar c = name[i];
+    if (c.unicode() >= 128 || !std::strchr(kTempLetters, char(c.unicode()))) return false;
+  }
+  return true;
+}
 
 bool IsWriteProtected(const QString& path) {
   const QFileInfo fi(path);
@@ -56,6 +130,7 @@ bool IsWriteProtected(const QString& path) {
 WriteResult SafeWriteFile(const QString& path, const QByteArray& data) {
   const QFileInfo target(path);
   if (path.isEmpty()) return Fail(WriteError::CannotCreate, QStringLiteral("empty file name"));
+  if (target.isDir()) return Fail(WriteError::CannotCreate, SystemError(EISDIR));
   if (target.exists() && IsWriteProtected(path))
     return Fail(WriteError::CannotCreate, QStringLiteral("the file is write-protected"));
 
@@ -79,7 +154,62 @@ WriteResult SafeWriteFile(const QString& path, const QByteArray& data) {
   if (!f.commit()) return Fail(WriteError::WriteFailed, f.errorString());
 
   QString why;
-  if (!SyncFolder(target.absolutePath(), &why)) return Fail(WriteError::WriteFailed, why);
+  if (!SyncFolder(target.absolutePath(), &why)) return Fail(WriteError::FolderNotSynced, why);
+  return {};
+}
+
+WriteResult SafeCreateFile(const QString& path, const QByteArray& data) {
+  if (path.isEmpty()) return Fail(WriteError::CannotCreate, QStringLiteral("empty file name"));
+  const QFileInfo target(path);
+  if (target.isDir()) return Fail(WriteError::CannotCreate, SystemError(EISDIR));
+  if (target.exists() || target.isSymLink()) return Fail(WriteError::Exists, SystemError(EEXIST));
+  const QByteArray targetName = QFile::encodeName(path);
+  const QByteArray folder = QFile::encodeName(target.absolutePath());
+
+  // Where the file system has them, the data goes into a file without a name
+  // that is linked in under the target name at the end: a kill at any moment
+  // leaves nothing behind. Elsewhere a named temporary file beside the target.
+  QByteArray temp;
+  int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const bool anonymous = fd >= 0;
+  if (!anonymous) {
+    if (errno == ENOENT || errno == ENOTDIR) return Fail(WriteError::CannotCreate, SystemError(errno));
+    fd = CreateTemporary(path, &temp);
+  }
+  if (fd < 0) return Fail(WriteError::CannotCreate, SystemError(errno));
+  bool ok = WriteAll(fd, data);
+  int err = errno;
+  if (ok) {
+    int rc;
+    do {
+      rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    ok = rc == 0;
+    err = errno;
+  }
+  int published = -1;
+  if (ok && anonymous) {
+    // Linking fails when the name exists: it never replaces a file.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    published = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetName.constData(), AT_SYMLINK_FOLLOW);
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok && !anonymous) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    if (!anonymous) ::unlink(temp.constData());
+    return Fail(WriteError::WriteFailed, SystemError(err));
+  }
+  if (!anonymous) {
+    published = PublishWithoutReplacing(temp, targetName);
+    err = errno;
+    if (published != 0) ::unlink(temp.constData());
+  }
+  if (published != 0) return Fail(err == EEXIST ? WriteError::Exists : WriteError::WriteFailed, SystemError(err));
+  QString why;
+  if (!SyncFolder(target.absolutePath(), &why)) return Fail(WriteError::FolderNotSynced, why);
   return {};
 }
 

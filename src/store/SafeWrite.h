@@ -11,22 +11,41 @@ namespace vlm {
 
 enum class WriteError {
   None,
-  CannotCreate,   // the file could not be created (folder missing, protected file)
-  WriteFailed,    // created, but writing, flushing or renaming failed (disk full...)
+  CannotCreate,     // the file could not be created (folder missing, protected file)
+  WriteFailed,      // created, but writing, flushing or renaming failed (disk full...)
+  Exists,           // SafeCreateFile only: a file of that name is there already
+  FolderNotSynced,  // the new file is in place, but its folder could not be synced
 };
 
 struct WriteResult {
   WriteError error = WriteError::None;
   QString detail;  // the system's reason, for the message
   bool ok() const { return error == WriteError::None; }
+  // The target holds the new content (perhaps with its folder not yet synced).
+  bool written() const { return error == WriteError::None || error == WriteError::FolderNotSynced; }
 };
 
+// Writes the file, replacing one that is there.
 WriteResult SafeWriteFile(const QString& path, const QByteArray& data);
+
+// Writes a new file and never replaces one: when the name is taken (also by a
+// file another process puts there at the same moment) the result is Exists and
+// nothing was changed. The complete file appears under its name at once.
+WriteResult SafeCreateFile(const QString& path, const QByteArray& data);
+
+// The temporary files of both writers are the target's name, "." and six
+// letters or digits. True for such a name of the given target file name.
+bool IsTemporaryNameOf(const QString& name, const QString& targetName);
 
 // An existing file that must not be replaced: it has no owner-write permission
 // (the read-only attribute of this system) or this user cannot write it. The
 // writer refuses such a file even when the folder would let it rename a new
 // file over it, and even when run by the administrator.
 bool IsWriteProtected(const QString& path);
+
+// Fault injection for tests: replaces the folder sync (true when synced,
+// *why set otherwise); nullptr restores the real one.
+using FolderSyncFunction = bool (*)(const QString& folder, QString* why);
+void SetFolderSyncForTesting(FolderSyncFunction f);
 
 }  // namespace vlm

@@ -92,7 +92,7 @@ IniFile DefaultSettings() {
 
 bool WriteDefaultSettings(Editor& ed, const QString& fileName) {
   const WriteResult r = DefaultSettings().Save(fileName);
-  if (!r.ok()) {
+  if (!r.written()) {
     ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + fileName);
     return false;
   }
@@ -181,7 +181,7 @@ bool WriteSettings(Editor& ed) {
   ini.WriteInteger(set, QStringLiteral("Form1.Height"), ed.WindowHeight);
   ini.WriteInteger(set, QStringLiteral("Form1.Width"), ed.WindowWidth);
   ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.TextWindowFont));
-  if (!ini.Save(name).ok()) {
+  if (!ini.Save(name).written()) {
     ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
     return false;
   }

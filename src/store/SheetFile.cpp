@@ -193,14 +193,27 @@ bool LinksAreSound(const std::vector<IconLinks>& links) {
 
 // Builds the sheet from the file's lines after line 1. False on any damage;
 // nothing is linked into the editor's lists until everything has been read.
-bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount) {
+// `why` receives the reason when a limit of the reader was passed.
+bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) {
   // Line 2: counts, sheet texts, font.
   FieldReader head(lines.Next());
-  int S = 0, N = 0;
-  if (!head.Int(0, kMaxSchemes, &S) || !head.Int(0, kMaxIcons, &N)) return false;
+  int64_t schemes64 = 0, icons64 = 0;
+  if (!head.Int(0, INT64_C(9999999999), &schemes64) || !head.Int(0, INT64_C(9999999999), &icons64)) return false;
+  if (schemes64 > kMaxSchemes) {
+    *why = QStringLiteral("схем в листе больше %1, предела чтения").arg(kMaxSchemes);
+    return false;
+  }
+  if (icons64 > kMaxIcons) {
+    *why = QStringLiteral("икон в листе больше %1, предела чтения").arg(kMaxIcons);
+    return false;
+  }
+  const int S = int(schemes64), N = int(icons64);
   // Counts are checked against the lines actually present before anything is made.
   if (qsizetype(2) + S + N > lineCount) return false;
-  if (int64_t(S) * N > kMaxSchemesTimesIcons) return false;
+  if (int64_t(S) * N > kMaxSchemesTimesIcons) {
+    *why = QStringLiteral("число схем, умноженное на число икон, больше %1, предела чтения").arg(kMaxSchemesTimesIcons);
+    return false;
+  }
   QStringList sheetItems;
   if (!head.Tail(6, &sheetItems)) return false;
   QFont font = ed.GraphicsFont;
@@ -335,8 +348,8 @@ bool TextToFont(const QString& text, QFont& font, int* charset, int* pitch) {
 
 // ----------------------------------------------------------------- writing --
 
-bool WriteSheet(Editor& ed, const QString& fileName) {
-  if (!ed.CurrentSheet) return false;
+QByteArray EncodeSheet(const Editor& ed) {
+  if (!ed.CurrentSheet) return QByteArray();
   const Sheet& sheet = *ed.CurrentSheet;
 
   QHash<const Icon*, int> iconPos;
@@ -385,21 +398,57 @@ bool WriteSheet(Editor& ed, const QString& fileName) {
     put(line);
   }
 
-  const bool existed = QFileInfo::exists(fileName);
-  const WriteResult r = SafeWriteFile(fileName, out);
+  return out;
+}
+
+bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed) {
   if (r.ok()) return true;
-  if (r.error == WriteError::CannotCreate) {
-    if (existed)
-      ed.host().ShowMessage(QStringLiteral("Файл: ") + fileName + QStringLiteral(" защищен от изменения."));
-    else
-      ed.host().ShowMessage(QStringLiteral("Отсутствует каталог для записи Файла: ") + fileName);
-  } else {
-    QString msg = QStringLiteral("Не записан файл: ") + fileName +
-                  QStringLiteral(" - ошибка записи (нет места на диске или сбой устройства).");
-    if (existed) msg += QStringLiteral(" Прежнее содержимое файла сохранено.");
-    ed.host().ShowMessage(msg);
+  const QFileInfo target(fileName);
+  const QString folder = target.absolutePath();
+  switch (r.error) {
+    case WriteError::None:
+      return true;
+    case WriteError::FolderNotSynced:
+      // The new content is in place; only its durability is in doubt.
+      ed.host().ShowMessage(QStringLiteral("Файл записан: ") + fileName +
+                            QStringLiteral(", но его каталог не удалось сбросить на диск (") + r.detail +
+                            QStringLiteral("). При сбое питания запись может пропасть."));
+      return true;
+    case WriteError::Exists:
+      ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName +
+                            QStringLiteral(" - файл с этим именем уже есть."));
+      return false;
+    case WriteError::CannotCreate:
+      if (target.isDir())
+        ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName +
+                              QStringLiteral(" - это каталог, а не файл. Укажите имя файла."));
+      else if (existed)
+        ed.host().ShowMessage(QStringLiteral("Файл: ") + fileName + QStringLiteral(" защищен от изменения."));
+      else if (!QFileInfo(folder).isDir())
+        ed.host().ShowMessage(QStringLiteral("Отсутствует каталог для записи Файла: ") + fileName);
+      else if (!QFileInfo(folder).isWritable())
+        ed.host().ShowMessage(QStringLiteral("Каталог ") + folder + QStringLiteral(" защищен от записи. Не записан файл: ") +
+                              fileName);
+      else
+        ed.host().ShowMessage(QStringLiteral("Не создан файл: ") + fileName + QStringLiteral(" (") + r.detail +
+                              QStringLiteral(")."));
+      return false;
+    case WriteError::WriteFailed: {
+      QString msg = QStringLiteral("Не записан файл: ") + fileName +
+                    QStringLiteral(" - ошибка записи (нет места на диске или сбой устройства).");
+      if (existed) msg += QStringLiteral(" Прежнее содержимое файла сохранено.");
+      ed.host().ShowMessage(msg);
+      return false;
+    }
   }
   return false;
+}
+
+bool WriteSheet(Editor& ed, const QString& fileName) {
+  if (!ed.CurrentSheet) return false;
+  const QByteArray out = EncodeSheet(ed);
+  const bool existed = QFileInfo::exists(fileName);
+  return ReportSheetWrite(ed, fileName, SafeWriteFile(fileName, out), existed);
 }
 
 // ----------------------------------------------------------------- reading --
@@ -413,30 +462,23 @@ void SplitFirstLine(QString line, QString* fileName, QString* changeNote) {
   if (changeNote) *changeNote = line;
 }
 
-bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
+namespace {
+
+bool ReadFailed(Editor& ed, const QString& fileName, const QString& why = QString()) {
+  // The old sheet is gone: the field shows the start screen at once, not the
+  // chart that is no longer open.
+  FreeSheet(ed);
+  ed.host().RequestResize();
+  ed.host().RequestRepaint();
+  ed.host().ShowMessage(QStringLiteral("Не прочитан файл: ") + fileName +
+                        (why.isEmpty() ? QString() : QStringLiteral(" - ") + why + QLatin1Char('.')));
+  return false;
+}
+
+}  // namespace
+
+bool ReadSheetBytes(Editor& ed, const QByteArray& data, const QString& fileName, QString* changeNote) {
   ed.ShownAssemblyIcon = nullptr;
-
-  auto fail = [&ed, &fileName]() {
-    // The old sheet is gone: the field shows the start screen at once, not
-    // the chart that is no longer open.
-    FreeSheet(ed);
-    ed.host().RequestResize();
-    ed.host().RequestRepaint();
-    ed.host().ShowMessage(QStringLiteral("Не прочитан файл: ") + fileName);
-    return false;
-  };
-
-  // Only a regular file of a sane size is read, whole, at once: a device or a
-  // pipe could deliver without end.
-  const QFileInfo info(fileName);
-  if (!info.isFile() || info.size() > kMaxFileSize) return fail();
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return fail();
-  const QByteArray data = file.readAll();  // a regular file of checked size
-  const bool readOk = file.error() == QFileDevice::NoError && data.size() <= kMaxFileSize;
-  file.close();
-  if (!readOk) return fail();
-
   LineReader lines(data);
   const qsizetype lineCount = LineReader::CountLines(data);
   QString first = FromCp1251(lines.Next());
@@ -451,7 +493,8 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   SplitFirstLine(first, &sheet->FileName, &sheet->ChangeNote);
   if (changeNote) *changeNote = sheet->ChangeNote;
 
-  if (!ReadBody(ed, lines, lineCount)) return fail();
+  QString why;
+  if (!ReadBody(ed, lines, lineCount, &why)) return ReadFailed(ed, fileName, why);
 
   // Bounds and entry points as after an edit; a scheme without icons goes.
   std::vector<Scheme*> schemes;
@@ -459,9 +502,33 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   for (Scheme* s : schemes)
     if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed, s);
 
+  // What was read is the state an abandoned edit returns to.
+  ed.CommittedSheet = data;
   ed.SelKind = selSheet;
   ed.host().RequestResize();
   return true;
+}
+
+bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
+  ed.ShownAssemblyIcon = nullptr;
+
+  // Only a regular file of a sane size is read, whole, at once: a device or a
+  // pipe could deliver without end.
+  const QFileInfo info(fileName);
+  if (!info.exists()) return ReadFailed(ed, fileName, QStringLiteral("файла нет"));
+  if (info.isDir()) return ReadFailed(ed, fileName, QStringLiteral("это каталог, а не файл листа"));
+  if (!info.isFile())
+    return ReadFailed(ed, fileName, QStringLiteral("это не обычный файл (канал, устройство или сокет)"));
+  if (info.size() > kMaxFileSize)
+    return ReadFailed(ed, fileName,
+                      QStringLiteral("файл больше %1 МБ, предела чтения листа").arg(kMaxFileSize / (1024 * 1024)));
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return ReadFailed(ed, fileName, file.errorString());
+  const QByteArray data = file.readAll();  // a regular file of checked size
+  const bool readOk = file.error() == QFileDevice::NoError && data.size() <= kMaxFileSize;
+  file.close();
+  if (!readOk) return ReadFailed(ed, fileName);
+  return ReadSheetBytes(ed, data, fileName, changeNote);
 }
 
 }  // namespace vlm

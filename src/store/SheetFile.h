@@ -4,17 +4,25 @@
 #include <QString>
 
 #include "model/Editor.h"
+#include "store/SafeWrite.h"
 
 namespace vlm {
 
+// The bytes of the current sheet as a sheet file; empty without a sheet.
+QByteArray EncodeSheet(const Editor& ed);
 // Writes the current sheet; false (with the message shown) when it could not be written.
+// A file written whose folder could not be synced counts as written, with a message.
 bool WriteSheet(Editor& ed, const QString& fileName);
+// The message of a write of a sheet or copy file; true when the file holds the
+// new content. `existed`: a file of that name was there before the write.
+bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed);
 // Replaces the current sheet by the one in the file; `changeNote` receives the
 // tail of the first line. False (with the message shown) when no sheet was read.
 //
 // Every file may be damaged. Beyond a wrong first line (" - файл не VELMOR",
 // the open sheet stays) the reader refuses as unreadable ("Не прочитан файл: ",
-// no sheet afterwards): anything but a regular file, a file over 256 MB; a
+// with the reason where it is more than damage; no sheet afterwards): anything
+// but a regular file, a file over 256 MB; a
 // count, number or position that is not a plain decimal in range; more schemes
 // than 10 000 or icons than 200 000, schemes times icons over 100 000 000, or
 // more than the lines present (all checked before anything is made); an icon kind outside 3..32, a scheme kind outside
@@ -23,7 +31,11 @@ bool WriteSheet(Editor& ed, const QString& fileName);
 // no edit can make: an icon linked to itself or twice to the same icon, two
 // icons naming the same Right or Down neighbour, a Right or Down link into
 // another scheme, a row or column closed into a ring. A Jump may name any icon.
+// A sheet read sets CommittedSheet to its bytes.
 bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote = nullptr);
+// The same from bytes in memory; `fileName` names them in messages. `data`
+// must not be CommittedSheet itself (the sheet is freed before it is read).
+bool ReadSheetBytes(Editor& ed, const QByteArray& data, const QString& fileName, QString* changeNote = nullptr);
 
 // The first line of a sheet file split into the sheet file name (between the
 // first "[" and the next "]") and the change note (the rest after that "]").

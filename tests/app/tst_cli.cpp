@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "cli/Cli.h"
 
 using vlm::CliOptions;
@@ -18,9 +20,14 @@ class TstCli : public QObject {
     QString out, err;
   };
 
-  Run Velmor(const QStringList& args) {
+  QTemporaryDir runtime_;  // Qt's own runtime folder, away from TMPDIR
+
+  // TMPDIR: the system's temporary folder for the run.
+  Run Velmor(const QStringList& args, const QString& tmpDir = QString()) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!tmpDir.isEmpty()) env.insert(QStringLiteral("TMPDIR"), tmpDir);
+    if (!tmpDir.isEmpty()) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program picks offscreen itself
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -228,6 +235,46 @@ class TstCli : public QObject {
       QVERIFY2(r.err.contains("velmor: "), qPrintable(r.err));
     }
     QVERIFY(!QFile::exists(dir.filePath("bad.png")));
+  }
+
+  void messagesSayWhatIsWrong() {
+    QTemporaryDir dir;
+    const QString sheet = Copy(dir, "plan.vlm");
+    const QString fifo = dir.filePath("pipe.vlm");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("folder.vlm");
+    const QString folder = dir.filePath("folder.vlm");
+    struct Row {
+      QStringList args;
+      QString says;
+    };
+    const Row rows[] = {
+        {{"--info", folder}, QStringLiteral("это каталог, а не файл листа")},
+        {{"--tidy", fifo}, QStringLiteral("это не обычный файл")},
+        {{"--info", dir.filePath("none.vlm")}, QStringLiteral("no such sheet file")},
+        {{"--tidy", sheet, "-o", folder}, QStringLiteral("это каталог, а не файл. Укажите имя файла.")},
+        {{"--export-png", sheet, "-o", folder}, QStringLiteral("Is a directory")},
+    };
+    for (const Row& r : rows) {
+      const Run run = Velmor(r.args);
+      QCOMPARE(run.code, 1);
+      QVERIFY2(run.err.contains(r.says), qPrintable(run.err));
+      QVERIFY2(!run.err.contains(QStringLiteral("защищен")), qPrintable(run.err));
+    }
+  }
+
+  void tidyNeedsNoTemporaryFolder() {
+    QTemporaryDir dir, tmp, home;
+    const QString sheet = Copy(dir, "plan.vlm");
+    const Run r = Velmor({"--tidy", sheet, "--home", home.path()}, tmp.path());
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    // Qt's own runtime folder (made when the session has none) is not ours.
+    QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeIf([](const QString& n) { return n.startsWith(QStringLiteral("runtime-")); });
+    QCOMPARE(left, QStringList());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"plan.vlm"});
   }
 };
 

@@ -220,7 +220,8 @@ class FirstHourTest : public QObject {
     DialogDriver driver;
     driver.answer = [&](QWidget* w) { TypeFileName(w, bad); };
     w_->Action(MenuItem::OpenSheet)->trigger();
-    QCOMPARE(driver.messages, QStringList({QStringLiteral("Не прочитан файл: ") + bad}));
+    QCOMPARE(driver.messages.size(), 1);
+    QVERIFY(driver.messages[0].startsWith(QStringLiteral("Не прочитан файл: ") + bad));
     QCOMPARE(ed().SelKind, int(selNone));
     QCOMPARE(w_->windowTitle(), WindowTitle(ed()));
     QVERIFY(!w_->windowTitle().contains(QStringLiteral(".vlm")));

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QMessageBox>
@@ -45,6 +47,29 @@ void Type(QWidget* w, const QString& text) {
     QApplication::sendEvent(w, &release);
   }
 }
+
+// Answers the modal message boxes as they come: the answers in order (an
+// empty queue takes the default button), the texts recorded.
+class BoxAnswerer : public QObject {
+ public:
+  explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers)) {
+    timer_.setInterval(20);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      texts << box->text();
+      QAbstractButton* b = answers_.isEmpty() ? box->defaultButton() : box->button(answers_.takeFirst());
+      if (b) b->click();
+      else box->reject();
+    });
+    timer_.start();
+  }
+  QStringList texts;
+
+ private:
+  QList<QMessageBox::StandardButton> answers_;
+  QTimer timer_;
+};
 
 }  // namespace
 
@@ -387,6 +412,27 @@ class WindowTest : public QObject {
     const QString copy = CopyFile(1);
     w_->close();
     QVERIFY(Decoded(copy).contains(QStringLiteral(",Последнее,")));
+    QVERIFY(ed().CurrentSheet == nullptr);
+  }
+
+  void closingAsksWhileChangesAreStoredNowhere() {
+    Start();
+    const QString tmp = home_.filePath(QStringLiteral("TMP"));
+    QVERIFY(QDir(tmp).removeRecursively());
+    QVERIFY(QFile(tmp).open(QIODevice::WriteOnly));  // a file where the folder was: no copy can be written
+    BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::No, QMessageBox::Yes});
+    w_->Action(MenuItem::CopyToTop)->trigger();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(w_->windowTitle().endsWith(QStringLiteral("  [изменения не записаны]")));
+    // "No": the window stays with the sheet.
+    QVERIFY(!w_->close());
+    QCOMPARE(boxes.texts.size(), 2);
+    QVERIFY(boxes.texts[1].contains(QStringLiteral("Выйти и потерять их?")));
+    QVERIFY(w_->isVisible());
+    QVERIFY(ed().CurrentSheet != nullptr);
+    // "Yes": it closes.
+    QVERIFY(w_->close());
+    QCOMPARE(boxes.texts.size(), 3);
     QVERIFY(ed().CurrentSheet == nullptr);
   }
 

@@ -234,6 +234,45 @@ TEST(Settings, IniEditorKeepsTheFile) {
   EXPECT_TRUE(ini.Encode().endsWith("D=4\r\n"));
 }
 
+TEST(Settings, LinesTheCloseDoesNotWriteKeepTheirBytes) {
+  // Bare LF ends, a lone CR, the byte the code page leaves undefined (0x98)
+  // in a comment, in another section and in the name of a key the close
+  // writes, a last line without an end: all as they were.
+  SettingsDir s;
+  const QByteArray head =
+      "; mine \x98 here\n"
+      "[Chertezh]\n"
+      "colLt=  $ABCDEF\x98\r"
+      "colKmn=$00FF00\r\n"
+      "[Set]\n"
+      "Form1.Left=5\n"
+      "Odd\x98Key=1\n";
+  const QByteArray tail = "[Other]\r\nx=\x98\r\n; the end \xC0\x98";
+  WriteAll(s.file(), head + tail);
+  Editor& ed = s.ed();
+  ReadSettings(ed);
+  EXPECT_EQ(ed.WindowLeft, 5);
+  ed.WindowLeft = 77;
+  ASSERT_TRUE(WriteSettings(ed));
+  const QByteArray after = ReadAll(s.file());
+  EXPECT_TRUE(after.startsWith(head.left(head.indexOf("Form1.Left"))));
+  EXPECT_TRUE(after.contains("Form1.Left=77\n"));
+  EXPECT_TRUE(after.contains("Odd\x98Key=1\n"));
+  EXPECT_TRUE(after.endsWith("\n" + tail)) << after.toStdString();
+  EXPECT_TRUE(after.contains("Form1.Width=700\n"));  // a new line takes the end of the line before it
+  EXPECT_FALSE(after.contains('?'));
+  // Writing again changes nothing more.
+  ASSERT_TRUE(WriteSettings(ed));
+  EXPECT_EQ(ReadAll(s.file()), after);
+}
+
+TEST(Settings, WrittenValueKeepsTheBytesOfItsKey) {
+  IniFile ini;
+  ini.SetBytes("[Set]\nK\x98y=1\r\n");
+  ini.WriteString("Set", "K\uFFFDy", "2");
+  EXPECT_EQ(ini.Encode(), QByteArray("[Set]\nK\x98y=2\r\n"));
+}
+
 TEST(Settings, DamagedFilesGiveTheDefaults) {
   const QByteArray damaged[] = {
       QByteArray(),

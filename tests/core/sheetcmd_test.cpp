@@ -231,3 +231,28 @@ TEST(SheetCommandsTest, ReadOnlySheetFileIsKept) {
   SaveCopy(*h.t);
   EXPECT_EQ(h.t.host.status[1], QStringLiteral(" Копия сохранена в том же файле ") + path);
 }
+
+TEST(SheetCommandsFaults, SaveCopyAsKeepsTheNewNameWhenOnlyTheFolderSyncFailed) {
+  struct Broken {
+    static bool Sync(const QString&, QString* why) {
+      *why = QStringLiteral("EIO");
+      return false;
+    }
+    Broken() { SetFolderSyncForTesting(&Sync); }
+    ~Broken() { SetFolderSyncForTesting(nullptr); }
+  };
+  History h;
+  CreateSheet(*h.t);
+  h.t->CurrentSheet->FileName = h.Path(QStringLiteral("old.vlm"));
+  h.t->SelKind = selSheet;
+  const QString name = h.Path(QStringLiteral("new.vlm"));
+  h.t.host.openAnswers << name;
+  Broken broken;
+  SaveCopyAs(*h.t);
+  EXPECT_EQ(h.t->CurrentSheet->FileName, name);
+  EXPECT_TRUE(QFile::exists(name));
+  EXPECT_EQ(h.t->LastCopy, 1);  // committed
+  ASSERT_FALSE(h.t.host.messages.isEmpty());
+  EXPECT_TRUE(h.t.host.messages[0].startsWith(QStringLiteral("Файл записан: ") + name));
+  EXPECT_FALSE(h.t->Unstored);
+}

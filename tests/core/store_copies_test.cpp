@@ -5,6 +5,8 @@
 
 #include "StoreSupport.h"
 #include "TestSupport.h"
+#include "commands/SheetCommands.h"
+#include "draw/Repaint.h"
 #include "store/Copies.h"
 #include "store/Cp1251.h"
 #include "store/SheetFile.h"
@@ -208,14 +210,243 @@ TEST(ReloadCurrentCopyTest, DiscardsWhatWasNotCommitted) {
   EXPECT_TRUE(t.host.messages.isEmpty());
 }
 
-TEST(ReloadCurrentCopyTest, MissingCopyLeavesNoSheet) {
-  CopyEditor t;
+TEST(ReloadCurrentCopyTest, ReturnsToTheCommittedStateWhateverBecameOfTheCopyFile) {
+  // The copy file deleted, damaged, or replaced by a folder: the abandoned
+  // change returns to the committed state from memory.
+  for (int damage = 0; damage < 3; ++damage) {
+    SCOPED_TRACE(damage);
+    CopyEditor t;
+    ScanCopies(*t);
+    t.OpenSheet();
+    t->CurrentSheet->AlgNote = QStringLiteral("kept");
+    CommitChange(*t, QStringLiteral(" x"));
+    const QString copy = CopyFileName(*t, 1);
+    QFile::remove(copy);
+    if (damage == 1) {
+      ASSERT_TRUE(PutBytes(copy, "VELMOR ЛИСТ-СХЕМ-07 2007-2009[a]\r\n9 9 garbage"));
+    } else if (damage == 2) {
+      ASSERT_TRUE(QDir().mkdir(copy));
+    }
+    CreateIcon(*t, ikAction, 100, 200, t->SchemeList[0].get());
+    t->CurrentSheet->AlgNote = QStringLiteral("lost");
+    ReloadCurrentCopy(*t);
+    ASSERT_TRUE(t->CurrentSheet);
+    EXPECT_EQ(t->IconList.size(), 1u);
+    EXPECT_EQ(t->CurrentSheet->AlgNote, QStringLiteral("kept"));
+    EXPECT_EQ(t->CurrentSheet->ChangeNote, QStringLiteral(" x"));
+    EXPECT_EQ(t->SelKind, selSheet);
+    EXPECT_TRUE(t.host.messages.isEmpty());
+  }
+}
+
+TEST(ReloadCurrentCopyTest, ReturnsToACommitThatCouldNotBeStored) {
+  CopyEditor t(/*withTmp=*/false);
   ScanCopies(*t);
   t.OpenSheet();
-  CommitChange(*t, QStringLiteral(" x"));
-  QFile::remove(CopyFileName(*t, 1));
+  CommitChange(*t, QStringLiteral(" Вставлена икона"));
+  ASSERT_TRUE(t->Unstored);
+  CreateIcon(*t, ikAction, 100, 200, t->SchemeList[0].get());
   ReloadCurrentCopy(*t);
-  EXPECT_FALSE(t->CurrentSheet);
-  EXPECT_EQ(t->SelKind, selNone);
-  EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + CopyFileName(*t, 1)});
+  ASSERT_TRUE(t->CurrentSheet);
+  EXPECT_EQ(t->IconList.size(), 1u);
+  EXPECT_TRUE(t->Unstored);  // still stored nowhere
+}
+
+namespace {
+
+// The sheet of a copy file: its file name and change note.
+QString CopySheetName(const QString& path) {
+  const QString all = FromCp1251(FileBytes(path));
+  QString name;
+  SplitFirstLine(all.left(int(all.indexOf(QStringLiteral("\r\n")))), &name, nullptr);
+  return name;
+}
+
+}  // namespace
+
+TEST(TwoEditorsOnOneFolder, CommitsInTurnsNeverReplaceTheOthersCopies) {
+  // Two editors started on the same program folder, each counting copies from
+  // its own start: every commit of each must survive as a copy of its own.
+  CopyEditor a;
+  TestEditor bEditor;
+  Editor& b = *bEditor;
+  b.ProgramDir = a->ProgramDir;
+  ScanCopies(*a);
+  ScanCopies(b);
+  a.OpenSheet();
+  a->CurrentSheet->FileName = QStringLiteral("a.vlm");
+  CreateSheet(b);
+  b.CurrentSheet->FileName = QStringLiteral("b.vlm");
+  CreateScheme(b, skPrimitive);
+  CreateIcon(b, ikAction, 100, 100, b.SchemeList[0].get());
+  b.SelKind = selSheet;
+
+  QStringList expected;  // sheet of copy n at index n - 1
+  for (int round = 0; round < 4; ++round) {
+    CommitChange(*a, QStringLiteral(" a%1").arg(round));
+    expected << QStringLiteral("a.vlm");
+    EXPECT_EQ(a->CurrentCopy, expected.size());
+    CommitChange(b, QStringLiteral(" b%1").arg(round));
+    expected << QStringLiteral("b.vlm");
+    EXPECT_EQ(b.CurrentCopy, expected.size());
+    // A text change rewrites the editor's own copy in place.
+    CommitTextChange(*a, QStringLiteral(" Изменен текст"));
+    EXPECT_EQ(a->CurrentCopy, expected.size() - 1);
+    CommitTextChange(b, QStringLiteral(" Изменен текст"));
+    EXPECT_EQ(b.CurrentCopy, expected.size());
+  }
+  ASSERT_EQ(a.copies().size(), expected.size());
+  for (int n = 1; n <= int(expected.size()); ++n) EXPECT_EQ(CopySheetName(CopyFileName(*a, n)), expected[n - 1]) << n;
+  EXPECT_TRUE(a.host.messages.isEmpty());
+  EXPECT_TRUE(bEditor.host.messages.isEmpty());
+  EXPECT_FALSE(a->Unstored);
+  EXPECT_FALSE(b.Unstored);
+}
+
+TEST(TwoEditorsOnOneFolder, CopyToTopAfterTheOtherStartedTakesTheNextFreeNumber) {
+  // Start one on a.vlm (copy 1), the other on b.vlm (copy 2), then "Скопировать
+  // копию наверх" in the first: copy 2 stays b's.
+  CopyEditor a;
+  TestEditor b;
+  b->ProgramDir = a->ProgramDir;
+  ScanCopies(*a);
+  a.OpenSheet();
+  a->CurrentSheet->FileName = QStringLiteral("a.vlm");
+  CommitChange(*a, QStringLiteral(" Лист из файла"));
+  ScanCopies(*b);
+  CreateSheet(*b);
+  b->CurrentSheet->FileName = QStringLiteral("b.vlm");
+  b->SelKind = selSheet;
+  CommitChange(*b, QStringLiteral(" Лист из файла"));
+  const QByteArray bCopy = FileBytes(CopyFileName(*a, 2));
+  CommitChange(*a, QStringLiteral(" Лист скопирован наверх"));
+  EXPECT_EQ(a->LastCopy, 3);
+  EXPECT_EQ(a->CurrentCopy, 3);
+  EXPECT_EQ(FileBytes(CopyFileName(*a, 2)), bCopy);
+  EXPECT_EQ(CopySheetName(CopyFileName(*a, 3)), QStringLiteral("a.vlm"));
+  EXPECT_TRUE(a.host.messages.isEmpty());
+}
+
+TEST(TwoEditorsOnOneFolder, TextChangeOnACopyNotWrittenByThisEditorMakesANewCopy) {
+  CopyEditor t;
+  t.OpenSheet();
+  t->CurrentSheet->FileName = QStringLiteral("old.vlm");
+  ASSERT_TRUE(WriteSheet(*t, CopyFileName(*t, 1)));  // a copy of an earlier run
+  const QByteArray before = FileBytes(CopyFileName(*t, 1));
+  FreeSheet(*t);
+  ScanCopies(*t);
+  ASSERT_TRUE(ReadSheet(*t, CopyFileName(*t, 1)));
+  t->CurrentCopy = 1;
+  CommitTextChange(*t, QStringLiteral(" Изменен текст"));
+  EXPECT_EQ(FileBytes(CopyFileName(*t, 1)), before);
+  EXPECT_EQ(t->CurrentCopy, 2);
+  EXPECT_EQ(t->LastCopy, 2);
+  EXPECT_EQ(FirstLineTail(CopyFileName(*t, 2)), FirstLineTail(CopyFileName(*t, 1)) + QStringLiteral(",  Изменен текст"));
+  // Now the copy is its own: the next text change rewrites it.
+  CommitTextChange(*t, QStringLiteral(" Изменен шрифт"));
+  EXPECT_EQ(t->LastCopy, 2);
+  EXPECT_EQ(t.copies().size(), 2);
+}
+
+TEST(UnstoredChanges, FailedCommitIsShownAndClosingAsks) {
+  CopyEditor t(/*withTmp=*/false);
+  ScanCopies(*t);
+  t.OpenSheet();
+  t->CurrentSheet->FileName = QStringLiteral("a.vlm");
+  EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));  // nothing to lose yet
+  EXPECT_TRUE(t.host.questions.isEmpty());
+  CommitChange(*t, QStringLiteral(" Вставлена икона"));
+  ASSERT_EQ(t.host.messages.size(), 1);
+  EXPECT_TRUE(t->Unstored);
+  EXPECT_TRUE(WindowTitle(*t).endsWith(QStringLiteral("  [изменения не записаны]")));
+  // "Нет": the window stays, the state too.
+  t.host.answer = false;
+  EXPECT_FALSE(MayDiscardUnstored(*t, SheetLeave::Exit));
+  ASSERT_EQ(t.host.questions.size(), 1);
+  EXPECT_TRUE(t.host.questions[0].contains(QStringLiteral("Выйти и потерять их?")));
+  EXPECT_EQ(t.host.status[1], QStringLiteral(" Выход отменен: изменения листа не записаны"));
+  ASSERT_TRUE(t->CurrentSheet);
+  // "Да" leaves.
+  t.host.answer = true;
+  EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));
+  // Once a commit is stored again, nothing is asked.
+  QDir(t.home.path()).mkdir(QStringLiteral("TMP"));
+  CommitChange(*t, QStringLiteral(" Удалена икона"));
+  EXPECT_FALSE(t->Unstored);
+  EXPECT_FALSE(WindowTitle(*t).contains(QStringLiteral("не записаны")));
+  EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));
+  EXPECT_EQ(t.host.questions.size(), 2);
+}
+
+TEST(UnstoredChanges, SavingTheSheetElsewhereStoresThem) {
+  CopyEditor t(/*withTmp=*/false);
+  ScanCopies(*t);
+  t.OpenSheet();
+  CommitChange(*t, QStringLiteral(" Вставлена икона"));
+  ASSERT_TRUE(t->Unstored);
+  // Going to another copy asks too; "Нет" keeps the sheet.
+  t.host.answer = false;
+  LaterCopy(*t);
+  ASSERT_TRUE(t->CurrentSheet);
+  const QString other = t.home.filePath(QStringLiteral("saved.vlm"));
+  t.host.openAnswers << other;
+  SaveCopyAs(*t);
+  EXPECT_TRUE(QFile::exists(other));
+  EXPECT_FALSE(t->Unstored);
+  EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));
+}
+
+namespace {
+
+QDateTime Ago(int seconds) { return QDateTime::currentDateTime().addSecs(-seconds); }
+
+}  // namespace
+
+TEST(StaleTemporaryCopies, OnlyOldLeftoversOfCopyWritesGo) {
+  CopyEditor t;
+  struct Entry {
+    const char* name;
+    int age;  // seconds
+    bool goes;
+  };
+  const Entry entries[] = {
+      {"VLM00003.TMP.aB3xYz", 600, true},    // a write killed before its rename
+      {"VLM0000A.TMP.000000", 61 * 60, true},
+      {"VLM00003.TMP.qQ12wE", 5, false},     // perhaps a write of another editor right now
+      {"VLM00003.TMP", 600, false},          // a copy
+      {"VLM00004.TMP", 6000, false},
+      {"VLM00003.TMP.abc12", 600, false},    // not a writer's name
+      {"VLM00003.TMP.abc1234", 600, false},
+      {"VLM00003.TMP.ab-123", 600, false},
+      {"VLM0000a.TMP.abc123", 600, false},   // not a copy's name before the dot
+      {"notes.txt.abc123", 600, false},
+  };
+  for (const Entry& e : entries) {
+    const QString path = QDir(t.tmp()).filePath(QString::fromLatin1(e.name));
+    ASSERT_TRUE(PutBytes(path, "partial"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(Ago(e.age), QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(RemoveStaleTemporaryCopies(*t), 2);
+  for (const Entry& e : entries)
+    EXPECT_EQ(QFile::exists(QDir(t.tmp()).filePath(QString::fromLatin1(e.name))), !e.goes) << e.name;
+  ScanCopies(*t);
+  EXPECT_EQ(t->LastCopy, 4);
+}
+
+TEST(StaleTemporaryCopies, AFailedCopyWriteLeavesNoTemporaryFile) {
+  TinyDisk disk(16);
+  if (!disk.ok()) GTEST_SKIP() << "needs root to mount a tmpfs";
+  CopyEditor t(false);
+  t->ProgramDir = disk.path();
+  QDir(disk.path()).mkdir(QStringLiteral("TMP"));
+  ScanCopies(*t);
+  t.OpenSheet();
+  CommitChange(*t, QStringLiteral(" small"));
+  t->CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));
+  CommitChange(*t, QStringLiteral(" big"));
+  CommitTextChange(*t, QStringLiteral(" big text"));
+  EXPECT_TRUE(t->Unstored);
+  EXPECT_EQ(FolderEntries(disk.file(QStringLiteral("TMP"))), QStringList{QStringLiteral("VLM00001.TMP")});
 }

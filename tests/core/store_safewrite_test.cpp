@@ -117,3 +117,66 @@ TEST(SafeWrite, ShortWriteOfAFileSizeLimitIsAFailure) {
   EXPECT_EQ(FileBytes(target), old);
   EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("plan.vlm")});
 }
+
+TEST(SafeCreate, NeverReplacesAFileAndLeavesNoTemporary) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("VLM00001.TMP"));
+  ASSERT_TRUE(SafeCreateFile(target, "first").ok());
+  EXPECT_EQ(FileBytes(target), QByteArray("first"));
+  WriteResult r = SafeCreateFile(target, "second");
+  EXPECT_EQ(r.error, WriteError::Exists);
+  EXPECT_EQ(FileBytes(target), QByteArray("first"));
+  // A dangling link is a name that is taken too.
+  const QString link = dir.filePath(QStringLiteral("VLM00002.TMP"));
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), link));
+  EXPECT_EQ(SafeCreateFile(link, "x").error, WriteError::Exists);
+  EXPECT_EQ(SafeCreateFile(dir.filePath(QStringLiteral("none/x")), "x").error, WriteError::CannotCreate);
+  EXPECT_EQ(SafeCreateFile(dir.path(), "x").error, WriteError::CannotCreate);
+  EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("VLM00001.TMP"), QStringLiteral("VLM00002.TMP")}));
+}
+
+TEST(SafeCreate, FullDiskLeavesNothing) {
+  TinyDisk disk(16);
+  if (!disk.ok()) GTEST_SKIP() << "needs root to mount a tmpfs";
+  EXPECT_EQ(SafeCreateFile(disk.file(QStringLiteral("big")), Pattern(100 * 1024, 'b')).error, WriteError::WriteFailed);
+  EXPECT_TRUE(FolderEntries(disk.path()).isEmpty());
+}
+
+TEST(SafeWrite, TemporaryNamesAreTheTargetDotAndSixLettersOrDigits) {
+  const QString t = QStringLiteral("VLM00001.TMP");
+  EXPECT_TRUE(IsTemporaryNameOf(QStringLiteral("VLM00001.TMP.aZ09xy"), t));
+  for (const char* name : {"VLM00001.TMP", "VLM00001.TMP.aZ09x", "VLM00001.TMP.aZ09xyz", "VLM00001.TMP.aZ-9xy",
+                           "VLM00001.TMPxaZ09xy", "VLM00002.TMP.aZ09xy"})
+    EXPECT_FALSE(IsTemporaryNameOf(QString::fromLatin1(name), t)) << name;
+}
+
+namespace {
+
+bool FailingSync(const QString&, QString* why) {
+  *why = QStringLiteral("Input/output error");
+  return false;
+}
+
+// The folder sync fails while the object lives.
+struct BrokenFolderSync {
+  BrokenFolderSync() { SetFolderSyncForTesting(&FailingSync); }
+  ~BrokenFolderSync() { SetFolderSyncForTesting(nullptr); }
+};
+
+}  // namespace
+
+TEST(SafeWrite, AFailedFolderSyncSaysTheFileIsWritten) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("a.vlm"));
+  ASSERT_TRUE(PutBytes(target, "old"));
+  BrokenFolderSync broken;
+  WriteResult r = SafeWriteFile(target, "new");
+  EXPECT_EQ(r.error, WriteError::FolderNotSynced);
+  EXPECT_TRUE(r.written());
+  EXPECT_EQ(r.detail, QStringLiteral("Input/output error"));
+  EXPECT_EQ(FileBytes(target), QByteArray("new"));
+  r = SafeCreateFile(dir.filePath(QStringLiteral("b.vlm")), "b");
+  EXPECT_EQ(r.error, WriteError::FolderNotSynced);
+  EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("b.vlm"))), QByteArray("b"));
+  EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("a.vlm"), QStringLiteral("b.vlm")}));
+}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "StoreSupport.h"
 #include "TestSupport.h"
@@ -460,7 +463,13 @@ TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
       EXPECT_TRUE(t->CurrentSheet);  // the open sheet stays
       EXPECT_EQ(t->SelKind, selSheet);
     } else {
-      EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + f});
+      // Damage gives the bare message; a count over a limit of the reader names it.
+      ASSERT_EQ(t.host.messages.size(), 1);
+      const QString bare = QStringLiteral("Не прочитан файл: ") + f;
+      if (t.host.messages[0] != bare)
+        EXPECT_TRUE(t.host.messages[0].startsWith(bare + QStringLiteral(" - ")) &&
+                    t.host.messages[0].endsWith(QStringLiteral(", предела чтения.")))
+            << t.host.messages[0].toStdString();
       EXPECT_FALSE(t->CurrentSheet);
       EXPECT_EQ(t->SelKind, selNone);
       EXPECT_TRUE(t->IconList.empty());
@@ -471,16 +480,89 @@ TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
   }
 }
 
-TEST(SheetFileTest, WhatCannotBeOpenedIsNotRead) {
+TEST(SheetFileTest, WhatCannotBeOpenedIsNotReadAndTheMessageSaysWhy) {
   QTemporaryDir dir;
-  for (const QString& f : {dir.filePath(QStringLiteral("missing.vlm")), dir.path(), QStringLiteral("/dev/zero")}) {
+  const QString fifo = dir.filePath(QStringLiteral("pipe.vlm"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString huge = dir.filePath(QStringLiteral("huge.vlm"));
+  {
+    QFile f(huge);  // sparse: no real space taken
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(257) * 1024 * 1024));
+  }
+  const QString header = QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[x]\r\n");
+  auto sheet = [&](const char* name, const QString& counts) {
+    const QString f = dir.filePath(QString::fromLatin1(name));
+    PutBytes(f, ToCp1251(header + counts + QStringLiteral(" ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n")));
+    return f;
+  };
+  struct Row {
+    QString file;
+    QString why;  // after " - "
+  };
+  const Row rows[] = {
+      {dir.filePath(QStringLiteral("missing.vlm")), QStringLiteral("файла нет")},
+      {dir.path(), QStringLiteral("это каталог, а не файл листа")},
+      {fifo, QStringLiteral("это не обычный файл (канал, устройство или сокет)")},
+      {QStringLiteral("/dev/zero"), QStringLiteral("это не обычный файл (канал, устройство или сокет)")},
+      {huge, QStringLiteral("файл больше 256 МБ, предела чтения листа")},
+      {sheet("schemes.vlm", QStringLiteral("10001 0")), QStringLiteral("схем в листе больше 10000, предела чтения")},
+      {sheet("icons.vlm", QStringLiteral("0 200001")), QStringLiteral("икон в листе больше 200000, предела чтения")},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file.toStdString());
     TestEditor t;
     ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
-    EXPECT_FALSE(ReadSheet(*t, f));
-    EXPECT_EQ(t.host.messages, QStringList{QStringLiteral("Не прочитан файл: ") + f});
+    EXPECT_FALSE(ReadSheet(*t, r.file));
+    EXPECT_EQ(t.host.messages,
+              QStringList{QStringLiteral("Не прочитан файл: ") + r.file + QStringLiteral(" - ") + r.why + QLatin1Char('.')});
     EXPECT_FALSE(t->CurrentSheet);
     EXPECT_EQ(t->SelKind, selNone);
   }
+}
+
+TEST(SheetFileTest, WriteMessagesNameWhatIsWrong) {
+  TestEditor t;
+  QTemporaryDir dir;
+  t.NewSheet();
+  // A folder where the file should be.
+  EXPECT_FALSE(WriteSheet(*t, dir.path()));
+  EXPECT_EQ(t.host.messages.value(0),
+            QStringLiteral("Не записан файл: ") + dir.path() + QStringLiteral(" - это каталог, а не файл. Укажите имя файла."));
+  // An existing folder that cannot be written: a read-only file system on it.
+  const QString ro = dir.filePath(QStringLiteral("TMP"));
+  ASSERT_TRUE(QDir().mkdir(ro));
+  if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(ro).constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+    GTEST_SKIP() << "needs root to mount a read-only tmpfs";
+  const QString file = ro + QStringLiteral("/VLM00001.TMP");
+  EXPECT_FALSE(WriteSheet(*t, file));
+  ::umount2(QFile::encodeName(ro).constData(), MNT_DETACH);
+  EXPECT_EQ(t.host.messages.value(1),
+            QStringLiteral("Каталог ") + ro + QStringLiteral(" защищен от записи. Не записан файл: ") + file);
+}
+
+TEST(SheetFileTest, AFailedFolderSyncIsReportedAsWhatHappened) {
+  struct Broken {
+    static bool Sync(const QString&, QString* why) {
+      *why = QStringLiteral("EIO");
+      return false;
+    }
+    Broken() { SetFolderSyncForTesting(&Sync); }
+    ~Broken() { SetFolderSyncForTesting(nullptr); }
+  };
+  TestEditor t;
+  QTemporaryDir dir;
+  t.NewSheet();
+  const QString f = dir.filePath(QStringLiteral("a.vlm"));
+  ASSERT_TRUE(PutBytes(f, "old"));
+  Broken broken;
+  EXPECT_TRUE(WriteSheet(*t, f));
+  ASSERT_EQ(t.host.messages.size(), 1);
+  EXPECT_EQ(t.host.messages[0], QStringLiteral("Файл записан: ") + f +
+                                    QStringLiteral(", но его каталог не удалось сбросить на диск (EIO). При сбое "
+                                                   "питания запись может пропасть."));
+  EXPECT_FALSE(t.host.messages[0].contains(QStringLiteral("Прежнее содержимое")));
+  EXPECT_TRUE(FileBytes(f).startsWith("VELMOR"));
 }
 
 TEST(SheetFileTest, ReadingClearsTheShownAssembly) {
