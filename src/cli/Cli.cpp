@@ -329,6 +329,11 @@ int RunCliCommand(const CliOptions& o) {
     Fail(QStringLiteral("the layout gave up; nothing written"));
     return 1;
   }
+  if (ed.LayoutLimitReached) {
+    Fail(QStringLiteral("Разметка не завершена: достигнут предел шагов. The layout stopped at its step limit "
+                        "before the chart settled; nothing written"));
+    return 1;
+  }
   const QString out = o.output.isEmpty() ? sheet : QFileInfo(o.output).absoluteFilePath();
   if (!WriteSheet(ed, out)) {
     Fail(QStringLiteral("could not write the sheet: ") + out);

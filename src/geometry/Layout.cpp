@@ -83,8 +83,10 @@ void ArrangeSchemes(Editor& ed) {
     boxes[i] = {s->BoundLeft, s->BoundTop, s->BoundRight, s->BoundBottom};
   }
   std::vector<int> shiftX(n, 0), shiftY(n, 0);
-  for (int step = 0; step < kSteps; ++step)
+  int step = 0;
+  for (; step < kSteps; ++step)
     if (!ArrangeStep(boxes, U, shiftX, shiftY)) break;
+  if (step == kSteps) ed.LayoutLimitReached = true;
   std::unordered_map<const Scheme*, int> index;
   for (int i = 0; i < n; ++i) {
     if (shiftX[i] == 0 && shiftY[i] == 0) continue;
@@ -107,6 +109,8 @@ void ArrangeSchemes(Editor& ed) {
 }  // namespace
 
 void RelayoutSheet(Editor& ed, bool fullMerge) {
+  ed.LayoutLimitReached = false;
+  bool limit = false;
   std::vector<Scheme*> schemes;
   for (auto& s : ed.SchemeList) schemes.push_back(s.get());
   for (Scheme* s : schemes) {
@@ -114,8 +118,10 @@ void RelayoutSheet(Editor& ed, bool fullMerge) {
     // the caller returns the whole sheet to the stored copy.
     if (ed.SchemeIndex(s) < 0) continue;
     if (!Relayout(ed, s, fullMerge) && ed.EditFailed) return;
+    limit = limit || ed.LayoutLimitReached;
   }
   ArrangeSchemes(ed);
+  ed.LayoutLimitReached = ed.LayoutLimitReached || limit;
 }
 
 }  // namespace vlm

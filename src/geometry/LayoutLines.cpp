@@ -215,7 +215,8 @@ class SeparatePhase {
     std::vector<Icon*> line;
     std::vector<int> touched;
     std::vector<char> isTouched(n, 0);
-    for (long long moves = 0; moves < kMaxMoves; ++moves) {
+    long long moves = 0;
+    for (; moves < kMaxMoves; ++moves) {
       int fa = -1, fb = -1;
       if (lastA >= 0 && !isTouched[lastA]) {
         const int pa0 = ord_.Pos(lastA);
@@ -270,6 +271,7 @@ class SeparatePhase {
         for (int pa = ord_.Pos(l) - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) clean_[ord_.At(pa)] = 0;
       }
     }
+    if (moves == kMaxMoves) ed_.LayoutLimitReached = true;
     return moved;
   }
 
@@ -434,7 +436,8 @@ class CompactPhase {
     std::vector<Icon*> line;
     std::vector<int> touched;
     std::vector<char> mark(n, 0);
-    for (long long moves = 0; moves < kMaxMoves; ++moves) {
+    long long moves = 0;
+    for (; moves < kMaxMoves; ++moves) {
       int best = n, bestGap = 0;
       for (int i : recheck) {
         const int h = ord_.Pos(i);
@@ -513,6 +516,7 @@ class CompactPhase {
       for (int t : touched) mark[t] = 0;
       for (int h : recheck) mark[h] = 0;
     }
+    if (moves == kMaxMoves) ed_.LayoutLimitReached = true;
     return moved;
   }
 

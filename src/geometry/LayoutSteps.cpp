@@ -199,7 +199,9 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
   if (!s) return false;
   const int left = s->BoundLeft, top = s->BoundTop;
   ed.EditFailed = false;
+  ed.LayoutLimitReached = false;
   constexpr int kIterations = 20;
+  bool settled = false;
   for (int iteration = 1; iteration <= kIterations; ++iteration) {
     if (!EnforceLinkOrder(ed, s)) return false;
     std::vector<Icon*> icons = ed.SchemeIcons(s);
@@ -210,8 +212,12 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
       LinkJumps(ed, s);
     }
     const bool changed = MergeNodes(ed, s, fullMerge);
-    if (!changed && !moved) break;
+    if (!changed && !moved) {
+      settled = true;
+      break;
+    }
   }
+  if (!settled) ed.LayoutLimitReached = true;
   if (!UpdateSchemeBounds(ed, s)) return false;
   MarkEntryPoints(ed, s);
   MoveSchemeTo(ed, s, left, top);

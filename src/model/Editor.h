@@ -131,6 +131,9 @@ class Editor {
 
   // --- Edit state ----------------------------------------------------------
   bool EditFailed = false;
+  // The last layout stopped at one of its step limits before the chart
+  // settled: the picture may still hold overlapping lines.
+  bool LayoutLimitReached = false;
   bool EditAllowed = false;
   int PendingPick = 0;                 // 0: no two-click command pending
   Icon* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn

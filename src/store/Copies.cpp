@@ -101,6 +101,18 @@ QString CopyFileName(const Editor& ed, int n) {
       .filePath(QStringLiteral("TMP/VLM%1.TMP").arg(n, 5, 16, QLatin1Char('0')).toUpper());
 }
 
+namespace {
+
+// The status a commit shows: its message, with a warning when the layout
+// before it stopped at a step limit and the chart may not have settled.
+QString CommitStatus(Editor& ed, const QString& message) {
+  if (!ed.LayoutLimitReached) return message;
+  ed.LayoutLimitReached = false;
+  return message + QStringLiteral(". Разметка не завершена: достигнут предел шагов");
+}
+
+}  // namespace
+
 void CommitChange(Editor& ed, const QString& message) {
   if (ed.SelKind == selNone || !ed.CurrentSheet) return;
   ed.CurrentSheet->ChangeNote = message;
@@ -111,7 +123,7 @@ void CommitChange(Editor& ed, const QString& message) {
   } else {
     StoreNewCopy(ed);
   }
-  ed.host().SetStatus(1, message);
+  ed.host().SetStatus(1, CommitStatus(ed, message));
   ed.host().RequestRepaint();
 }
 
@@ -139,7 +151,7 @@ void CommitTextChange(Editor& ed, const QString& message) {
     StoreNewCopy(ed);
   }
   ed.host().RequestRepaint();
-  ed.host().SetStatus(1, message);
+  ed.host().SetStatus(1, CommitStatus(ed, message));
 }
 
 void ReloadCurrentCopy(Editor& ed) {

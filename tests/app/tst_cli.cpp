@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 
 #include "cli/Cli.h"
+#include "geometry/SchemeBounds.h"
+#include "model/Ops.h"
+#include "model/TextMeasurer.h"
+#include "store/SheetFile.h"
 
 using vlm::CliOptions;
 
@@ -261,6 +265,32 @@ class TstCli : public QObject {
       QVERIFY2(run.err.contains(r.says), qPrintable(run.err));
       QVERIFY2(!run.err.contains(QStringLiteral("защищен")), qPrintable(run.err));
     }
+  }
+
+  void tidyStoppedByTheStepLimitWritesNothing() {
+    QTemporaryDir dir;
+    const QString sheet = Copy(dir, "plan.vlm");
+    {
+      // The scheme placed far below the sheet's top: the arrangement of schemes
+      // runs out of steps before it arrives.
+      vlm::SilentHost host;
+      vlm::FixedTextMeasurer measurer;  // no fonts without a GUI application here
+      vlm::Editor ed(&host, &measurer);
+      vlm::ApplyGraphicsFont(ed, ed.DefaultFont);
+      QVERIFY(vlm::ReadSheet(ed, sheet));
+      vlm::Scheme* s = ed.SchemeList.front().get();
+      vlm::MoveSchemeTo(ed, s, s->BoundLeft, 15000);
+      QVERIFY(vlm::WriteSheet(ed, sheet));
+    }
+    QFile f(sheet);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const Run r = Velmor({"--tidy", sheet});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Разметка не завершена: достигнут предел шагов")), qPrintable(r.err));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
   }
 
   void tidyNeedsNoTemporaryFolder() {

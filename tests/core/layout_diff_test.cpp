@@ -112,4 +112,26 @@ TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
   }
 }
 
+// A scheme that would need more one-pixel steps than the arrangement takes
+// stops where both forms stop, and the layout says it did not finish.
+TEST(LayoutDifferentialSheets, ArrangementStepLimitIsReported) {
+  TestEditor ref(true), prod(true);
+  for (TestEditor* t : {&ref, &prod}) {
+    t->NewSheet();
+    Scheme* s = NewPrimitive(**t, 0, 0);
+    ASSERT_TRUE(Relayout(**t, s, false));
+    MoveSchemeTo(**t, s, 100, 12000);
+  }
+  RelayoutSheetReference(*ref, false);
+  RelayoutSheet(*prod, false);
+  EXPECT_EQ(DescribeScheme(*ref, ref->SchemeList[0].get()), DescribeScheme(*prod, prod->SchemeList[0].get()));
+  EXPECT_TRUE(prod->LayoutLimitReached);
+  EXPECT_GT(prod->SchemeList[0]->BoundTop, 1000);  // half-way up
+  // Within reach, the same sheet settles and says nothing.
+  MoveSchemeTo(*prod, prod->SchemeList[0].get(), 100, 3000);
+  RelayoutSheet(*prod, false);
+  EXPECT_FALSE(prod->LayoutLimitReached);
+  EXPECT_EQ(prod->SchemeList[0]->BoundTop, 2 * prod->UnitSize);
+}
+
 }  // namespace vlm::test

@@ -94,6 +94,20 @@ TEST(CommitChangeTest, FirstCommitCreatesCopyOne) {
   EXPECT_EQ(u->IconList.size(), 1u);
 }
 
+// A layout that stopped at its step limit is said in the status, once; the
+// stored change note stays the command's own.
+TEST(CommitChangeTest, LayoutLimitIsShownWithTheStatus) {
+  CopyEditor t;
+  ScanCopies(*t);
+  t.OpenSheet();
+  t->LayoutLimitReached = true;
+  CommitChange(*t, QStringLiteral(" Обновлен лист"));
+  EXPECT_EQ(t.host.status[1], QStringLiteral(" Обновлен лист. Разметка не завершена: достигнут предел шагов"));
+  EXPECT_EQ(FirstLineTail(CopyFileName(*t, 1)), QStringLiteral(" Обновлен лист"));
+  CommitChange(*t, QStringLiteral(" Обновлен лист"));
+  EXPECT_EQ(t.host.status[1], QStringLiteral(" Обновлен лист"));
+}
+
 TEST(CommitChangeTest, NothingWithoutASheet) {
   CopyEditor t;
   ScanCopies(*t);
