@@ -38,6 +38,10 @@ bool QtHost::Ask(const QString& text) {
          QMessageBox::Yes;
 }
 
+bool QtHost::AskTitled(const QString& title, const QString& text) {
+  return QMessageBox::question(window_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString DefaultSuffixOf(const QString& qtFilter) {
   // The first pattern of the first filter: "Листы (*.vlm *.VLM)" gives "vlm".
   static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));

@@ -24,6 +24,7 @@ class QtHost : public Host {
   explicit QtHost(MainWindow* window) : window_(window) {}
   void ShowMessage(const QString& text) override;
   bool Ask(const QString& text) override;
+  bool AskTitled(const QString& title, const QString& text) override;
   QString OpenFileDialog(const QString& title, const QString& filter, const QString& dir) override;
   QString SaveFileDialog(const QString& title, const QString& filter, const QString& dir) override;
   void SetStatus(int panel, const QString& text) override;
