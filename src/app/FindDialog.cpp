@@ -33,9 +33,13 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(findNext_);
   buttons->addWidget(cancel);
   buttons->addStretch(1);
+  auto* fields = new QVBoxLayout;
+  fields->addLayout(row);
+  fields->addStretch(1);
   auto* top = new QHBoxLayout(this);
-  top->addLayout(row, 1);
+  top->addLayout(fields, 1);
   top->addLayout(buttons);
+  setSizeGripEnabled(false);
 
   // An empty pattern finds nothing.
   auto follow = [this] { findNext_->setEnabled(!edit_->text().isEmpty()); };

@@ -194,7 +194,11 @@ bool FindInText(Editor& ed, TextWindowView& memo) {
   const QString& pattern = ed.SearchPattern;
   if (pattern.isEmpty()) return false;
   const QString text = memo.Text();
-  const int from = memo.SelectionStart() + 1;
+  // After a selection (the last match) the search goes on one character
+  // after its start; a bare cursor is searched from where it stands, so that
+  // a match right at the cursor is not passed over.
+  const int start = memo.SelectionStart();
+  const int from = memo.SelectionEnd() > start ? start + 1 : start;
   qsizetype at = from <= text.size() ? text.indexOf(pattern, from, Qt::CaseInsensitive) : -1;
   if (at < 0) {
     if (!ed.host().AskTitled(QStringLiteral("Найти в окне текстов"),

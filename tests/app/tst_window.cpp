@@ -104,7 +104,8 @@ class WindowTest : public QObject {
     QCOMPARE(ParseStartOptions({"velmor"}, "/opt/v/velmor").programDir, QStringLiteral("/opt/v"));
     QCOMPARE(ToQtNameFilter(QStringLiteral("Велмор файл *.vlm|*.vlm")), QStringLiteral("Велмор файл *.vlm (*.vlm)"));
     QCOMPARE(ToQtNameFilter(QStringLiteral("Тексты|*.txt;*.pas|Все|*.*")),
-             QStringLiteral("Тексты (*.txt *.pas);;Все (*.*)"));
+             QStringLiteral("Тексты (*.txt *.pas);;Все (*)"));
+    QCOMPARE(ToQtNameFilter(QStringLiteral("Текстовый файл *.*|*.*")), QStringLiteral("Текстовый файл *.* (*)"));
     QCOMPARE(SplitCommandLine(QStringLiteral("notepad \"a b.txt\"")), QStringList({"notepad", "a b.txt"}));
   }
 

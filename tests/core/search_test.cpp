@@ -183,11 +183,12 @@ TEST(Search, TextWindowVisitsThreeThenAsks) {
   QList<int> starts;
   for (int i = 0; i < 4; ++i) {
     FindNext(*s.t, s.memo, QStringLiteral("файл"));
+    EXPECT_EQ(s.t.host.questions.size(), i < 3 ? 0 : 1) << i;
     starts << s.memo.selStart;
     EXPECT_EQ(s.memo.selEnd - s.memo.selStart, 4);
   }
-  // From one after the cursor: the second and third, then the first after the question.
-  EXPECT_EQ(starts, QList<int>({12, 22, 0, 12}));
+  // From the cursor, then one after each match; the first again after the question.
+  EXPECT_EQ(starts, QList<int>({0, 12, 22, 0}));
   EXPECT_EQ(s.t.host.questions, QStringList{"Достигнут конец текста. Продолжить поиск с начала?"});
   EXPECT_EQ(s.t.host.questionTitles, QStringList{"Найти в окне текстов"});
 
@@ -198,7 +199,7 @@ TEST(Search, TextWindowVisitsThreeThenAsks) {
   s.t.host.answer = false;
   FindNext(*s.t, s.memo, QStringLiteral("нигде"));
   EXPECT_EQ(s.t.host.messages.size(), 1);
-  EXPECT_EQ(s.memo.selStart, 12);
+  EXPECT_EQ(s.memo.selStart, 0);
 }
 
 TEST(Search, DialogTicksCaptionsAndPattern) {
