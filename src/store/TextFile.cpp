@@ -108,10 +108,10 @@ TextFileContent ReadTextFile(const QString& path, qint64 maxSize) {
   r.status = TextFileContent::Status::Refused;
   // A folder, a device or a pipe is no text file; a pipe would also block.
   if (!info.isFile()) {
-    r.reason = QStringLiteral("это не обычный файл");
+    r.reason = QStringLiteral("Это не обычный файл.");
     return r;
   }
-  const QString tooBig = QStringLiteral("файл больше %1 МБ, это не текст для окна текста").arg(maxSize / (1024 * 1024));
+  const QString tooBig = QStringLiteral("Файл больше %1 МБ: это не текст для окна текста.").arg(maxSize / (1024 * 1024));
   if (info.size() > maxSize) {
     r.reason = tooBig;
     return r;

@@ -13,8 +13,9 @@
 
 namespace vlm {
 
-// Larger files are refused: the text window is no place for them.
-constexpr qint64 kMaxTextFileSize = qint64(64) * 1024 * 1024;
+// Larger files are refused: the text window is no place for them (one of
+// 60 MB takes it some ten seconds to show).
+constexpr qint64 kMaxTextFileSize = qint64(16) * 1024 * 1024;
 
 struct TextFileContent {
   enum class Status { Ok, Missing, Refused };
