@@ -162,6 +162,13 @@ void MainWindow::BuildFind() {
   connect(findDialog_, &FindDialog::findNext, this, [this](const QString& pattern) {
     ShowFound(FindNext(*ed_, *memo_, pattern));
   });
+  // The items and Ctrl+F bring an open dialog to the front as well.
+  for (MenuItem item : {MenuItem::FindInField, MenuItem::FindInTextWindow})
+    connect(actions_[item], &QAction::triggered, this, [this] {
+      if (!findDialog_->isVisible()) return;
+      findDialog_->raise();
+      findDialog_->activateWindow();
+    });
   // Escape, "Отмена" and the close button: neither search is ticked any more.
   connect(findDialog_, &QDialog::finished, this, [this] {
     CloseFindDialog(*ed_);
