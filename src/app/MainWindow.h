@@ -19,6 +19,8 @@ namespace vlm {
 
 class ContextMenu;
 class FieldView;
+class FindDialog;
+struct FindResult;
 class TextWindowEdit;
 class QtHost;
 class QtTextMeasurer;
@@ -44,6 +46,9 @@ class MainWindow : public QMainWindow {
   QWidget* StatusBarWidget() const { return statusBar_; }
   QSplitter* Splitter() const { return splitter_; }
   ContextMenu* FieldMenu() const { return contextMenu_; }
+  // The modeless find dialog and the F3 key's action (find next).
+  FindDialog* Finder() const { return findDialog_; }
+  QAction* FindNextAction() const { return findNextAction_; }
   // An item of the menu bar (for FileMenu, EditMenu and CopyMenu the menu's
   // own action), and the three menus.
   QAction* Action(MenuItem item) const;
@@ -90,6 +95,9 @@ class MainWindow : public QMainWindow {
   void OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
   void OnWheel(int delta, Qt::KeyboardModifiers mods);
   void OnFieldContextMenu(QPoint pos);
+  // The find dialog and F3: a find in the field scrolls the found object into view.
+  void BuildFind();
+  void ShowFound(const FindResult& r);
   void Help();
 
   std::unique_ptr<QtHost> host_;
@@ -101,6 +109,8 @@ class MainWindow : public QMainWindow {
   QWidget* panel_ = nullptr;
   TextWindowEdit* memo_ = nullptr;
   ContextMenu* contextMenu_ = nullptr;
+  FindDialog* findDialog_ = nullptr;
+  QAction* findNextAction_ = nullptr;
   bool memoFocusedAtMenu_ = false;  // the text window had the keyboard when "Правка" opened
   QWidget* statusBar_ = nullptr;
   QLabel* status_[3] = {nullptr, nullptr, nullptr};

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
@@ -10,9 +11,11 @@
 #include "app/MainWindow.h"
 #include "model/Ops.h"
 #include "app/FieldView.h"
+#include "app/FindDialog.h"
 #include "app/TextWindowEdit.h"
 #include "commands/MainMenu.h"
 #include "commands/MenuCommands.h"
+#include "commands/Search.h"
 #include "draw/ImageExport.h"
 #include "commands/SizingCommands.h"
 #include "commands/StyleCommands.h"
@@ -83,6 +86,7 @@ void MainWindow::BuildMenus() {
   // the same rules.
   for (const auto& [item, keys] : MenuShortcuts()) actions_[item]->setShortcuts(keys);
   for (auto& [item, a] : actions_) a->setShortcutContext(Qt::WindowShortcut);
+  BuildFind();
 
   QMenu* fileMenu = menus_[MenuItem::FileMenu];
   QMenu* editMenu = menus_[MenuItem::EditMenu];
@@ -138,6 +142,51 @@ void MainWindow::BuildMenus() {
     ApplyFont(*ed_, true, QFont(), memoFocusedAtMenu_);
     if (memoFocusedAtMenu_) memo_->setFont(ed_->TextWindowFont);
   });
+}
+
+void MainWindow::BuildFind() {
+  findDialog_ = new FindDialog(this);
+  ed_->OpenFindDialogHook = [this](const QString& pattern) {
+    if (!pattern.isEmpty()) findDialog_->SetPattern(pattern);
+    findDialog_->show();
+    findDialog_->raise();
+    findDialog_->activateWindow();
+    findDialog_->PatternEdit()->setFocus(Qt::OtherFocusReason);
+  };
+  connect(findDialog_, &FindDialog::findNext, this, [this](const QString& pattern) {
+    ShowFound(FindNext(*ed_, *memo_, pattern));
+  });
+  // The items and Ctrl+F bring an open dialog to the front as well.
+  for (MenuItem item : {MenuItem::FindInField, MenuItem::FindInTextWindow})
+    connect(actions_[item], &QAction::triggered, this, [this] {
+      if (!findDialog_->isVisible()) return;
+      findDialog_->raise();
+      findDialog_->activateWindow();
+    });
+  // Escape, "Отмена" and the close button: neither search is ticked any more.
+  connect(findDialog_, &QDialog::finished, this, [this] {
+    CloseFindDialog(*ed_);
+    ApplyOpeningRules();
+  });
+  // F3 finds the last pattern again, from the field or the text window alike;
+  // not while a menu of the bar is closed to the user (a pick is pending).
+  findNextAction_ = new QAction(this);
+  findNextAction_->setObjectName(QStringLiteral("FindNextAction"));
+  findNextAction_->setShortcut(QKeySequence(Qt::Key_F3));
+  findNextAction_->setShortcutContext(Qt::WindowShortcut);
+  addAction(findNextAction_);
+  connect(findNextAction_, &QAction::triggered, this, [this] {
+    if (!menus_[MenuItem::EditMenu]->menuAction()->isEnabled()) return;
+    ShowFound(RepeatFind(*ed_, *memo_));
+  });
+}
+
+void MainWindow::ShowFound(const FindResult& r) {
+  if (r.found && r.inField) {
+    const QPoint to = ScrollIntoView(r.target, field_->pos(), panel2_->size());
+    if (to != field_->pos()) field_->move(to);
+  }
+  ApplyOpeningRules();
 }
 
 void MainWindow::ApplyMenuState(const MenuState& state) {

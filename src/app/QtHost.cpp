@@ -19,8 +19,13 @@ QString ToQtNameFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // "*.*" means every file, with or without a dot, as "*" does here; a
+    // save dialog would also put the filter's "*" in place of the extension
+    // of the proposed name.
+    QStringList list = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& p : list)
+      if (p.trimmed() == QLatin1String("*.*")) p = QStringLiteral("*");
+    const QString patterns = list.join(QLatin1Char(' '));
     out << parts[i].trimmed() + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
   }
   if (parts.size() % 2) out << parts.last();
@@ -36,6 +41,10 @@ void QtHost::ShowMessage(const QString& text) {
 bool QtHost::Ask(const QString& text) {
   return QMessageBox::question(window_, QStringLiteral("VELMOR"), text, QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
+}
+
+bool QtHost::AskTitled(const QString& title, const QString& text) {
+  return QMessageBox::question(window_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString DefaultSuffixOf(const QString& qtFilter) {

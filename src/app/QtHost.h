@@ -10,7 +10,8 @@ namespace vlm {
 class MainWindow;
 
 // "Велмор файл *.vlm|*.vlm" (pairs of description and patterns) as Qt name
-// filters "Велмор файл *.vlm (*.vlm)"; a Qt filter passes unchanged.
+// filters "Велмор файл *.vlm (*.vlm)"; the pattern "*.*" (every file) becomes
+// "*". A Qt filter passes unchanged.
 QString ToQtNameFilter(const QString& filter);
 // The extension a file dialog adds to a name typed without one: that of the
 // first pattern of the first Qt name filter ("vlm" for "Листы (*.vlm)"); empty
@@ -24,6 +25,7 @@ class QtHost : public Host {
   explicit QtHost(MainWindow* window) : window_(window) {}
   void ShowMessage(const QString& text) override;
   bool Ask(const QString& text) override;
+  bool AskTitled(const QString& title, const QString& text) override;
   QString OpenFileDialog(const QString& title, const QString& filter, const QString& dir) override;
   QString SaveFileDialog(const QString& title, const QString& filter, const QString& dir) override;
   void SetStatus(int panel, const QString& text) override;

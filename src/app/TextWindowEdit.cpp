@@ -27,8 +27,18 @@ TextWindowEdit::TextWindowEdit(MainWindow* window, QWidget* parent) : QPlainText
   hide();
 }
 
+// The control's text with its lines ended by LF. The raw text, not the plain
+// text, so that a no-break space stays what it is: a text file written back
+// unedited keeps its bytes.
+static QString ControlText(const QTextDocument* doc) {
+  QString t = doc->toRawText();
+  for (QChar& c : t)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+  return t;
+}
+
 QString TextWindowEdit::Text() const {
-  QString t = toPlainText();
+  QString t = ControlText(document());
   t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return t;
 }
@@ -108,11 +118,25 @@ int TextWindowEdit::FontPixelHeight() const {
 
 void TextWindowEdit::SetPanelHeight(int height) { window_->SetBottomPanelHeight(height); }
 
+// A position in Text() as one in the control: one less for every CR LF
+// before it.
+static int ToControlPosition(const QString& plain, int pos) {
+  int text = 0, control = 0;
+  for (; control < plain.size(); ++control) {
+    const int width = plain[control] == QLatin1Char('\n') ? 2 : 1;
+    if (text + width > pos) break;
+    text += width;
+  }
+  return control;
+}
+
 void TextWindowEdit::SetSelection(int start, int length) {
+  const QString plain = ControlText(document());
   QTextCursor c = textCursor();
-  c.setPosition(start);
-  c.setPosition(start + length, QTextCursor::KeepAnchor);
+  c.setPosition(ToControlPosition(plain, start));
+  c.setPosition(ToControlPosition(plain, start + length), QTextCursor::KeepAnchor);
   setTextCursor(c);
+  ensureCursorVisible();
 }
 
 // Text() ends lines with CR LF where the control holds LF alone: a position
@@ -122,9 +146,9 @@ static int ToTextPosition(const QString& plain, int pos) {
   return pos + int(plain.left(pos).count(QLatin1Char('\n')));
 }
 
-int TextWindowEdit::SelectionStart() const { return ToTextPosition(toPlainText(), textCursor().selectionStart()); }
+int TextWindowEdit::SelectionStart() const { return ToTextPosition(ControlText(document()), textCursor().selectionStart()); }
 
-int TextWindowEdit::SelectionEnd() const { return ToTextPosition(toPlainText(), textCursor().selectionEnd()); }
+int TextWindowEdit::SelectionEnd() const { return ToTextPosition(ControlText(document()), textCursor().selectionEnd()); }
 
 void TextWindowEdit::keyPressEvent(QKeyEvent* e) {
   const int part = window_->editor().SelPart;

@@ -6,10 +6,12 @@
 #include "commands/ContextMenuRules.h"
 #include "commands/Deletion.h"
 #include "commands/Insertion.h"
+#include "commands/Search.h"
 #include "commands/SheetCommands.h"
 #include "commands/SizingCommands.h"
 #include "commands/StyleCommands.h"
 #include "commands/Templates.h"
+#include "commands/TextFiles.h"
 #include "commands/TextWindow.h"
 #include "commands/ViewToggles.h"
 #include "draw/ImageExport.h"
@@ -29,7 +31,10 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::SaveCopy, [](Editor& ed, TextWindowView&) { SaveCopy(ed); }},
         {MenuItem::SaveCopyAs, [](Editor& ed, TextWindowView&) { SaveCopyAs(ed); }},
         {MenuItem::ToggleReadOnly, [](Editor& ed, TextWindowView&) { ToggleReadOnly(ed, SheetFileReadOnly(ed)); }},
+        {MenuItem::LoadTextFileToBuffer, [](Editor& ed, TextWindowView& memo) { LoadTextFileToBuffer(ed, memo); }},
+        {MenuItem::BufferToTextWindow, [](Editor& ed, TextWindowView& memo) { BufferToTextWindow(ed, memo); }},
         {MenuItem::ExportPng, [](Editor& ed, TextWindowView&) { ExportFieldPng(ed); }},
+        {MenuItem::TextWindowToFile, [](Editor& ed, TextWindowView& memo) { TextWindowToFile(ed, memo); }},
         // "Правка"
         {MenuItem::ToggleEditing, [](Editor& ed, TextWindowView&) { ToggleEditing(ed); }},
         {MenuItem::ToggleMarkEditing, [](Editor& ed, TextWindowView&) { ToggleMarkEditing(ed); }},
@@ -37,6 +42,8 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::ToggleIdentOrNumber, [](Editor& ed, TextWindowView&) { ToggleIdentOrNumber(ed); }},
         {MenuItem::ToggleNotes, [](Editor& ed, TextWindowView&) { ToggleNotes(ed); }},
         {MenuItem::ToggleAssemblyLine, [](Editor& ed, TextWindowView&) { ToggleAssemblyLine(ed); }},
+        {MenuItem::FindInField, [](Editor& ed, TextWindowView& memo) { OpenFindInField(ed, memo); }},
+        {MenuItem::FindInTextWindow, [](Editor& ed, TextWindowView& memo) { OpenFindInTextWindow(ed, memo); }},
         {MenuItem::ClearMarks, [](Editor& ed, TextWindowView&) { ClearMarks(ed); }},
         {MenuItem::DefaultFont,
          [](Editor& ed, TextWindowView& memo) { ApplyFont(ed, true, QFont(), memo.HasFocus()); }},

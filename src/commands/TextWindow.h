@@ -32,8 +32,8 @@ class TextWindowView {
   virtual int FontPixelHeight() const = 0;
   // Height of the bottom panel; 0 shrinks it to the status bar alone.
   virtual void SetPanelHeight(int height) = 0;
+  // The selection [start, end) as positions in Text() (a CR LF counts two).
   virtual void SetSelection(int start, int length) = 0;
-  // The selection [start, end) as positions in Text().
   virtual int SelectionStart() const = 0;
   virtual int SelectionEnd() const = 0;
 };

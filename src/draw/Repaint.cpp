@@ -96,10 +96,11 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::ToggleIdentOrNumber, m02, true, ed.IdentChecked);
   set(MenuItem::ToggleNotes, m02, true, ed.NotesChecked);
   set(MenuItem::ToggleAssemblyLine, m02, true, ed.AssemblyLineChecked);
-  set(MenuItem::FindInField, true, open, false,
+  // Ticked: the search the open find dialog serves.
+  set(MenuItem::FindInField, true, open, ed.FindDialog == FindDialogState::InField,
       ed.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
                       : QStringLiteral("Найти в поле графики"));
-  set(MenuItem::FindInTextWindow, true, ed.TextWindowVisible);
+  set(MenuItem::FindInTextWindow, true, ed.TextWindowVisible, ed.FindDialog == FindDialogState::InTextWindow);
   set(MenuItem::ClearMarks, m02, ed.MarksChecked && (ed.SelKind == selSheet || ed.SelKind == selScheme));
   set(MenuItem::ChooseFont, true, true);
   set(MenuItem::DefaultFont, true, true);

@@ -43,6 +43,19 @@ enum SelKindValue : int {
   selMark = 7,
 };
 
+// How a text file was written, so that the text buffer's file is written
+// back the way it was read: its encoding and its line breaks.
+enum class TextEncoding : uint8_t { Cp1251, Utf8, Utf8Bom };
+enum class LineBreaks : uint8_t { CrLf, Lf, Cr };
+struct TextFileFormat {
+  TextEncoding encoding = TextEncoding::Cp1251;
+  LineBreaks breaks = LineBreaks::CrLf;
+  bool operator==(const TextFileFormat& o) const { return encoding == o.encoding && breaks == o.breaks; }
+};
+
+// The search the find dialog serves; Closed while the dialog is not open.
+enum class FindDialogState : uint8_t { Closed, InField, InTextWindow };
+
 // Working modes.
 enum WorkModeValue : uint8_t { wmFull = 0, wmStudy = 1, wmDemo = 2 };
 
@@ -143,6 +156,13 @@ class Editor {
   bool TextBufferIsFile = false;
   QString TextBuffer;
   QString TextBufferFile;              // the file the text buffer is tied to
+  TextFileFormat TextBufferFormat;     // how that file was read or last written
+
+  // --- Search --------------------------------------------------------------
+  QString SearchPattern;               // the pattern of the last search
+  int SearchStart = 1;                 // ordinal of the first field the next field search tries
+  FindDialogState FindDialog = FindDialogState::Closed;
+  bool LastSearchInField = true;       // the search F3 repeats while the dialog is closed
 
   // --- Modes and view toggles ----------------------------------------------
   uint8_t WorkMode = wmFull;
@@ -157,6 +177,9 @@ class Editor {
   // Refills the text window for the selection (ShowTexts); the window sets it,
   // headless use leaves it empty.
   std::function<void(Editor&)> ShowTextsHook;
+  // Opens the modeless find dialog; a non-empty pattern replaces the one it
+  // holds. The window sets it; headless use leaves it empty.
+  std::function<void(const QString& pattern)> OpenFindDialogHook;
 
   // --- Settings ------------------------------------------------------------
   DrawStyle Style;

@@ -16,6 +16,11 @@ class Host {
   virtual void ShowMessage(const QString& text) = 0;
   // Yes/No question; true for yes.
   virtual bool Ask(const QString& text) = 0;
+  // The same question in a box with its own title.
+  virtual bool AskTitled(const QString& title, const QString& text) {
+    (void)title;
+    return Ask(text);
+  }
   // Open / save dialogs; an empty result means cancelled. `filter` is a Qt name
   // filter such as "Велмор файл (*.vlm)".
   virtual QString OpenFileDialog(const QString& title, const QString& filter, const QString& dir) = 0;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,6 +19,7 @@
 
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
+#include "app/FindDialog.h"
 #include "app/MainWindow.h"
 #include "app/TextWindowEdit.h"
 #include "app/QtHost.h"
@@ -129,7 +132,8 @@ class WindowTest : public QObject {
     QCOMPARE(ParseStartOptions({"velmor"}, "/opt/v/velmor").programDir, QStringLiteral("/opt/v"));
     QCOMPARE(ToQtNameFilter(QStringLiteral("Велмор файл *.vlm|*.vlm")), QStringLiteral("Велмор файл *.vlm (*.vlm)"));
     QCOMPARE(ToQtNameFilter(QStringLiteral("Тексты|*.txt;*.pas|Все|*.*")),
-             QStringLiteral("Тексты (*.txt *.pas);;Все (*.*)"));
+             QStringLiteral("Тексты (*.txt *.pas);;Все (*)"));
+    QCOMPARE(ToQtNameFilter(QStringLiteral("Текстовый файл *.*|*.*")), QStringLiteral("Текстовый файл *.* (*)"));
     QCOMPARE(SplitCommandLine(QStringLiteral("notepad \"a b.txt\"")), QStringList({"notepad", "a b.txt"}));
   }
 
@@ -578,6 +582,49 @@ class WindowTest : public QObject {
     QCOMPARE(f->pos(), before + QPoint(0, -60));
     w_->resize(w_->width() + 10, w_->height());
     QTRY_COMPARE(f->pos(), home);
+  }
+  void findDialogFindsAndScrolls() {
+    Start();
+    FieldView* f = w_->Field();
+    f->move(-3000, -3000);
+    w_->Action(MenuItem::FindInField)->trigger();
+    FindDialog* d = w_->Finder();
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->isModal());
+    QVERIFY(w_->Action(MenuItem::FindInField)->isChecked());
+    QVERIFY(!d->FindNextButton()->isEnabled());
+    d->PatternEdit()->setText(QStringLiteral("ВВОД_"));
+    d->FindNextButton()->click();
+    // The input icon's upper text, the match selected, the icon in view.
+    QCOMPARE(ed().SelKind, int(selIcon));
+    QCOMPARE(ed().SelPart, int(spText1));
+    QCOMPARE(w_->Memo()->textCursor().selectedText(), QStringLiteral("Ввод_"));
+    const QRect panel(QPoint(0, 0), w_->FieldPanel()->size());
+    const QRect box = IconBox(ed().SelIcon).translated(f->pos());
+    QVERIFY2(panel.contains(box), qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
+    // F3 goes on after that field: the lower text of the same icon.
+    w_->FindNextAction()->trigger();
+    QCOMPARE(ed().SelPart, int(spText2));
+    QCOMPARE(w_->Memo()->textCursor().selectedText(), QStringLiteral("Ввод_"));
+    // Escape closes the dialog and unticks the item.
+    QTest::keyClick(d->PatternEdit(), Qt::Key_Escape);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(ed().FindDialog, FindDialogState::Closed);
+    QVERIFY(!w_->Action(MenuItem::FindInField)->isChecked());
+  }
+  void bufferTextKeepsItsCharactersAndPositions() {
+    Start();
+    ed().TextBuffer = QString::fromUtf16(u"a\u00A0b\r\nвторая\r\n");
+    w_->Action(MenuItem::BufferToTextWindow)->trigger();
+    TextWindowEdit* m = w_->Memo();
+    QVERIFY(m->Visible());
+    // A no-break space stays one, line ends come back as CR LF.
+    QCOMPARE(m->Text(), ed().TextBuffer);
+    // Positions count a CR LF as two, both ways.
+    m->SetSelection(5, 6);
+    QCOMPARE(m->textCursor().selectedText(), QStringLiteral("вторая"));
+    QCOMPARE(m->SelectionStart(), 5);
+    QCOMPARE(m->SelectionEnd(), 11);
   }
 };
 

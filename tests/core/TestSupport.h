@@ -16,12 +16,15 @@ class FakeHost : public Host {
  public:
   QStringList messages;
   QStringList questions;
+  QStringList questionTitles;  // of the questions asked with a title of their own
   QString status[3];
   int repaints = 0;
   int resizes = 0;
   bool answer = true;
   QStringList openAnswers;  // consumed by the file dialogs, front first
   QStringList dialogTitles;
+  QStringList dialogFilters;
+  QStringList dialogDirs;  // the folder or file name each dialog proposed
   QStringList openedDocuments;
   QStringList startedCommands;
 
@@ -30,12 +33,20 @@ class FakeHost : public Host {
     questions << text;
     return answer;
   }
-  QString OpenFileDialog(const QString& title, const QString&, const QString&) override {
+  bool AskTitled(const QString& title, const QString& text) override {
+    questionTitles << title;
+    return Ask(text);
+  }
+  QString OpenFileDialog(const QString& title, const QString& filter, const QString& dir) override {
     dialogTitles << title;
+    dialogFilters << filter;
+    dialogDirs << dir;
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
   }
-  QString SaveFileDialog(const QString& title, const QString&, const QString&) override {
+  QString SaveFileDialog(const QString& title, const QString& filter, const QString& dir) override {
     dialogTitles << title;
+    dialogFilters << filter;
+    dialogDirs << dir;
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
   }
   void SetStatus(int panel, const QString& text) override {

@@ -56,7 +56,7 @@ Icon* BranchFromLeft(EditFixture& f, Scheme* s, int n) {
 // A chart of a test: built through the commands, returning the icon to act on.
 using Build = std::function<Icon*(EditFixture&, Scheme*&)>;
 
-Icon* PrimitiveWith(EditFixture& f, Scheme*& s, std::initializer_list<MenuItem> items) {
+Icon* PrimitiveWith(EditFixture& f, Scheme*& s, const std::vector<MenuItem>& items) {
   s = f.AddScheme(MenuItem::InsertPrimitive);
   // Each item goes in below the Header, so the last one ends up on top.
   for (MenuItem item : items) f.Insert(item, f.Find(s, ikHeader));
@@ -247,8 +247,10 @@ TEST(DeleteIcons, RulesByKind) {
     const char* refusal;  // refusal: the message box
     std::function<void(EditFixture&, Scheme*)> check;
   };
-  const auto inPrimitive = [](std::initializer_list<MenuItem> items, int kind, int nth = 0) -> Build {
-    return [items, kind, nth](EditFixture& f, Scheme*& s) {
+  // The items are kept in a vector: the array behind an initializer list
+  // does not outlive the call that made it.
+  const auto inPrimitive = [](std::initializer_list<MenuItem> list, int kind, int nth = 0) -> Build {
+    return [items = std::vector<MenuItem>(list), kind, nth](EditFixture& f, Scheme*& s) {
       PrimitiveWith(f, s, items);
       return f.Find(s, kind, nth);
     };

@@ -1,0 +1,233 @@
+#include "commands/Search.h"
+
+#include <algorithm>
+
+#include "commands/TextFiles.h"
+#include "commands/TextWindow.h"
+#include "model/CommaList.h"
+
+namespace vlm {
+
+namespace {
+
+QString TrimBlanksAndControls(const QString& s) {
+  int a = 0, b = int(s.size());
+  while (a < b && s[a].unicode() <= 32) ++a;
+  while (b > a && s[b - 1].unicode() <= 32) --b;
+  return s.mid(a, b - a);
+}
+
+// The text window's selection as the dialog's new pattern; empty when nothing
+// is selected.
+QString SelectedPattern(const TextWindowView& memo) {
+  const int a = memo.SelectionStart(), b = memo.SelectionEnd();
+  if (b <= a) return {};
+  return TrimBlanksAndControls(memo.Text().mid(a, b - a));
+}
+
+void OpenDialog(Editor& ed, const QString& pattern) {
+  if (ed.OpenFindDialogHook) ed.OpenFindDialogHook(pattern);
+}
+
+// One pass over the fields of the sheet: each field visited counts, and
+// TryMatch tests those from SearchStart on.
+class FieldWalk {
+ public:
+  FieldWalk(Editor& ed, TextWindowView& memo) : ed_(ed), memo_(memo) {}
+
+  bool Run() {
+    if (ed_.NotesChecked) {
+      Sheet* s = ed_.CurrentSheet.get();
+      if (TryMatch(s->MgmtNote, spMgmtNote, selSheet, nullptr) || TryMatch(s->AlgNote, spAlgNote, selSheet, nullptr) ||
+          TryMatch(s->CodeNote, spCodeNote, selSheet, nullptr))
+        return true;
+    }
+    std::vector<Icon*> icons;
+    icons.reserve(ed_.IconList.size());
+    for (const auto& e : ed_.IconList) icons.push_back(e.get());
+    for (Icon* e : icons) {
+      if (e->Kind == ikNode) continue;
+      if (TryMatch(e->Ident, spIdent, selIcon, e) || TryMatch(e->Text1, spText1, selIcon, e) ||
+          TryMatch(e->Text2, spText2, selIcon, e))
+        return true;
+      if (!ed_.NotesChecked) continue;
+      if (e->SchemeHead && e->Owner) {
+        Scheme* s = e->Owner;
+        if (TryMatch(s->MgmtNote, spMgmtNote, selScheme, e) || TryMatch(s->AlgNote, spAlgNote, selScheme, e) ||
+            TryMatch(s->CodeNote, spCodeNote, selScheme, e))
+          return true;
+      }
+      if (TryMatch(e->MgmtNote, spMgmtNote, selIcon, e) || TryMatch(e->AlgNote, spAlgNote, selIcon, e) ||
+          TryMatch(e->CodeNote, spCodeNote, selIcon, e))
+        return true;
+    }
+    return false;
+  }
+
+  QRect target;
+
+ private:
+  // Tests one field; on a match selects its owner, shows the text with the
+  // match selected and makes the next search start after this field.
+  bool TryMatch(const QString& field, int part, int ownerKind, Icon* icon) {
+    ++ordinal_;
+    if (ordinal_ < ed_.SearchStart || field.isEmpty()) return false;
+    const QString text = CommaToLines(field);
+    const qsizetype at = text.indexOf(ed_.SearchPattern, 0, Qt::CaseInsensitive);
+    if (at < 0) return false;
+    ed_.SelKind = ownerKind;
+    ed_.SelPart = part;
+    if (ownerKind != selSheet) {
+      ed_.SelIcon = icon;
+      ed_.SelScheme = icon->Owner;
+    }
+    ed_.host().RequestRepaint();
+    ShowTexts(ed_, memo_);
+    memo_.SetSelection(int(at), int(ed_.SearchPattern.size()));
+    target = FoundObjectRect(ed_);
+    ed_.SearchStart = ordinal_ + 1;
+    return true;
+  }
+
+  Editor& ed_;
+  TextWindowView& memo_;
+  int ordinal_ = 0;
+};
+
+}  // namespace
+
+bool ReadingOrderLess(const Icon* a, const Icon* b) {
+  const Scheme* sa = a->Owner;
+  const Scheme* sb = b->Owner;
+  const int ta = sa ? sa->BoundTop : 0, tb = sb ? sb->BoundTop : 0;
+  if (ta != tb) return ta < tb;
+  const int la = sa ? sa->BoundLeft : 0, lb = sb ? sb->BoundLeft : 0;
+  if (la != lb) return la < lb;
+  if (a->X != b->X) return a->X < b->X;
+  return a->Y < b->Y;
+}
+
+void SortIconsInReadingOrder(Editor& ed) {
+  std::stable_sort(ed.IconList.begin(), ed.IconList.end(),
+                   [](const IconPtr& a, const IconPtr& b) { return ReadingOrderLess(a.get(), b.get()); });
+}
+
+QString FindInFieldCaption(const Editor& ed) {
+  return ed.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
+                         : QStringLiteral("Найти в поле графики");
+}
+
+QString FindInTextWindowCaption() { return QStringLiteral("Найти в окне текста"); }
+
+void OpenFindInField(Editor& ed, TextWindowView& memo) {
+  if (ed.FindDialog == FindDialogState::Closed) {
+    OpenDialog(ed, memo.Visible() ? SelectedPattern(memo) : QString());
+    SortIconsInReadingOrder(ed);
+  }
+  ed.host().SetStatus(1, FindInFieldCaption(ed));
+  ed.FindDialog = FindDialogState::InField;
+  ed.LastSearchInField = true;
+}
+
+void OpenFindInTextWindow(Editor& ed, TextWindowView& memo) {
+  if (ed.FindDialog == FindDialogState::Closed) OpenDialog(ed, SelectedPattern(memo));
+  ed.host().SetStatus(1, FindInTextWindowCaption());
+  ed.FindDialog = FindDialogState::InTextWindow;
+  ed.LastSearchInField = false;
+}
+
+void CloseFindDialog(Editor& ed) { ed.FindDialog = FindDialogState::Closed; }
+
+FindResult FindNext(Editor& ed, TextWindowView& memo, const QString& pattern) {
+  if (pattern.isEmpty()) return {};
+  if (pattern != ed.SearchPattern) {
+    ed.SearchPattern = pattern;
+    ed.SearchStart = 1;
+  }
+  if (ed.FindDialog == FindDialogState::InField) return FindInGraphics(ed, memo);
+  FindResult r;
+  if (memo.Visible()) r.found = FindInText(ed, memo);
+  return r;
+}
+
+bool CanRepeatFind(const Editor& ed) { return !ed.SearchPattern.isEmpty(); }
+
+FindResult RepeatFind(Editor& ed, TextWindowView& memo) {
+  if (!CanRepeatFind(ed)) return {};
+  const bool inField = ed.FindDialog == FindDialogState::Closed ? ed.LastSearchInField
+                                                                 : ed.FindDialog == FindDialogState::InField;
+  if (inField) return FindInGraphics(ed, memo);
+  FindResult r;
+  if (memo.Visible()) r.found = FindInText(ed, memo);
+  return r;
+}
+
+FindResult FindInGraphics(Editor& ed, TextWindowView& memo) {
+  FindResult r;
+  r.inField = true;
+  if (!ed.CurrentSheet || ed.SelKind == selNone || ed.SearchPattern.isEmpty()) return r;
+  // A text typed in the text window is stored before the search reads the
+  // fields and shows another text there; the window then shows it again.
+  if (memo.Visible() && memo.Modified()) {
+    StoreTextWindowEdit(ed, memo);
+    ShowTexts(ed, memo);
+    if (!ed.CurrentSheet || ed.SelKind == selNone) return r;
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    FieldWalk walk(ed, memo);
+    if (walk.Run()) {
+      r.found = true;
+      r.target = walk.target;
+      return r;
+    }
+    ed.SearchStart = 1;
+    if (pass == 0 &&
+        !ed.host().AskTitled(QStringLiteral("Найти в поле графики"),
+                             QStringLiteral("Достигнут конец листа. Продолжить поиск с начала?")))
+      return r;
+  }
+  ed.host().ShowMessage(QStringLiteral("В поле графики не найден: \"") + ed.SearchPattern + QStringLiteral("\""));
+  return r;
+}
+
+bool FindInText(Editor& ed, TextWindowView& memo) {
+  const QString& pattern = ed.SearchPattern;
+  if (pattern.isEmpty()) return false;
+  const QString text = memo.Text();
+  // After a selection (the last match) the search goes on one character
+  // after its start; a bare cursor is searched from where it stands, so that
+  // a match right at the cursor is not passed over.
+  const int start = memo.SelectionStart();
+  const int from = memo.SelectionEnd() > start ? start + 1 : start;
+  qsizetype at = from <= text.size() ? text.indexOf(pattern, from, Qt::CaseInsensitive) : -1;
+  if (at < 0) {
+    if (!ed.host().AskTitled(QStringLiteral("Найти в окне текстов"),
+                             QStringLiteral("Достигнут конец текста. Продолжить поиск с начала?")))
+      return false;
+    at = text.indexOf(pattern, 0, Qt::CaseInsensitive);
+    if (at < 0) {
+      ed.host().ShowMessage(QStringLiteral("В окне текстов не найден: \"") + pattern + QStringLiteral("\""));
+      return false;
+    }
+  }
+  memo.SetSelection(int(at), int(pattern.size()));
+  return true;
+}
+
+QRect FoundObjectRect(const Editor& ed) {
+  const int u = ed.UnitSize;
+  if (ed.SelKind == selSheet || !ed.SelIcon) return QRect(QPoint(0, 0), QPoint(2 * u, 50));
+  const Icon* e = ed.SelIcon;
+  return QRect(QPoint(e->X + e->DxLeft - u, e->Y + e->DyTop - u), QPoint(e->X + e->DxRight + u, e->Y + e->DyBottom + u));
+}
+
+QPoint ScrollIntoView(const QRect& r, QPoint fieldPos, QSize panel) {
+  int left = fieldPos.x(), top = fieldPos.y();
+  if (left + r.left() < 0) left = -r.left();
+  if (top + r.top() < 0) top = -r.top();
+  if (panel.width() < left + r.right()) left = panel.width() - r.right();
+  if (panel.height() < top + r.bottom()) top = panel.height() - r.bottom();
+  return QPoint(left, top);
+}
+
+}  // namespace vlm

@@ -1,0 +1,89 @@
+#include "commands/TextFiles.h"
+
+#include <QFileInfo>
+
+#include "commands/TextWindow.h"
+#include "store/TextFile.h"
+
+namespace vlm {
+
+namespace {
+
+bool SameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+QString WithTxtExtension(const QString& fileName) {
+  if (fileName.isEmpty()) return {};
+  const QFileInfo info(fileName);
+  const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+  const QString dir = info.path();
+  const QString name = base + QStringLiteral(".txt");
+  return fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ? dir + QLatin1Char('/') + name
+                                                                                     : name;
+}
+
+}  // namespace
+
+QString TextFileFilter() { return QStringLiteral("Текстовый файл *.*|*.*"); }
+
+void StoreTextWindowEdit(Editor& ed, TextWindowView& memo) {
+  // The copy lists act when they are left; they hold no edit to store.
+  if (!memo.Visible() || !memo.Modified() || ed.SelPart == spCopyGoTo || ed.SelPart == spCopyDelete) return;
+  LeaveTextWindow(ed, memo);
+}
+
+void BufferToTextWindow(Editor& ed, TextWindowView& memo) {
+  StoreTextWindowEdit(ed, memo);
+  ed.SelPart = spBuffer;
+  ShowTexts(ed, memo);
+}
+
+void LoadTextFileToBuffer(Editor& ed, TextWindowView& memo) {
+  const QString name = ed.host().OpenFileDialog(QStringLiteral("Загрузить текстовый файл ... в буфер"),
+                                                TextFileFilter(), ed.TextBufferFile);
+  if (name.isEmpty()) return;
+  const TextFileContent file = ReadTextFile(name);
+  if (file.status == TextFileContent::Status::Missing) return;
+  if (!file.ok()) {
+    ed.host().ShowMessage(QStringLiteral("Текстовый файл не загружен: ") + name + QStringLiteral("\r\n") +
+                          file.reason);
+    return;
+  }
+  StoreTextWindowEdit(ed, memo);
+  ed.TextBufferFile = name;
+  ed.TextBufferIsFile = true;
+  ed.TextBuffer = file.text;
+  ed.TextBufferFormat = file.format;
+  BufferToTextWindow(ed, memo);
+}
+
+void TextWindowToFile(Editor& ed, TextWindowView& memo) {
+  QString proposed;
+  if (ed.SelPart == spBuffer)
+    proposed = ed.TextBufferFile;
+  else if (ed.CurrentSheet)
+    proposed = WithTxtExtension(ed.CurrentSheet->FileName);
+  const QString name =
+      ed.host().SaveFileDialog(QStringLiteral("Текст окна (буфера) в файл ..."), TextFileFilter(), proposed);
+  if (name.isEmpty()) return;
+  const QString text = memo.Text();
+  TextFileFormat format = NewTextFileFormat(text);
+  if (ed.TextBufferIsFile && SameFile(name, ed.TextBufferFile)) {
+    format = ed.TextBufferFormat;
+    // Never a "?" for a character the code page lacks.
+    if (format.encoding == TextEncoding::Cp1251 && !FitsCp1251(text)) format.encoding = TextEncoding::Utf8;
+  }
+  ed.TextBufferFile = name;
+  ed.TextBuffer = text;
+  ed.TextBufferIsFile = true;
+  ed.TextBufferFormat = format;
+  if (!WriteTextFile(name, text, format).ok()) {
+    ed.host().ShowMessage(QStringLiteral("Текстовый файл не сохранен в файле: ") + name);
+    return;
+  }
+  ed.host().SetStatus(1, QStringLiteral(" Записан файл: ") + name);
+}
+
+}  // namespace vlm

@@ -1,0 +1,220 @@
+// Text files in the text buffer: reading, the encodings and line breaks kept,
+// writing through the safe writer, the menu captions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "FakeTextWindow.h"
+#include "TestSupport.h"
+#include "commands/MainMenu.h"
+#include "commands/TextFiles.h"
+#include "draw/Repaint.h"
+#include "model/CommaList.h"
+#include "store/Cp1251.h"
+#include "store/TextFile.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+struct BufferFixture {
+  TestEditor t{true};
+  FakeTextWindow memo;
+  QTemporaryDir dir;
+
+  QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+  QString Write(const char* name, const QByteArray& bytes) const {
+    QFile f(Path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  }
+  static QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+  }
+  void Load(const QString& path) {
+    t.host.openAnswers << path;
+    LoadTextFileToBuffer(*t, memo);
+  }
+  void Save(const QString& path) {
+    t.host.openAnswers << path;
+    TextWindowToFile(*t, memo);
+  }
+};
+
+const QByteArray kPrivetUtf8 = QStringLiteral("Привет, мир").toUtf8();
+
+}  // namespace
+
+TEST(TextFiles, DecodesEncodingsAndLineBreaks) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+    TextEncoding encoding;
+    LineBreaks breaks;
+  } cases[] = {
+      {"unix", "a\nb\n", "a\r\nb\r\n", TextEncoding::Cp1251, LineBreaks::Lf},
+      {"windows", "a\r\nb", "a\r\nb", TextEncoding::Cp1251, LineBreaks::CrLf},
+      {"old mac", "a\rb\r", "a\r\nb\r\n", TextEncoding::Cp1251, LineBreaks::Cr},
+      {"mixed", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd", TextEncoding::Cp1251, LineBreaks::CrLf},
+      {"utf-8", kPrivetUtf8 + "\n", QStringLiteral("Привет, мир\r\n"), TextEncoding::Utf8, LineBreaks::Lf},
+      {"utf-8 bom", "\xEF\xBB\xBF" + kPrivetUtf8, QStringLiteral("Привет, мир"), TextEncoding::Utf8Bom,
+       LineBreaks::CrLf},
+      {"cp1251", ToCp1251(QStringLiteral("Привет, мир\r\n")), QStringLiteral("Привет, мир\r\n"),
+       TextEncoding::Cp1251, LineBreaks::CrLf},
+      // Broken UTF-8 is read byte by byte as Windows-1251.
+      {"bad utf-8", "\xD0\x9F\xD0", QString::fromUtf16(u"\u0420\u045F\u0420"), TextEncoding::Cp1251,
+       LineBreaks::CrLf},
+      {"empty", "", "", TextEncoding::Cp1251, LineBreaks::CrLf},
+  };
+  for (const Case& c : cases) {
+    TextFileFormat f;
+    f.encoding = TextEncoding::Utf8Bom;
+    EXPECT_EQ(DecodeTextFile(c.bytes, &f), c.text) << c.name;
+    EXPECT_EQ(f.encoding, c.encoding) << c.name;
+    EXPECT_EQ(f.breaks, c.breaks) << c.name;
+    // What was read is written back as it was (the mixed breaks excepted).
+    if (QString::fromLatin1(c.name) != QLatin1String("mixed"))
+      EXPECT_EQ(EncodeTextFile(c.text, f), c.bytes) << c.name;
+  }
+}
+
+TEST(TextFiles, UneditedFilesRoundTripByteForByte) {
+  const QByteArray files[] = {
+      kPrivetUtf8 + "\nвторая строка\n",                               // UTF-8, Unix
+      "\xEF\xBB\xBF" + kPrivetUtf8 + "\r\n",                           // UTF-8 with BOM, Windows
+      ToCp1251(QStringLiteral("Привет\r\n\xA0неразрывный пробел\r\n")),  // Windows-1251 with a no-break space
+      "plain ascii\nno final break",
+  };
+  for (const QByteArray& bytes : files) {
+    BufferFixture b;
+    const QString path = b.Write("file.txt", bytes);
+    b.Load(path);
+    EXPECT_EQ(b.t->SelPart, spBuffer);
+    EXPECT_TRUE(b.memo.visible);
+    EXPECT_FALSE(b.memo.readOnly);
+    EXPECT_FALSE(b.memo.text.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
+    b.Save(path);
+    EXPECT_EQ(BufferFixture::Read(path), bytes);
+    EXPECT_EQ(b.t.host.status[1], QStringLiteral(" Записан файл: ") + path);
+    EXPECT_EQ(b.t.host.dialogTitles,
+              QStringList({"Загрузить текстовый файл ... в буфер", "Текст окна (буфера) в файл ..."}));
+    EXPECT_EQ(b.t.host.dialogFilters, QStringList({"Текстовый файл *.*|*.*", "Текстовый файл *.*|*.*"}));
+    // The save dialog proposes the buffer's file.
+    EXPECT_EQ(b.t.host.dialogDirs.last(), path);
+  }
+}
+
+TEST(TextFiles, EditedAndNewFilesChooseTheirEncoding) {
+  BufferFixture b;
+  const QString cp = b.Write("cp.txt", ToCp1251(QStringLiteral("Текст\r\n")));
+  b.Load(cp);
+  // Still Windows-1251 with Cyrillic; UTF-8 once it holds what the code page lacks.
+  b.memo.Type(QStringLiteral("Новый текст"));
+  b.Save(cp);
+  EXPECT_EQ(BufferFixture::Read(cp), ToCp1251(QStringLiteral("Новый текст")));
+  b.memo.Type(QStringLiteral("Звезда ★"));
+  b.Save(cp);
+  EXPECT_EQ(BufferFixture::Read(cp), QStringLiteral("Звезда ★").toUtf8());
+  EXPECT_EQ(b.t->TextBufferFormat.encoding, TextEncoding::Utf8);
+
+  // A note written to a new file: Windows-1251, CR LF as shown; it becomes the buffer.
+  b.t.NewSheet();
+  b.t->CurrentSheet->FileName = b.Path("plan.vlm");
+  b.t->CurrentSheet->AlgNote = LinesToComma(QStringLiteral("Примечание\r\nвторое"));
+  b.t->SelKind = selSheet;
+  b.t->SelPart = spAlgNote;
+  ShowTexts(*b.t, b.memo);
+  const QString note = b.Path("note.txt");
+  b.Save(note);
+  EXPECT_EQ(b.t.host.dialogDirs.last(), b.Path("plan.txt"));
+  EXPECT_EQ(BufferFixture::Read(note), ToCp1251(QStringLiteral("Примечание\r\nвторое\r\n")));
+  EXPECT_EQ(b.t->TextBuffer, QStringLiteral("Примечание\r\nвторое\r\n"));
+  EXPECT_TRUE(b.t->TextBufferIsFile);
+  EXPECT_EQ(b.t->TextBufferFile, note);
+}
+
+TEST(TextFiles, FailedWriteReportsAndKeepsTheBuffer) {
+  BufferFixture b;
+  b.t->SelPart = spBuffer;
+  b.t->TextBuffer = QStringLiteral("старый");
+  ShowTexts(*b.t, b.memo);
+  b.memo.Type(QStringLiteral("новый"));
+  const QString name = b.Path("missing-folder/out.txt");
+  b.Save(name);
+  EXPECT_EQ(b.t.host.messages, QStringList{QStringLiteral("Текстовый файл не сохранен в файле: ") + name});
+  EXPECT_TRUE(b.t.host.status[1].isEmpty() || !b.t.host.status[1].startsWith(QStringLiteral(" Записан")));
+  EXPECT_EQ(b.t->TextBuffer, QStringLiteral("новый"));
+  EXPECT_EQ(b.t->TextBufferFile, name);
+  EXPECT_FALSE(QFile::exists(name));
+  // Cancelled: nothing at all.
+  b.Save(QString());
+  EXPECT_EQ(b.t.host.messages.size(), 1);
+}
+
+TEST(TextFiles, UnreadableFilesAreRefused) {
+  BufferFixture b;
+  b.t->TextBuffer = QStringLiteral("прежний");
+  const QString fifo = b.Path("pipe");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString cases[] = {b.dir.path(), fifo, QStringLiteral("/dev/zero")};
+  for (const QString& path : cases) {
+    b.Load(path);
+    EXPECT_EQ(b.t.host.messages.size(), 1) << path.toStdString();
+    EXPECT_TRUE(b.t.host.messages.value(0).startsWith(QStringLiteral("Текстовый файл не загружен: ") + path));
+    b.t.host.messages.clear();
+  }
+  // Not there: nothing happens.
+  b.Load(b.Path("nothing.txt"));
+  EXPECT_TRUE(b.t.host.messages.isEmpty());
+  EXPECT_EQ(b.t->TextBuffer, QStringLiteral("прежний"));
+  EXPECT_FALSE(b.t->TextBufferIsFile);
+  EXPECT_EQ(b.t->SelPart, spNone);
+  // Too big: refused before anything is read.
+  const QString big = b.Write("big.txt", QByteArray(2000, 'x'));
+  const TextFileContent r = ReadTextFile(big, 1000);
+  EXPECT_EQ(r.status, TextFileContent::Status::Refused);
+  EXPECT_TRUE(r.text.isEmpty());
+  EXPECT_TRUE(ReadTextFile(big, 2000).ok());
+}
+
+TEST(TextFiles, CaptionsFollowTheBuffer) {
+  BufferFixture b;
+  b.t->WorkMode = wmFull;
+  auto caption = [&] { return FileMenuState(*b.t).items.at(MenuItem::BufferToTextWindow).caption; };
+  EXPECT_EQ(caption(), QStringLiteral("Буфер-текст в окно"));
+  BufferToTextWindow(*b.t, b.memo);
+  EXPECT_EQ(b.t.host.status[1], QStringLiteral(" Редактирование. Буфер. Текст"));
+  const QString path = b.Write("a.txt", "abc");
+  b.Load(path);
+  EXPECT_EQ(caption(), QStringLiteral("Буфер-файл в окно"));
+  EXPECT_EQ(b.t.host.status[1], QStringLiteral(" Редактирование. Буфер. Файл: ") + path);
+  EXPECT_TRUE(FileMenuState(*b.t).items.at(MenuItem::TextWindowToFile).enabled);
+  // Emptied in the text window: a plain text again.
+  b.memo.Type(QString());
+  LeaveTextWindow(*b.t, b.memo);
+  EXPECT_EQ(caption(), QStringLiteral("Буфер-текст в окно"));
+  EXPECT_FALSE(FileMenuState(*b.t).items.at(MenuItem::TextWindowToFile).enabled);
+}
+
+TEST(TextFiles, ShowingTheBufferStoresAnEditFirst) {
+  BufferFixture b;
+  b.t.NewSheet();
+  b.t->SelKind = selSheet;
+  b.t->SelPart = spMgmtNote;
+  b.t->ChangeChecked = true;
+  b.t->EditAllowed = true;
+  ShowTexts(*b.t, b.memo);
+  b.memo.Type(QStringLiteral("набрано"));
+  b.t->TextBuffer = QStringLiteral("буфер");
+  BufferToTextWindow(*b.t, b.memo);
+  EXPECT_EQ(CommaToLines(b.t->CurrentSheet->MgmtNote), QStringLiteral("набрано\r\n"));
+  EXPECT_EQ(b.memo.text, QStringLiteral("буфер"));
+}
