@@ -98,8 +98,11 @@ LAYOUT_BENCH(SilhouetteFresh, 50, 3)
 LAYOUT_BENCH(PrimitiveInsert, 20, 2)
 LAYOUT_BENCH(SilhouetteInsert, 20, 2)
 
+// Building a sheet creates its icons one by one, each with a search for the
+// smallest free identifier: sheets beyond some 50 000 icons take minutes to
+// build here, so the sizes stop at 50 schemes.
 BENCHMARK_CAPTURE(RefreshSheet, production, SheetForm(RelayoutSheet))
-    ->Arg(10)->Arg(50)->Arg(200)->Iterations(2)->Unit(benchmark::kMillisecond);
+    ->Arg(10)->Arg(25)->Arg(50)->Iterations(2)->Unit(benchmark::kMillisecond);
 // The schemes laid out by the editor's form, then arranged by the plain one.
 void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
   std::vector<Scheme*> schemes;
@@ -109,7 +112,7 @@ void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
 }
 
 BENCHMARK_CAPTURE(RefreshSheet, plain_arrangement, SheetForm(RelayoutWithPlainArrangement))
-    ->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(10)->Arg(25)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
