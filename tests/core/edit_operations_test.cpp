@@ -583,4 +583,10 @@ TEST(Lianas, BottomLineInACircleDoesNotHang) {
   last->Right = nullptr;
   f.Escape();
   EXPECT_EQ(f.ed().PendingPick, pickNone);
+  // The Branch swap walks the same line a bounded number of steps too.
+  s = f.ed().SchemeList.front().get();
+  b = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft);
+  WalkToEnd(b, dRight)->Right = b->Right;
+  f.Select(selIcon, f.Branch(s, 1));
+  SwapBranchRight(f.ed());
 }
