@@ -590,3 +590,53 @@ TEST(Lianas, BottomLineInACircleDoesNotHang) {
   f.Select(selIcon, f.Branch(s, 1));
   SwapBranchRight(f.ed());
 }
+
+// Re-planting a loop's return line from the entry point right of its
+// Question: a lane is opened, the return line cut up to the loop's entry node,
+// and the line routed up into the entry point below the Header.
+TEST(Lianas, ReplantALoopsReturnLine) {
+  OpsFixture f;
+  Scheme* s = f.Primitive({MenuItem::InsertAction, MenuItem::InsertLoop});
+  Icon* q = f.Find(s, ikQuestion);
+  Icon* head = f.Find(s, ikHeader);
+  ASSERT_TRUE(f.Start(pickReplantLiana, selEntryRight, q));
+  const int xr = f.RightEdge(s) + 2 * f.ed().UnitSize;
+  const QPoint target = f.Below(head);
+  f.Click(xr, f.ed().LianaStart->Y + 2);
+  f.Click(xr, target.y());
+  f.Click(target);
+  ASSERT_EQ(f.ed().PendingPick, pickNone);
+  EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Пересажена лиана"));
+  int marks = 0;
+  for (Icon* e : f.ed().SchemeIcons(s)) marks += e->LoopMark;
+  EXPECT_EQ(marks, 1);
+  EXPECT_TRUE(head->Down->LoopMark);
+  EXPECT_EQ(CheckSpacing(f.ed(), s), QString());
+}
+
+// A Branch whose fork's right exit was grounded owns two Addresses; swapped
+// with its right neighbour, it takes both along.
+TEST(Operations, SwapBranchKeepsAllItsAddresses) {
+  OpsFixture f;
+  Scheme* s = f.Silhouette(3);
+  Icon* b1 = f.Branch(s, 1);
+  Icon* b2 = f.Branch(s, 2);
+  Icon* q = f.Insert(MenuItem::InsertFork, b1);
+  ASSERT_TRUE(f.Start(pickGroundLiana, selEntryBelow, q->Right));
+  const int y = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft)->Y + f.ed().UnitSize;
+  // The right lane stands at the edge of the next Branch's boxes: a step to
+  // the left, between the columns, and down.
+  Icon* address = WalkToEnd(b1, dDown)->Up;
+  ASSERT_EQ(address->Kind, ikAddress);
+  Icon* start = f.ed().LianaStart;
+  const int x = (address->BoxRight() + start->X) / 2;
+  f.Click(x, start->Y + 4);
+  f.Click(x, y);
+  ASSERT_EQ(f.ed().PendingPick, pickNone);
+  ASSERT_EQ(BottomOrder(f, s), (std::vector<Icon*>{f.Branch(s, 0), b1, b1, b2}));
+  f.Select(selIcon, b1);
+  ASSERT_TRUE(SwapBranchRight(f.ed()));
+  EXPECT_EQ(BottomOrder(f, s), (std::vector<Icon*>{f.Branch(s, 0), b2, b1, b1}));
+  EXPECT_EQ(TopOrder(f, s)[1], b2);
+  EXPECT_EQ(CheckSpacing(f.ed(), s), QString());
+}
