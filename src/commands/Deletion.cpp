@@ -35,6 +35,7 @@ class Plan {
     if (e && gone_.insert(e).second) destroy_.push_back(e);
   }
   bool Destroys(const Icon* e) const { return gone_.count(e) > 0; }
+  const std::vector<Icon*>& Destroyed() const { return destroy_; }
   // Cuts a link for the walk only (the caller changes the chart itself).
   void Cut(const Icon* e, int d) {
     if (Icon* n = Neighbour(e, d)) links_[{n, (d + 2) % 4}] = nullptr;
@@ -310,6 +311,20 @@ bool RemoveDanglingLine(Editor& ed, Icon* x, bool cameFromRight) {
   if (!refusal.isEmpty()) return RefuseWalk(ed, refusal);
   plan.Apply(ed);
   return true;
+}
+
+QString CheckCutLine(Icon* from, int cut, std::vector<Icon*>* eaten) {
+  if (eaten) eaten->clear();
+  if (!from || cut < dLeft || cut > dDown) return QString();
+  Icon* x = from->Link(cut);
+  if (!x) return QString();
+  Plan plan;
+  plan.Cut(from, cut);
+  QString refusal = PlanDanglingLine(plan, x, cut == dLeft);
+  // Only a chart linked in a circle leads the walk back to where it was cut.
+  if (refusal.isEmpty() && plan.Destroys(from)) refusal = BrokenLinksMessage(from);
+  if (refusal.isEmpty() && eaten) *eaten = plan.Destroyed();
+  return refusal;
 }
 
 bool DeleteSelectedIcon(Editor& ed, bool bottomExit) {

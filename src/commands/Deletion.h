@@ -3,6 +3,7 @@
 // rule, which either refuses with a message and changes nothing, or removes
 // the icon with what belongs to it and joins the lines again.
 #include <QString>
+#include <vector>
 
 #include "model/Editor.h"
 
@@ -20,5 +21,11 @@ bool DeleteSelectedIcon(Editor& ed, bool bottomExit);
 // icon, or into a loop's entry node (unless arriving from the right), is
 // refused with its message, EditFailed is set and nothing changes.
 bool RemoveDanglingLine(Editor& ed, Icon* x, bool cameFromRight = false);
+
+// The dry run of a cut: the refusal RemoveDanglingLine would give for the
+// line beyond `from`'s link in direction `cut` once that link is cut, or an
+// empty text when the walk would go through. Nothing changes. `eaten`, when
+// given, receives the icons the walk would remove.
+QString CheckCutLine(Icon* from, int cut, std::vector<Icon*>* eaten = nullptr);
 
 }  // namespace vlm

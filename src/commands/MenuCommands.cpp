@@ -7,6 +7,8 @@
 #include "commands/Deletion.h"
 #include "commands/Insertion.h"
 #include "commands/Search.h"
+#include "commands/Operations.h"
+#include "commands/PickHooks.h"
 #include "commands/SheetCommands.h"
 #include "commands/SizingCommands.h"
 #include "commands/StyleCommands.h"
@@ -78,6 +80,16 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::AttachLeftComment, [](Editor& ed, TextWindowView&) { AttachLeftComment(ed); }},
         {MenuItem::AttachRightComment, [](Editor& ed, TextWindowView&) { AttachRightComment(ed); }},
         {MenuItem::AttachTimerSync, [](Editor& ed, TextWindowView&) { AttachTimerSync(ed); }},
+        // "Операция" and "Обновить"
+        {MenuItem::SwapQuestionExits, [](Editor& ed, TextWindowView&) { SwapQuestionExits(ed); }},
+        {MenuItem::SwapForkExits, [](Editor& ed, TextWindowView&) { StartPick(ed, pickSwapForkExits); }},
+        {MenuItem::ToggleActionInsertion, [](Editor& ed, TextWindowView&) { ToggleActionInsertion(ed); }},
+        {MenuItem::ToggleProcedureFunction, [](Editor& ed, TextWindowView&) { ToggleProcedureFunction(ed); }},
+        {MenuItem::ChooseAddressBranch, [](Editor& ed, TextWindowView&) { StartPick(ed, pickBranchForAddress); }},
+        {MenuItem::SwapBranchRight, [](Editor& ed, TextWindowView&) { SwapBranchRight(ed); }},
+        {MenuItem::ReplantLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, pickReplantLiana); }},
+        {MenuItem::GroundLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, pickGroundLiana); }},
+        {MenuItem::Refresh, [](Editor& ed, TextWindowView&) { RefreshSheet(ed); }},
     };
     return t;
   }();

@@ -1,5 +1,7 @@
 #include "commands/PickHooks.h"
 
+#include "commands/Lianas.h"
+#include "commands/Operations.h"
 #include "store/Copies.h"
 
 namespace vlm {
@@ -17,11 +19,35 @@ QString PickPrompt(int pick) {
   return {};
 }
 
-// No two-click command exists yet: nothing sets PendingPick, so the hooks
-// below are never reached with a pick pending.
-void OfferPick(Editor&, Icon*) {}
-void ExtendLianaHook(Editor&) {}
-void TakeBackLianaStepHook(Editor&) {}
+void OfferPick(Editor& ed, Icon* icon) {
+  switch (ed.PendingPick) {
+    case pickBranchForAddress: PickBranchForAddress(ed, icon); break;
+    case pickReplantLiana: ReplantLiana(ed, icon); break;
+    case pickGroundLiana: GroundLiana(ed); break;
+    case pickCutBlock: OfferBlockEnd(ed, icon, true); break;
+    case pickCopyBlock: OfferBlockEnd(ed, icon, false); break;
+    case pickSwapForkExits: SwapForkExits(ed, icon); break;
+    default: break;
+  }
+}
+
+bool OfferPickClick(Editor& ed) {
+  if (ed.PendingPick == pickGroundLiana) {
+    // Grounding takes no candidate: the click's place is all it needs.
+    GroundLiana(ed);
+    return ed.PendingPick == pickNone;
+  }
+  // A finishing operation may add icons to the list: walk it by position.
+  for (size_t i = 0; i < ed.IconList.size() && ed.PendingPick != pickNone; ++i) OfferPick(ed, ed.IconList[i].get());
+  return ed.PendingPick == pickNone;
+}
+
+// The graphic buffer finishes its block picks here; until it does, no icon
+// ends a block and the pick waits for Escape.
+bool OfferBlockEnd(Editor&, Icon*, bool) { return false; }
+
+void ExtendLianaHook(Editor& ed) { ExtendLiana(ed); }
+void TakeBackLianaStepHook(Editor& ed) { TakeBackLianaStep(ed); }
 void AddAssemblyItemHook(Editor&) {}
 void RemoveAssemblyItemHook(Editor&) {}
 
@@ -33,6 +59,8 @@ void CancelPick(Editor& ed) {
   if (IsLianaPick(ed.PendingPick)) ReloadCurrentCopy(ed);
   ed.host().SetStatus(1, QStringLiteral(" Отказ от выбора"));
   ed.PendingPick = pickNone;
+  ed.PickOrigin = nullptr;
+  ed.LianaStart = nullptr;
   ed.host().RequestRepaint();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The points where the pointer hands a click to work that waits for it: the
 // two-click commands (a pick pending in PendingPick), the liana routing while a
-// liana is re-planted or grounded, and the assembly line editing. Each hook does
-// nothing until the command it serves exists.
+// liana is re-planted or grounded, and the assembly line editing.
 #include "model/Editor.h"
 
 namespace vlm {
@@ -27,11 +26,19 @@ QString PickPrompt(int pick);
 // GroundLiana, CutBlock, CopyBlock, SwapForkExits). The command clears
 // PendingPick when it has finished.
 void OfferPick(Editor& ed, Icon* icon);
+// A left click while a pick is pending: the icons of IconList are offered in
+// list order until the command finishes (grounding, which takes no icon, is
+// offered the click once). True when the pick has ended.
+bool OfferPickClick(Editor& ed);
+// The block picks of the graphic buffer ("вырезать блок", "копировать блок"):
+// the candidate is offered as the end of the block. True when it ended the pick.
+bool OfferBlockEnd(Editor& ed, Icon* icon, bool cut);
 // A left click while a liana pick is pending: the loose end goes one step on.
 void ExtendLianaHook(Editor& ed);
 // A right click while a liana pick is pending: one step back.
 void TakeBackLianaStepHook(Editor& ed);
-// Escape while a liana pick is pending (the detached liana comes back).
+// Escape while a pick is pending; a liana pick reads the current copy again
+// (the detached liana comes back).
 void CancelPick(Editor& ed);
 // Assembly line editing: a left click adds the selection, a right click removes
 // the last item, Escape ends the editing.

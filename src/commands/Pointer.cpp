@@ -171,30 +171,27 @@ void HandleClick(Editor& ed, TextWindowView& memo) {
   ed.SelPart = spNone;
   if (IsLianaPick(ed.PendingPick)) ExtendLianaHook(ed);
 
-  // The list may change under a pick command: walk it by position.
-  for (size_t i = 0; i < ed.IconList.size(); ++i) {
-    Icon* e = ed.IconList[i].get();
-    if (ed.EditAllowed && ed.PendingPick != pickNone) {
-      OfferPick(ed, e);
-      if (ed.PendingPick == pickNone) {
-        if (ed.SelKind != selSheet && ed.SelScheme) RelayoutOrReload(ed, ed.SelScheme, false);
-        ed.host().SetCursor(CursorShape::Default);
-        break;
+  if (ed.EditAllowed && ed.PendingPick != pickNone) {
+    if (OfferPickClick(ed)) {
+      if (ed.SelKind != selSheet && ed.SelScheme) RelayoutOrReload(ed, ed.SelScheme, false);
+      ed.host().SetCursor(CursorShape::Default);
+    }
+  } else {
+    for (const auto& p : ed.IconList) {
+      Icon* e = p.get();
+      if (ed.EditAllowed && HitEntryPoint(ed, e)) break;
+      if (e->Kind == ikNode) {
+        if (ed.EditAllowed && HitNode(ed, e)) break;
+        continue;
       }
-      continue;
-    }
-    if (ed.EditAllowed && HitEntryPoint(ed, e)) break;
-    if (e->Kind == ikNode) {
-      if (ed.EditAllowed && HitNode(ed, e)) break;
-      continue;
-    }
-    if (ed.NotesChecked && e->SchemeHead && HitSchemeMarkers(ed, e)) break;
-    if (ed.NotesChecked && HitNoteMarkers(ed, e)) break;
-    if (HitIconText(ed, e)) break;
-    if (ed.WorkMode == wmFull && ed.IdentChecked && HitIdent(ed, e)) break;
-    if (ed.EditAllowed && ed.MarksChecked && ed.WorkMode != wmStudy && HitMark(ed, e)) {
-      CommitTextChange(ed, QStringLiteral("Изменена метка"));
-      return;
+      if (ed.NotesChecked && e->SchemeHead && HitSchemeMarkers(ed, e)) break;
+      if (ed.NotesChecked && HitNoteMarkers(ed, e)) break;
+      if (HitIconText(ed, e)) break;
+      if (ed.WorkMode == wmFull && ed.IdentChecked && HitIdent(ed, e)) break;
+      if (ed.EditAllowed && ed.MarksChecked && ed.WorkMode != wmStudy && HitMark(ed, e)) {
+        CommitTextChange(ed, QStringLiteral("Изменена метка"));
+        return;
+      }
     }
   }
 

@@ -149,6 +149,9 @@ class Editor {
   bool LayoutLimitReached = false;
   bool EditAllowed = false;
   int PendingPick = 0;                 // 0: no two-click command pending
+  Icon* PickOrigin = nullptr;          // the icon the pending command started from;
+                                       // during a liana pick, the liana's loose end
+  Icon* LianaStart = nullptr;          // the loose end made when the liana was cut
   Icon* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
   Icon* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
   int BufferContent = 0;               // graphic buffer: 0 empty

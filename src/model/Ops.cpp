@@ -107,6 +107,8 @@ void DestroyIcon(Editor& ed, Icon* e) {
       if (o->Link(d) == e) o->SetLink(d, nullptr);
   }
   if (ed.SelIcon == e) ed.SelIcon = nullptr;
+  if (ed.PickOrigin == e) ed.PickOrigin = nullptr;
+  if (ed.LianaStart == e) ed.LianaStart = nullptr;
   if (ed.ShownAssemblyIcon == e) ed.ShownAssemblyIcon = nullptr;
   if (ed.AssemblyEditIcon == e) ed.AssemblyEditIcon = nullptr;
   auto it = std::find_if(ed.IconList.begin(), ed.IconList.end(), [e](const IconPtr& p) { return p.get() == e; });
@@ -150,6 +152,8 @@ void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
       if (gone.count(o->Link(d))) o->SetLink(d, nullptr);
   }
   if (gone.count(ed.SelIcon)) ed.SelIcon = nullptr;
+  if (gone.count(ed.PickOrigin)) ed.PickOrigin = nullptr;
+  if (gone.count(ed.LianaStart)) ed.LianaStart = nullptr;
   if (gone.count(ed.ShownAssemblyIcon)) ed.ShownAssemblyIcon = nullptr;
   if (gone.count(ed.AssemblyEditIcon)) ed.AssemblyEditIcon = nullptr;
   ed.IconList.erase(std::remove_if(ed.IconList.begin(), ed.IconList.end(),
@@ -182,6 +186,9 @@ Sheet* CreateSheet(Editor& ed) {
   ed.GraphicsPitch = 0;
   ed.IconList.clear();
   ed.SchemeList.clear();
+  ed.PendingPick = 0;
+  ed.PickOrigin = nullptr;
+  ed.LianaStart = nullptr;
   ed.SelKind = selSheet;
   ed.CurrentSheet = std::make_unique<Sheet>();
   return ed.CurrentSheet.get();
@@ -194,6 +201,10 @@ void FreeSheet(Editor& ed) {
   ed.SelKind = selNone;
   ed.CommittedSheet.clear();
   ed.Unstored = false;
+  // A pick waits on icons of this sheet: it ends with it.
+  ed.PendingPick = 0;
+  ed.PickOrigin = nullptr;
+  ed.LianaStart = nullptr;
   if (!ed.CurrentSheet) return;
   // Everything goes at once: destroying scheme by scheme would only tidy up
   // assembly items of icons that are freed in the same step.

@@ -24,6 +24,7 @@
 #include "app/TextWindowEdit.h"
 #include "app/QtHost.h"
 #include "app/StartOptions.h"
+#include "commands/PickHooks.h"
 #include "model/CommaList.h"
 #include "store/Copies.h"
 #include "store/Cp1251.h"
@@ -532,6 +533,78 @@ class WindowTest : public QObject {
     w_->FieldMenu()->menu()->close();
     QCOMPARE(ed().IconList.size(), icons);
     QCOMPARE(seen, QStringList{QStringLiteral("В сх. \"Примитив\" нельзя удалить икону \"Заголовок\".")});
+  }
+
+  // Re-planting a fork's right exit by clicking its route, then swapping the
+  // fork's exits, all through the context menu and clicks on the field.
+  void replantLianaAndSwapForkByClicks() {
+    Start();
+    EditOn();
+    auto menuItem = [this](QPoint at, MenuItem item) {
+      Click(at);
+      QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w_->Field()->mapToGlobal(at));
+      QApplication::sendEvent(w_->Field(), &ev);
+      QVERIFY(w_->FieldMenu()->menu()->isVisible());
+      QAction* a = w_->FieldMenu()->action(item);
+      QVERIFY2(a->isVisible() && a->isEnabled(), qPrintable(MenuItemName(item)));
+      a->trigger();
+      w_->FieldMenu()->menu()->close();
+    };
+    auto below = [this](Icon* e) { return QPoint(e->X, e->BoxBottom() + ed().HalfUnit); };
+    Icon* action = IconAt(1);
+    Icon* input = IconAt(2);
+    menuItem(below(action), MenuItem::InsertFork);
+    Icon* q = action->Down;
+    QCOMPARE(int(q->Kind), int(ikQuestion));
+    const int copies = ed().LastCopy;
+
+    // Cut the right exit below the fork's right corner.
+    menuItem(below(q->Right), MenuItem::ReplantLiana);
+    QCOMPARE(ed().PendingPick, int(pickReplantLiana));
+    QCOMPARE(w_->Field()->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(Status(1), QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
+    QVERIFY(!w_->Action(MenuItem::FileMenu)->isEnabled());
+    QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());
+    // Right of everything, down to the Input's entry point, then onto it.
+    int right = 0;
+    for (const auto& e : ed().IconList) right = std::max(right, e->BoxRight());
+    const int xr = right + 2 * ed().UnitSize;
+    Click(QPoint(xr, ed().LianaStart->Y + 2));
+    Click(QPoint(xr, below(input).y()));
+    Click(QPoint(xr + 20, below(input).y() + 20), Qt::RightButton);  // a step back ...
+    Click(QPoint(xr, below(input).y()));                              // ... and again
+    Click(below(input));
+    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(Status(1), QStringLiteral(" Пересажена лиана"));
+    QCOMPARE(ed().LastCopy, copies + 1);
+    QCOMPARE(w_->Field()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(w_->Action(MenuItem::EarlierCopy)->isEnabled());
+    Icon* junction = input->Down;
+    QCOMPARE(int(junction->Kind), int(ikNode));
+    QVERIFY(junction->Right);
+
+    // Swap the fork's exits: the merge node is the pick.
+    menuItem(QPoint(q->X, q->Y), MenuItem::SwapForkExits);
+    QCOMPARE(ed().PendingPick, int(pickSwapForkExits));
+    Click(QPoint(junction->X, junction->Y));  // the new merge node, below the Input
+    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(Status(1), QStringLiteral(" Рокировка ветвей \"Развилки\""));
+    QVERIFY(q->SwapExits);
+    QCOMPARE(q->Right->Down, input);  // the Input went over to the right lane
+    QCOMPARE(ed().LastCopy, copies + 2);
+
+    // Escape in the middle of a re-planting brings the chart back.
+    const QByteArray stored = ReadAll(CopyFile(ed().LastCopy));
+    const size_t icons = ed().IconList.size();
+    menuItem(below(input), MenuItem::ReplantLiana);
+    QCOMPARE(ed().PendingPick, int(pickReplantLiana));
+    Click(QPoint(xr, ed().LianaStart->Y + 2));
+    w_->Field()->setFocus();
+    Key(Qt::Key_Escape);
+    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(Status(1), QStringLiteral(" Отказ от выбора"));
+    QCOMPARE(ed().IconList.size(), icons);
+    QCOMPARE(ReadAll(CopyFile(ed().LastCopy)), stored);
   }
 
   void copiesByKeysAndByTheList() {

@@ -20,6 +20,7 @@ class FakeHost : public Host {
   QString status[3];
   int repaints = 0;
   int resizes = 0;
+  CursorShape cursor = CursorShape::Default;
   bool answer = true;
   QStringList openAnswers;  // consumed by the file dialogs, front first
   QStringList dialogTitles;
@@ -54,7 +55,7 @@ class FakeHost : public Host {
   }
   void RequestRepaint() override { ++repaints; }
   void RequestResize() override { ++resizes; }
-  void SetCursor(CursorShape) override {}
+  void SetCursor(CursorShape shape) override { cursor = shape; }
   bool OpenDocument(const QString& path) override {
     openedDocuments << path;
     return true;
