@@ -124,7 +124,9 @@ TEST(ScriptMenu, CaptionsFindTheirItems) {
     SCOPED_TRACE(c.path);
     QString why;
     EXPECT_EQ(FindMenuItemByCaption(QString::fromUtf8(c.path), c.shown, c.caption, &why), c.want);
-    if (c.want == MenuItem::None) EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+    if (c.want == MenuItem::None) {
+      EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+    }
   }
 }
 

@@ -81,8 +81,9 @@ TEST(TextFiles, DecodesEncodingsAndLineBreaks) {
     EXPECT_EQ(f.encoding, c.encoding) << c.name;
     EXPECT_EQ(f.breaks, c.breaks) << c.name;
     // What was read is written back as it was (the mixed breaks excepted).
-    if (QString::fromLatin1(c.name) != QLatin1String("mixed"))
+    if (QString::fromLatin1(c.name) != QLatin1String("mixed")) {
       EXPECT_EQ(EncodeTextFile(c.text, f), c.bytes) << c.name;
+    }
   }
 }
 
