@@ -466,10 +466,11 @@ TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
       // Damage gives the bare message; a count over a limit of the reader names it.
       ASSERT_EQ(t.host.messages.size(), 1);
       const QString bare = QStringLiteral("Не прочитан файл: ") + f;
-      if (t.host.messages[0] != bare)
+      if (t.host.messages[0] != bare) {
         EXPECT_TRUE(t.host.messages[0].startsWith(bare + QStringLiteral(" - ")) &&
                     t.host.messages[0].endsWith(QStringLiteral(", предела чтения.")))
             << t.host.messages[0].toStdString();
+      }
       EXPECT_FALSE(t->CurrentSheet);
       EXPECT_EQ(t->SelKind, selNone);
       EXPECT_TRUE(t->IconList.empty());
