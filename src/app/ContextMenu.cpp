@@ -16,8 +16,8 @@ const std::pair<MenuItem, QKeySequence::StandardKey> kKeyHints[] = {
 
 }  // namespace
 
-ContextMenu::ContextMenu(Editor& ed, TextWindowView& memo, QWidget* parent)
-    : QObject(parent), ed_(ed), memo_(memo), menu_(new QMenu(parent)) {
+ContextMenu::ContextMenu(Editor& ed, TextWindowView& textWindow, QWidget* parent)
+    : QObject(parent), ed_(ed), textWindow_(textWindow), menu_(new QMenu(parent)) {
   menu_->setObjectName(QStringLiteral("FieldMenu"));
   std::map<MenuItem, QMenu*> submenus = {{MenuItem::FieldMenu, menu_}};
   for (const MenuEntry& it : MenuEntries()) {
@@ -79,7 +79,7 @@ bool ContextMenu::Popup(const QPoint& globalPos) {
 
 void ContextMenu::Run(MenuItem item) {
   // Items whose commands are not there yet do nothing.
-  if (RunMenuCommand(ed_, memo_, item) && afterCommand) afterCommand();
+  if (RunMenuCommand(ed_, textWindow_, item) && afterCommand) afterCommand();
 }
 
 }  // namespace vlm

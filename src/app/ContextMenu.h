@@ -16,7 +16,7 @@ class TextWindowView;
 
 class ContextMenu : public QObject {
  public:
-  ContextMenu(Editor& ed, TextWindowView& memo, QWidget* parent);
+  ContextMenu(Editor& ed, TextWindowView& textWindow, QWidget* parent);
 
   QMenu* menu() const { return menu_; }
   // The item's action; for a submenu its menu action. nullptr if unknown.
@@ -38,7 +38,7 @@ class ContextMenu : public QObject {
   void Run(MenuItem item);
 
   Editor& ed_;
-  TextWindowView& memo_;
+  TextWindowView& textWindow_;
   QMenu* menu_;
   std::map<MenuItem, QAction*> actions_;
 };

@@ -75,10 +75,10 @@ void MainWindow::BuildWidgets() {
   auto* v = new QVBoxLayout(panel_);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  memo_ = new TextWindowEdit(this, panel_);
-  memo_->setFont(ed_->DefaultFont);
-  memo_->setMinimumHeight(1);
-  v->addWidget(memo_, 1);
+  textWindow_ = new TextWindowEdit(this, panel_);
+  textWindow_->setFont(ed_->DefaultFont);
+  textWindow_->setMinimumHeight(1);
+  v->addWidget(textWindow_, 1);
 
   statusBar_ = new QWidget(panel_);
   statusBar_->setObjectName(QStringLiteral("StatusBar"));
@@ -118,15 +118,15 @@ void MainWindow::BuildWidgets() {
   SetSplitterVisible(false);
 
   // The context menu of the field; opening it closes the text window.
-  contextMenu_ = new ContextMenu(*ed_, *memo_, field_);
+  contextMenu_ = new ContextMenu(*ed_, *textWindow_, field_);
   contextMenu_->hideTexts = [this] {
-    if (memo_->Visible()) OnTextWindowLeft();
+    if (textWindow_->Visible()) OnTextWindowLeft();
   };
   contextMenu_->afterCommand = [this] { ApplyOpeningRules(); };
   // Commands that select a new text refill the text window.
-  ed_->ShowTextsHook = [this](Editor& e) { ShowTexts(e, *memo_); };
+  ed_->ShowTextsHook = [this](Editor& e) { ShowTexts(e, *textWindow_); };
 
-  connect(memo_, &TextWindowEdit::left, this, &MainWindow::OnTextWindowLeft);
+  connect(textWindow_, &TextWindowEdit::left, this, &MainWindow::OnTextWindowLeft);
   connect(field_, &FieldView::pressed, this, &MainWindow::OnFieldPressed);
   connect(field_, &FieldView::moved, this, &MainWindow::OnFieldMoved);
   connect(field_, &FieldView::released, this, [this] { PointerUp(*ed_); });
@@ -138,7 +138,7 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   // 1. The keyboard hook sees every key of the application.
   qApp->installEventFilter(this);
   // 2, 3. The default font is the text window's; the graphics start with it.
-  ed_->DefaultFont = memo_->font();
+  ed_->DefaultFont = textWindow_->font();
   ApplyGraphicsFont(*ed_, ed_->DefaultFont);
   // 4. Settings: window place and size, ticks, text window font, style.
   ReadSettings(*ed_);
@@ -152,7 +152,7 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   ed_->SelKind = selNone;
   // 8. The working mode from the last character of the program file's name.
   const QString name = QFileInfo(options.programFile).fileName();
-  SetWorkMode(*ed_, *memo_, name.isEmpty() ? QChar(QLatin1Char('e')) : name.back());
+  SetWorkMode(*ed_, *textWindow_, name.isEmpty() ? QChar(QLatin1Char('e')) : name.back());
   // 9. Start state of the buffers and the assembly editing.
   ed_->TextBufferIsFile = false;
   ed_->SelKind = selNone;
@@ -215,7 +215,7 @@ void MainWindow::Repaint() {
   if (ed_->SelKind == selNone) {
     field_->move(ed_->UnitSize, ed_->UnitSize);
     const int part = ed_->SelPart;
-    if (memo_->Visible() && part != spBuffer && part != spCopyGoTo && part != spCopyDelete) {
+    if (textWindow_->Visible() && part != spBuffer && part != spCopyGoTo && part != spCopyDelete) {
       ed_->SelPart = spNone;
       OnTextWindowLeft();
     }
@@ -251,10 +251,10 @@ void MainWindow::ShutDown() {
 }
 
 void MainWindow::StoreTextWindowEdit() {
-  if (memo_ && memo_->Visible() && memo_->Modified()) {
-    inMemoExit_ = true;
-    LeaveTextWindow(*ed_, *memo_);
-    inMemoExit_ = false;
+  if (textWindow_ && textWindow_->Visible() && textWindow_->Modified()) {
+    leavingTextWindow_ = true;
+    LeaveTextWindow(*ed_, *textWindow_);
+    leavingTextWindow_ = false;
   }
 }
 
@@ -262,7 +262,7 @@ void MainWindow::ApplyWindowSettings() {
   move(ed_->WindowLeft, ed_->WindowTop);
   resize(std::max(200, ed_->WindowWidth), std::max(150, ed_->WindowHeight));
   KeepOnScreen();
-  if (ed_->TextWindowFont != QFont()) memo_->setFont(ed_->TextWindowFont);
+  if (ed_->TextWindowFont != QFont()) textWindow_->setFont(ed_->TextWindowFont);
 }
 
 void MainWindow::ReportWindowSettings() {
@@ -270,7 +270,7 @@ void MainWindow::ReportWindowSettings() {
   ed_->WindowTop = y();
   ed_->WindowWidth = width();
   ed_->WindowHeight = height();
-  ed_->TextWindowFont = memo_->font();
+  ed_->TextWindowFont = textWindow_->font();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
@@ -305,10 +305,10 @@ void MainWindow::KeepOnScreen() {
 }
 
 void MainWindow::OnTextWindowLeft() {
-  if (inMemoExit_) return;
-  inMemoExit_ = true;
-  LeaveTextWindow(*ed_, *memo_);
-  inMemoExit_ = false;
+  if (leavingTextWindow_) return;
+  leavingTextWindow_ = true;
+  LeaveTextWindow(*ed_, *textWindow_);
+  leavingTextWindow_ = false;
 }
 
 void MainWindow::OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos) {
@@ -319,7 +319,7 @@ void MainWindow::OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mo
     b = PointerButton::Middle;
   else if (button != Qt::LeftButton)
     return;
-  PointerDown(*ed_, *memo_, b, mods & Qt::ControlModifier, pos.x(), pos.y(), field_->pos());
+  PointerDown(*ed_, *textWindow_, b, mods & Qt::ControlModifier, pos.x(), pos.y(), field_->pos());
 }
 
 void MainWindow::OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos) {
@@ -329,7 +329,7 @@ void MainWindow::OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
 }
 
 void MainWindow::OnWheel(int delta, Qt::KeyboardModifiers mods) {
-  if (memo_->hasFocus()) return;
+  if (textWindow_->hasFocus()) return;
   field_->move(
       WheelMove(*ed_, field_->pos(), field_->size(), panel2_->size(), delta, mods & Qt::ControlModifier));
 }
@@ -337,7 +337,7 @@ void MainWindow::OnWheel(int delta, Qt::KeyboardModifiers mods) {
 void MainWindow::OnFieldContextMenu(QPoint pos) {
   // The menu closes the text window for good; what was typed there is stored
   // before the menu takes the selection over.
-  if (ContextMenuMayOpen(*ed_) && memo_->Visible()) OnTextWindowLeft();
+  if (ContextMenuMayOpen(*ed_) && textWindow_->Visible()) OnTextWindowLeft();
   contextMenu_->Popup(field_->mapToGlobal(pos));
 }
 
@@ -350,7 +350,7 @@ bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
     QWidget* focus = QApplication::focusWidget();
     if (w && w->window() == this && (w == focus || (!focus && w == this))) {
       auto* k = static_cast<QKeyEvent*>(e);
-      KeyboardHook(*ed_, *memo_, k->key(), k->modifiers() & Qt::ShiftModifier);
+      KeyboardHook(*ed_, *textWindow_, k->key(), k->modifiers() & Qt::ShiftModifier);
     }
   } else if (e->type() == QEvent::Wheel && obj == panel2_) {
     auto* we = static_cast<QWheelEvent*>(e);

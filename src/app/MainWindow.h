@@ -41,7 +41,7 @@ class MainWindow : public QMainWindow {
   Editor& editor() { return *ed_; }
   FieldView* Field() const { return field_; }
   QFrame* FieldPanel() const { return panel2_; }
-  TextWindowEdit* Memo() const { return memo_; }
+  TextWindowEdit* TextWindow() const { return textWindow_; }
   QLabel* StatusPanel(int i) const { return status_[i]; }
   QWidget* StatusBarWidget() const { return statusBar_; }
   QSplitter* Splitter() const { return splitter_; }
@@ -107,7 +107,7 @@ class MainWindow : public QMainWindow {
   QFrame* panel2_ = nullptr;
   FieldView* field_ = nullptr;
   QWidget* panel_ = nullptr;
-  TextWindowEdit* memo_ = nullptr;
+  TextWindowEdit* textWindow_ = nullptr;
   ContextMenu* contextMenu_ = nullptr;
   FindDialog* findDialog_ = nullptr;
   QAction* findNextAction_ = nullptr;
@@ -117,7 +117,7 @@ class MainWindow : public QMainWindow {
   std::map<MenuItem, QAction*> actions_;
   std::map<MenuItem, QMenu*> menus_;
   bool shutDown_ = false;
-  bool inMemoExit_ = false;
+  bool leavingTextWindow_ = false;
 };
 
 }  // namespace vlm

@@ -101,12 +101,12 @@ void MainWindow::BuildMenus() {
     if (!HasMenuCommand(item) || item == MenuItem::ExportPng || item == MenuItem::DefaultFont) continue;
     const MenuItem run = item;
     connect(a, &QAction::triggered, this, [this, run] {
-      RunMenuCommand(*ed_, *memo_, run);
+      RunMenuCommand(*ed_, *textWindow_, run);
       // "Изменение" changes what the items of the bar allow at once.
       if (run == MenuItem::ToggleEditing) ApplyMenuState(UpdateMenuState(*ed_));
       // A list of copies takes the keyboard, to be walked with the keys.
-      if ((run == MenuItem::GoToCopy || run == MenuItem::DeleteCopies) && memo_->Visible())
-        memo_->setFocus(Qt::OtherFocusReason);
+      if ((run == MenuItem::GoToCopy || run == MenuItem::DeleteCopies) && textWindow_->Visible())
+        textWindow_->setFocus(Qt::OtherFocusReason);
       ApplyOpeningRules();
     });
   }
@@ -121,9 +121,9 @@ void MainWindow::BuildMenus() {
   // The font commands act on the text window when it had the keyboard as
   // "Правка" opened, else on the graphics.
   connect(editMenu, &QMenu::aboutToShow, this,
-          [this] { memoFocusedAtMenu_ = memo_->hasFocus() && memo_->Visible(); });
+          [this] { memoFocusedAtMenu_ = textWindow_->hasFocus() && textWindow_->Visible(); });
   connect(actions_[MenuItem::ChooseFont], &QAction::triggered, this, [this] {
-    const QFont initial = memoFocusedAtMenu_ ? memo_->font() : ed_->GraphicsFont;
+    const QFont initial = memoFocusedAtMenu_ ? textWindow_->font() : ed_->GraphicsFont;
     // The dialog lists the fonts installed; a family known by another name
     // here ("Arial" drawn by its metric twin) is preset as the face that
     // draws it, and keeps its own name when the user leaves it as it is.
@@ -136,11 +136,11 @@ void MainWindow::BuildMenus() {
     if (dialog.exec() != QDialog::Accepted) return;
     const QFont chosen = FontFromDialog(initial, shown, dialog.selectedFont());
     ApplyFont(*ed_, false, chosen, memoFocusedAtMenu_);
-    if (memoFocusedAtMenu_) memo_->setFont(ed_->TextWindowFont);
+    if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
   });
   connect(actions_[MenuItem::DefaultFont], &QAction::triggered, this, [this] {
     ApplyFont(*ed_, true, QFont(), memoFocusedAtMenu_);
-    if (memoFocusedAtMenu_) memo_->setFont(ed_->TextWindowFont);
+    if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
   });
 }
 
@@ -154,7 +154,7 @@ void MainWindow::BuildFind() {
     findDialog_->PatternEdit()->setFocus(Qt::OtherFocusReason);
   };
   connect(findDialog_, &FindDialog::findNext, this, [this](const QString& pattern) {
-    ShowFound(FindNext(*ed_, *memo_, pattern));
+    ShowFound(FindNext(*ed_, *textWindow_, pattern));
   });
   // The items and Ctrl+F bring an open dialog to the front as well.
   for (MenuItem item : {MenuItem::FindInField, MenuItem::FindInTextWindow})
@@ -177,7 +177,7 @@ void MainWindow::BuildFind() {
   addAction(findNextAction_);
   connect(findNextAction_, &QAction::triggered, this, [this] {
     if (!menus_[MenuItem::EditMenu]->menuAction()->isEnabled()) return;
-    ShowFound(RepeatFind(*ed_, *memo_));
+    ShowFound(RepeatFind(*ed_, *textWindow_));
   });
 }
 

@@ -17,7 +17,7 @@
 namespace vlm {
 
 TextWindowEdit::TextWindowEdit(MainWindow* window, QWidget* parent) : QPlainTextEdit(parent), window_(window) {
-  setObjectName(QStringLiteral("Memo"));
+  setObjectName(QStringLiteral("TextWindow"));
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setTabChangesFocus(false);

@@ -7,29 +7,29 @@ namespace vlm {
 
 namespace {
 
-void ShowCopyList(Editor& ed, TextWindowView& memo, int part, const QString& status) {
+void ShowCopyList(Editor& ed, TextWindowView& textWindow, int part, const QString& status) {
   ed.SelPart = part;
-  ShowTexts(ed, memo);
-  memo.SetText(BuildCopyList(ed));
+  ShowTexts(ed, textWindow);
+  textWindow.SetText(BuildCopyList(ed));
   ed.host().SetStatus(1, status);
 }
 
 }  // namespace
 
-void ListCopiesToGo(Editor& ed, TextWindowView& memo) {
-  ShowCopyList(ed, memo, spCopyGoTo, QStringLiteral(" Отметьте лист для перехода"));
+void ListCopiesToGo(Editor& ed, TextWindowView& textWindow) {
+  ShowCopyList(ed, textWindow, spCopyGoTo, QStringLiteral(" Отметьте лист для перехода"));
 }
 
-void ListCopiesToDelete(Editor& ed, TextWindowView& memo) {
-  ShowCopyList(ed, memo, spCopyDelete, QStringLiteral(" Отметьте удаляемые копии"));
+void ListCopiesToDelete(Editor& ed, TextWindowView& textWindow) {
+  ShowCopyList(ed, textWindow, spCopyDelete, QStringLiteral(" Отметьте удаляемые копии"));
 }
 
-void CopyListGoTo(Editor& ed, TextWindowView& memo) {
-  GoToMarkedCopy(ed, memo.Text(), memo.SelectionStart(), memo.SelectionEnd());
+void CopyListGoTo(Editor& ed, TextWindowView& textWindow) {
+  GoToMarkedCopy(ed, textWindow.Text(), textWindow.SelectionStart(), textWindow.SelectionEnd());
 }
 
-void CopyListDelete(Editor& ed, TextWindowView& memo) {
-  DeleteMarkedCopies(ed, memo.Text(), memo.SelectionStart(), memo.SelectionEnd());
+void CopyListDelete(Editor& ed, TextWindowView& textWindow) {
+  DeleteMarkedCopies(ed, textWindow.Text(), textWindow.SelectionStart(), textWindow.SelectionEnd());
 }
 
 }  // namespace vlm

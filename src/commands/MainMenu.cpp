@@ -40,7 +40,7 @@ QString WorkModeName(int mode) {
   return QStringLiteral("Кобальт");
 }
 
-void SetWorkMode(Editor& ed, TextWindowView& memo, QChar c) {
+void SetWorkMode(Editor& ed, TextWindowView& textWindow, QChar c) {
   const QChar u = c.toUpper();
   if (u == QLatin1Char('D')) {
     ed.WorkMode = wmDemo;
@@ -55,12 +55,12 @@ void SetWorkMode(Editor& ed, TextWindowView& memo, QChar c) {
   }
   // The text window closes without storing.
   ed.SelPart = spNone;
-  LeaveTextWindow(ed, memo);
+  LeaveTextWindow(ed, textWindow);
   ed.host().RequestRepaint();
 }
 
-bool KeyboardHook(Editor& ed, TextWindowView& memo, int key, bool shift) {
-  if (memo.HasFocus()) return false;
+bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift) {
+  if (textWindow.HasFocus()) return false;
   switch (key) {
     case Qt::Key_Escape:
       EndAssemblyEdit(ed);
@@ -70,13 +70,13 @@ bool KeyboardHook(Editor& ed, TextWindowView& memo, int key, bool shift) {
     case Qt::Key_G:
     case Qt::Key_U:
       if (!shift) return false;
-      SetWorkMode(ed, memo, QChar(key));
+      SetWorkMode(ed, textWindow, QChar(key));
       return true;
     case Qt::Key_Left: HandleArrowKey(ed, dLeft, shift); return true;
     case Qt::Key_Up: HandleArrowKey(ed, dUp, shift); return true;
     case Qt::Key_Right: HandleArrowKey(ed, dRight, shift); return true;
     case Qt::Key_Down: HandleArrowKey(ed, dDown, shift); return true;
-    case Qt::Key_Delete: RunDeleteKey(ed, memo, shift); return true;
+    case Qt::Key_Delete: RunDeleteKey(ed, textWindow, shift); return true;
   }
   return false;
 }

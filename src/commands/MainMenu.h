@@ -22,12 +22,12 @@ QString WorkModeName(int mode);
 
 // Chooses the working mode from a letter (D demonstration, U study, any other
 // full), closes the text window without storing and repaints.
-void SetWorkMode(Editor& ed, TextWindowView& memo, QChar c);
+void SetWorkMode(Editor& ed, TextWindowView& textWindow, QChar c);
 
 // Sees every key pressed in the application (Qt::Key codes); the window passes
 // nothing while the text window has the focus. Escape ends assembly editing
 // and cancels a pick, Shift+D/G/U choose the mode, arrows move. True when the
 // key was one of these.
-bool KeyboardHook(Editor& ed, TextWindowView& memo, int key, bool shift);
+bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift);
 
 }  // namespace vlm

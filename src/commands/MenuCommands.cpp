@@ -33,10 +33,10 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::SaveCopy, [](Editor& ed, TextWindowView&) { SaveCopy(ed); }},
         {MenuItem::SaveCopyAs, [](Editor& ed, TextWindowView&) { SaveCopyAs(ed); }},
         {MenuItem::ToggleReadOnly, [](Editor& ed, TextWindowView&) { ToggleReadOnly(ed, SheetFileReadOnly(ed)); }},
-        {MenuItem::LoadTextFileToBuffer, [](Editor& ed, TextWindowView& memo) { LoadTextFileToBuffer(ed, memo); }},
-        {MenuItem::BufferToTextWindow, [](Editor& ed, TextWindowView& memo) { BufferToTextWindow(ed, memo); }},
+        {MenuItem::LoadTextFileToBuffer, [](Editor& ed, TextWindowView& textWindow) { LoadTextFileToBuffer(ed, textWindow); }},
+        {MenuItem::BufferToTextWindow, [](Editor& ed, TextWindowView& textWindow) { BufferToTextWindow(ed, textWindow); }},
         {MenuItem::ExportPng, [](Editor& ed, TextWindowView&) { ExportFieldPng(ed); }},
-        {MenuItem::TextWindowToFile, [](Editor& ed, TextWindowView& memo) { TextWindowToFile(ed, memo); }},
+        {MenuItem::TextWindowToFile, [](Editor& ed, TextWindowView& textWindow) { TextWindowToFile(ed, textWindow); }},
         // "Правка"
         {MenuItem::ToggleEditing, [](Editor& ed, TextWindowView&) { ToggleEditing(ed); }},
         {MenuItem::ToggleMarkEditing, [](Editor& ed, TextWindowView&) { ToggleMarkEditing(ed); }},
@@ -44,18 +44,18 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::ToggleIdentOrNumber, [](Editor& ed, TextWindowView&) { ToggleIdentOrNumber(ed); }},
         {MenuItem::ToggleNotes, [](Editor& ed, TextWindowView&) { ToggleNotes(ed); }},
         {MenuItem::ToggleAssemblyLine, [](Editor& ed, TextWindowView&) { ToggleAssemblyLine(ed); }},
-        {MenuItem::FindInField, [](Editor& ed, TextWindowView& memo) { OpenFindInField(ed, memo); }},
-        {MenuItem::FindInTextWindow, [](Editor& ed, TextWindowView& memo) { OpenFindInTextWindow(ed, memo); }},
+        {MenuItem::FindInField, [](Editor& ed, TextWindowView& textWindow) { OpenFindInField(ed, textWindow); }},
+        {MenuItem::FindInTextWindow, [](Editor& ed, TextWindowView& textWindow) { OpenFindInTextWindow(ed, textWindow); }},
         {MenuItem::ClearMarks, [](Editor& ed, TextWindowView&) { ClearMarks(ed); }},
         {MenuItem::DefaultFont,
-         [](Editor& ed, TextWindowView& memo) { ApplyFont(ed, true, QFont(), memo.HasFocus()); }},
+         [](Editor& ed, TextWindowView& textWindow) { ApplyFont(ed, true, QFont(), textWindow.HasFocus()); }},
         // Copies
         {MenuItem::EarlierCopy, [](Editor& ed, TextWindowView&) { EarlierCopy(ed); }},
         {MenuItem::LaterCopy, [](Editor& ed, TextWindowView&) { LaterCopy(ed); }},
-        {MenuItem::GoToCopy, [](Editor& ed, TextWindowView& memo) { ListCopiesToGo(ed, memo); }},
+        {MenuItem::GoToCopy, [](Editor& ed, TextWindowView& textWindow) { ListCopiesToGo(ed, textWindow); }},
         {MenuItem::CopyToTop, [](Editor& ed, TextWindowView&) { CopyToTop(ed); }},
         {MenuItem::DeleteCopy, [](Editor& ed, TextWindowView&) { DeleteCurrentCopy(ed); }},
-        {MenuItem::DeleteCopies, [](Editor& ed, TextWindowView& memo) { ListCopiesToDelete(ed, memo); }},
+        {MenuItem::DeleteCopies, [](Editor& ed, TextWindowView& textWindow) { ListCopiesToDelete(ed, textWindow); }},
         {MenuItem::DeletePastCopies, [](Editor& ed, TextWindowView&) { DeletePastCopies(ed); }},
         // Icon sizes
         {MenuItem::NarrowIcon, [](Editor& ed, TextWindowView&) { NarrowIcon(ed); }},
@@ -117,17 +117,17 @@ const std::vector<std::pair<MenuItem, QList<QKeySequence>>>& MenuShortcuts() {
   return keys;
 }
 
-bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item) {
+bool RunMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item) {
   if (!HasMenuCommand(item)) return false;
   if (IsInsertionItem(item)) {
     InsertAtEntryPoint(ed, item);
     return true;
   }
-  Commands().at(item)(ed, memo);
+  Commands().at(item)(ed, textWindow);
   return true;
 }
 
-bool RunDeleteKey(Editor& ed, TextWindowView& memo, bool shift) {
+bool RunDeleteKey(Editor& ed, TextWindowView& textWindow, bool shift) {
   if (!ed.CurrentSheet || !ContextMenuMayOpen(ed)) return false;
   MenuItem item = MenuItem::DeleteIcon;
   if (shift)
@@ -139,8 +139,8 @@ bool RunDeleteKey(Editor& ed, TextWindowView& memo, bool shift) {
   if (it == st.items.end() || !it->second.visible || !it->second.enabled) return false;
   // As when the context menu opens: the text in the text window is stored
   // and the window hides, so it cannot go on showing what was deleted.
-  if (memo.Visible()) LeaveTextWindow(ed, memo);
-  return RunMenuCommand(ed, memo, item);
+  if (textWindow.Visible()) LeaveTextWindow(ed, textWindow);
+  return RunMenuCommand(ed, textWindow, item);
 }
 
 }  // namespace vlm

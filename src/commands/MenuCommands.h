@@ -18,13 +18,13 @@ class TextWindowView;
 bool HasMenuCommand(MenuItem item);
 // Runs the item's command against the editor state. False (nothing done) when
 // the item has no command here.
-bool RunMenuCommand(Editor& ed, TextWindowView& memo, MenuItem item);
+bool RunMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item);
 
 // The Delete key on the graphics field: the context menu's delete item for
 // the selection ("Икона: удалить" for an icon, "Схема: удалить" for a
 // scheme; with Shift, the Question's deletion with its bottom exit), only when
 // that item would be shown and enabled. True when an item ran.
-bool RunDeleteKey(Editor& ed, TextWindowView& memo, bool shift);
+bool RunDeleteKey(Editor& ed, TextWindowView& textWindow, bool shift);
 
 // The keys of the menu items (the usual ones of the platform): the window
 // binds them to its items, scripts press them by name.

@@ -156,14 +156,14 @@ bool HitScheme(Editor& ed) {
   return false;
 }
 
-void HandleClick(Editor& ed, TextWindowView& memo) {
+void HandleClick(Editor& ed, TextWindowView& textWindow) {
   // Leaving the text window stores what was typed there.
-  if (memo.HasFocus()) {
-    LeaveTextWindow(ed, memo);
+  if (textWindow.HasFocus()) {
+    LeaveTextWindow(ed, textWindow);
   } else {
-    memo.SetVisible(false);
-    memo.SetSplitterVisible(false);
-    memo.SetPanelHeight(0);
+    textWindow.SetVisible(false);
+    textWindow.SetSplitterVisible(false);
+    textWindow.SetPanelHeight(0);
     ed.TextWindowVisible = false;
   }
   if (ed.SelKind == selNone) return;
@@ -200,17 +200,17 @@ void HandleClick(Editor& ed, TextWindowView& memo) {
     if (ed.SelPart == spNone) HitBands(ed);
     if (ed.SelPart == spNone) HitScheme(ed);
   }
-  ShowTexts(ed, memo);
+  ShowTexts(ed, textWindow);
   AddAssemblyItemHook(ed);
   ed.host().RequestRepaint();
   if (ed.PendingPick != pickNone) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
 }
 
-void PointerDown(Editor& ed, TextWindowView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos) {
+void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos) {
   ed.ClickX = x;
   ed.ClickY = y;
   if (button == PointerButton::Left && !ctrl) {
-    HandleClick(ed, memo);
+    HandleClick(ed, textWindow);
   } else if (button == PointerButton::Right) {
     if (IsLianaPick(ed.PendingPick))
       TakeBackLianaStepHook(ed);

@@ -31,12 +31,12 @@ bool HitBands(Editor& ed);
 bool HitScheme(Editor& ed);
 
 // A left click without Ctrl at (ClickX, ClickY).
-void HandleClick(Editor& ed, TextWindowView& memo);
+void HandleClick(Editor& ed, TextWindowView& textWindow);
 
 enum class PointerButton { Left, Right, Middle };
 
 // Mouse down on the field at (x, y); `fieldPos` is the field's place in its panel.
-void PointerDown(Editor& ed, TextWindowView& memo, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos);
+void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos);
 // Mouse move: the position goes to status panel 2; while the field is dragged
 // the result is its new place (else `fieldPos` unchanged). `dragButtons` says
 // whether the middle button, or the left one with Ctrl, is still held.

@@ -440,7 +440,7 @@ MenuItem FindMenuItemByCaption(const QString& path, const std::function<bool(Men
 
 // --- Running -----------------------------------------------------------------
 
-ScriptRunner::ScriptRunner(Editor& ed, ScriptHost& host, ScriptTextWindow& memo) : ed_(ed), host_(host), memo_(memo) {}
+ScriptRunner::ScriptRunner(Editor& ed, ScriptHost& host, ScriptTextWindow& textWindow) : ed_(ed), host_(host), textWindow_(textWindow) {}
 
 bool ScriptRunner::Run(const std::vector<ScriptLine>& lines, ScriptFailure* failure) {
   for (const ScriptLine& l : lines) {
@@ -478,7 +478,7 @@ bool ScriptRunner::Click(const ScriptLine& l, QString* why) {
   const PointerButton button =
       l.button == 1 ? PointerButton::Right : l.button == 2 ? PointerButton::Middle : PointerButton::Left;
   const QPoint home(ed_.UnitSize, ed_.UnitSize);
-  PointerDown(ed_, memo_, button, l.ctrl, l.x, l.y, home);
+  PointerDown(ed_, textWindow_, button, l.ctrl, l.x, l.y, home);
   PointerUp(ed_);
   // A right click opens the context menu where it may open; the run closes it
   // again without choosing.
@@ -558,16 +558,16 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
 
   // A pick that waits takes the click at the thing, as the field would hand it over.
   if (ed_.PendingPick != pickNone && (icon || scheme)) {
-    HandleClick(ed_, memo_);
+    HandleClick(ed_, textWindow_);
     return true;
   }
   // The steps of a click, with the hit decided by the line.
-  if (memo_.HasFocus()) {
-    LeaveTextWindow(ed_, memo_);
+  if (textWindow_.HasFocus()) {
+    LeaveTextWindow(ed_, textWindow_);
   } else {
-    memo_.SetVisible(false);
-    memo_.SetSplitterVisible(false);
-    memo_.SetPanelHeight(0);
+    textWindow_.SetVisible(false);
+    textWindow_.SetSplitterVisible(false);
+    textWindow_.SetPanelHeight(0);
     ed_.TextWindowVisible = false;
   }
   ed_.SelKind = selSheet;
@@ -586,7 +586,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
   } else {
     HitEntryPoint(ed_, icon);
   }
-  ShowTexts(ed_, memo_);
+  ShowTexts(ed_, textWindow_);
   AddAssemblyItemHook(ed_);
   ed_.host().RequestRepaint();
   if (ed_.PendingPick != pickNone) ed_.host().SetStatus(1, PickPrompt(ed_.PendingPick));
@@ -596,7 +596,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
 bool ScriptRunner::OpenContextMenu(MenuState* state) {
   if (!ContextMenuMayOpen(ed_)) return false;
   // Opening the menu stores what was typed and closes the text window.
-  if (memo_.Visible()) LeaveTextWindow(ed_, memo_);
+  if (textWindow_.Visible()) LeaveTextWindow(ed_, textWindow_);
   *state = ContextMenuState(ed_);
   return true;
 }
@@ -735,7 +735,7 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
                                              : QStringLiteral(" has no command in this version"));
     return false;
   }
-  RunMenuCommand(ed_, memo_, item);
+  RunMenuCommand(ed_, textWindow_, item);
   // The window applies the menu rules after every command, which also
   // decides again whether editing is allowed.
   UpdateMenuState(ed_);
@@ -748,20 +748,20 @@ bool ScriptRunner::Text(const QString& text, QString* why) {
     return false;
   }
   // The text window of the selection opens again as a click on it would open it.
-  if (!memo_.Visible() && ed_.SelPart != spNone && ed_.SelPart != spCopyGoTo && ed_.SelPart != spCopyDelete)
-    ShowTexts(ed_, memo_);
-  if (!memo_.Visible()) {
+  if (!textWindow_.Visible() && ed_.SelPart != spNone && ed_.SelPart != spCopyGoTo && ed_.SelPart != spCopyDelete)
+    ShowTexts(ed_, textWindow_);
+  if (!textWindow_.Visible()) {
     *why = QStringLiteral("no text window is open for the selection (click or select a text first)");
     return false;
   }
-  if (memo_.ReadOnly()) {
+  if (textWindow_.ReadOnly()) {
     *why = ed_.EditAllowed ? QStringLiteral("the text window is read-only here")
                            : QStringLiteral("the text window is read-only: editing is not allowed now "
                                             "(\"Изменение\" not ticked, or an earlier copy shown)");
     return false;
   }
-  memo_.Type(text);
-  LeaveTextWindow(ed_, memo_);
+  textWindow_.Type(text);
+  LeaveTextWindow(ed_, textWindow_);
   return true;
 }
 
@@ -769,7 +769,7 @@ bool ScriptRunner::Key(const QString& name, QString* why) {
   const QKeySequence seq = QKeySequence::fromString(name, QKeySequence::PortableText);
   const QKeyCombination k = seq[0];
   if (const MenuItem item = ShortcutItem(seq); item != MenuItem::None) return RunItem(item, why);
-  KeyboardHook(ed_, memo_, k.key(), k.keyboardModifiers() & Qt::ShiftModifier);
+  KeyboardHook(ed_, textWindow_, k.key(), k.keyboardModifiers() & Qt::ShiftModifier);
   return true;
 }
 
@@ -809,11 +809,11 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   }
 
   ScriptHost host(print);
-  ScriptTextWindow memo;
+  ScriptTextWindow textWindow;
   Editor ed(&host, &measurer);
   host.SetEditor(&ed);
   ed.ProgramDir = folder.path();
-  ed.ShowTextsHook = [&memo](Editor& e) { ShowTexts(e, memo); };
+  ed.ShowTextsHook = [&textWindow](Editor& e) { ShowTexts(e, textWindow); };
 
   // The editor's start: font, settings, copy folder, mode, buffers.
   ApplyGraphicsFont(ed, ed.DefaultFont);
@@ -821,7 +821,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   QDir(ed.ProgramDir).mkdir(QStringLiteral("TMP"));
   ScanCopies(ed);
   ed.SelKind = selNone;
-  SetWorkMode(ed, memo, run.modeLetter);
+  SetWorkMode(ed, textWindow, run.modeLetter);
   ed.TextBufferIsFile = false;
   ed.BufferContent = 0;
   ed.ShowBufferMarks = false;
@@ -847,7 +847,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   }
   host.RequestRepaint();
 
-  ScriptRunner runner(ed, host, memo);
+  ScriptRunner runner(ed, host, textWindow);
   runner.SetBaseDir(run.baseDir);
   ScriptFailure failure;
   if (!runner.Run(lines, &failure)) {

@@ -147,7 +147,7 @@ MenuItem FindMenuItemByCaption(const QString& path, const std::function<bool(Men
 
 class ScriptRunner {
  public:
-  ScriptRunner(Editor& ed, ScriptHost& host, ScriptTextWindow& memo);
+  ScriptRunner(Editor& ed, ScriptHost& host, ScriptTextWindow& textWindow);
   // Runs the lines in order and stops at the first that fails.
   bool Run(const std::vector<ScriptLine>& lines, ScriptFailure* failure);
   // Runs one line; false with the reason in *why.
@@ -169,7 +169,7 @@ class ScriptRunner {
 
   Editor& ed_;
   ScriptHost& host_;
-  ScriptTextWindow& memo_;
+  ScriptTextWindow& textWindow_;
   QString baseDir_;
 };
 

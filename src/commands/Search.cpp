@@ -19,10 +19,10 @@ QString TrimBlanksAndControls(const QString& s) {
 
 // The text window's selection as the dialog's new pattern; empty when nothing
 // is selected.
-QString SelectedPattern(const TextWindowView& memo) {
-  const int a = memo.SelectionStart(), b = memo.SelectionEnd();
+QString SelectedPattern(const TextWindowView& textWindow) {
+  const int a = textWindow.SelectionStart(), b = textWindow.SelectionEnd();
   if (b <= a) return {};
-  return TrimBlanksAndControls(memo.Text().mid(a, b - a));
+  return TrimBlanksAndControls(textWindow.Text().mid(a, b - a));
 }
 
 void OpenDialog(Editor& ed, const QString& pattern) {
@@ -33,7 +33,7 @@ void OpenDialog(Editor& ed, const QString& pattern) {
 // TryMatch tests those from SearchStart on.
 class FieldWalk {
  public:
-  FieldWalk(Editor& ed, TextWindowView& memo) : ed_(ed), memo_(memo) {}
+  FieldWalk(Editor& ed, TextWindowView& textWindow) : ed_(ed), textWindow_(textWindow) {}
 
   bool Run() {
     if (ed_.NotesChecked) {
@@ -82,15 +82,15 @@ class FieldWalk {
       ed_.SelScheme = icon->Owner;
     }
     ed_.host().RequestRepaint();
-    ShowTexts(ed_, memo_);
-    memo_.SetSelection(int(at), int(ed_.SearchPattern.size()));
+    ShowTexts(ed_, textWindow_);
+    textWindow_.SetSelection(int(at), int(ed_.SearchPattern.size()));
     target = FoundObjectRect(ed_);
     ed_.SearchStart = ordinal_ + 1;
     return true;
   }
 
   Editor& ed_;
-  TextWindowView& memo_;
+  TextWindowView& textWindow_;
   int ordinal_ = 0;
 };
 
@@ -119,9 +119,9 @@ QString FindInFieldCaption(const Editor& ed) {
 
 QString FindInTextWindowCaption() { return QStringLiteral("Найти в окне текста"); }
 
-void OpenFindInField(Editor& ed, TextWindowView& memo) {
+void OpenFindInField(Editor& ed, TextWindowView& textWindow) {
   if (ed.FindDialog == FindDialogState::Closed) {
-    OpenDialog(ed, memo.Visible() ? SelectedPattern(memo) : QString());
+    OpenDialog(ed, textWindow.Visible() ? SelectedPattern(textWindow) : QString());
     SortIconsInReadingOrder(ed);
   }
   ed.host().SetStatus(1, FindInFieldCaption(ed));
@@ -129,8 +129,8 @@ void OpenFindInField(Editor& ed, TextWindowView& memo) {
   ed.LastSearchInField = true;
 }
 
-void OpenFindInTextWindow(Editor& ed, TextWindowView& memo) {
-  if (ed.FindDialog == FindDialogState::Closed) OpenDialog(ed, SelectedPattern(memo));
+void OpenFindInTextWindow(Editor& ed, TextWindowView& textWindow) {
+  if (ed.FindDialog == FindDialogState::Closed) OpenDialog(ed, SelectedPattern(textWindow));
   ed.host().SetStatus(1, FindInTextWindowCaption());
   ed.FindDialog = FindDialogState::InTextWindow;
   ed.LastSearchInField = false;
@@ -138,43 +138,43 @@ void OpenFindInTextWindow(Editor& ed, TextWindowView& memo) {
 
 void CloseFindDialog(Editor& ed) { ed.FindDialog = FindDialogState::Closed; }
 
-FindResult FindNext(Editor& ed, TextWindowView& memo, const QString& pattern) {
+FindResult FindNext(Editor& ed, TextWindowView& textWindow, const QString& pattern) {
   if (pattern.isEmpty()) return {};
   if (pattern != ed.SearchPattern) {
     ed.SearchPattern = pattern;
     ed.SearchStart = 1;
   }
-  if (ed.FindDialog == FindDialogState::InField) return FindInGraphics(ed, memo);
+  if (ed.FindDialog == FindDialogState::InField) return FindInGraphics(ed, textWindow);
   FindResult r;
-  if (memo.Visible()) r.found = FindInText(ed, memo);
+  if (textWindow.Visible()) r.found = FindInText(ed, textWindow);
   return r;
 }
 
 bool CanRepeatFind(const Editor& ed) { return !ed.SearchPattern.isEmpty(); }
 
-FindResult RepeatFind(Editor& ed, TextWindowView& memo) {
+FindResult RepeatFind(Editor& ed, TextWindowView& textWindow) {
   if (!CanRepeatFind(ed)) return {};
   const bool inField = ed.FindDialog == FindDialogState::Closed ? ed.LastSearchInField
                                                                  : ed.FindDialog == FindDialogState::InField;
-  if (inField) return FindInGraphics(ed, memo);
+  if (inField) return FindInGraphics(ed, textWindow);
   FindResult r;
-  if (memo.Visible()) r.found = FindInText(ed, memo);
+  if (textWindow.Visible()) r.found = FindInText(ed, textWindow);
   return r;
 }
 
-FindResult FindInGraphics(Editor& ed, TextWindowView& memo) {
+FindResult FindInGraphics(Editor& ed, TextWindowView& textWindow) {
   FindResult r;
   r.inField = true;
   if (!ed.CurrentSheet || ed.SelKind == selNone || ed.SearchPattern.isEmpty()) return r;
   // A text typed in the text window is stored before the search reads the
   // fields and shows another text there; the window then shows it again.
-  if (memo.Visible() && memo.Modified()) {
-    StoreTextWindowEdit(ed, memo);
-    ShowTexts(ed, memo);
+  if (textWindow.Visible() && textWindow.Modified()) {
+    StoreTextWindowEdit(ed, textWindow);
+    ShowTexts(ed, textWindow);
     if (!ed.CurrentSheet || ed.SelKind == selNone) return r;
   }
   for (int pass = 0; pass < 2; ++pass) {
-    FieldWalk walk(ed, memo);
+    FieldWalk walk(ed, textWindow);
     if (walk.Run()) {
       r.found = true;
       r.target = walk.target;
@@ -190,15 +190,15 @@ FindResult FindInGraphics(Editor& ed, TextWindowView& memo) {
   return r;
 }
 
-bool FindInText(Editor& ed, TextWindowView& memo) {
+bool FindInText(Editor& ed, TextWindowView& textWindow) {
   const QString& pattern = ed.SearchPattern;
   if (pattern.isEmpty()) return false;
-  const QString text = memo.Text();
+  const QString text = textWindow.Text();
   // After a selection (the last match) the search goes on one character
   // after its start; a bare cursor is searched from where it stands, so that
   // a match right at the cursor is not passed over.
-  const int start = memo.SelectionStart();
-  const int from = memo.SelectionEnd() > start ? start + 1 : start;
+  const int start = textWindow.SelectionStart();
+  const int from = textWindow.SelectionEnd() > start ? start + 1 : start;
   qsizetype at = from <= text.size() ? text.indexOf(pattern, from, Qt::CaseInsensitive) : -1;
   if (at < 0) {
     if (!ed.host().AskTitled(QStringLiteral("Найти в окне текстов"),
@@ -210,7 +210,7 @@ bool FindInText(Editor& ed, TextWindowView& memo) {
       return false;
     }
   }
-  memo.SetSelection(int(at), int(pattern.size()));
+  textWindow.SetSelection(int(at), int(pattern.size()));
   return true;
 }
 

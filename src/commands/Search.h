@@ -30,8 +30,8 @@ QString FindInTextWindowCaption();
 
 // The menu items: open the dialog (pre-filled with the text window's
 // selection, trimmed) or switch the open dialog to the search.
-void OpenFindInField(Editor& ed, TextWindowView& memo);
-void OpenFindInTextWindow(Editor& ed, TextWindowView& memo);
+void OpenFindInField(Editor& ed, TextWindowView& textWindow);
+void OpenFindInTextWindow(Editor& ed, TextWindowView& textWindow);
 // The dialog is closed: neither search is ticked any more.
 void CloseFindDialog(Editor& ed);
 
@@ -44,15 +44,15 @@ struct FindResult {
 };
 
 // The dialog's find-next with the pattern it holds.
-FindResult FindNext(Editor& ed, TextWindowView& memo, const QString& pattern);
+FindResult FindNext(Editor& ed, TextWindowView& textWindow, const QString& pattern);
 // F3: the last pattern again, in the search the dialog serves, or while it is
 // closed the search it served last. Nothing before a first pattern.
-FindResult RepeatFind(Editor& ed, TextWindowView& memo);
+FindResult RepeatFind(Editor& ed, TextWindowView& textWindow);
 bool CanRepeatFind(const Editor& ed);
 
 // One find-next of each search with SearchPattern.
-FindResult FindInGraphics(Editor& ed, TextWindowView& memo);
-bool FindInText(Editor& ed, TextWindowView& memo);
+FindResult FindInGraphics(Editor& ed, TextWindowView& textWindow);
+bool FindInText(Editor& ed, TextWindowView& textWindow);
 
 // The found object's rectangle: the top-left corner of the sheet for a sheet
 // note, else the selected icon's box widened by one unit on every side.

@@ -28,19 +28,19 @@ QString WithTxtExtension(const QString& fileName) {
 
 QString TextFileFilter() { return QStringLiteral("Текстовый файл *.*|*.*"); }
 
-void StoreTextWindowEdit(Editor& ed, TextWindowView& memo) {
+void StoreTextWindowEdit(Editor& ed, TextWindowView& textWindow) {
   // The copy lists act when they are left; they hold no edit to store.
-  if (!memo.Visible() || !memo.Modified() || ed.SelPart == spCopyGoTo || ed.SelPart == spCopyDelete) return;
-  LeaveTextWindow(ed, memo);
+  if (!textWindow.Visible() || !textWindow.Modified() || ed.SelPart == spCopyGoTo || ed.SelPart == spCopyDelete) return;
+  LeaveTextWindow(ed, textWindow);
 }
 
-void BufferToTextWindow(Editor& ed, TextWindowView& memo) {
-  StoreTextWindowEdit(ed, memo);
+void BufferToTextWindow(Editor& ed, TextWindowView& textWindow) {
+  StoreTextWindowEdit(ed, textWindow);
   ed.SelPart = spBuffer;
-  ShowTexts(ed, memo);
+  ShowTexts(ed, textWindow);
 }
 
-void LoadTextFileToBuffer(Editor& ed, TextWindowView& memo) {
+void LoadTextFileToBuffer(Editor& ed, TextWindowView& textWindow) {
   const QString name = ed.host().OpenFileDialog(QStringLiteral("Загрузить текстовый файл ... в буфер"),
                                                 TextFileFilter(), ed.TextBufferFile);
   if (name.isEmpty()) return;
@@ -51,15 +51,15 @@ void LoadTextFileToBuffer(Editor& ed, TextWindowView& memo) {
                           file.reason);
     return;
   }
-  StoreTextWindowEdit(ed, memo);
+  StoreTextWindowEdit(ed, textWindow);
   ed.TextBufferFile = name;
   ed.TextBufferIsFile = true;
   ed.TextBuffer = file.text;
   ed.TextBufferFormat = file.format;
-  BufferToTextWindow(ed, memo);
+  BufferToTextWindow(ed, textWindow);
 }
 
-void TextWindowToFile(Editor& ed, TextWindowView& memo) {
+void TextWindowToFile(Editor& ed, TextWindowView& textWindow) {
   QString proposed;
   if (ed.SelPart == spBuffer)
     proposed = ed.TextBufferFile;
@@ -68,7 +68,7 @@ void TextWindowToFile(Editor& ed, TextWindowView& memo) {
   const QString name =
       ed.host().SaveFileDialog(QStringLiteral("Текст окна (буфера) в файл ..."), TextFileFilter(), proposed);
   if (name.isEmpty()) return;
-  const QString text = memo.Text();
+  const QString text = textWindow.Text();
   TextFileFormat format = NewTextFileFormat(text);
   if (ed.TextBufferIsFile && SameFile(name, ed.TextBufferFile)) {
     format = ed.TextBufferFormat;

@@ -55,10 +55,10 @@ QString TrimControl(const QString& s) {
   return s.mid(a, b - a);
 }
 
-void HideMemo(Editor& ed, TextWindowView& memo) {
-  memo.SetVisible(false);
-  memo.SetSplitterVisible(false);
-  memo.SetPanelHeight(0);
+void HideMemo(Editor& ed, TextWindowView& textWindow) {
+  textWindow.SetVisible(false);
+  textWindow.SetSplitterVisible(false);
+  textWindow.SetPanelHeight(0);
   ed.TextWindowVisible = false;
   ed.host().SetStatus(1, QString());
 }
@@ -101,7 +101,7 @@ int TextPanelHeight(int fontPixelHeight, int lines) {
   return std::min(10, std::max(0, lines) + 1) * (3 + fontPixelHeight) + 40;
 }
 
-void ShowTexts(Editor& ed, TextWindowView& memo) {
+void ShowTexts(Editor& ed, TextWindowView& textWindow) {
   const int part = ed.SelPart;
   bool editable = ed.EditAllowed;
   if (part == spText1 && ed.SelIcon && (ed.SelIcon->Kind == ikEnd || ed.SelIcon->Kind == ikAddress))
@@ -112,17 +112,17 @@ void ShowTexts(Editor& ed, TextWindowView& memo) {
     case spIdent:
     case spText1:
     case spText2:
-      if (QString* f = IconTextField(ed, part)) memo.SetText(CommaToLines(*f));
+      if (QString* f = IconTextField(ed, part)) textWindow.SetText(CommaToLines(*f));
       caption = TextCaption(ed, part);
       break;
     case spAlgNote:
     case spMgmtNote:
     case spCodeNote:
-      if (QString* f = NoteField(ed, part)) memo.SetText(CommaToLines(*f));
+      if (QString* f = NoteField(ed, part)) textWindow.SetText(CommaToLines(*f));
       caption = TextCaption(ed, part);
       break;
     case spFooters:
-      if (ed.CurrentSheet) memo.SetText(CommaToLines(ed.CurrentSheet->Footers));
+      if (ed.CurrentSheet) textWindow.SetText(CommaToLines(ed.CurrentSheet->Footers));
       caption = TextCaption(ed, part);
       break;
     case spAssembly:
@@ -132,64 +132,64 @@ void ShowTexts(Editor& ed, TextWindowView& memo) {
         while (lines.size() > 2) lines.removeLast();
         QString text;
         for (const QString& l : lines) text += l + QStringLiteral("\r\n");
-        memo.SetText(text);
+        textWindow.SetText(text);
       }
       caption = TextCaption(ed, part);
       break;
     case spBuffer:
       editable = true;
-      memo.SetText(ed.TextBuffer);
+      textWindow.SetText(ed.TextBuffer);
       caption = TextCaption(ed, part);
       break;
     case spCopyGoTo:
     case spCopyDelete:
-      memo.SetReadOnly(true);
-      memo.SetColors(ed.Style.OtherFill, ed.Style.OtherText);
-      memo.SetVisible(true);
-      memo.SetSplitterVisible(true);
-      memo.SetPanelHeight(TextPanelHeight(memo.FontPixelHeight(), 9));
+      textWindow.SetReadOnly(true);
+      textWindow.SetColors(ed.Style.OtherFill, ed.Style.OtherText);
+      textWindow.SetVisible(true);
+      textWindow.SetSplitterVisible(true);
+      textWindow.SetPanelHeight(TextPanelHeight(textWindow.FontPixelHeight(), 9));
       ed.TextWindowVisible = true;
       return;
     default: return;
   }
-  memo.SetReadOnly(!editable);
+  textWindow.SetReadOnly(!editable);
   if (editable)
-    memo.SetColors(ed.Style.SelectionFill, ed.Style.SelectionText);
+    textWindow.SetColors(ed.Style.SelectionFill, ed.Style.SelectionText);
   else
-    memo.SetColors(ed.Style.IconFill, ed.Style.IconText);
+    textWindow.SetColors(ed.Style.IconFill, ed.Style.IconText);
 
-  memo.SetVisible(true);
-  if (!editable && memo.Text().isEmpty()) memo.SetVisible(false);
-  const bool shown = memo.Visible();
+  textWindow.SetVisible(true);
+  if (!editable && textWindow.Text().isEmpty()) textWindow.SetVisible(false);
+  const bool shown = textWindow.Visible();
   ed.TextWindowVisible = shown;
-  memo.SetSplitterVisible(shown);
-  memo.SetPanelHeight(shown ? TextPanelHeight(memo.FontPixelHeight(), memo.DisplayedLines()) : 0);
+  textWindow.SetSplitterVisible(shown);
+  textWindow.SetPanelHeight(shown ? TextPanelHeight(textWindow.FontPixelHeight(), textWindow.DisplayedLines()) : 0);
   if (!shown)
     ed.host().SetStatus(1, QString());
   else
     ed.host().SetStatus(1, (editable ? QStringLiteral(" Редактирование. ") : QStringLiteral(" Просмотр. ")) + caption);
 }
 
-void LeaveTextWindow(Editor& ed, TextWindowView& memo) {
-  HideMemo(ed, memo);
+void LeaveTextWindow(Editor& ed, TextWindowView& textWindow) {
+  HideMemo(ed, textWindow);
   if (ed.SelPart == spCopyGoTo) {
-    CopyListGoTo(ed, memo);
+    CopyListGoTo(ed, textWindow);
     return;
   }
   if (ed.SelPart == spCopyDelete) {
-    CopyListDelete(ed, memo);
+    CopyListDelete(ed, textWindow);
     return;
   }
-  if (!memo.Modified()) return;
+  if (!textWindow.Modified()) return;
   // Stored once: a second exit without new typing stores nothing.
-  memo.SetModified(false);
-  const QString text = memo.Text();
+  textWindow.SetModified(false);
+  const QString text = textWindow.Text();
   switch (ed.SelPart) {
     case spIdent: {
       if (!ed.SelIcon) return;
       const QStringList lines = SplitLines(text);
       const QString first = lines.isEmpty() ? QString() : lines.first();
-      memo.SetText(lines.isEmpty() ? QString() : first + QStringLiteral("\r\n"));
+      textWindow.SetText(lines.isEmpty() ? QString() : first + QStringLiteral("\r\n"));
       ed.SelIcon->Ident = LinesToComma(first);
       CommitTextChange(ed, QStringLiteral(" Изменен идентификатор иконы"));
       return;

@@ -45,17 +45,17 @@ QString TextCaption(const Editor& ed, int selPart);
 // line pitch, plus 40.
 int TextPanelHeight(int fontPixelHeight, int lines);
 
-void ShowTexts(Editor& ed, TextWindowView& memo);
-void LeaveTextWindow(Editor& ed, TextWindowView& memo);
+void ShowTexts(Editor& ed, TextWindowView& textWindow);
+void LeaveTextWindow(Editor& ed, TextWindowView& textWindow);
 
 // "Перейти на копию ..." and "Удалить копии ...": the list of copies in the
 // text window, read-only; leaving the window goes to the copy of the selected
 // line or deletes the selected copies.
-void ListCopiesToGo(Editor& ed, TextWindowView& memo);
-void ListCopiesToDelete(Editor& ed, TextWindowView& memo);
+void ListCopiesToGo(Editor& ed, TextWindowView& textWindow);
+void ListCopiesToDelete(Editor& ed, TextWindowView& textWindow);
 // The go-to and delete actions of the copy lists, run when the text window
 // showing such a list is left.
-void CopyListGoTo(Editor& ed, TextWindowView& memo);
-void CopyListDelete(Editor& ed, TextWindowView& memo);
+void CopyListGoTo(Editor& ed, TextWindowView& textWindow);
+void CopyListDelete(Editor& ed, TextWindowView& textWindow);
 
 }  // namespace vlm

@@ -154,10 +154,10 @@ void ReadSettings(Editor& ed) {
   ed.WindowTop = ini.ReadInteger(set, QStringLiteral("Form1.Top"), 200);
   ed.WindowHeight = ini.ReadInteger(set, QStringLiteral("Form1.Height"), 500);
   ed.WindowWidth = ini.ReadInteger(set, QStringLiteral("Form1.Width"), 700);
-  const QString memo = ini.ReadString(set, QStringLiteral("MemoFont"), QStringLiteral("?"));
-  if (memo != QLatin1String("?")) {
+  const QString textWindow = ini.ReadString(set, QStringLiteral("MemoFont"), QStringLiteral("?"));
+  if (textWindow != QLatin1String("?")) {
     QFont f = ed.TextWindowFont;
-    if (TextToFont(memo, f)) ed.TextWindowFont = f;  // a broken list keeps the built-in font
+    if (TextToFont(textWindow, f)) ed.TextWindowFont = f;  // a broken list keeps the built-in font
   }
   ed.CodeNoteConnector = ini.ReadString(set, QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
   ed.AssemblyOutputFile = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));

@@ -30,7 +30,7 @@ class TstContextMenu : public QObject {
   QtTextMeasurer measurer_;
   std::unique_ptr<Editor> ed_;
   std::unique_ptr<QWidget> field_;
-  test::FakeTextWindow memo_;
+  test::FakeTextWindow textWindow_;
   ContextMenu* menu_ = nullptr;
   int hidden_ = 0;
   int shown_ = 0;
@@ -65,7 +65,7 @@ class TstContextMenu : public QObject {
     QDir(dir_.path()).mkpath(QStringLiteral("TMP"));
     ed_->ShowTextsHook = [this](Editor&) { ++shown_; };
     field_ = std::make_unique<QWidget>();
-    menu_ = new ContextMenu(*ed_, memo_, field_.get());
+    menu_ = new ContextMenu(*ed_, textWindow_, field_.get());
     menu_->hideTexts = [this] { ++hidden_; };
     menu_->afterCommand = [this] { ++commands_; };
     CreateSheet(*ed_);

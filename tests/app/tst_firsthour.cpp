@@ -180,15 +180,15 @@ class FirstHourTest : public QObject {
     w_->Action(MenuItem::CopyToTop)->trigger();  // copy 2, so that "<<" has somewhere to go
     Icon* head = IconAt(0);
     Click(QPoint(head->X, head->Y));
-    QVERIFY(w_->Memo()->isVisible());
-    QTest::mouseClick(w_->Memo()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    w_->Memo()->selectAll();
-    Type(w_->Memo(), QStringLiteral("Начало"));
+    QVERIFY(w_->TextWindow()->isVisible());
+    QTest::mouseClick(w_->TextWindow()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    w_->TextWindow()->selectAll();
+    Type(w_->TextWindow(), QStringLiteral("Начало"));
     Click(EmptySpot());
     QCOMPARE(head->Text1, QStringLiteral("Начало"));
-    QVERIFY(!w_->Memo()->isVisible());
-    QVERIFY(!w_->Memo()->hasFocus());
+    QVERIFY(!w_->TextWindow()->isVisible());
+    QVERIFY(!w_->TextWindow()->hasFocus());
     QCOMPARE(ed().SelKind, int(selSheet));
 
     const int y = head->Y;
@@ -318,20 +318,20 @@ class FirstHourTest : public QObject {
     w_->Action(MenuItem::CopyToTop)->trigger();  // copies 1, 2, 3; 3 shown
     QCOMPARE(ed().LastCopy, 3);
     w_->Action(MenuItem::GoToCopy)->trigger();
-    QVERIFY(w_->Memo()->isVisible());
-    QTRY_VERIFY(w_->Memo()->hasFocus());
+    QVERIFY(w_->TextWindow()->isVisible());
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
     Key(Qt::Key_Down);  // position 3: copy 3
     Key(Qt::Key_Down);  // position 2
     Key(Qt::Key_Down);  // position 1
     Key(Qt::Key_Up);    // position 2
-    QVERIFY(w_->Memo()->textCursor().hasSelection());
+    QVERIFY(w_->TextWindow()->textCursor().hasSelection());
     Key(Qt::Key_Return);
     QCOMPARE(ed().CurrentCopy, 2);
-    QVERIFY(!w_->Memo()->isVisible());
-    QVERIFY(!w_->Memo()->hasFocus());
+    QVERIFY(!w_->TextWindow()->isVisible());
+    QVERIFY(!w_->TextWindow()->hasFocus());
 
     w_->Action(MenuItem::DeleteCopies)->trigger();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
     Key(Qt::Key_Down);                       // position 3
     Key(Qt::Key_Down, Qt::ShiftModifier);    // positions 3 and 2
     Key(Qt::Key_Return);
@@ -342,10 +342,10 @@ class FirstHourTest : public QObject {
 
     // Escape leaves the list without acting on it.
     w_->Action(MenuItem::DeleteCopies)->trigger();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
     Key(Qt::Key_Down);
     Key(Qt::Key_Escape);
-    QVERIFY(!w_->Memo()->isVisible());
+    QVERIFY(!w_->TextWindow()->isVisible());
     QVERIFY(QFile::exists(CopyFileName(ed(), 1)));
   }
 

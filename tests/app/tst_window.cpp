@@ -161,7 +161,7 @@ class WindowTest : public QObject {
     QCOMPARE(Status(1), QStringLiteral(" Начало работы"));
     QCOMPARE(ed().SelKind, int(selNone));
     QVERIFY(!QFile::exists(home_.filePath("TMP/VLM00001.TMP")));
-    QVERIFY(!w_->Memo()->isVisible());
+    QVERIFY(!w_->TextWindow()->isVisible());
     Start(QString());
     QCOMPARE(Status(1), QStringLiteral(" Начало работы"));
     QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());  // no copies: "<<" closed
@@ -210,7 +210,7 @@ class WindowTest : public QObject {
     QCOMPARE(Status(1), QStringLiteral(" Установлен режим: Графика с примечаниями"));
     Click(QPoint(action->BoxRight() - 18, action->BoxBottom()));
     QCOMPARE(Status(0), QStringLiteral(" Икона, алг. примечание"));
-    QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("заметка\n"));
+    QCOMPARE(w_->TextWindow()->toPlainText(), QStringLiteral("заметка\n"));
     QCOMPARE(Status(1), QStringLiteral(" Редактирование. Алгоритмическое примечание иконы"));
     Click(QPoint(12, H));
     QCOMPARE(Status(0), QStringLiteral(" Лист, упр. примечание"));
@@ -223,27 +223,27 @@ class WindowTest : public QObject {
     Start();
     // Viewing first: read-only, and an empty read-only text stays hidden.
     Click(QPoint(IconAt(1)->X, IconAt(1)->Y));
-    QVERIFY(w_->Memo()->isVisible());
-    QVERIFY(w_->Memo()->isReadOnly());
-    QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("Действие_3\n"));
+    QVERIFY(w_->TextWindow()->isVisible());
+    QVERIFY(w_->TextWindow()->isReadOnly());
+    QCOMPARE(w_->TextWindow()->toPlainText(), QStringLiteral("Действие_3\n"));
     QCOMPARE(Status(1), QStringLiteral(" Просмотр. Tекст иконы."));
     QVERIFY(w_->Splitter()->handle(1)->isVisible());
     QCOMPARE(w_->Splitter()->sizes().at(1), 2 * 16 + 40);
     Click(QPoint(IconAt(1)->BoxRight() - 18, IconAt(1)->BoxBottom()));  // no notes view: the text again
     EditOn();
     Click(QPoint(350, 120));
-    QVERIFY(!w_->Memo()->isVisible());
+    QVERIFY(!w_->TextWindow()->isVisible());
     QCOMPARE(w_->Splitter()->sizes().at(1), w_->StatusBarWidget()->height());
     // Edit the header's text, then click elsewhere.
     Icon* head = IconAt(0);
     Click(QPoint(head->X, head->Y));
     QCOMPARE(Status(1), QStringLiteral(" Редактирование. Tекст иконы."));
-    QVERIFY(!w_->Memo()->isReadOnly());
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    w_->Memo()->selectAll();
-    Type(w_->Memo(), QStringLiteral("Начало"));
-    QVERIFY(w_->Memo()->Modified());
+    QVERIFY(!w_->TextWindow()->isReadOnly());
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    w_->TextWindow()->selectAll();
+    Type(w_->TextWindow(), QStringLiteral("Начало"));
+    QVERIFY(w_->TextWindow()->Modified());
     Click(QPoint(350, 120));
     QCOMPARE(head->Text1, QStringLiteral("Начало"));
     QCOMPARE(ed().SelKind, int(selSheet));
@@ -253,11 +253,11 @@ class WindowTest : public QObject {
     QVERIFY(copy.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" Лист из файла,  Изменен текст иконы\r")));
     // A second edit with the same message extends the note only once.
     Click(QPoint(head->X, head->Y));
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    w_->Memo()->moveCursor(QTextCursor::Start);
-    w_->Memo()->moveCursor(QTextCursor::EndOfLine);
-    Type(w_->Memo(), QStringLiteral("X"));
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    w_->TextWindow()->moveCursor(QTextCursor::Start);
+    w_->TextWindow()->moveCursor(QTextCursor::EndOfLine);
+    Type(w_->TextWindow(), QStringLiteral("X"));
     Click(QPoint(350, 120));
     const QString again = Decoded(CopyFile(1));
     QVERIFY(again.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" Лист из файла,  Изменен текст иконы\r")));
@@ -265,7 +265,7 @@ class WindowTest : public QObject {
     QVERIFY(!QFile::exists(CopyFile(2)));
     // The end icon's text is read-only even while editing.
     Click(QPoint(IconAt(3)->X, IconAt(3)->Y));
-    QVERIFY(w_->Memo()->isReadOnly());
+    QVERIFY(w_->TextWindow()->isReadOnly());
     QCOMPARE(Status(1), QStringLiteral(" Просмотр. Tекст иконы."));
   }
 
@@ -274,13 +274,13 @@ class WindowTest : public QObject {
     EditOn();
     Icon* action = IconAt(1);
     Click(QPoint(action->BoxLeft() + 3, action->BoxTop() - ed().HalfUnit + 2));
-    QCOMPARE(w_->Memo()->toPlainText(), QStringLiteral("A1\n"));
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    w_->Memo()->selectAll();
-    Type(w_->Memo(), QStringLiteral("B2"));
-    QTest::keyClick(w_->Memo(), Qt::Key_Return);
-    Type(w_->Memo(), QStringLiteral("second"));
+    QCOMPARE(w_->TextWindow()->toPlainText(), QStringLiteral("A1\n"));
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    w_->TextWindow()->selectAll();
+    Type(w_->TextWindow(), QStringLiteral("B2"));
+    QTest::keyClick(w_->TextWindow(), Qt::Key_Return);
+    Type(w_->TextWindow(), QStringLiteral("second"));
     Click(QPoint(350, 120));
     QCOMPARE(action->Ident, QStringLiteral("B2"));
     QCOMPARE(Status(1), QStringLiteral(" Изменен идентификатор иконы"));
@@ -295,7 +295,7 @@ class WindowTest : public QObject {
     // The scheme: Shift+Down moves it five units.
     Click(QPoint(action->BoxRight() + 15, action->Y));
     QCOMPARE(ed().SelKind, int(selScheme));
-    QVERIFY(!w_->Memo()->hasFocus());
+    QVERIFY(!w_->TextWindow()->hasFocus());
     const int y0 = head->Y;
     Key(Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(head->Y, y0 + 5 * U);
@@ -308,9 +308,9 @@ class WindowTest : public QObject {
     QCOMPARE(action->X, x0 - U / 4);
     QCOMPARE(head->X, x0 - U / 4);
     // Keys typed into the text window only type.
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    QTest::keyClick(w_->Memo(), Qt::Key_Left);
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    QTest::keyClick(w_->TextWindow(), Qt::Key_Left);
     QCOMPARE(action->X, x0 - U / 4);
     // Viewing only: nothing moves.
     Click(QPoint(350, 120));
@@ -362,11 +362,11 @@ class WindowTest : public QObject {
     // With the text window focused Shift+D types.
     EditOn();
     Click(QPoint(IconAt(1)->X, IconAt(1)->Y));
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    const QString before = w_->Memo()->toPlainText();
-    QTest::keyClick(w_->Memo(), Qt::Key_D, Qt::ShiftModifier);
-    QVERIFY(w_->Memo()->toPlainText() != before);
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    const QString before = w_->TextWindow()->toPlainText();
+    QTest::keyClick(w_->TextWindow(), Qt::Key_D, Qt::ShiftModifier);
+    QVERIFY(w_->TextWindow()->toPlainText() != before);
     QCOMPARE(ed().WorkMode, uint8_t(wmFull));
     // The program's name chooses the mode at start.
     Start(QStringLiteral("plan.vlm"), QStringLiteral("velmorD"));
@@ -410,10 +410,10 @@ class WindowTest : public QObject {
     Start();
     EditOn();
     Click(QPoint(IconAt(0)->X, IconAt(0)->Y));
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    w_->Memo()->selectAll();
-    Type(w_->Memo(), QStringLiteral("Последнее"));
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    w_->TextWindow()->selectAll();
+    Type(w_->TextWindow(), QStringLiteral("Последнее"));
     const QString copy = CopyFile(1);
     w_->close();
     QVERIFY(Decoded(copy).contains(QStringLiteral(",Последнее,")));
@@ -461,16 +461,16 @@ class WindowTest : public QObject {
     EditOn();
     Icon* head = IconAt(0);
     Click(QPoint(head->X, head->Y));
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    w_->Memo()->selectAll();
-    Type(w_->Memo(), QStringLiteral("Шапка"));
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    w_->TextWindow()->selectAll();
+    Type(w_->TextWindow(), QStringLiteral("Шапка"));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(head->X, head->Y),
                            w_->Field()->mapToGlobal(QPoint(head->X, head->Y)));
     QApplication::sendEvent(w_->Field(), &menu);
     QVERIFY(w_->FieldMenu()->menu()->isVisible());
     QCOMPARE(head->Text1, QStringLiteral("Шапка"));
-    QVERIFY(!w_->Memo()->isVisible());
+    QVERIFY(!w_->TextWindow()->isVisible());
     QCOMPARE(ed().SelPart, int(spNone));
     w_->FieldMenu()->menu()->close();
   }
@@ -514,7 +514,7 @@ class WindowTest : public QObject {
     QCOMPARE(count(ikAction), 0);
     QCOMPARE(count(ikLeftComment), 0);
     QCOMPARE(Status(1), QStringLiteral(" Удалена икона Действие"));
-    QVERIFY(!w_->Memo()->isVisible());  // it showed the deleted Action's text
+    QVERIFY(!w_->TextWindow()->isVisible());  // it showed the deleted Action's text
     QCOMPARE(ed().SelKind, int(selScheme));
     // The Header of a Primitive is refused by the menu item, and the chart stays.
     Icon* head = IconAt(0);
@@ -620,20 +620,20 @@ class WindowTest : public QObject {
     QCOMPARE(ed().CurrentCopy, 2);
     // The list of copies: newest first; leaving it on the second line shows copy 1.
     w_->Action(MenuItem::GoToCopy)->trigger();
-    QVERIFY(w_->Memo()->isVisible());
-    QVERIFY(w_->Memo()->isReadOnly());
+    QVERIFY(w_->TextWindow()->isVisible());
+    QVERIFY(w_->TextWindow()->isReadOnly());
     QCOMPARE(Status(1), QStringLiteral(" Отметьте лист для перехода"));
-    const QStringList lines = w_->Memo()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = w_->TextWindow()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    w_->Memo()->setFocus();
-    QTRY_VERIFY(w_->Memo()->hasFocus());
-    QTextCursor c = w_->Memo()->textCursor();
+    w_->TextWindow()->setFocus();
+    QTRY_VERIFY(w_->TextWindow()->hasFocus());
+    QTextCursor c = w_->TextWindow()->textCursor();
     c.setPosition(int(lines[0].size()) + 1 + 2);
     c.setPosition(int(lines[0].size()) + 1 + 4, QTextCursor::KeepAnchor);
-    w_->Memo()->setTextCursor(c);
+    w_->TextWindow()->setTextCursor(c);
     Click(QPoint(350, 120));
     QCOMPARE(ed().CurrentCopy, 1);
-    QVERIFY(!w_->Memo()->isVisible());
+    QVERIFY(!w_->TextWindow()->isVisible());
   }
 
   void dragAndWheelMoveTheField() {
@@ -671,14 +671,14 @@ class WindowTest : public QObject {
     // The input icon's upper text, the match selected, the icon in view.
     QCOMPARE(ed().SelKind, int(selIcon));
     QCOMPARE(ed().SelPart, int(spText1));
-    QCOMPARE(w_->Memo()->textCursor().selectedText(), QStringLiteral("Ввод_"));
+    QCOMPARE(w_->TextWindow()->textCursor().selectedText(), QStringLiteral("Ввод_"));
     const QRect panel(QPoint(0, 0), w_->FieldPanel()->size());
     const QRect box = IconBox(ed().SelIcon).translated(f->pos());
     QVERIFY2(panel.contains(box), qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
     // F3 goes on after that field: the lower text of the same icon.
     w_->FindNextAction()->trigger();
     QCOMPARE(ed().SelPart, int(spText2));
-    QCOMPARE(w_->Memo()->textCursor().selectedText(), QStringLiteral("Ввод_"));
+    QCOMPARE(w_->TextWindow()->textCursor().selectedText(), QStringLiteral("Ввод_"));
     // Escape closes the dialog and unticks the item.
     QTest::keyClick(d->PatternEdit(), Qt::Key_Escape);
     QVERIFY(!d->isVisible());
@@ -689,7 +689,7 @@ class WindowTest : public QObject {
     Start();
     ed().TextBuffer = QString::fromUtf16(u"a\u00A0b\r\nвторая\r\n");
     w_->Action(MenuItem::BufferToTextWindow)->trigger();
-    TextWindowEdit* m = w_->Memo();
+    TextWindowEdit* m = w_->TextWindow();
     QVERIFY(m->Visible());
     // A no-break space stays one, line ends come back as CR LF.
     QCOMPARE(m->Text(), ed().TextBuffer);

@@ -29,7 +29,7 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 struct OpsFixture : EditFixture {
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
 
   OpsFixture() {
     t->ChangeChecked = true;
@@ -44,9 +44,9 @@ struct OpsFixture : EditFixture {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
   }
-  void Click(int x, int y, PointerButton b = PointerButton::Left) { PointerDown(ed(), memo, b, false, x, y, QPoint()); }
+  void Click(int x, int y, PointerButton b = PointerButton::Left) { PointerDown(ed(), textWindow, b, false, x, y, QPoint()); }
   void Click(QPoint p, PointerButton b = PointerButton::Left) { Click(p.x(), p.y(), b); }
-  void Escape() { KeyboardHook(ed(), memo, Qt::Key_Escape, false); }
+  void Escape() { KeyboardHook(ed(), textWindow, Qt::Key_Escape, false); }
   // Where a click hits the entry point below / the point of an icon.
   QPoint Below(const Icon* e) { return QPoint(e->X, e->BoxBottom() + t->HalfUnit); }
   static QPoint At(const Icon* e) { return QPoint(e->X, e->Y); }
@@ -178,7 +178,7 @@ TEST(Operations, ImmediateCommands) {
     const QString links = DescribeScheme(f.ed(), s);
     const int copies = f.CopyFiles();
     f.Select(selIcon, i);
-    ASSERT_TRUE(RunMenuCommand(f.ed(), f.memo, c.item));
+    ASSERT_TRUE(RunMenuCommand(f.ed(), f.textWindow, c.item));
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.status));
     EXPECT_TRUE(f.t.host.messages.isEmpty());
     EXPECT_EQ(f.CopyFiles(), copies + c.newCopies);

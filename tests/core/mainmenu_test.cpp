@@ -17,7 +17,7 @@ bool Enabled(const MenuState& m, MenuItem item) { return m.items.at(item).enable
 
 TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
   TestEditor t;
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
   struct Case {
     int key;
     int mode;
@@ -35,7 +35,7 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(KeyboardHook(*t, memo, cases[i].key, true));
+    EXPECT_TRUE(KeyboardHook(*t, textWindow, cases[i].key, true));
     EXPECT_EQ(t->WorkMode, cases[i].mode);
     const MenuState f = FileMenuState(*t), e = EditMenuState(*t);
     for (MenuItem n : cases[i].shown) EXPECT_TRUE(Shown(f, n)) << MenuItemName(n).toStdString();
@@ -47,32 +47,32 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
 
 TEST(WorkModeTest, StudyTicksEditingAndDropsNotes) {
   TestEditor t;
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
   t->NotesChecked = t->AssemblyLineChecked = true;
-  memo.visible = true;
+  textWindow.visible = true;
   t->SelPart = spText1;
-  SetWorkMode(*t, memo, QLatin1Char('u'));
+  SetWorkMode(*t, textWindow, QLatin1Char('u'));
   EXPECT_TRUE(t->ChangeChecked);
   EXPECT_FALSE(t->NotesChecked || t->AssemblyLineChecked);
   EXPECT_EQ(t->SelPart, spNone);
-  EXPECT_FALSE(memo.visible);
+  EXPECT_FALSE(textWindow.visible);
   EXPECT_EQ(t.host.repaints, 1);
-  SetWorkMode(*t, memo, QLatin1Char('e'));
+  SetWorkMode(*t, textWindow, QLatin1Char('e'));
   EXPECT_EQ(t->WorkMode, wmFull);
   EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::CollectAssembly).caption,
             QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
-  SetWorkMode(*t, memo, QLatin1Char('D'));
+  SetWorkMode(*t, textWindow, QLatin1Char('D'));
   EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::CollectAssembly).caption, QStringLiteral("Сборка текста: собрать"));
 }
 
 TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
   TestEditor t;
-  FakeTextWindow memo;
-  memo.focus = true;
-  EXPECT_FALSE(KeyboardHook(*t, memo, Qt::Key_D, true));
+  FakeTextWindow textWindow;
+  textWindow.focus = true;
+  EXPECT_FALSE(KeyboardHook(*t, textWindow, Qt::Key_D, true));
   EXPECT_EQ(t->WorkMode, wmFull);
-  memo.focus = false;
-  EXPECT_FALSE(KeyboardHook(*t, memo, Qt::Key_D, false));
+  textWindow.focus = false;
+  EXPECT_FALSE(KeyboardHook(*t, textWindow, Qt::Key_D, false));
   EXPECT_EQ(t->WorkMode, wmFull);
 }
 

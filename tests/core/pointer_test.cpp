@@ -20,7 +20,7 @@ namespace {
 // action, an input, a period and a text assembly, and a free node.
 struct PointerSheet {
   TestEditor t;
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
   QTemporaryDir dir;
   Scheme* s = nullptr;
   Icon *head = nullptr, *action = nullptr, *input = nullptr, *period = nullptr, *assembly = nullptr,
@@ -50,7 +50,7 @@ struct PointerSheet {
   void Click(int x, int y) {
     t->ClickX = x;
     t->ClickY = y;
-    HandleClick(*t, memo);
+    HandleClick(*t, textWindow);
   }
 };
 
@@ -186,11 +186,11 @@ TEST(HandleClickTest, MarkStripFlipsAndStores) {
 
 TEST(HandleClickTest, NoSheetDoesNothingButHidesTheTextWindow) {
   TestEditor t;
-  FakeTextWindow memo;
-  memo.visible = true;
+  FakeTextWindow textWindow;
+  textWindow.visible = true;
   t->ClickX = t->ClickY = 50;
-  HandleClick(*t, memo);
-  EXPECT_FALSE(memo.visible);
+  HandleClick(*t, textWindow);
+  EXPECT_FALSE(textWindow.visible);
   EXPECT_EQ(t->SelKind, selNone);
   EXPECT_EQ(t.host.repaints, 0);
 }
@@ -198,22 +198,22 @@ TEST(HandleClickTest, NoSheetDoesNothingButHidesTheTextWindow) {
 TEST(HandleClickTest, ClickShowsTheTextAndStoresTheEditBeforeTheNextSelection) {
   PointerSheet p;
   p.Click(p.action->X, p.action->Y);
-  ASSERT_TRUE(p.memo.visible);
-  EXPECT_EQ(p.memo.text, CommaToLines(p.action->Text1));
+  ASSERT_TRUE(p.textWindow.visible);
+  EXPECT_EQ(p.textWindow.text, CommaToLines(p.action->Text1));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Редактирование. Tекст иконы."));
-  p.memo.Type(QStringLiteral("новый текст"));
+  p.textWindow.Type(QStringLiteral("новый текст"));
   p.Click(900, 700);
   EXPECT_EQ(p.action->Text1, LinesToComma(QStringLiteral("новый текст")));
-  EXPECT_FALSE(p.memo.visible);
+  EXPECT_FALSE(p.textWindow.visible);
   EXPECT_EQ(p.t->SelKind, selSheet);
 }
 
 TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
   TestEditor t;
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
   t.NewSheet();
   t->SelKind = selSheet;
-  PointerDown(*t, memo, PointerButton::Middle, false, 100, 100, QPoint(21, 21));
+  PointerDown(*t, textWindow, PointerButton::Middle, false, 100, 100, QPoint(21, 21));
   EXPECT_TRUE(t->Panning);
   QPoint pos = PointerMove(*t, 120, 90, true, QPoint(21, 21), QSize(600, 400));
   EXPECT_EQ(pos, QPoint(41, 11));
@@ -224,12 +224,12 @@ TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
   pos = PointerMove(*t, 130, 130, false, pos, QSize(600, 400));
   EXPECT_FALSE(t->Panning);
   EXPECT_EQ(pos, QPoint(41, 6));
-  PointerDown(*t, memo, PointerButton::Left, true, 10, 10, QPoint(5, 6));
+  PointerDown(*t, textWindow, PointerButton::Left, true, 10, 10, QPoint(5, 6));
   EXPECT_TRUE(t->Panning);
   PointerUp(*t);
   EXPECT_FALSE(t->Panning);
   // A right click with no pick and no assembly editing does nothing here.
-  PointerDown(*t, memo, PointerButton::Right, false, 10, 10, QPoint(5, 6));
+  PointerDown(*t, textWindow, PointerButton::Right, false, 10, 10, QPoint(5, 6));
   EXPECT_FALSE(t->Panning);
   EXPECT_EQ(t->SelKind, selSheet);
 }

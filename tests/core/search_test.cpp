@@ -18,7 +18,7 @@ namespace {
 // icon is named by its identifier.
 struct SearchSheet {
   TestEditor t{true};
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
   QStringList opened;  // patterns the dialog was opened with
   Scheme *right = nullptr, *left = nullptr, *below = nullptr;
 
@@ -66,17 +66,17 @@ struct SearchSheet {
     return QStringLiteral("none");
   }
   QString Find(const QString& pattern) {
-    FindNext(*t, memo, pattern);
+    FindNext(*t, textWindow, pattern);
     return Selection();
   }
-  QString Selected() const { return memo.text.mid(memo.selStart, memo.selEnd - memo.selStart); }
+  QString Selected() const { return textWindow.text.mid(textWindow.selStart, textWindow.selEnd - textWindow.selStart); }
 };
 
 }  // namespace
 
 TEST(Search, ReadingOrderSortsSchemesThenColumns) {
   SearchSheet s;
-  OpenFindInField(*s.t, s.memo);
+  OpenFindInField(*s.t, s.textWindow);
   QStringList order;
   for (const auto& e : s.t->IconList) order << e->Ident;
   EXPECT_EQ(order, QStringList({"ЛевГолова", "ЛевДействие", "ПравГолова", "ПравДействие", "Узел", "НижГолова"}));
@@ -119,23 +119,23 @@ TEST(Search, FieldSearchVisitsInOrder) {
     s.Named("ЛевГолова")->AlgNote = LinesToComma(QStringLiteral("заметка иконы"));
     s.Named("ПравДействие")->CodeNote = LinesToComma(QStringLiteral("заметка"));
     s.Named("Узел")->CodeNote = LinesToComma(QStringLiteral("заметка узла"));
-    OpenFindInField(*s.t, s.memo);
+    OpenFindInField(*s.t, s.textWindow);
     QStringList got;
     for (int i = 0; i < c.visits.size(); ++i) got << s.Find(QString::fromUtf8(c.pattern));
     EXPECT_EQ(got, c.visits) << c.name;
     // The match is selected in the text window.
     EXPECT_EQ(s.Selected().toLower(), QString::fromUtf8(c.pattern).toLower()) << c.name;
-    EXPECT_TRUE(s.memo.visible) << c.name;
+    EXPECT_TRUE(s.textWindow.visible) << c.name;
   }
 }
 
 TEST(Search, MatchSelectsInShownTextAndMovesStart) {
   SearchSheet s;
-  OpenFindInField(*s.t, s.memo);
+  OpenFindInField(*s.t, s.textWindow);
   s.Find(QStringLiteral("сохранить"));
   // The second line begins after the CR LF of the first.
-  EXPECT_EQ(s.memo.text, QStringLiteral("первая строка\r\nСохранить файл и файл\r\n"));
-  EXPECT_EQ(s.memo.selStart, 15);
+  EXPECT_EQ(s.textWindow.text, QStringLiteral("первая строка\r\nСохранить файл и файл\r\n"));
+  EXPECT_EQ(s.textWindow.selStart, 15);
   EXPECT_EQ(s.Selected(), QStringLiteral("Сохранить"));
   EXPECT_EQ(s.t->SelScheme, s.left);
   // Fields: ЛевГолова 1..3, ЛевДействие 4..6; the match was its Text1.
@@ -145,7 +145,7 @@ TEST(Search, MatchSelectsInShownTextAndMovesStart) {
 
 TEST(Search, ChangedPatternRestartsSamePatternGoesOn) {
   SearchSheet s;
-  OpenFindInField(*s.t, s.memo);
+  OpenFindInField(*s.t, s.textWindow);
   EXPECT_EQ(s.Find(QStringLiteral("файл")), QStringLiteral("icon:ЛевДействие/2"));
   EXPECT_EQ(s.Find(QStringLiteral("Файл")), QStringLiteral("icon:ЛевДействие/2"));  // exact comparison: changed
   EXPECT_EQ(s.Find(QStringLiteral("Файл")), QStringLiteral("icon:ПравДействие/2"));
@@ -156,7 +156,7 @@ TEST(Search, NothingFoundAsksThenReports) {
   for (bool yes : {true, false}) {
     SearchSheet s;
     s.t.host.answer = yes;
-    OpenFindInField(*s.t, s.memo);
+    OpenFindInField(*s.t, s.textWindow);
     EXPECT_EQ(s.Find(QStringLiteral("нигде")), QStringLiteral("sheet/0"));
     EXPECT_EQ(s.t.host.questions, QStringList{"Достигнут конец листа. Продолжить поиск с начала?"});
     EXPECT_EQ(s.t.host.questionTitles, QStringList{"Найти в поле графики"});
@@ -166,7 +166,7 @@ TEST(Search, NothingFoundAsksThenReports) {
   // The last match of the sheet: the question, then the first match again.
   SearchSheet s;
   s.t.host.answer = false;
-  OpenFindInField(*s.t, s.memo);
+  OpenFindInField(*s.t, s.textWindow);
   EXPECT_EQ(s.Find(QStringLiteral("ёлка")), QStringLiteral("icon:НижГолова/2"));
   EXPECT_EQ(s.Find(QStringLiteral("ёлка")), QStringLiteral("icon:НижГолова/2"));
   EXPECT_EQ(s.t.host.questions.size(), 1);
@@ -176,16 +176,16 @@ TEST(Search, NothingFoundAsksThenReports) {
 TEST(Search, TextWindowVisitsThreeThenAsks) {
   SearchSheet s;
   s.t.host.answer = true;
-  s.memo.visible = true;
-  s.memo.text = QStringLiteral("Файл один,\r\nфайл два, ФАЙЛ три");
-  s.memo.selStart = s.memo.selEnd = 0;
-  OpenFindInTextWindow(*s.t, s.memo);
+  s.textWindow.visible = true;
+  s.textWindow.text = QStringLiteral("Файл один,\r\nфайл два, ФАЙЛ три");
+  s.textWindow.selStart = s.textWindow.selEnd = 0;
+  OpenFindInTextWindow(*s.t, s.textWindow);
   QList<int> starts;
   for (int i = 0; i < 4; ++i) {
-    FindNext(*s.t, s.memo, QStringLiteral("файл"));
+    FindNext(*s.t, s.textWindow, QStringLiteral("файл"));
     EXPECT_EQ(s.t.host.questions.size(), i < 3 ? 0 : 1) << i;
-    starts << s.memo.selStart;
-    EXPECT_EQ(s.memo.selEnd - s.memo.selStart, 4);
+    starts << s.textWindow.selStart;
+    EXPECT_EQ(s.textWindow.selEnd - s.textWindow.selStart, 4);
   }
   // From the cursor, then one after each match; the first again after the question.
   EXPECT_EQ(starts, QList<int>({0, 12, 22, 0}));
@@ -194,28 +194,28 @@ TEST(Search, TextWindowVisitsThreeThenAsks) {
 
   // Not there at all: the question, then the message; "no" leaves the selection.
   s.t.host.questions.clear();
-  FindNext(*s.t, s.memo, QStringLiteral("нигде"));
+  FindNext(*s.t, s.textWindow, QStringLiteral("нигде"));
   EXPECT_EQ(s.t.host.messages, QStringList{"В окне текстов не найден: \"нигде\""});
   s.t.host.answer = false;
-  FindNext(*s.t, s.memo, QStringLiteral("нигде"));
+  FindNext(*s.t, s.textWindow, QStringLiteral("нигде"));
   EXPECT_EQ(s.t.host.messages.size(), 1);
-  EXPECT_EQ(s.memo.selStart, 0);
+  EXPECT_EQ(s.textWindow.selStart, 0);
 }
 
 TEST(Search, DialogTicksCaptionsAndPattern) {
   SearchSheet s;
-  s.memo.visible = true;
-  s.memo.text = QStringLiteral("abc \t файл \r\n xyz");
-  s.memo.selStart = 3, s.memo.selEnd = 13;
+  s.textWindow.visible = true;
+  s.textWindow.text = QStringLiteral("abc \t файл \r\n xyz");
+  s.textWindow.selStart = 3, s.textWindow.selEnd = 13;
   EXPECT_FALSE(UpdateMenuState(*s.t).items.at(MenuItem::FindInField).checked);
-  OpenFindInField(*s.t, s.memo);
+  OpenFindInField(*s.t, s.textWindow);
   EXPECT_EQ(s.opened, QStringList{"файл"});
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в поле графики"));
   MenuState m = UpdateMenuState(*s.t);
   EXPECT_TRUE(m.items.at(MenuItem::FindInField).checked);
   EXPECT_FALSE(m.items.at(MenuItem::FindInTextWindow).checked);
   // While open, the items only switch the search it serves.
-  OpenFindInTextWindow(*s.t, s.memo);
+  OpenFindInTextWindow(*s.t, s.textWindow);
   EXPECT_EQ(s.opened.size(), 1);
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в окне текста"));
   m = UpdateMenuState(*s.t);
@@ -226,24 +226,24 @@ TEST(Search, DialogTicksCaptionsAndPattern) {
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked || m.items.at(MenuItem::FindInTextWindow).checked);
   // With notes, the caption names them; no selection keeps the dialog's pattern.
   s.t->NotesChecked = true;
-  s.memo.selEnd = s.memo.selStart;
-  OpenFindInField(*s.t, s.memo);
+  s.textWindow.selEnd = s.textWindow.selStart;
+  OpenFindInField(*s.t, s.textWindow);
   EXPECT_EQ(s.opened.last(), QString());
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в поле графики и в тексте примечаний"));
 }
 
 TEST(Search, RepeatNeedsAPatternAndKeepsTheLastSearch) {
   SearchSheet s;
-  EXPECT_FALSE(RepeatFind(*s.t, s.memo).found);
+  EXPECT_FALSE(RepeatFind(*s.t, s.textWindow).found);
   EXPECT_EQ(s.t->SelKind, selSheet);
-  OpenFindInField(*s.t, s.memo);
+  OpenFindInField(*s.t, s.textWindow);
   s.Find(QStringLiteral("файл"));
   CloseFindDialog(*s.t);
-  const FindResult r = RepeatFind(*s.t, s.memo);
+  const FindResult r = RepeatFind(*s.t, s.textWindow);
   EXPECT_TRUE(r.found && r.inField);
   EXPECT_EQ(s.Selection(), QStringLiteral("icon:ПравДействие/2"));
   // An empty pattern finds nothing and changes nothing.
-  EXPECT_FALSE(FindNext(*s.t, s.memo, QString()).found);
+  EXPECT_FALSE(FindNext(*s.t, s.textWindow, QString()).found);
   EXPECT_EQ(s.t->SearchPattern, QStringLiteral("файл"));
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 struct BufferFixture {
   TestEditor t{true};
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
   QTemporaryDir dir;
 
   QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
@@ -40,11 +40,11 @@ struct BufferFixture {
   }
   void Load(const QString& path) {
     t.host.openAnswers << path;
-    LoadTextFileToBuffer(*t, memo);
+    LoadTextFileToBuffer(*t, textWindow);
   }
   void Save(const QString& path) {
     t.host.openAnswers << path;
-    TextWindowToFile(*t, memo);
+    TextWindowToFile(*t, textWindow);
   }
 };
 
@@ -99,9 +99,9 @@ TEST(TextFiles, UneditedFilesRoundTripByteForByte) {
     const QString path = b.Write("file.txt", bytes);
     b.Load(path);
     EXPECT_EQ(b.t->SelPart, spBuffer);
-    EXPECT_TRUE(b.memo.visible);
-    EXPECT_FALSE(b.memo.readOnly);
-    EXPECT_FALSE(b.memo.text.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
+    EXPECT_TRUE(b.textWindow.visible);
+    EXPECT_FALSE(b.textWindow.readOnly);
+    EXPECT_FALSE(b.textWindow.text.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
     b.Save(path);
     EXPECT_EQ(BufferFixture::Read(path), bytes);
     EXPECT_EQ(b.t.host.status[1], QStringLiteral(" Записан файл: ") + path);
@@ -118,10 +118,10 @@ TEST(TextFiles, EditedAndNewFilesChooseTheirEncoding) {
   const QString cp = b.Write("cp.txt", ToCp1251(QStringLiteral("Текст\r\n")));
   b.Load(cp);
   // Still Windows-1251 with Cyrillic; UTF-8 once it holds what the code page lacks.
-  b.memo.Type(QStringLiteral("Новый текст"));
+  b.textWindow.Type(QStringLiteral("Новый текст"));
   b.Save(cp);
   EXPECT_EQ(BufferFixture::Read(cp), ToCp1251(QStringLiteral("Новый текст")));
-  b.memo.Type(QStringLiteral("Звезда ★"));
+  b.textWindow.Type(QStringLiteral("Звезда ★"));
   b.Save(cp);
   EXPECT_EQ(BufferFixture::Read(cp), QStringLiteral("Звезда ★").toUtf8());
   EXPECT_EQ(b.t->TextBufferFormat.encoding, TextEncoding::Utf8);
@@ -132,7 +132,7 @@ TEST(TextFiles, EditedAndNewFilesChooseTheirEncoding) {
   b.t->CurrentSheet->AlgNote = LinesToComma(QStringLiteral("Примечание\r\nвторое"));
   b.t->SelKind = selSheet;
   b.t->SelPart = spAlgNote;
-  ShowTexts(*b.t, b.memo);
+  ShowTexts(*b.t, b.textWindow);
   const QString note = b.Path("note.txt");
   b.Save(note);
   EXPECT_EQ(b.t.host.dialogDirs.last(), b.Path("plan.txt"));
@@ -146,8 +146,8 @@ TEST(TextFiles, FailedWriteReportsAndKeepsTheBuffer) {
   BufferFixture b;
   b.t->SelPart = spBuffer;
   b.t->TextBuffer = QStringLiteral("старый");
-  ShowTexts(*b.t, b.memo);
-  b.memo.Type(QStringLiteral("новый"));
+  ShowTexts(*b.t, b.textWindow);
+  b.textWindow.Type(QStringLiteral("новый"));
   const QString name = b.Path("missing-folder/out.txt");
   b.Save(name);
   EXPECT_EQ(b.t.host.messages, QStringList{QStringLiteral("Текстовый файл не сохранен в файле: ") + name});
@@ -191,7 +191,7 @@ TEST(TextFiles, CaptionsFollowTheBuffer) {
   b.t->WorkMode = wmFull;
   auto caption = [&] { return FileMenuState(*b.t).items.at(MenuItem::BufferToTextWindow).caption; };
   EXPECT_EQ(caption(), QStringLiteral("Буфер-текст в окно"));
-  BufferToTextWindow(*b.t, b.memo);
+  BufferToTextWindow(*b.t, b.textWindow);
   EXPECT_EQ(b.t.host.status[1], QStringLiteral(" Редактирование. Буфер. Текст"));
   const QString path = b.Write("a.txt", "abc");
   b.Load(path);
@@ -199,8 +199,8 @@ TEST(TextFiles, CaptionsFollowTheBuffer) {
   EXPECT_EQ(b.t.host.status[1], QStringLiteral(" Редактирование. Буфер. Файл: ") + path);
   EXPECT_TRUE(FileMenuState(*b.t).items.at(MenuItem::TextWindowToFile).enabled);
   // Emptied in the text window: a plain text again.
-  b.memo.Type(QString());
-  LeaveTextWindow(*b.t, b.memo);
+  b.textWindow.Type(QString());
+  LeaveTextWindow(*b.t, b.textWindow);
   EXPECT_EQ(caption(), QStringLiteral("Буфер-текст в окно"));
   EXPECT_FALSE(FileMenuState(*b.t).items.at(MenuItem::TextWindowToFile).enabled);
 }
@@ -212,10 +212,10 @@ TEST(TextFiles, ShowingTheBufferStoresAnEditFirst) {
   b.t->SelPart = spMgmtNote;
   b.t->ChangeChecked = true;
   b.t->EditAllowed = true;
-  ShowTexts(*b.t, b.memo);
-  b.memo.Type(QStringLiteral("набрано"));
+  ShowTexts(*b.t, b.textWindow);
+  b.textWindow.Type(QStringLiteral("набрано"));
   b.t->TextBuffer = QStringLiteral("буфер");
-  BufferToTextWindow(*b.t, b.memo);
+  BufferToTextWindow(*b.t, b.textWindow);
   EXPECT_EQ(CommaToLines(b.t->CurrentSheet->MgmtNote), QStringLiteral("набрано\r\n"));
-  EXPECT_EQ(b.memo.text, QStringLiteral("буфер"));
+  EXPECT_EQ(b.textWindow.text, QStringLiteral("буфер"));
 }

@@ -19,7 +19,7 @@ namespace {
 
 struct TextSheet {
   TestEditor t;
-  FakeTextWindow memo;
+  FakeTextWindow textWindow;
   QTemporaryDir dir;
   Scheme* s = nullptr;
   Icon *action = nullptr, *input = nullptr, *end = nullptr, *assembly = nullptr;
@@ -45,12 +45,12 @@ struct TextSheet {
     t->SelPart = part;
     t->SelIcon = icon;
     t->SelScheme = icon ? icon->Owner : (kind == selScheme ? s : nullptr);
-    ShowTexts(*t, memo);
+    ShowTexts(*t, textWindow);
   }
   // Types into the shown text, then leaves the text window.
   void TypeAndLeave(const QString& text) {
-    memo.Type(text);
-    LeaveTextWindow(*t, memo);
+    textWindow.Type(text);
+    LeaveTextWindow(*t, textWindow);
   }
 };
 
@@ -90,11 +90,11 @@ TEST(ShowTextsTest, CaptionsAndReadOnly) {
     TextSheet p;
     p.t->EditAllowed = c.edit;
     p.Select(c.kind, c.part, c.icon ? p.*c.icon : nullptr);
-    EXPECT_TRUE(p.memo.visible);
-    EXPECT_TRUE(p.memo.splitter);
+    EXPECT_TRUE(p.textWindow.visible);
+    EXPECT_TRUE(p.textWindow.splitter);
     EXPECT_EQ(p.t.host.status[1], QString::fromUtf8(c.status1));
-    EXPECT_EQ(p.memo.readOnly, c.readOnly);
-    EXPECT_EQ(p.memo.background, c.readOnly ? p.t->Style.IconFill : p.t->Style.SelectionFill);
+    EXPECT_EQ(p.textWindow.readOnly, c.readOnly);
+    EXPECT_EQ(p.textWindow.background, c.readOnly ? p.t->Style.IconFill : p.t->Style.SelectionFill);
   }
 }
 
@@ -102,14 +102,14 @@ TEST(ShowTextsTest, EmptyReadOnlyNoteStaysHiddenEditableOneRow) {
   TextSheet p;
   p.t->EditAllowed = false;
   p.Select(selIcon, spAlgNote, p.action);
-  EXPECT_FALSE(p.memo.visible);
-  EXPECT_FALSE(p.memo.splitter);
-  EXPECT_EQ(p.memo.panelHeight, 0);
+  EXPECT_FALSE(p.textWindow.visible);
+  EXPECT_FALSE(p.textWindow.splitter);
+  EXPECT_EQ(p.textWindow.panelHeight, 0);
   EXPECT_TRUE(p.t.host.status[1].isEmpty());
   p.t->EditAllowed = true;
   p.Select(selIcon, spAlgNote, p.action);
-  EXPECT_TRUE(p.memo.visible);
-  EXPECT_EQ(p.memo.panelHeight, 1 * 16 + 40);
+  EXPECT_TRUE(p.textWindow.visible);
+  EXPECT_EQ(p.textWindow.panelHeight, 1 * 16 + 40);
 }
 
 TEST(ShowTextsTest, PanelHeightFollowsTheLineCount) {
@@ -120,14 +120,14 @@ TEST(ShowTextsTest, PanelHeightFollowsTheLineCount) {
   for (int i = 0; i < 3; ++i) lines << QStringLiteral("строка %1").arg(i);
   p.action->MgmtNote = EncodeCommaList(lines);
   p.Select(selIcon, spMgmtNote, p.action);
-  EXPECT_EQ(p.memo.panelHeight, 4 * 16 + 40);
+  EXPECT_EQ(p.textWindow.panelHeight, 4 * 16 + 40);
 }
 
 TEST(ShowTextsTest, AssemblyShowsFileAndCommandOnly) {
   TextSheet p;
   p.assembly->AssemblyData = EncodeCommaList({"out.txt", "run out.txt", "1,2", "3,4"});
   p.Select(selIcon, spAssembly, p.assembly);
-  EXPECT_EQ(p.memo.text, QStringLiteral("out.txt\r\nrun out.txt\r\n"));
+  EXPECT_EQ(p.textWindow.text, QStringLiteral("out.txt\r\nrun out.txt\r\n"));
 }
 
 TEST(MemoExitTest, StoresEachTextKind) {
@@ -136,7 +136,7 @@ TEST(MemoExitTest, StoresEachTextKind) {
   p.TypeAndLeave(QStringLiteral("один\r\nдва\r\nтри"));
   EXPECT_EQ(p.action->Ident, QStringLiteral("один"));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Изменен идентификатор иконы"));
-  EXPECT_FALSE(p.memo.visible);
+  EXPECT_FALSE(p.textWindow.visible);
 
   p.Select(selSheet, spFooters);
   p.TypeAndLeave(QStringLiteral("1\n2\n3\n4\n5\n6\n"));
@@ -206,8 +206,8 @@ TEST(MemoExitTest, NothingTypedNothingStored) {
   TextSheet p;
   p.Select(selIcon, spText1, p.action);
   const QString note = p.t->CurrentSheet->ChangeNote;
-  LeaveTextWindow(*p.t, p.memo);
-  EXPECT_FALSE(p.memo.visible);
+  LeaveTextWindow(*p.t, p.textWindow);
+  EXPECT_FALSE(p.textWindow.visible);
   EXPECT_EQ(p.t->CurrentSheet->ChangeNote, note);
   EXPECT_TRUE(p.t.host.status[1].isEmpty());
   EXPECT_FALSE(QFile::exists(CopyFileName(*p.t, 1)));
@@ -215,7 +215,7 @@ TEST(MemoExitTest, NothingTypedNothingStored) {
   p.Select(selIcon, spText1, p.action);
   p.TypeAndLeave(QStringLiteral("x"));
   p.action->Text1 = QStringLiteral("y");
-  LeaveTextWindow(*p.t, p.memo);
+  LeaveTextWindow(*p.t, p.textWindow);
   EXPECT_EQ(p.action->Text1, QStringLiteral("y"));
 }
 
@@ -273,12 +273,12 @@ TEST(ViewTogglesTest, MessagesAndMarks) {
 TEST(ShowTextsTest, CopyListsOpenReadOnlyTenRowsHigh) {
   TextSheet p;
   p.t->SelPart = spCopyGoTo;
-  ShowTexts(*p.t, p.memo);
-  EXPECT_TRUE(p.memo.visible && p.memo.readOnly && p.memo.splitter);
-  EXPECT_EQ(p.memo.background, p.t->Style.OtherFill);
-  EXPECT_EQ(p.memo.panelHeight, 10 * 16 + 40);
+  ShowTexts(*p.t, p.textWindow);
+  EXPECT_TRUE(p.textWindow.visible && p.textWindow.readOnly && p.textWindow.splitter);
+  EXPECT_EQ(p.textWindow.background, p.t->Style.OtherFill);
+  EXPECT_EQ(p.textWindow.panelHeight, 10 * 16 + 40);
   EXPECT_TRUE(p.t->TextWindowVisible);
-  LeaveTextWindow(*p.t, p.memo);
-  EXPECT_FALSE(p.memo.visible);
+  LeaveTextWindow(*p.t, p.textWindow);
+  EXPECT_FALSE(p.textWindow.visible);
   EXPECT_FALSE(p.t->TextWindowVisible);
 }
