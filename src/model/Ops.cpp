@@ -14,17 +14,17 @@ constexpr size_t kMaxWalk = size_t(1) << 22;
 }  // namespace
 
 uint32_t NewId(const Editor& ed) {
-  std::vector<uint32_t> used;
-  used.reserve(ed.IconList.size() + ed.SchemeList.size());
-  for (const auto& e : ed.IconList) used.push_back(e->Id);
-  for (const auto& s : ed.SchemeList) used.push_back(s->Id);
-  std::sort(used.begin(), used.end());
+  // Among n objects the smallest free identifier is at most n + 1, so only
+  // identifiers up to there need marking: one pass, no sort.
+  const size_t n = ed.IconList.size() + ed.SchemeList.size();
+  std::vector<char> used(n + 2, 0);
+  const auto mark = [&used, n](uint32_t id) {
+    if (id <= n + 1) used[id] = 1;
+  };
+  for (const auto& e : ed.IconList) mark(e->Id);
+  for (const auto& s : ed.SchemeList) mark(s->Id);
   uint32_t id = 1;
-  for (uint32_t u : used) {
-    if (u < id) continue;
-    if (u > id) break;
-    ++id;
-  }
+  while (used[id]) ++id;
   return id;
 }
 

@@ -29,6 +29,13 @@ TEST(NewIdTest, SmallestFreeAndReuse) {
   EXPECT_EQ(NewId(*t), 3u);
   s->Id = 7;
   EXPECT_EQ(NewId(*t), 1u);
+  // Damaged sheets: repeated and huge identifiers.
+  s->Id = 1;
+  a->Id = 1;
+  EXPECT_EQ(NewId(*t), 2u);
+  s->Id = 4294967295u;
+  a->Id = 4294967294u;
+  EXPECT_EQ(NewId(*t), 1u);
 }
 
 TEST(CreateIconTest, InitialTextsAndExtents) {
