@@ -11,10 +11,6 @@ namespace {
 
 Icon* Selected(Editor& ed) { return ed.SelKind == selIcon && ed.SelIcon && ed.SelScheme ? ed.SelIcon : nullptr; }
 
-bool Refuse(Editor& ed, const QString& text) {
-  ed.host().ShowMessage(text);
-  return false;
-}
 
 // Selects the new icon, lays the scheme out and stores the change.
 bool Finish(Editor& ed, Icon* selected, const QString& message, bool refillTexts) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/Attach.h"
+#include "commands/Finish.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
 #include "store/Copies.h"
@@ -90,10 +91,6 @@ QString PlanDanglingLine(Plan& plan, Icon* x, bool cameFromRight) {
   return QString();
 }
 
-bool Refuse(Editor& ed, const QString& text) {
-  ed.host().ShowMessage(text);
-  return false;
-}
 
 // A refusal found by a walk: the same message, and EditFailed for callers
 // that look at it.

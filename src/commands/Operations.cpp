@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/Attach.h"
+#include "commands/Finish.h"
 #include "commands/Lianas.h"
 #include "commands/PickHooks.h"
 #include "commands/Pointer.h"
@@ -20,10 +21,6 @@ Icon* SelectedOfKind(Editor& ed, int kind) {
   return i && i->Kind == kind ? i : nullptr;
 }
 
-bool Refuse(Editor& ed, const QString& text) {
-  ed.host().ShowMessage(text);
-  return false;
-}
 
 // No walk takes more steps than there are icons: a damaged chart may link in a circle.
 size_t Bound(const Editor& ed) { return ed.IconList.size() + 1; }

@@ -109,7 +109,6 @@ void ArrangeSchemes(Editor& ed) {
 }  // namespace
 
 void RelayoutSheet(Editor& ed, bool fullMerge) {
-  ed.LayoutLimitReached = false;
   bool limit = false;
   std::vector<Scheme*> schemes;
   for (auto& s : ed.SchemeList) schemes.push_back(s.get());
@@ -120,8 +119,9 @@ void RelayoutSheet(Editor& ed, bool fullMerge) {
     if (!Relayout(ed, s, fullMerge) && ed.EditFailed) return;
     limit = limit || ed.LayoutLimitReached;
   }
+  // Each scheme's layout started the flag afresh; the arrangement only adds to it.
+  ed.LayoutLimitReached = limit;
   ArrangeSchemes(ed);
-  ed.LayoutLimitReached = ed.LayoutLimitReached || limit;
 }
 
 }  // namespace vlm

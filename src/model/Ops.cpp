@@ -1,6 +1,7 @@
 #include "model/Ops.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <unordered_set>
 
@@ -9,6 +10,29 @@
 namespace vlm {
 
 namespace {
+// Removes from every text assembly the items naming an object `gone` picks
+// out (an item is the object's identifier times ten plus the kind of text).
+template <typename Gone>
+void DropAssemblyItems(Editor& ed, const Gone& gone) {
+  for (const auto& a : ed.IconList) {
+    if (a->Kind != ikTextAssembly) continue;
+    QStringList items = DecodeCommaList(a->AssemblyData);
+    bool changed = false;
+    int i = 2;
+    while (i < items.size()) {
+      bool ok = false;
+      const qlonglong v = items[i].trimmed().toLongLong(&ok);
+      if (ok && v >= 0 && v / 10 <= qlonglong(UINT32_MAX) && gone(uint32_t(v / 10))) {
+        items.removeAt(i);
+        changed = true;
+      } else {
+        ++i;
+      }
+    }
+    if (changed) a->AssemblyData = EncodeCommaList(items);
+  }
+}
+
 // A damaged chart might link in a circle; no walk takes more steps than this.
 constexpr size_t kMaxWalk = size_t(1) << 22;
 }  // namespace
@@ -70,23 +94,7 @@ void RemoveSideIcons(Editor& ed, Icon* e) {
 
 void DropAssemblyRefs(Editor& ed, uint32_t id, const Icon* icon) {
   if (icon && icon->Kind == ikTextAssembly && ed.ShownAssemblyIcon == icon) ed.ShownAssemblyIcon = nullptr;
-  for (const auto& a : ed.IconList) {
-    if (a->Kind != ikTextAssembly) continue;
-    QStringList items = DecodeCommaList(a->AssemblyData);
-    bool changed = false;
-    int i = 2;
-    while (i < items.size()) {
-      bool ok = false;
-      const qlonglong v = items[i].trimmed().toLongLong(&ok);
-      if (ok && v >= 0 && uint64_t(v / 10) == id) {
-        items.removeAt(i);
-        changed = true;
-      } else {
-        ++i;
-      }
-    }
-    if (changed) a->AssemblyData = EncodeCommaList(items);
-  }
+  DropAssemblyItems(ed, [id](uint32_t item) { return item == id; });
 }
 
 void DestroyIcon(Editor& ed, Icon* e) {
@@ -130,22 +138,7 @@ void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
     gone.insert(e);
     ids.insert(e->Id);
   }
-  for (const auto& a : ed.IconList) {
-    if (a->Kind != ikTextAssembly || gone.count(a.get())) continue;
-    QStringList items = DecodeCommaList(a->AssemblyData);
-    bool changed = false;
-    for (int i = 2; i < items.size();) {
-      bool ok = false;
-      const qlonglong v = items[i].trimmed().toLongLong(&ok);
-      if (ok && v >= 0 && v / 10 <= qlonglong(UINT32_MAX) && ids.count(uint32_t(v / 10))) {
-        items.removeAt(i);
-        changed = true;
-      } else {
-        ++i;
-      }
-    }
-    if (changed) a->AssemblyData = EncodeCommaList(items);
-  }
+  DropAssemblyItems(ed, [&ids](uint32_t id) { return ids.count(id) > 0; });
   for (const auto& o : ed.IconList) {
     if (gone.count(o->Jump)) o->Jump = nullptr;
     for (int d = dLeft; d <= dDown; ++d)
