@@ -114,6 +114,39 @@ void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
 BENCHMARK_CAPTURE(RefreshSheet, plain_arrangement, SheetForm(RelayoutWithPlainArrangement))
     ->Arg(10)->Arg(25)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// "Обновить" on a chart whose icons all stand at one point, as a generated
+// sheet or an import leaves them: chains, branching charts and Silhouettes.
+void RoughChart(benchmark::State& state, Form form, RoughShape shape) {
+  TestEditor te(true);
+  te.NewSheet();
+  Scheme* s = BuildUnlaidChart(*te, shape, int(state.range(0)));
+  bool ok = true;
+  bool limit = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PileUp(*te, s);
+    state.ResumeTiming();
+    ok = form(*te, s, true) && ok;
+    limit = limit || te->LayoutLimitReached;
+  }
+  state.counters["icons"] = double(te->SchemeIcons(s).size());
+  state.counters["failed"] = ok ? 0 : 1;
+  state.counters["limit"] = limit ? 1 : 0;
+}
+void RoughChain(benchmark::State& st, Form f) { RoughChart(st, f, RoughShape::Chain); }
+void RoughBranching(benchmark::State& st, Form f) { RoughChart(st, f, RoughShape::Branching); }
+void RoughSilhouette(benchmark::State& st, Form f) { RoughChart(st, f, RoughShape::Silhouette); }
+
+#define ROUGH_BENCH(fn)                                                                            \
+  BENCHMARK_CAPTURE(fn, production, Form(Relayout))                                                \
+      ->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);              \
+  BENCHMARK_CAPTURE(fn, reference, Form(RelayoutReference))                                        \
+      ->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+ROUGH_BENCH(RoughChain)
+ROUGH_BENCH(RoughBranching)
+ROUGH_BENCH(RoughSilhouette)
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

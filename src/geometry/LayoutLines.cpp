@@ -1,7 +1,9 @@
 #include "geometry/LayoutLines.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <unordered_map>
 
 #include "model/Ops.h"
 #include "geometry/LayoutSteps.h"
@@ -207,16 +209,18 @@ class SeparatePhase {
     }
   }
 
-  bool Run() {
+  // Makes at most `budget` moves; `finished` tells whether the phase found
+  // nothing more to move. Returns the number of moves made.
+  long long Run(long long budget, bool& finished) {
     const int n = ord_.Size();
     clean_.assign(n, 0);
-    bool moved = false;
+    finished = false;
     int lastA = -1;  // icon index of the A of the last move
     std::vector<Icon*> line;
     std::vector<int> touched;
     std::vector<char> isTouched(n, 0);
     long long moves = 0;
-    for (; moves < kMaxMoves; ++moves) {
+    for (; moves < budget; ++moves) {
       int fa = -1, fb = -1;
       if (lastA >= 0 && !isTouched[lastA]) {
         const int pa0 = ord_.Pos(lastA);
@@ -242,7 +246,10 @@ class SeparatePhase {
         Scan(n - 1, fa, fb);
       }
       for (int t : touched) isTouched[t] = 0;
-      if (fa < 0) break;
+      if (fa < 0) {
+        finished = true;
+        break;
+      }
       lastA = ord_.At(fa);
       Icon* b = ic_[ord_.At(fb)];
       if (dim_ == 0) {
@@ -252,7 +259,6 @@ class SeparatePhase {
         CollectLine(b, dRight, dLeft, line);
         SetLineY(b, b->Y + 1);
       }
-      moved = true;
       runsDirty_ = true;
       touched.clear();
       for (Icon* e : line) {
@@ -271,8 +277,7 @@ class SeparatePhase {
         for (int pa = ord_.Pos(l) - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) clean_[ord_.At(pa)] = 0;
       }
     }
-    if (moves == kMaxMoves) ed_.LayoutLimitReached = true;
-    return moved;
+    return moves;
   }
 
  private:
@@ -355,6 +360,308 @@ class SeparatePhase {
   std::vector<int> lo_, hi_;
   int minLo_, maxHi_;
   std::vector<std::pair<int, int>> probeSpan_, partSpan_;
+};
+
+// The end of a separation phase computed at once. Lines that stand too close
+// are pushed apart one pixel at a time until no pair is too close; when the
+// order of the lines along the moving direction cannot change on the way, the
+// pushes only ever follow the constraints "line B stands at least `need`
+// after line A" given by that order, and whatever the sequence of one-pixel
+// moves, they end in the smallest positions that satisfy all of them. This
+// class builds those constraints, checks that the order is safe, and moves
+// every line straight to its end position. It declines (and the one-pixel
+// moves go on) when the chart is one it cannot vouch for.
+class SeparationSolver {
+ public:
+  SeparationSolver(std::vector<Icon*>& icons, int dim, int U) : ic_(icons), dim_(dim), U_(U) {}
+
+  // True when the phase was finished here; `moved` tells whether a line moved.
+  bool Solve(bool& moved) {
+    moved = false;
+    if (!Prepare() || !OrderLines()) return false;
+    ComputeEnds();
+    if (!NoLinePasses()) return false;
+    for (size_t L = 0; L < lines_.size(); ++L) {
+      if (end_[L] == at_[L]) continue;
+      Icon* head = ic_[lines_[L].front()];
+      if (dim_ == 0) SetLineX(head, end_[L]);
+      else SetLineY(head, end_[L]);
+      moved = true;
+    }
+    return true;
+  }
+
+ private:
+  // One part of an icon: its extent across the moving direction and its near
+  // (for parts) or far (for probes) edge along it, relative to the icon's
+  // coordinate.
+  struct Part {
+    int lo, hi, off;
+    bool valid;
+  };
+
+  int Along(const Icon* e) const { return dim_ == 0 ? e->X : e->Y; }
+  int Across(const Icon* e) const { return dim_ == 0 ? e->Y : e->X; }
+
+  static Part Make(const LayoutRect& r, int dim, int along0, bool farEdge) {
+    if (!r.valid) return {0, 0, 0, false};
+    const int lo = dim == 0 ? r.t : r.l, hi = dim == 0 ? r.b : r.r;
+    // A part whose extent across is turned round meets nothing.
+    if (lo > hi) return {0, 0, 0, false};
+    const int edge = dim == 0 ? (farEdge ? r.r : r.l) : (farEdge ? r.b : r.t);
+    return {lo, hi, edge - along0, true};
+  }
+
+  bool Prepare() {
+    const int n = int(ic_.size());
+    if (U_ < 2) return false;
+    std::unordered_map<const Icon*, int> index;
+    index.reserve(size_t(n) * 2);
+    for (int i = 0; i < n; ++i) index[ic_[i]] = i;
+    line_.assign(n, -1);
+    probes_.resize(n);
+    parts_.resize(n);
+    for (int i = 0; i < n; ++i) {
+      const Icon* e = ic_[i];
+      // Boxes must hold their own anchor: the order then tells which of two
+      // icons can push the other.
+      if (e->DxLeft > 0 || e->DxRight < 0 || e->DyTop > 0 || e->DyBottom < 0) return false;
+      const int a = Along(e);
+      if (dim_ == 0) {
+        probes_[i] = {Make(RightProbeBox(e, U_), 0, a, true), Make(LineBelowProbe(e, U_), 0, a, true)};
+        parts_[i] = {Make(LayoutBox(e), 0, a, false), Make(LineAbove(e), 0, a, false)};
+      } else {
+        probes_[i] = {Make(DownProbeBox(e, U_), 1, a, true), Make(LineRightProbe(e, U_), 1, a, true)};
+        parts_[i] = {Make(LayoutBox(e), 1, a, false), Make(LineLeft(e), 1, a, false)};
+      }
+    }
+    // The lines: every icon on exactly one, all of a line's icons at one
+    // coordinate, no line running in a circle or out of the scheme.
+    const int back = dim_ == 0 ? dUp : dLeft, fwd = dim_ == 0 ? dDown : dRight;
+    for (int i = 0; i < n; ++i) {
+      if (ic_[i]->Link(back)) continue;
+      const int L = int(lines_.size());
+      lines_.emplace_back();
+      at_.push_back(Along(ic_[i]));
+      for (Icon* c = ic_[i]; c; c = c->Link(fwd)) {
+        const auto it = index.find(c);
+        if (it == index.end() || line_[it->second] >= 0) return false;
+        if (Along(c) != at_.back()) return false;
+        line_[it->second] = L;
+        lines_.back().push_back(it->second);
+      }
+    }
+    for (int i = 0; i < n; ++i)
+      if (line_[i] < 0) return false;  // on a circle
+    return true;
+  }
+
+  // The icons' order along the moving direction as the phase sorts them.
+  bool Before(int a, int b) const {
+    const Icon* p = ic_[a];
+    const Icon* q = ic_[b];
+    if (Along(p) != Along(q)) return Along(p) < Along(q);
+    if (Across(p) != Across(q)) return Across(p) < Across(q);
+    return a < b;
+  }
+
+  static bool Meet(const Part& p, const Part& q) { return p.valid && q.valid && p.lo <= q.hi && q.lo <= p.hi; }
+  // Some probe of icon a meets some part of icon b across the moving direction.
+  bool Reaches(int a, int b) const {
+    for (const Part& p : probes_[a])
+      for (const Part& q : parts_[b])
+        if (Meet(p, q)) return true;
+    return false;
+  }
+
+  // Lines in an order every constraint follows: by coordinate, and lines at
+  // one coordinate (a tie, as rough positions leave many) so that of two
+  // icons that reach each other the earlier one's line comes first. The
+  // one-pixel moves never swap two icons of which the first reaches the
+  // second, unless an icon of another line stands between two icons of the
+  // pushed line at one coordinate: such ties, and lines that would have to
+  // come both before and after each other, are left to the one-pixel moves.
+  bool OrderLines() {
+    const int m = int(lines_.size());
+    std::vector<int> byAt(m);
+    for (int L = 0; L < m; ++L) byAt[L] = L;
+    std::stable_sort(byAt.begin(), byAt.end(), [this](int a, int b) { return at_[a] < at_[b]; });
+    order_.clear();
+    order_.reserve(m);
+    for (int g = 0; g < m;) {
+      int h = g;
+      while (h < m && at_[byAt[h]] == at_[byAt[g]]) ++h;
+      if (h - g == 1) {
+        order_.push_back(byAt[g]);
+      } else if (!OrderTie(byAt, g, h)) {
+        return false;
+      }
+      g = h;
+    }
+    return true;
+  }
+
+  bool OrderTie(const std::vector<int>& byAt, int g, int h) {
+    const int k = h - g;
+    std::vector<int> members, local;  // icons of the tie and their line's number in it
+    for (int x = g; x < h; ++x)
+      for (int i : lines_[byAt[x]]) {
+        members.push_back(i);
+        local.push_back(x - g);
+      }
+    constexpr size_t kMaxTie = 3000;
+    if (members.size() > kMaxTie) return false;
+    std::vector<int> perm(members.size());
+    for (size_t x = 0; x < perm.size(); ++x) perm[x] = int(x);
+    std::sort(perm.begin(), perm.end(), [&](int a, int b) { return Before(members[a], members[b]); });
+    // first[l]: the place of line l's first icon in the tie.
+    std::vector<int> first(k, -1);
+    for (size_t x = 0; x < perm.size(); ++x)
+      if (first[local[perm[x]]] < 0) first[local[perm[x]]] = int(x);
+    std::vector<char> edge(size_t(k) * size_t(k), 0);
+    for (size_t x = 0; x < perm.size(); ++x)
+      for (size_t y = x + 1; y < perm.size(); ++y) {
+        const int la = local[perm[x]], lb = local[perm[y]];
+        if (la == lb) continue;
+        const int a = members[perm[x]], b = members[perm[y]];
+        const bool pushes = Reaches(a, b);
+        if (!pushes && !Reaches(b, a)) continue;
+        // An icon that pushes b stands after the start of b's line.
+        if (pushes && first[lb] < int(x)) return false;
+        edge[size_t(la) * k + lb] = 1;
+      }
+    std::vector<int> indegree(k, 0);
+    for (int a = 0; a < k; ++a)
+      for (int b = 0; b < k; ++b) indegree[b] += edge[size_t(a) * k + b];
+    std::vector<int> ready;
+    for (int a = k - 1; a >= 0; --a)
+      if (indegree[a] == 0) ready.push_back(a);
+    int done = 0;
+    while (!ready.empty()) {
+      const int a = ready.back();
+      ready.pop_back();
+      order_.push_back(byAt[g + a]);
+      ++done;
+      for (int b = k - 1; b >= 0; --b)
+        if (edge[size_t(a) * k + b] && --indegree[b] == 0) ready.push_back(b);
+    }
+    return done == k;
+  }
+
+  // The smallest end positions: each line after everything that pushes it.
+  void ComputeEnds() {
+    std::vector<int> coords;
+    for (size_t i = 0; i < ic_.size(); ++i)
+      for (const auto* set : {&probes_[i], &parts_[i]})
+        for (const Part& p : *set)
+          if (p.valid) {
+            coords.push_back(p.lo);
+            coords.push_back(p.hi);
+          }
+    std::sort(coords.begin(), coords.end());
+    coords.erase(std::unique(coords.begin(), coords.end()), coords.end());
+    IntervalMax tree(int(coords.size()));
+    auto slot = [&coords](int c) { return int(std::lower_bound(coords.begin(), coords.end(), c) - coords.begin()); };
+    end_ = at_;
+    for (int L : order_) {
+      long long e = at_[L];
+      for (int i : lines_[L])
+        for (const Part& q : parts_[i])
+          if (q.valid) {
+            const long long v = tree.Query(slot(q.lo), slot(q.hi));
+            if (v != IntervalMax::kNone) e = std::max(e, v - q.off + 1);
+          }
+      end_[L] = int(std::clamp<long long>(e, INT_MIN / 4, INT_MAX / 4));
+      for (int i : lines_[L])
+        for (const Part& p : probes_[i])
+          if (p.valid) tree.Insert(slot(p.lo), slot(p.hi), (long long)end_[L] + p.off);
+    }
+  }
+
+  // A line that moves could pass an icon that pushes it but is not pushed by
+  // it: the order would change on the way and with it the constraints.
+  bool NoLinePasses() const {
+    const int n = int(ic_.size());
+    std::vector<int> sorted(n);
+    for (int i = 0; i < n; ++i) sorted[i] = i;
+    std::sort(sorted.begin(), sorted.end(), [this](int a, int b) { return Before(a, b); });
+    std::unordered_map<long long, bool> held;  // pairs of lines of which the first stays before the second
+    for (int p = 0; p < n; ++p) {
+      const int a = sorted[p];
+      const int L = line_[a];
+      if (end_[L] == at_[L]) continue;
+      const int far = end_[L];
+      for (int q = p + 1; q < n; ++q) {
+        const int b = sorted[q];
+        const int bAt = Along(ic_[b]);
+        if (bAt > far) break;
+        if (line_[b] == L) continue;
+        if (bAt == far && std::make_pair(Across(ic_[b]), b) > std::make_pair(Across(ic_[a]), a)) continue;
+        if (Reaches(b, a) && !Reaches(a, b) && !HeldBefore(L, line_[b], held)) return false;
+      }
+    }
+    return true;
+  }
+
+  // Some icon of line A reaches an icon of line B that comes after it: the
+  // first can never come closer to B than that icon lets it, so no icon of A
+  // gets past any icon of B.
+  bool HeldBefore(int A, int B, std::unordered_map<long long, bool>& known) const {
+    const long long key = (long long)A << 32 | unsigned(B);
+    const auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    bool held = false;
+    for (int a : lines_[A]) {
+      for (int d : lines_[B])
+        if (Before(a, d) && Reaches(a, d)) {
+          held = true;
+          break;
+        }
+      if (held) break;
+    }
+    known[key] = held;
+    return held;
+  }
+
+  // Max of the values of inserted intervals that share a slot with a query.
+  class IntervalMax {
+   public:
+    static constexpr long long kNone = LLONG_MIN;
+    explicit IntervalMax(int n) : n_(std::max(n, 1)), cover_(4 * size_t(n_), kNone), sub_(4 * size_t(n_), kNone) {}
+    void Insert(int l, int r, long long v) { Insert(1, 0, n_ - 1, l, r, v); }
+    long long Query(int l, int r) const { return Query(1, 0, n_ - 1, l, r, kNone); }
+
+   private:
+    void Insert(int node, int nl, int nr, int l, int r, long long v) {
+      if (r < nl || nr < l) return;
+      sub_[node] = std::max(sub_[node], v);
+      if (l <= nl && nr <= r) {
+        cover_[node] = std::max(cover_[node], v);
+        return;
+      }
+      const int mid = (nl + nr) / 2;
+      Insert(2 * node, nl, mid, l, r, v);
+      Insert(2 * node + 1, mid + 1, nr, l, r, v);
+    }
+    long long Query(int node, int nl, int nr, int l, int r, long long above) const {
+      if (r < nl || nr < l) return kNone;
+      above = std::max(above, cover_[node]);
+      if (l <= nl && nr <= r) return std::max(above, sub_[node]);
+      const int mid = (nl + nr) / 2;
+      return std::max(Query(2 * node, nl, mid, l, r, above), Query(2 * node + 1, mid + 1, nr, l, r, above));
+    }
+    int n_;
+    std::vector<long long> cover_, sub_;
+  };
+
+  std::vector<Icon*>& ic_;
+  int dim_;
+  int U_;
+  std::vector<int> line_;                  // the line of each icon
+  std::vector<std::vector<int>> lines_;    // the icons of each line
+  std::vector<int> at_, end_;              // each line's coordinate now and at the end
+  std::vector<int> order_;                 // lines in constraint order
+  std::vector<std::array<Part, 2>> probes_, parts_;
 };
 
 // One phase of CompactLines: the first line head (in the phase's order) whose
@@ -606,9 +913,33 @@ class CompactPhase {
 
 }  // namespace
 
+namespace {
+
+// One phase of SeparateLines. Most edits need a few hundred one-pixel moves;
+// a chart from rough positions needs millions, and there the end positions
+// are computed at once as soon as the solver can vouch for them. It is asked
+// again after ever longer runs of moves, which sort out what it declined.
+bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
+  SeparatePhase phase(ed, icons, dim);
+  long long made = 0, budget = 4096;
+  int tries = 0;
+  bool finished = false;
+  while (made < kMaxMoves) {
+    made += phase.Run(std::min(budget, kMaxMoves - made), finished);
+    if (finished) return made > 0;
+    bool solverMoved = false;
+    if (SeparationSolver(icons, dim, ed.UnitSize).Solve(solverMoved)) return true;
+    if (++tries > 64) budget *= 2;
+  }
+  ed.LayoutLimitReached = true;
+  return true;
+}
+
+}  // namespace
+
 bool SeparateLines(Editor& ed, std::vector<Icon*>& icons) {
-  bool moved = SeparatePhase(ed, icons, 0).Run();
-  if (SeparatePhase(ed, icons, 1).Run()) moved = true;
+  bool moved = SeparateAlong(ed, icons, 0);
+  if (SeparateAlong(ed, icons, 1)) moved = true;
   return moved;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "geometry/EntryPoints.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
 #include "geometry/Sizing.h"
@@ -454,6 +455,62 @@ Scheme* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const La
     }
   }
   return s;
+}
+
+}  // namespace vlm::test
+
+namespace vlm::test {
+
+Scheme* BuildUnlaidChart(Editor& ed, RoughShape shape, int icons, unsigned seed) {
+  const LayoutFn entries = [](Editor& e, Scheme* s, bool) {
+    MarkEntryPoints(e, s);
+    return true;
+  };
+  const auto count = [&ed](const Scheme* s) {
+    int n = 0;
+    for (const auto& e : ed.IconList) n += e->Owner == s;
+    return n;
+  };
+  if (shape == RoughShape::Chain) {
+    Scheme* s = NewPrimitive(ed, 0, 0);
+    entries(ed, s, false);
+    Icon* head = FindIcon(ed, s, ikHeader);
+    Icon* last = LastInColumn(head);
+    for (int n = count(s); n < icons; ++n) last = InsertAtom(ed, last, Atom::Action);
+    return s;
+  }
+  Scheme* s = shape == RoughShape::Silhouette ? NewSilhouette(ed, 0, 0) : NewPrimitive(ed, 0, 0);
+  entries(ed, s, false);
+  if (shape == RoughShape::Silhouette) {
+    Icon* first = FindIcon(ed, s, ikBranch);
+    for (int b = 2; b < 8; ++b) AddBranchRight(ed, first);
+    entries(ed, s, false);
+  }
+  std::mt19937 rng(seed);
+  for (int guard = 0; count(s) < icons && guard < 20 * icons; ++guard) {
+    std::vector<std::pair<Icon*, bool>> points;
+    for (const auto& e : ed.IconList) {
+      if (e->Owner != s) continue;
+      if (e->EntryBelow) points.push_back({e.get(), false});
+      if (e->EntryRight) points.push_back({e.get(), true});
+    }
+    if (points.empty()) break;
+    const auto [at, right] = points[rng() % points.size()];
+    // Mostly Actions, with forks, choices and loops among them.
+    static const Atom kMix[] = {Atom::Action, Atom::Action, Atom::Action, Atom::Action, Atom::Input,
+                                Atom::Fork,   Atom::Loop,   Atom::Switch, Atom::ForLoop, Atom::Action};
+    if (!InsertAtom(ed, at, kMix[rng() % std::size(kMix)], right)) InsertAtom(ed, at, Atom::Action, right);
+    entries(ed, s, false);
+  }
+  return s;
+}
+
+void PileUp(Editor& ed, Scheme* s, int x, int y) {
+  for (const auto& e : ed.IconList)
+    if (e->Owner == s) {
+      e->X = x;
+      e->Y = y;
+    }
 }
 
 }  // namespace vlm::test

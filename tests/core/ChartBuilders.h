@@ -55,3 +55,16 @@ Scheme* BuildPrimitiveChain(Editor& ed, int actions, const LayoutFn& layout);
 Scheme* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const LayoutFn& layout);
 
 }  // namespace vlm::test
+
+namespace vlm::test {
+
+// Shapes of generated charts for the layout from rough positions.
+enum class RoughShape { Chain, Branching, Silhouette };
+// A chart of about `icons` icons of the given shape, built by links alone:
+// only the entry points are kept up to date while it grows, nothing is laid out.
+Scheme* BuildUnlaidChart(Editor& ed, RoughShape shape, int icons, unsigned seed = 1);
+// Puts every icon of the scheme at one point, as a generated sheet or an
+// import leaves them.
+void PileUp(Editor& ed, Scheme* s, int x = 40, int y = 40);
+
+}  // namespace vlm::test

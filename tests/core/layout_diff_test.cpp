@@ -83,6 +83,35 @@ INSTANTIATE_TEST_SUITE_P(Charts, LayoutDifferential, ::testing::ValuesIn(Cases()
 
 }  // namespace
 
+// Charts whose icons all stand at one point, as generated sheets and imports
+// leave them: both forms make the same chart out of the pile, or both give up
+// with the same message.
+TEST(LayoutDifferentialRough, SameChartsFromOnePoint) {
+  struct Case {
+    RoughShape shape;
+    int icons;
+  };
+  const Case cases[] = {{RoughShape::Chain, 60},      {RoughShape::Branching, 40}, {RoughShape::Branching, 70},
+                        {RoughShape::Silhouette, 50}, {RoughShape::Silhouette, 90}};
+  for (const Case& c : cases)
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(testing::Message() << "shape " << int(c.shape) << " icons " << c.icons << " seed " << seed);
+      TestEditor ref(seed != 1), prod(seed != 1);
+      ref.NewSheet();
+      prod.NewSheet();
+      Scheme* rs = BuildUnlaidChart(*ref, c.shape, c.icons, seed);
+      Scheme* ps = BuildUnlaidChart(*prod, c.shape, c.icons, seed);
+      PileUp(*ref, rs);
+      PileUp(*prod, ps);
+      const bool a = RelayoutReference(*ref, rs, true);
+      const bool b = Relayout(*prod, ps, true);
+      ASSERT_EQ(a, b);
+      ASSERT_EQ(ref.host.messages, prod.host.messages);
+      EXPECT_EQ(ref->LayoutLimitReached, prod->LayoutLimitReached);
+      if (a) ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
+    }
+}
+
 // Sheets of several schemes, scattered and overlapping: the whole-sheet layout
 // with its arrangement of schemes agrees with the plain form on every icon.
 TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
