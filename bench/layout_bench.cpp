@@ -139,9 +139,9 @@ void RoughSilhouette(benchmark::State& st, Form f) { RoughChart(st, f, RoughShap
 
 #define ROUGH_BENCH(fn)                                                                            \
   BENCHMARK_CAPTURE(fn, production, Form(Relayout))                                                \
-      ->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);              \
+      ->Arg(40)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);              \
   BENCHMARK_CAPTURE(fn, reference, Form(RelayoutReference))                                        \
-      ->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+      ->Arg(40)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 ROUGH_BENCH(RoughChain)
 ROUGH_BENCH(RoughBranching)
