@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
@@ -155,6 +157,8 @@ class WindowTest : public QObject {
     QCOMPARE(ed().AssemblyEditIcon, a);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!w_->Action(MenuItem::FileMenu)->isEnabled());
+    QVERIFY(!w_->Action(MenuItem::OpenSheet)->isEnabled());  // its key neither
+    QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());
     const int items = int(DecodeCommaList(a->AssemblyData).size());
     // The start, then the text's identifier and its lower text... the text's own
     // text: inserted as item 1.
@@ -201,6 +205,22 @@ class WindowTest : public QObject {
              QStringLiteral("Тексты (*.txt *.pas);;Все (*)"));
     QCOMPARE(ToQtNameFilter(QStringLiteral("Текстовый файл *.*|*.*")), QStringLiteral("Текстовый файл *.* (*)"));
     QCOMPARE(SplitCommandLine(QStringLiteral("notepad \"a b.txt\"")), QStringList({"notepad", "a b.txt"}));
+  }
+
+  // The assembly command's program starts with its arguments as they are, in
+  // the folder given, and no shell reads them; a missing one is named.
+  void programsStartWithoutAShell() {
+    QTemporaryDir dir;
+    QtHost host(nullptr);
+    QString why;
+    const QString made = dir.filePath(QStringLiteral("a b;echo x>y"));
+    QVERIFY(host.StartProgram(QStringLiteral("touch"), {QStringLiteral("a b;echo x>y")}, dir.path(), &why));
+    QTRY_VERIFY(QFileInfo::exists(made));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("y"))));
+    QVERIFY(!host.StartProgram(QStringLiteral("no-such-program-here"), {}, dir.path(), &why));
+    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QVERIFY(!host.StartProgram(made, {}, dir.path(), &why));  // no program: not executable
+    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(EACCES)));
   }
 
   void startWithSheetStoresTheFirstCopy() {
