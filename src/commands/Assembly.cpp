@@ -82,7 +82,7 @@ QString WithoutTrailingBlanks(const QString& t) {
 
 class Collector {
  public:
-  Collector(const Editor& ed) : ed_(ed), objects_(ed) {}
+  explicit Collector(const Editor& ed) : ed_(ed), objects_(ed) {}
 
   void Collect(const Icon* a) {
     active_.insert(a);
