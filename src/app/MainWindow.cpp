@@ -341,7 +341,7 @@ void MainWindow::OnFieldContextMenu(QPoint pos) {
   contextMenu_->Popup(field_->mapToGlobal(pos));
 }
 
-void MainWindow::Help() { host_->OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm"))); }
+void MainWindow::Help() { host_->OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm")), nullptr); }
 
 bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {

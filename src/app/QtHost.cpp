@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <QUrl>
 
 #include "app/FieldView.h"
@@ -95,15 +98,34 @@ void QtHost::SetCursor(CursorShape shape) {
   }
 }
 
-bool QtHost::OpenDocument(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+bool QtHost::OpenDocument(const QString& path, QString* error) {
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) return true;
+  if (error) *error = QStringLiteral("нет программы, открывающей этот файл");
+  return false;
 }
 
-bool QtHost::StartCommand(const QString& commandLine, const QString& workDir) {
-  QStringList args = SplitCommandLine(commandLine);
-  if (args.isEmpty()) return false;
-  const QString program = args.takeFirst();
-  return QProcess::startDetached(program, args, workDir);
+bool QtHost::StartProgram(const QString& program, const QStringList& args, const QString& workDir, QString* error) {
+  // The program is looked for here, so that a missing one is named as such
+  // (a detached start reports little of why it failed).
+  const bool path = program.contains(QLatin1Char('/'));
+  const QString found = path ? program : QStandardPaths::findExecutable(program);
+  const QFileInfo info(found.isEmpty() ? program : found);
+  if (found.isEmpty() || !info.exists()) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(ENOENT));
+    return false;
+  }
+  if (!info.isFile() || !info.isExecutable()) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(EACCES));
+    return false;
+  }
+  QProcess p;
+  p.setProgram(info.absoluteFilePath());
+  p.setArguments(args);
+  p.setWorkingDirectory(workDir);
+  p.setStandardInputFile(QProcess::nullDevice());
+  if (p.startDetached()) return true;
+  if (error) *error = p.errorString();
+  return false;
 }
 
 }  // namespace vlm

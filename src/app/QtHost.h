@@ -32,8 +32,9 @@ class QtHost : public Host {
   void RequestRepaint() override;
   void RequestResize() override;
   void SetCursor(CursorShape shape) override;
-  bool OpenDocument(const QString& path) override;
-  bool StartCommand(const QString& commandLine, const QString& workDir) override;
+  bool OpenDocument(const QString& path, QString* error = nullptr) override;
+  bool StartProgram(const QString& program, const QStringList& args, const QString& workDir,
+                    QString* error = nullptr) override;
 
  private:
   // The open dialog accepts any name, existing or new; the save dialog asks

@@ -10,7 +10,10 @@
 #include <map>
 #include <memory>
 
+#include "commands/Assembly.h"
 #include "commands/ScriptRunner.h"
+#include "model/AssemblyItems.h"
+#include "store/SafeWrite.h"
 #include "model/Editor.h"
 #include "model/Ops.h"
 #include "model/Kinds.h"
@@ -33,7 +36,8 @@ namespace vlm {
 
 namespace {
 
-const char* const kCommandFlags[] = {"--export-png", "--tidy", "--info", "--run", "--help", "-h", "--version", "-v"};
+const char* const kCommandFlags[] = {"--export-png", "--tidy",    "--info", "--run", "--assemble",
+                                     "--help",       "-h",        "--version", "-v"};
 
 void Print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -64,9 +68,18 @@ struct Parser {
                           QStringLiteral("SHEET")};
   QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Run the edit script on SHEET (or -new) and write the sheet."),
                          QStringLiteral("SCRIPT")};
+  QCommandLineOption assemble{QStringLiteral("assemble"),
+                              QStringLiteral("Collect the text of the sheet's text assembly and write it (the command "
+                                             "is not run)."),
+                              QStringLiteral("SHEET")};
+  QCommandLineOption icon{QStringLiteral("icon"),
+                          QStringLiteral("With --assemble: the identifier of the assembly icon (needed when the sheet "
+                                         "has several)."),
+                          QStringLiteral("ID")};
   QCommandLineOption newSheet{QStringLiteral("new"), QStringLiteral("With --run: start from a new empty sheet.")};
   QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                            QStringLiteral("Output file (default: SHEET.png, or SHEET itself for --tidy)."),
+                            QStringLiteral("Output file (default: SHEET.png, SHEET itself for --tidy, the icon's own output file "
+                                           "for --assemble; - for standard output)."),
                             QStringLiteral("FILE")};
   QCommandLineOption style{QStringLiteral("style"), QStringLiteral("Drawing style of --export-png: chertezh or plakat."),
                            QStringLiteral("STYLE")};
@@ -78,7 +91,8 @@ struct Parser {
   Parser() {
     p.setApplicationDescription(QStringLiteral("VELMOR chart editor; without a window:"));
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const QCommandLineOption* o : {&exportPng, &tidy, &info, &run, &newSheet, &output, &style, &home, &help, &version})
+    for (const QCommandLineOption* o :
+         {&exportPng, &tidy, &info, &run, &assemble, &icon, &newSheet, &output, &style, &home, &help, &version})
       p.addOption(*o);
   }
 };
@@ -107,12 +121,15 @@ bool IsUnknownWindowOption(const QStringList& args, int* i) {
 CliOptions ParseRun(const Parser& ps, CliOptions o) {
   const QStringList sheets = ps.p.positionalArguments();
   const bool isNew = ps.p.isSet(ps.newSheet);
-  if (ps.p.values(ps.run).size() > 1 || ps.p.isSet(ps.exportPng) || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info))
-    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run.");
+  if (ps.p.values(ps.run).size() > 1 || ps.p.isSet(ps.exportPng) || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info) ||
+      ps.p.isSet(ps.assemble))
+    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run, --assemble.");
   else if (sheets.size() + (isNew ? 1 : 0) != 1)
     o.error = QStringLiteral("--run needs the script and one sheet (or -new).");
   else if (ps.p.isSet(ps.style))
     o.error = QStringLiteral("--style belongs to --export-png.");
+  else if (ps.p.isSet(ps.icon))
+    o.error = QStringLiteral("--icon belongs to --assemble.");
   else if (ps.p.values(ps.output).size() > 1 || ps.p.values(ps.home).size() > 1)
     o.error = QStringLiteral("Option given twice.");
   else if (isNew && !ps.p.isSet(ps.output))
@@ -169,7 +186,8 @@ CliOptions ParseCli(const QStringList& args) {
   }
   int commands = 0;
   for (auto [opt, cmd] : {std::pair{&ps.exportPng, CliOptions::Command::ExportPng},
-                          std::pair{&ps.tidy, CliOptions::Command::Tidy}, std::pair{&ps.info, CliOptions::Command::Info}}) {
+                          std::pair{&ps.tidy, CliOptions::Command::Tidy}, std::pair{&ps.info, CliOptions::Command::Info},
+                          std::pair{&ps.assemble, CliOptions::Command::Assemble}}) {
     const QStringList v = ps.p.values(*opt);
     if (v.isEmpty()) continue;
     commands += int(v.size());
@@ -178,10 +196,10 @@ CliOptions ParseCli(const QStringList& args) {
   }
   if (commands != 1) {
     o.command = CliOptions::Command::None;
-    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run.");
+    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run, --assemble.");
     return o;
   }
-  for (const QCommandLineOption* single : {&ps.output, &ps.style, &ps.home})
+  for (const QCommandLineOption* single : {&ps.output, &ps.style, &ps.home, &ps.icon})
     if (ps.p.values(*single).size() > 1) {
       o.error = QStringLiteral("Option given twice: --") + single->names().last();
       return o;
@@ -189,6 +207,11 @@ CliOptions ParseCli(const QStringList& args) {
   o.output = ps.p.value(ps.output);
   o.home = ps.p.value(ps.home);
   o.style = ps.p.value(ps.style).toLower();
+  o.icon = ps.p.value(ps.icon);
+  if (ps.p.isSet(ps.icon) && o.command != CliOptions::Command::Assemble)
+    o.error = QStringLiteral("--icon belongs to --assemble.");
+  else if (ps.p.isSet(ps.icon) && !ParseAssemblyItem(o.icon + QLatin1Char('0'), nullptr))
+    o.error = QStringLiteral("--icon needs an identifier number: ") + o.icon;
   if (ps.p.isSet(ps.output) && o.command == CliOptions::Command::Info) o.error = QStringLiteral("--info writes no file.");
   if (ps.p.isSet(ps.style) && o.command != CliOptions::Command::ExportPng)
     o.error = QStringLiteral("--style belongs to --export-png.");
@@ -206,7 +229,8 @@ QString CliHelpText() {
                         "  velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat]\n"
                         "  velmor --tidy SHEET.vlm [-o OUT.vlm]\n"
                         "  velmor --info SHEET.vlm\n"
-                        "  velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]\n\n") +
+                        "  velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]\n"
+                        "  velmor --assemble SHEET.vlm [--icon ID] [-o OUT|-]\n\n") +
          ps.p.helpText().section(QLatin1Char('\n'), 1) +
          QStringLiteral("\nExit status: 0 done, 1 failed, 2 wrong usage.\n");
 }
@@ -267,6 +291,82 @@ int RunScriptCommand(const CliOptions& o) {
       [](const QString& why) { Fail(why); });
 }
 
+// --assemble: the text of one assembly icon, as the window collects it, into
+// the icon's output file, OUT or standard output; the command is never run.
+int AssembleCommand(const CliOptions& o) {
+  CliHost host;
+  QtTextMeasurer measurer;
+  Editor ed(&host, &measurer);
+  ApplyGraphicsFont(ed, ed.DefaultFont);
+  ed.ProgramDir = o.home.isEmpty() ? QCoreApplication::applicationDirPath() : o.home;
+  // The connector of code notes comes from the settings when they are there.
+  IniFile ini;
+  if (ini.Load(SettingsFileName(ed)))
+    ed.CodeNoteConnector = ini.ReadString(QStringLiteral("Set"), QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
+  const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
+  if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
+  ed.SelKind = selSheet;
+
+  std::vector<Icon*> assemblies;
+  for (const auto& e : ed.IconList)
+    if (e->Kind == ikTextAssembly) assemblies.push_back(e.get());
+  QStringList ids;
+  for (const Icon* e : assemblies) ids << QString::number(e->Id);
+  const Icon* icon = nullptr;
+  if (!o.icon.isEmpty()) {
+    const uint32_t id = o.icon.trimmed().toUInt();
+    for (const Icon* e : assemblies)
+      if (e->Id == id && !icon) icon = e;
+    if (!icon) {
+      Fail(QStringLiteral("no text assembly icon with the identifier ") + o.icon.trimmed() + QStringLiteral(" in ") +
+           sheet + (ids.isEmpty() ? QStringLiteral(" (it has none)") : QStringLiteral(" (its assembly icons: ") + ids.join(QStringLiteral(", ")) + QLatin1Char(')')));
+      return 1;
+    }
+  } else if (assemblies.empty()) {
+    Fail(QStringLiteral("the sheet has no text assembly icon: ") + sheet);
+    return 1;
+  } else if (assemblies.size() > 1) {
+    Fail(QStringLiteral("the sheet has several text assembly icons; choose one with --icon ID: ") +
+         ids.join(QStringLiteral(", ")) + QStringLiteral("\nTry 'velmor --help'."));
+    return 2;
+  } else {
+    icon = assemblies.front();
+  }
+
+  const AssemblyText collected = CollectAssemblyText(ed, icon);
+  if (!collected.complete) {
+    Fail(QStringLiteral("the collected text is larger than %1 MB; nothing written").arg(kMaxAssemblyChars / (1024 * 1024)));
+    return 1;
+  }
+  const QByteArray bytes = AssemblyFileBytes(collected.text);
+  if (o.output == QLatin1String("-")) {
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) || std::fflush(stdout) != 0) {
+      Fail(QStringLiteral("could not write the text to standard output"));
+      return 1;
+    }
+    return 0;
+  }
+  QString out;
+  if (!o.output.isEmpty()) {
+    out = QFileInfo(o.output).absoluteFilePath();
+  } else {
+    const QString name = AssemblyEntries(icon).value(0);
+    if (name.isEmpty()) {
+      Fail(QStringLiteral("the assembly icon names no output file; give -o OUT"));
+      return 1;
+    }
+    out = AssemblyOutputPath(ed, name);
+  }
+  const WriteResult r = SafeWriteFile(out, bytes);
+  if (!r.written()) {
+    Fail(QStringLiteral("Ошибка при записи Файла: ") + out + (r.detail.isEmpty() ? QString() : QStringLiteral(" (") + r.detail + QLatin1Char(')')));
+    return 1;
+  }
+  if (!r.ok()) Fail(QStringLiteral("the file is written, but its folder could not be synced: ") + r.detail);
+  Print(stdout, out + QLatin1Char('\n'));
+  return 0;
+}
+
 }  // namespace
 
 int RunCliCommand(const CliOptions& o) {
@@ -284,6 +384,7 @@ int RunCliCommand(const CliOptions& o) {
       break;
   }
   if (o.command == CliOptions::Command::Run) return RunScriptCommand(o);
+  if (o.command == CliOptions::Command::Assemble) return AssembleCommand(o);
   CliHost host;
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);

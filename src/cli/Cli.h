@@ -6,6 +6,7 @@
 //   velmor --tidy SHEET.vlm [-o OUT.vlm]
 //   velmor --info SHEET.vlm
 //   velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]
+//   velmor --assemble SHEET.vlm [--icon ID] [-o OUT|-]
 //   velmor --help | --version
 //   --home DIR  the program folder (settings) instead of the executable's;
 //               for --run, instead of the settings of a first start
@@ -17,13 +18,14 @@
 namespace vlm {
 
 struct CliOptions {
-  enum class Command { None, Help, Version, ExportPng, Tidy, Info, Run };
+  enum class Command { None, Help, Version, ExportPng, Tidy, Info, Run, Assemble };
   Command command = Command::None;
   QString sheet;   // the sheet file of --export-png, --tidy, --info, --run (empty: -new)
   QString output;  // -o
   QString script;  // the script of --run
   QString style;   // "chertezh", "plakat" or empty
   QString home;    // --home
+  QString icon;    // --icon of --assemble: the assembly icon's identifier
   QString error;   // why the arguments are wrong; empty when they are fine
 };
 

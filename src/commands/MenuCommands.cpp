@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "commands/Assembly.h"
 #include "commands/Attach.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/Deletion.h"
@@ -37,6 +38,8 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::BufferToTextWindow, [](Editor& ed, TextWindowView& textWindow) { BufferToTextWindow(ed, textWindow); }},
         {MenuItem::ExportPng, [](Editor& ed, TextWindowView&) { ExportFieldPng(ed); }},
         {MenuItem::TextWindowToFile, [](Editor& ed, TextWindowView& textWindow) { TextWindowToFile(ed, textWindow); }},
+        {MenuItem::CollectAssembly,
+         [](Editor& ed, TextWindowView& textWindow) { CollectAndRunAssembly(ed, textWindow); }},
         // "Правка"
         {MenuItem::ToggleEditing, [](Editor& ed, TextWindowView&) { ToggleEditing(ed); }},
         {MenuItem::ToggleMarkEditing, [](Editor& ed, TextWindowView&) { ToggleMarkEditing(ed); }},
@@ -90,6 +93,7 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::ReplantLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, pickReplantLiana); }},
         {MenuItem::GroundLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, pickGroundLiana); }},
         {MenuItem::Refresh, [](Editor& ed, TextWindowView&) { RefreshSheet(ed); }},
+        {MenuItem::EditAssemblyLine, [](Editor& ed, TextWindowView&) { StartAssemblyEdit(ed); }},
     };
     return t;
   }();

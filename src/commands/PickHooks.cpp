@@ -1,5 +1,6 @@
 #include "commands/PickHooks.h"
 
+#include "commands/Assembly.h"
 #include "commands/Lianas.h"
 #include "commands/Operations.h"
 #include "store/Copies.h"
@@ -48,8 +49,8 @@ bool OfferBlockEnd(Editor&, Icon*, bool) { return false; }
 
 void ExtendLianaHook(Editor& ed) { ExtendLiana(ed); }
 void TakeBackLianaStepHook(Editor& ed) { TakeBackLianaStep(ed); }
-void AddAssemblyItemHook(Editor&) {}
-void RemoveAssemblyItemHook(Editor&) {}
+void AddAssemblyItemHook(Editor& ed) { AddAssemblyItem(ed); }
+void RemoveAssemblyItemHook(Editor& ed) { RemoveAssemblyItem(ed); }
 
 void CancelPick(Editor& ed) {
   if (ed.PendingPick == pickNone) return;

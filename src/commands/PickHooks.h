@@ -40,8 +40,9 @@ void TakeBackLianaStepHook(Editor& ed);
 // Escape while a pick is pending; a liana pick reads the current copy again
 // (the detached liana comes back).
 void CancelPick(Editor& ed);
-// Assembly line editing: a left click adds the selection, a right click removes
-// the last item, Escape ends the editing.
+// Assembly line editing (commands/Assembly.h): a left click adds the selection
+// or makes it current, a right click removes the current item, Escape ends
+// the editing.
 void AddAssemblyItemHook(Editor& ed);
 void RemoveAssemblyItemHook(Editor& ed);
 void EndAssemblyEdit(Editor& ed);

@@ -113,14 +113,23 @@ void ScriptHost::RequestRepaint() {
   ed_->FieldImageHeight = size.height();
 }
 
-bool ScriptHost::OpenDocument(const QString& path) {
+bool ScriptHost::OpenDocument(const QString& path, QString*) {
   print_(QStringLiteral("open: ") + path);
   return true;
 }
 
-bool ScriptHost::StartCommand(const QString& commandLine, const QString&) {
+QString ScriptHost::CommandLineText(const QString& program, const QStringList& args) {
+  QStringList words;
+  for (const QString& w : QStringList{program} + args) {
+    const bool quote = w.isEmpty() || std::any_of(w.begin(), w.end(), [](QChar c) { return c.unicode() <= 32 || c == QLatin1Char('"'); });
+    words << (quote ? QLatin1Char('"') + QString(w).replace(QStringLiteral("\""), QStringLiteral("\"\"\"")) + QLatin1Char('"') : w);
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+bool ScriptHost::StartProgram(const QString& program, const QStringList& args, const QString&, QString*) {
   // A run never starts programs; it shows what would have been started.
-  print_(QStringLiteral("command: ") + Printable(commandLine));
+  print_(QStringLiteral("command: ") + Printable(CommandLineText(program, args)));
   return true;
 }
 
@@ -726,7 +735,7 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
   }
   if (item == MenuItem::Help) {
     // As the window does it: the help file of the current folder.
-    ed_.host().OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm")));
+    ed_.host().OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm")), nullptr);
     return true;
   }
   if (!HasMenuCommand(item)) {

@@ -79,8 +79,11 @@ class ScriptHost : public Host {
   void RequestRepaint() override;
   void RequestResize() override {}
   void SetCursor(CursorShape) override {}
-  bool OpenDocument(const QString& path) override;
-  bool StartCommand(const QString& commandLine, const QString& workDir) override;
+  bool OpenDocument(const QString& path, QString* error = nullptr) override;
+  bool StartProgram(const QString& program, const QStringList& args, const QString& workDir,
+                    QString* error = nullptr) override;
+  // A program and its arguments as one line, quoted where a word holds blanks.
+  static QString CommandLineText(const QString& program, const QStringList& args);
 
   void QueueAnswer(bool yes, int line) { answers_.push_back({yes, line}); }
   void QueueFile(const QString& path, int line) { files_.push_back({path, line}); }

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "draw/AssemblyLine.h"
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
 #include "draw/IconDraw.h"
@@ -190,12 +191,6 @@ void DrawSheetMarkers(const Editor& ed, Canvas& c) {
   DrawMarker(ed, c, 12, y, !s->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
   DrawMarker(ed, c, 24, y, !s->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
   DrawMarker(ed, c, 36, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
-}
-
-void DrawAssemblyLine(Editor& ed, Canvas& c, Icon* icon) {
-  Q_UNUSED(ed);
-  Q_UNUSED(c);
-  Q_UNUSED(icon);
 }
 
 void DrawBufferMarks(Editor& ed, Canvas& c) {

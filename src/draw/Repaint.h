@@ -57,9 +57,6 @@ QRect IconBox(const Icon* e);
 void DrawSplash(const Editor& ed, Canvas& c, int width, int height);
 void DrawBands(const Editor& ed, Canvas& c, int width, int height);
 void DrawSheetMarkers(const Editor& ed, Canvas& c);
-// The assembly line of a text assembly icon: a hook that the assembly line
-// editing fills in; it draws nothing yet.
-void DrawAssemblyLine(Editor& ed, Canvas& c, Icon* icon);
 // The one-time highlight of the graphic buffer's icons: a hook that the
 // graphic buffer fills in; for now it only clears ShowBufferMarks.
 void DrawBufferMarks(Editor& ed, Canvas& c);

@@ -154,6 +154,7 @@ class Editor {
   Icon* LianaStart = nullptr;          // the loose end made when the liana was cut
   Icon* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
   Icon* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
+  int AssemblyCursor = 0;               // its current item; 0 the start (the icon)
   int BufferContent = 0;               // graphic buffer: 0 empty
   bool ShowBufferMarks = false;
   bool TextBufferIsFile = false;

@@ -4,6 +4,7 @@
 // document or starting a program. The window implements it with Qt; tests use
 // a recording fake.
 #include <QString>
+#include <QStringList>
 
 namespace vlm {
 
@@ -32,9 +33,13 @@ class Host {
   // The window's resize step: graphics field back to its home position.
   virtual void RequestResize() = 0;
   virtual void SetCursor(CursorShape shape) = 0;
-  // Open a document with its default application; start a command line.
-  virtual bool OpenDocument(const QString& path) = 0;
-  virtual bool StartCommand(const QString& commandLine, const QString& workDir) = 0;
+  // Opens a document with the application the desktop associates with it.
+  // False when it could not, with the reason in *error when given.
+  virtual bool OpenDocument(const QString& path, QString* error = nullptr) = 0;
+  // Starts a program with its arguments as they are, never through a shell,
+  // and does not wait for it. False when it could not, with the reason.
+  virtual bool StartProgram(const QString& program, const QStringList& args, const QString& workDir,
+                            QString* error = nullptr) = 0;
 };
 
 // A host that does nothing and answers "no" / "cancelled"; for headless use.
@@ -48,8 +53,8 @@ class SilentHost : public Host {
   void RequestRepaint() override {}
   void RequestResize() override {}
   void SetCursor(CursorShape) override {}
-  bool OpenDocument(const QString&) override { return false; }
-  bool StartCommand(const QString&, const QString&) override { return false; }
+  bool OpenDocument(const QString&, QString*) override { return false; }
+  bool StartProgram(const QString&, const QStringList&, const QString&, QString*) override { return false; }
 };
 
 }  // namespace vlm

@@ -5,6 +5,7 @@
 #include <deque>
 #include <unordered_set>
 
+#include "model/AssemblyItems.h"
 #include "model/CommaList.h"
 
 namespace vlm {
@@ -20,9 +21,8 @@ void DropAssemblyItems(Editor& ed, const Gone& gone) {
     bool changed = false;
     int i = 2;
     while (i < items.size()) {
-      bool ok = false;
-      const qlonglong v = items[i].trimmed().toLongLong(&ok);
-      if (ok && v >= 0 && v / 10 <= qlonglong(UINT32_MAX) && gone(uint32_t(v / 10))) {
+      AssemblyItem item;
+      if (ParseAssemblyItem(items[i], &item) && gone(item.id)) {
         items.removeAt(i);
         changed = true;
       } else {

@@ -92,6 +92,12 @@ class TstCli : public QObject {
     row("run and tidy", {"--run", "s.txt", "a.vlm", "--tidy", "a.vlm"}, C::None, true);
     row("run style", {"--run", "s.txt", "a.vlm", "--style", "plakat"}, C::None, true);
     row("-new without run", {"--tidy", "a.vlm", "-new"}, C::None, true);
+    row("assemble", {"--assemble", "a.vlm"}, C::Assemble, false, "a.vlm");
+    row("assemble icon stdout", {"--assemble", "a.vlm", "--icon", "5", "-o", "-"}, C::Assemble, false, "a.vlm", "-");
+    row("assemble bad icon", {"--assemble", "a.vlm", "--icon", "five"}, C::None, true);
+    row("icon without assemble", {"--tidy", "a.vlm", "--icon", "5"}, C::None, true);
+    row("assemble and run", {"--run", "s.txt", "a.vlm", "--assemble", "a.vlm"}, C::None, true);
+    row("assemble style", {"--assemble", "a.vlm", "--style", "plakat"}, C::None, true);
   }
 
   void parse() {
@@ -197,6 +203,45 @@ class TstCli : public QObject {
   static QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // --assemble against the expected text, byte for byte, into a file, to
+  // standard output and into the icon's own output file; and its refusals.
+  void assemble() {
+    QTemporaryDir dir;
+    const QString sheet = Copy(dir, "assembly.vlm");
+    const QByteArray expected = ReadFile(QStringLiteral(VELMOR_FIXTURES "/assembly.txt"));
+    QVERIFY(!expected.isEmpty());
+    const QString out = dir.filePath("gen.c");
+    Run r = Velmor({"--assemble", sheet, "--icon", "5", "-o", out, "--home", dir.path()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(ReadFile(out), expected);
+    QCOMPARE(r.out, out + QLatin1Char('\n'));
+    // Standard output: the same bytes and nothing else.
+    QProcess p;
+    p.start(QStringLiteral(VELMOR_BINARY), {"--assemble", sheet, "--icon", "5", "-o", "-", "--home", dir.path()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), expected);
+    // Without -o: the icon's own file, a bare name in the program folder.
+    r = Velmor({"--assemble", sheet, "--icon", "6", "--home", dir.path()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(ReadFile(dir.filePath("Sborka.txt")), expected);  // each nests the other
+    // Two assembly icons and no --icon: wrong usage naming both.
+    r = Velmor({"--assemble", sheet, "-o", out, "--home", dir.path()});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("5, 6")), qPrintable(r.err));
+    // An identifier that is no assembly icon; a sheet without any.
+    r = Velmor({"--assemble", sheet, "--icon", "7", "-o", out, "--home", dir.path()});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("5, 6")), qPrintable(r.err));
+    r = Velmor({"--assemble", Copy(dir, "plan.vlm"), "-o", out, "--home", dir.path()});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(ReadFile(out), expected);  // untouched
+    // A file that cannot be written.
+    r = Velmor({"--assemble", sheet, "--icon", "5", "-o", dir.filePath("none/gen.c"), "--home", dir.path()});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Ошибка при записи Файла: ")), qPrintable(r.err));
   }
 
   void runScript() {

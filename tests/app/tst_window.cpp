@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
@@ -83,7 +85,8 @@ class WindowTest : public QObject {
   QTemporaryDir home_;
   std::unique_ptr<MainWindow> w_;
 
-  QString Fixture() const { return QStringLiteral(VELMOR_FIXTURES "/window.vlm"); }
+  QString fixture_ = QStringLiteral("window.vlm");  // the sheet Start copies
+  QString Fixture() const { return QStringLiteral(VELMOR_FIXTURES "/") + fixture_; }
 
   // Starts the window in a fresh program folder with the sheet copied there.
   void Start(const QString& sheetArg = QStringLiteral("plan.vlm"), const QString& program = QStringLiteral("velmor"),
@@ -126,6 +129,72 @@ class WindowTest : public QObject {
   QString CopyFile(int n) { return CopyFileName(ed(), n); }
 
  private slots:
+  // The assembly line edited by clicks on the field: the context menu starts
+  // the editing, left clicks add texts, a right click removes the current one
+  // (and opens no menu), Escape ends it; then the text is collected.
+  void assemblyLineByClicks() {
+    fixture_ = QStringLiteral("assembly.vlm");
+    Start();
+    fixture_ = QStringLiteral("window.vlm");
+    EditOn();
+    Icon* a = nullptr;
+    Icon* text = nullptr;
+    for (const auto& e : ed().IconList) {
+      if (e->Kind == ikTextAssembly && !a) a = e.get();
+      if (e->Kind == ikText && !text) text = e.get();
+    }
+    QVERIFY(a && text);
+    const QString dataBefore = a->AssemblyData;
+    Click(QPoint(a->BoxLeft() + 30, a->BoxTop() + 8));
+    QCOMPARE(ed().SelIcon, a);
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(a->X, a->Y), w_->Field()->mapToGlobal(QPoint(a->X, a->Y)));
+    QApplication::sendEvent(w_->Field(), &ev);
+    QVERIFY(w_->FieldMenu()->menu()->isVisible());
+    QAction* edit = w_->FieldMenu()->action(MenuItem::EditAssemblyLine);
+    QVERIFY(edit->isVisible() && edit->isEnabled());
+    edit->trigger();
+    w_->FieldMenu()->menu()->close();
+    QCOMPARE(ed().AssemblyEditIcon, a);
+    QCOMPARE(w_->Field()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!w_->Action(MenuItem::FileMenu)->isEnabled());
+    QVERIFY(!w_->Action(MenuItem::OpenSheet)->isEnabled());  // its key neither
+    QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());
+    const int items = int(DecodeCommaList(a->AssemblyData).size());
+    // The start, then the text's identifier and its lower text... the text's own
+    // text: inserted as item 1.
+    Click(QPoint(a->X + a->DxRight / 2, a->BoxTop()));
+    Click(QPoint(text->BoxLeft() + 20, text->BoxTop() + 6));
+    QCOMPARE(int(DecodeCommaList(a->AssemblyData).size()), items + 1);
+    QCOMPARE(DecodeCommaList(a->AssemblyData).at(2), QString::number(text->Id * 10 + 1));
+    QCOMPARE(ed().AssemblyCursor, 1);
+    QVERIFY(Status(1).contains(QStringLiteral("Текст вставлен в сборку текста")));
+    // The right click removes it and opens no menu.
+    Click(QPoint(text->BoxLeft() + 20, text->BoxTop() + 6), Qt::RightButton);
+    QContextMenuEvent ev2(QContextMenuEvent::Mouse, QPoint(10, 10), w_->Field()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(w_->Field(), &ev2);
+    QVERIFY(!w_->FieldMenu()->menu()->isVisible());
+    QCOMPARE(a->AssemblyData, dataBefore);
+    QCOMPARE(ed().AssemblyCursor, 0);
+    // Escape on the field ends the editing.
+    w_->Field()->setFocus();
+    Key(Qt::Key_Escape);
+    QCOMPARE(ed().AssemblyEditIcon, nullptr);
+    QCOMPARE(Status(1), QStringLiteral(" Редактирование сборки текста закончено"));
+    QVERIFY(w_->Action(MenuItem::FileMenu)->isEnabled());
+    // Collected from the menu in the demonstration mode: into the text window only.
+    Click(QPoint(a->BoxLeft() + 30, a->BoxTop() + 8));
+    Key(Qt::Key_D, Qt::ShiftModifier);
+    Click(QPoint(a->BoxLeft() + 30, a->BoxTop() + 8));
+    QAction* collect = w_->Action(MenuItem::CollectAssembly);
+    QCOMPARE(collect->text(), QStringLiteral("Сборка текста: собрать"));
+    QVERIFY(collect->isEnabled());
+    collect->trigger();
+    QVERIFY(w_->TextWindow()->isVisible());
+    const QByteArray expected = ReadAll(QStringLiteral(VELMOR_FIXTURES "/assembly.txt"));
+    QCOMPARE(ed().TextBuffer, FromCp1251(expected));
+    QCOMPARE(static_cast<TextWindowView*>(w_->TextWindow())->Text(), ed().TextBuffer);
+  }
+
   void startOptions() {
     const StartOptions o = ParseStartOptions({"velmor", "--home", "/tmp/h", "a.VLM", "b.vlm"}, "/opt/v/velmor");
     QCOMPARE(o.programDir, QStringLiteral("/tmp/h"));
@@ -136,6 +205,22 @@ class WindowTest : public QObject {
              QStringLiteral("Тексты (*.txt *.pas);;Все (*)"));
     QCOMPARE(ToQtNameFilter(QStringLiteral("Текстовый файл *.*|*.*")), QStringLiteral("Текстовый файл *.* (*)"));
     QCOMPARE(SplitCommandLine(QStringLiteral("notepad \"a b.txt\"")), QStringList({"notepad", "a b.txt"}));
+  }
+
+  // The assembly command's program starts with its arguments as they are, in
+  // the folder given, and no shell reads them; a missing one is named.
+  void programsStartWithoutAShell() {
+    QTemporaryDir dir;
+    QtHost host(nullptr);
+    QString why;
+    const QString made = dir.filePath(QStringLiteral("a b;echo x>y"));
+    QVERIFY(host.StartProgram(QStringLiteral("touch"), {QStringLiteral("a b;echo x>y")}, dir.path(), &why));
+    QTRY_VERIFY(QFileInfo::exists(made));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("y"))));
+    QVERIFY(!host.StartProgram(QStringLiteral("no-such-program-here"), {}, dir.path(), &why));
+    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QVERIFY(!host.StartProgram(made, {}, dir.path(), &why));  // no program: not executable
+    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(EACCES)));
   }
 
   void startWithSheetStoresTheFirstCopy() {

@@ -28,6 +28,8 @@ class FakeHost : public Host {
   QStringList dialogDirs;  // the folder or file name each dialog proposed
   QStringList openedDocuments;
   QStringList startedCommands;
+  QStringList startDirs;
+  int failLaunches = 0;  // so many opens and starts fail before the next succeed
 
   void ShowMessage(const QString& text) override { messages << text; }
   bool Ask(const QString& text) override {
@@ -56,12 +58,26 @@ class FakeHost : public Host {
   void RequestRepaint() override { ++repaints; }
   void RequestResize() override { ++resizes; }
   void SetCursor(CursorShape shape) override { cursor = shape; }
-  bool OpenDocument(const QString& path) override {
+  // The documents opened and programs started (program and arguments joined
+  // by " | "), also those that failed as asked.
+  bool OpenDocument(const QString& path, QString* error = nullptr) override {
     openedDocuments << path;
+    if (failLaunches > 0) {
+      --failLaunches;
+      if (error) *error = QStringLiteral("no application");
+      return false;
+    }
     return true;
   }
-  bool StartCommand(const QString& cmd, const QString&) override {
-    startedCommands << cmd;
+  bool StartProgram(const QString& program, const QStringList& args, const QString& workDir,
+                    QString* error = nullptr) override {
+    startedCommands << (QStringList{program} + args).join(QStringLiteral(" | "));
+    startDirs << workDir;
+    if (failLaunches > 0) {
+      --failLaunches;
+      if (error) *error = QStringLiteral("not found");
+      return false;
+    }
     return true;
   }
 };

@@ -142,13 +142,13 @@ TEST(ScriptHostTest, PrintsWhatAPersonSeesAndTakesQueuedReplies) {
   host.QueueFile(QStringLiteral("/x/a.vlm"), 7);
   EXPECT_EQ(host.OpenFileDialog(QStringLiteral("Открыть"), {}, {}), QStringLiteral("/x/a.vlm"));
   EXPECT_TRUE(host.SaveFileDialog(QStringLiteral("Сохранить"), {}, {}).isEmpty());  // cancelled
-  host.StartCommand(QStringLiteral("Sborka.txt"), {});
+  host.StartProgram(QStringLiteral("gedit"), {QStringLiteral("Sborka.txt"), QStringLiteral("a \"b\".c")}, {});
   EXPECT_EQ(printed, QStringList({QStringLiteral("message: Нет\\nфайла"), QStringLiteral("status: Лист"),
                                   QStringLiteral("question: Удалить?"), QStringLiteral("answer: yes"),
                                   QStringLiteral("question: Ещё?"), QStringLiteral("answer: no"),
                                   QStringLiteral("dialog: Открыть"), QStringLiteral("file: /x/a.vlm"),
                                   QStringLiteral("dialog: Сохранить"), QStringLiteral("file: (cancelled)"),
-                                  QStringLiteral("command: Sborka.txt")}));
+                                  QStringLiteral("command: gedit Sborka.txt \"a \"\"\"b\"\"\".c\"")}));
   EXPECT_EQ(host.LastMessage(), QStringLiteral("Ещё?"));
   EXPECT_TRUE(host.Status(1).isEmpty());
   host.QueueAnswer(false, 9);
