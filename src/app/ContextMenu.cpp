@@ -7,11 +7,17 @@ namespace vlm {
 
 namespace {
 
-// Keys the graphics field answers with these items (RunDeleteKey), shown
-// beside their captions.
-const std::pair<MenuItem, QKeySequence::StandardKey> kKeyHints[] = {
-    {MenuItem::DeleteIcon, QKeySequence::Delete},
-    {MenuItem::DeleteScheme, QKeySequence::Delete},
+// Keys the graphics field answers with these items (RunDeleteKey,
+// RunBufferKey), shown beside their captions.
+const std::pair<MenuItem, QKeySequence> kKeyHints[] = {
+    {MenuItem::DeleteIcon, QKeySequence(QKeySequence::Delete)},
+    {MenuItem::DeleteScheme, QKeySequence(QKeySequence::Delete)},
+    {MenuItem::CutScheme, QKeySequence(Qt::CTRL | Qt::Key_X)},
+    {MenuItem::CopyScheme, QKeySequence(Qt::CTRL | Qt::Key_C)},
+    {MenuItem::PasteScheme, QKeySequence(Qt::CTRL | Qt::Key_V)},
+    {MenuItem::CutBlock, QKeySequence(Qt::CTRL | Qt::Key_X)},
+    {MenuItem::CopyBlock, QKeySequence(Qt::CTRL | Qt::Key_C)},
+    {MenuItem::PasteBlock, QKeySequence(Qt::CTRL | Qt::Key_V)},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "commands/PickHooks.h"
 
+#include "commands/GraphicBuffer.h"
 #include "commands/Lianas.h"
 #include "commands/Operations.h"
 #include "store/Copies.h"
@@ -42,9 +43,7 @@ bool OfferPickClick(Editor& ed) {
   return ed.PendingPick == pickNone;
 }
 
-// The graphic buffer finishes its block picks here; until it does, no icon
-// ends a block and the pick waits for Escape.
-bool OfferBlockEnd(Editor&, Icon*, bool) { return false; }
+bool OfferBlockEnd(Editor& ed, Icon* icon, bool cut) { return cut ? CutBlock(ed, icon) : CopyBlock(ed, icon); }
 
 void ExtendLianaHook(Editor& ed) { ExtendLiana(ed); }
 void TakeBackLianaStepHook(Editor& ed) { TakeBackLianaStep(ed); }

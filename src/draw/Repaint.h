@@ -60,8 +60,10 @@ void DrawSheetMarkers(const Editor& ed, Canvas& c);
 // The assembly line of a text assembly icon: a hook that the assembly line
 // editing fills in; it draws nothing yet.
 void DrawAssemblyLine(Editor& ed, Canvas& c, Icon* icon);
-// The one-time highlight of the graphic buffer's icons: a hook that the
-// graphic buffer fills in; for now it only clears ShowBufferMarks.
+// The one-time highlight of the graphic buffer: its icons (found by
+// identifier; nodes left out) drawn as the selected icon, and for a block
+// filled markers at the entry points above its top and below its bottom.
+// Clears ShowBufferMarks.
 void DrawBufferMarks(Editor& ed, Canvas& c);
 
 }  // namespace vlm

@@ -192,6 +192,8 @@ void FreeSheet(Editor& ed) {
   ed.GraphicsCharset = 204;
   ed.GraphicsPitch = 0;
   ed.SelKind = selNone;
+  // The buffer outlives the sheet, but not its highlight of this sheet's icons.
+  ed.ShowBufferMarks = false;
   ed.CommittedSheet.clear();
   ed.Unstored = false;
   // A pick waits on icons of this sheet: it ends with it.
