@@ -134,16 +134,19 @@ TEST(GraphicBuffer, SchemeCopiedAndPastedTwice) {
   f.Select(selIcon, f.Find(s, ikBranch));
   ASSERT_TRUE(AttachBranchRight(f.ed()));
   f.Insert(MenuItem::InsertAction, f.Find(s, ikBranch));
+  // The Address jumps to the second Branch (as "Адрес: выбрать ветку" makes it).
+  f.Find(s, ikAddress)->Jump = f.Find(s, ikBranch, 1);
   s->IsFunction = true;
   s->AlgNote = QStringLiteral("алгоритм");
   const QString shape = Shape(f.ed(), s);
   const int copies = f.CopyFiles();
 
+  const QString status = f.t.host.status[1];
   f.SelectScheme(s);
   ASSERT_TRUE(CopyScheme(f.ed()));
   EXPECT_EQ(f.ed().BufferContent, int(bufScheme));
   EXPECT_EQ(f.CopyFiles(), copies);
-  EXPECT_EQ(f.t.host.status[1], QString());
+  EXPECT_EQ(f.t.host.status[1], status);
 
   std::unordered_set<uint32_t> seen = Ids(f.ed(), s);
   const QPoint places[] = {{900, 100}, {100, 900}};
@@ -157,11 +160,14 @@ TEST(GraphicBuffer, SchemeCopiedAndPastedTwice) {
     EXPECT_EQ(QPoint(n->BoundLeft, n->BoundTop), p);
     EXPECT_EQ(n->AlgNote, QStringLiteral("алгоритм"));
     for (uint32_t id : Ids(f.ed(), n)) EXPECT_TRUE(seen.insert(id).second) << id;
+    int jumps = 0;
     for (Icon* e : f.ed().SchemeIcons(n))
-      if (e->Kind == ikAddress) {
-        ASSERT_NE(e->Jump, nullptr);
+      if (e->Jump) {
+        ++jumps;
         EXPECT_EQ(e->Jump->Owner, n);
+        EXPECT_EQ(e->Jump->Kind, ikBranch);
       }
+    EXPECT_EQ(jumps, 1);
     EXPECT_EQ(f.ed().SelKind, int(selScheme));
     EXPECT_EQ(f.ed().SelScheme, n);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Из гр. буфера вставлена схема"));
@@ -502,7 +508,9 @@ TEST(GraphicBuffer, GnomeAndChainBlocksDoNotMix) {
     f.Select(selIcon, target);
     const QByteArray before = f.Bytes();
     EXPECT_EQ(PasteBlock(f.ed()), fits);
-    if (!fits) EXPECT_EQ(f.Bytes(), before);
+    if (!fits) {
+      EXPECT_EQ(f.Bytes(), before);
+    }
   }
 }
 
