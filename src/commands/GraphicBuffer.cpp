@@ -11,7 +11,6 @@
 #include "commands/Operations.h"
 #include "commands/PickHooks.h"
 #include "commands/Pointer.h"
-#include "geometry/EntryPoints.h"
 #include "geometry/NewIcon.h"
 #include "geometry/SchemeBounds.h"
 #include "geometry/Sizing.h"
@@ -327,14 +326,11 @@ Scheme* PasteScheme(Editor& ed) {
   ed.SelKind = selScheme;
   ed.SelScheme = s;
   ed.SelIcon = nullptr;
-  if (b.UnitSize != ed.UnitSize) {
-    // Copied under another graphics font: the extents changed with the unit,
-    // the positions did not. The layout puts the icons right again.
-    if (!RelayoutOrReload(ed, s, false)) return nullptr;
-  } else {
-    MarkEntryPoints(ed, s);
-    UpdateSchemeBounds(ed, s);
-  }
+  // The icons keep their places relative to each other, but each is measured
+  // again (another graphics font, texts measured otherwise when the sheet was
+  // written): the layout closes what that changed, and leaves a chart that
+  // was laid out as it was.
+  if (!RelayoutOrReload(ed, s, false)) return nullptr;
   MoveSchemeTo(ed, s, ed.ClickX, ed.ClickY);
   CommitChange(ed, QStringLiteral(" Из гр. буфера вставлена схема"));
   return s;
@@ -399,8 +395,8 @@ bool CopyBlock(Editor& ed, Icon* candidate) {
   FillBlock(ed, block, 0, last, candidate->Owner && candidate->Owner->Kind == skGnome);
   EndBlockPick(ed);
   ed.host().SetStatus(1, QStringLiteral(" В графический буфер скопирован блок"));
+  // The click that ended the pick repaints the field once, with the highlight.
   ed.ShowBufferMarks = true;
-  ed.host().RequestRepaint();
   return true;
 }
 

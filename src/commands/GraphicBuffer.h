@@ -17,7 +17,8 @@ bool CopyScheme(Editor& ed);
 // "Схема: вырезать": copied, then deleted; the sheet is selected; a new copy.
 bool CutScheme(Editor& ed);
 // "Лист: вставить схему" with the sheet selected: a new scheme built from the
-// buffer, its icons where they stood relative to each other (jumps rebuilt),
+// buffer, its icons where they stood relative to each other (jumps rebuilt;
+// laid out, as each icon is measured again),
 // its top-left corner at (ClickX, ClickY); a new copy. nullptr when nothing
 // was pasted.
 Scheme* PasteScheme(Editor& ed);

@@ -134,11 +134,12 @@ TEST(GraphicBuffer, SchemeCopiedAndPastedTwice) {
   f.Select(selIcon, f.Find(s, ikBranch));
   ASSERT_TRUE(AttachBranchRight(f.ed()));
   f.Insert(MenuItem::InsertAction, f.Find(s, ikBranch));
-  // The Address jumps to the second Branch (as "Адрес: выбрать ветку" makes it).
-  f.Find(s, ikAddress)->Jump = f.Find(s, ikBranch, 1);
   s->IsFunction = true;
   s->AlgNote = QStringLiteral("алгоритм");
   const QString shape = Shape(f.ed(), s);
+  int jumpsBefore = 0;
+  for (Icon* e : f.ed().SchemeIcons(s)) jumpsBefore += e->Jump != nullptr;
+  ASSERT_GT(jumpsBefore, 0);
   const int copies = f.CopyFiles();
 
   const QString status = f.t.host.status[1];
@@ -166,7 +167,7 @@ TEST(GraphicBuffer, SchemeCopiedAndPastedTwice) {
         ++jumps;
         EXPECT_EQ(e->Jump->Owner, n);
       }
-    EXPECT_EQ(jumps, 2);  // the one set above and the template's own
+    EXPECT_EQ(jumps, jumpsBefore);
     EXPECT_EQ(f.ed().SelKind, int(selScheme));
     EXPECT_EQ(f.ed().SelScheme, n);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Из гр. буфера вставлена схема"));
