@@ -7,12 +7,22 @@ namespace vlm {
 
 namespace {
 
-// Keys the graphics field answers with these items (RunDeleteKey), shown
-// beside their captions.
-const std::pair<MenuItem, QKeySequence::StandardKey> kKeyHints[] = {
-    {MenuItem::DeleteIcon, QKeySequence::Delete},
-    {MenuItem::DeleteScheme, QKeySequence::Delete},
-};
+// Keys the graphics field answers with these items (RunDeleteKey,
+// RunBufferKey), shown beside their captions.
+// Built when the menu is, once the application runs (a standard key asks the
+// platform).
+std::vector<std::pair<MenuItem, QKeySequence>> KeyHints() {
+  return {
+      {MenuItem::DeleteIcon, QKeySequence(QKeySequence::Delete)},
+      {MenuItem::DeleteScheme, QKeySequence(QKeySequence::Delete)},
+      {MenuItem::CutScheme, QKeySequence(Qt::CTRL | Qt::Key_X)},
+      {MenuItem::CopyScheme, QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {MenuItem::PasteScheme, QKeySequence(Qt::CTRL | Qt::Key_V)},
+      {MenuItem::CutBlock, QKeySequence(Qt::CTRL | Qt::Key_X)},
+      {MenuItem::CopyBlock, QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {MenuItem::PasteBlock, QKeySequence(Qt::CTRL | Qt::Key_V)},
+  };
+}
 
 }  // namespace
 
@@ -45,7 +55,7 @@ ContextMenu::ContextMenu(Editor& ed, TextWindowView& textWindow, QWidget* parent
     a->setObjectName(QString::fromLatin1(it.name));
     actions_[it.item] = a;
   }
-  for (const auto& [item, key] : kKeyHints) {
+  for (const auto& [item, key] : KeyHints()) {
     actions_[item]->setShortcut(key);
     actions_[item]->setShortcutContext(Qt::WidgetShortcut);
   }

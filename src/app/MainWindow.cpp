@@ -350,7 +350,8 @@ bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
     QWidget* focus = QApplication::focusWidget();
     if (w && w->window() == this && (w == focus || (!focus && w == this))) {
       auto* k = static_cast<QKeyEvent*>(e);
-      KeyboardHook(*ed_, *textWindow_, k->key(), k->modifiers() & Qt::ShiftModifier);
+      KeyboardHook(*ed_, *textWindow_, k->key(), k->modifiers() & Qt::ShiftModifier,
+                   k->modifiers() & Qt::ControlModifier);
     }
   } else if (e->type() == QEvent::Wheel && obj == panel2_) {
     auto* we = static_cast<QWheelEvent*>(e);

@@ -4,13 +4,14 @@
 
 namespace vlm {
 
-namespace {
-
 bool IsPlainKind(int k) {
   return k == ikAction || k == ikInsertion || (k >= ikComment && k <= ikParallel) || k == ikPause ||
          k == ikTimerStart;
 }
 bool IsGnomeKind(int k) { return k >= ikPointer && k <= ikTextAssembly; }
+
+namespace {
+
 bool IsKind(const Icon* e, int k) { return e && e->Kind == k; }
 
 }  // namespace

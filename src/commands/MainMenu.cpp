@@ -59,7 +59,7 @@ void SetWorkMode(Editor& ed, TextWindowView& textWindow, QChar c) {
   ed.host().RequestRepaint();
 }
 
-bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift) {
+bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift, bool ctrl) {
   if (textWindow.HasFocus()) return false;
   switch (key) {
     case Qt::Key_Escape:
@@ -77,6 +77,12 @@ bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift) {
     case Qt::Key_Right: HandleArrowKey(ed, dRight, shift); return true;
     case Qt::Key_Down: HandleArrowKey(ed, dDown, shift); return true;
     case Qt::Key_Delete: RunDeleteKey(ed, textWindow, shift); return true;
+    case Qt::Key_C:
+    case Qt::Key_X:
+    case Qt::Key_V:
+      if (!ctrl || shift) return false;
+      RunBufferKey(ed, textWindow, key);
+      return true;
   }
   return false;
 }

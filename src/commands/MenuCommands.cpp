@@ -6,6 +6,7 @@
 #include "commands/Attach.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/Deletion.h"
+#include "commands/GraphicBuffer.h"
 #include "commands/Insertion.h"
 #include "commands/Search.h"
 #include "commands/Operations.h"
@@ -73,6 +74,13 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::DeleteScheme, [](Editor& ed, TextWindowView&) { DeleteScheme(ed); }},
         {MenuItem::ToggleSchemeFrame, [](Editor& ed, TextWindowView&) { ToggleSchemeFrame(ed); }},
         {MenuItem::ToggleTextFrame, [](Editor& ed, TextWindowView&) { ToggleTextFrame(ed); }},
+        // The graphic buffer
+        {MenuItem::CutScheme, [](Editor& ed, TextWindowView&) { CutScheme(ed); }},
+        {MenuItem::CopyScheme, [](Editor& ed, TextWindowView&) { CopyScheme(ed); }},
+        {MenuItem::PasteScheme, [](Editor& ed, TextWindowView&) { PasteScheme(ed); }},
+        {MenuItem::CutBlock, [](Editor& ed, TextWindowView&) { CutBlockCommand(ed); }},
+        {MenuItem::CopyBlock, [](Editor& ed, TextWindowView&) { CopyBlockCommand(ed); }},
+        {MenuItem::PasteBlock, [](Editor& ed, TextWindowView&) { PasteBlock(ed); }},
         {MenuItem::DeleteIcon, [](Editor& ed, TextWindowView&) { DeleteSelectedIcon(ed, false); }},
         {MenuItem::DeleteQuestionAndBottomExit, [](Editor& ed, TextWindowView&) { DeleteSelectedIcon(ed, true); }},
         // "Икона: присоединить"
@@ -145,6 +153,28 @@ bool RunDeleteKey(Editor& ed, TextWindowView& textWindow, bool shift) {
   // and the window hides, so it cannot go on showing what was deleted.
   if (textWindow.Visible()) LeaveTextWindow(ed, textWindow);
   return RunMenuCommand(ed, textWindow, item);
+}
+
+bool RunBufferKey(Editor& ed, TextWindowView& textWindow, int key) {
+  if (!ed.CurrentSheet || !ContextMenuMayOpen(ed)) return false;
+  MenuItem items[2];
+  switch (key) {
+    case Qt::Key_C: items[0] = MenuItem::CopyScheme, items[1] = MenuItem::CopyBlock; break;
+    case Qt::Key_X: items[0] = MenuItem::CutScheme, items[1] = MenuItem::CutBlock; break;
+    case Qt::Key_V: items[0] = MenuItem::PasteScheme, items[1] = MenuItem::PasteBlock; break;
+    default: return false;
+  }
+  const int selPart = ed.SelPart;
+  const MenuState st = ContextMenuState(ed);
+  for (MenuItem item : items) {
+    const auto it = st.items.find(item);
+    if (it == st.items.end() || !it->second.visible || !it->second.enabled) continue;
+    // As when the context menu opens: the text window stores its text and hides.
+    if (textWindow.Visible()) LeaveTextWindow(ed, textWindow);
+    return RunMenuCommand(ed, textWindow, item);
+  }
+  ed.SelPart = selPart;  // nothing ran: the text target stays
+  return false;
 }
 
 }  // namespace vlm

@@ -26,6 +26,16 @@ bool RunMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item);
 // that item would be shown and enabled. True when an item ran.
 bool RunDeleteKey(Editor& ed, TextWindowView& textWindow, bool shift);
 
+// Ctrl+C, Ctrl+X, Ctrl+V on the graphics field (Qt::Key_C, Key_X, Key_V):
+// the graphic buffer's item of the context menu for the selection, only when
+// it would be shown and enabled. Ctrl+C: "Схема: копировать" for a selected
+// scheme, else "Икона, точки ввода: копировать блок" (an icon at once, from an
+// entry point below the block pick); Ctrl+X the same items for cutting;
+// Ctrl+V "Лист: вставить схему" with the sheet selected, else "Икона, точка
+// ввода: вставить блок". The system clipboard is not touched. True when an
+// item ran.
+bool RunBufferKey(Editor& ed, TextWindowView& textWindow, int key);
+
 // The keys of the menu items (the usual ones of the platform): the window
 // binds them to its items, scripts press them by name.
 const std::vector<std::pair<MenuItem, QList<QKeySequence>>>& MenuShortcuts();

@@ -1,6 +1,7 @@
 #include "commands/PickHooks.h"
 
 #include "commands/Assembly.h"
+#include "commands/GraphicBuffer.h"
 #include "commands/Lianas.h"
 #include "commands/Operations.h"
 #include "store/Copies.h"
@@ -43,9 +44,7 @@ bool OfferPickClick(Editor& ed) {
   return ed.PendingPick == pickNone;
 }
 
-// The graphic buffer finishes its block picks here; until it does, no icon
-// ends a block and the pick waits for Escape.
-bool OfferBlockEnd(Editor&, Icon*, bool) { return false; }
+bool OfferBlockEnd(Editor& ed, Icon* icon, bool cut) { return cut ? CutBlock(ed, icon) : CopyBlock(ed, icon); }
 
 void ExtendLianaHook(Editor& ed) { ExtendLiana(ed); }
 void TakeBackLianaStepHook(Editor& ed) { TakeBackLianaStep(ed); }

@@ -158,6 +158,9 @@ bool IsFieldKey(const QKeyCombination& k) {
     case Qt::Key_D:
     case Qt::Key_G:
     case Qt::Key_U: return mods == Qt::ShiftModifier;
+    case Qt::Key_C:
+    case Qt::Key_X:
+    case Qt::Key_V: return mods == Qt::ControlModifier;
     default: return false;
   }
 }
@@ -293,8 +296,8 @@ bool ParseLine(const QString& source, ScriptLine* l, QString* why) {
     QKeyCombination key;
     if (w.size() != 1 || !ParseKey(w[0], &key)) {
       *why = QStringLiteral(
-          "key needs one of Escape, Delete, Left, Right, Up, Down (also with Shift+), Shift+D, Shift+G, Shift+U "
-          "or a menu shortcut (Ctrl+O, Ctrl+S, Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y, Ctrl+F, F1)");
+          "key needs one of Escape, Delete, Left, Right, Up, Down (also with Shift+), Shift+D, Shift+G, Shift+U, "
+          "Ctrl+C, Ctrl+X, Ctrl+V or a menu shortcut (Ctrl+O, Ctrl+S, Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y, Ctrl+F, F1)");
       return false;
     }
     l->what = w[0];
@@ -778,7 +781,8 @@ bool ScriptRunner::Key(const QString& name, QString* why) {
   const QKeySequence seq = QKeySequence::fromString(name, QKeySequence::PortableText);
   const QKeyCombination k = seq[0];
   if (const MenuItem item = ShortcutItem(seq); item != MenuItem::None) return RunItem(item, why);
-  KeyboardHook(ed_, textWindow_, k.key(), k.keyboardModifiers() & Qt::ShiftModifier);
+  KeyboardHook(ed_, textWindow_, k.key(), k.keyboardModifiers() & Qt::ShiftModifier,
+               k.keyboardModifiers() & Qt::ControlModifier);
   return true;
 }
 

@@ -10,7 +10,7 @@
 //   select entry-below ID | select entry-right ID
 //   menu CAPTION | menu SUBMENU > ITEM
 //   text TEXT            ("\n" a line break, "\\" a backslash)
-//   key NAME             (Escape, Left, Shift+Left, ..., Delete, Ctrl+Z, ...)
+//   key NAME             (Escape, Left, Shift+Left, ..., Delete, Ctrl+C, Ctrl+Z, ...)
 //   answer yes|no        (the reply to the next question)
 //   file PATH            (the reply to the next file dialog)
 //   expect-message TEXT

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <unordered_map>
 
 #include "draw/AssemblyLine.h"
 #include "draw/Canvas.h"
@@ -194,8 +195,42 @@ void DrawSheetMarkers(const Editor& ed, Canvas& c) {
 }
 
 void DrawBufferMarks(Editor& ed, Canvas& c) {
-  Q_UNUSED(c);
   ed.ShowBufferMarks = false;
+  if (ed.BufferIcons.empty()) return;
+  // The records name their icons by identifier; one look-up table for all.
+  std::unordered_map<uint32_t, Icon*> live;
+  live.reserve(ed.IconList.size());
+  for (const auto& e : ed.IconList) live.emplace(e->Id, e.get());
+  const auto source = [&](const BufferIconRecord& r) -> Icon* {
+    const auto it = r.SourceId ? live.find(r.SourceId) : live.end();
+    return it == live.end() ? nullptr : it->second;
+  };
+  const int savedKind = ed.SelKind, savedPart = ed.SelPart;
+  Icon* const savedIcon = ed.SelIcon;
+  Scheme* const savedScheme = ed.SelScheme;
+  // Each icon drawn again as the selected icon would be.
+  ed.SelKind = selIcon;
+  ed.SelPart = spText1;
+  for (const BufferIconRecord& r : ed.BufferIcons) {
+    Icon* e = source(r);
+    if (!e || e->Kind == ikNode) continue;
+    ed.SelIcon = e;
+    ed.SelScheme = e->Owner;
+    DrawIcon(ed, c, e);
+  }
+  ed.SelKind = savedKind;
+  ed.SelPart = savedPart;
+  ed.SelIcon = savedIcon;
+  ed.SelScheme = savedScheme;
+  // The block's two ends: the entry points above its top and below its bottom.
+  if (ed.BufferContent != bufChainBlock && ed.BufferContent != bufGnomeBlock) return;
+  const int n = int(ed.BufferIcons.size());
+  if (ed.BlockFirst >= 0 && ed.BlockFirst < n)
+    if (Icon* first = source(ed.BufferIcons[size_t(ed.BlockFirst)]); first && first->Up)
+      DrawMarker(ed, c, first->Up->X, first->Up->BoxBottom() + ed.HalfUnit, true, false);
+  if (ed.BlockLast >= 0 && ed.BlockLast < n)
+    if (Icon* last = source(ed.BufferIcons[size_t(ed.BlockLast)]))
+      DrawMarker(ed, c, last->X, last->BoxBottom() + ed.HalfUnit, true, false);
 }
 
 QSize FieldImageSize(const Editor& ed) {

@@ -57,8 +57,10 @@ QRect IconBox(const Icon* e);
 void DrawSplash(const Editor& ed, Canvas& c, int width, int height);
 void DrawBands(const Editor& ed, Canvas& c, int width, int height);
 void DrawSheetMarkers(const Editor& ed, Canvas& c);
-// The one-time highlight of the graphic buffer's icons: a hook that the
-// graphic buffer fills in; for now it only clears ShowBufferMarks.
+// The one-time highlight of the graphic buffer: its icons (found by
+// identifier; nodes left out) drawn as the selected icon, and for a block
+// filled markers at the entry points above its top and below its bottom.
+// Clears ShowBufferMarks.
 void DrawBufferMarks(Editor& ed, Canvas& c);
 
 }  // namespace vlm

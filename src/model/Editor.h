@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/GraphicBuffer.h"
 #include "model/Host.h"
 #include "model/Model.h"
 #include "model/TextMeasurer.h"
@@ -155,8 +156,14 @@ class Editor {
   Icon* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
   Icon* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
   int AssemblyCursor = 0;               // its current item; 0 the start (the icon)
-  int BufferContent = 0;               // graphic buffer: 0 empty
-  bool ShowBufferMarks = false;
+  // The graphic buffer: lives for the whole run, across sheets; overwritten
+  // only by the next cut or copy.
+  int BufferContent = bufEmpty;        // a BufferContentKind
+  BufferSchemeRecord BufferScheme;     // the scheme of a scheme copy
+  std::vector<BufferIconRecord> BufferIcons;
+  int BlockFirst = 0;                  // index of the block's top icon in BufferIcons
+  int BlockLast = 0;                   // index of its bottom icon
+  bool ShowBufferMarks = false;        // the next repaint highlights the buffer's icons once
   bool TextBufferIsFile = false;
   QString TextBuffer;
   QString TextBufferFile;              // the file the text buffer is tied to

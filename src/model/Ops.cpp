@@ -130,13 +130,22 @@ void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
   }
   // The same as destroying them one by one, in a constant number of passes
   // over the icon list: a line of thousands of nodes goes at once.
+  // The side icons hanging on them go too; they are gathered first and freed
+  // with the rest, so that a side icon that is also in `icons` is never read
+  // after it was freed.
   std::unordered_set<const Icon*> gone;
   std::unordered_set<uint32_t> ids;
+  auto take = [&](Icon* e) {
+    if (!gone.insert(e).second) return false;
+    ids.insert(e->Id);
+    return true;
+  };
   for (Icon* e : icons) {
     if (!e || gone.count(e)) continue;
-    RemoveSideIcons(ed, e);
-    gone.insert(e);
-    ids.insert(e->Id);
+    take(e);
+    if (e->Kind == ikNode || (e->Kind >= ikTimerSync && e->Kind <= ikRightComment)) continue;
+    for (Icon* s = e->Left; s && (s->Kind == ikTimerSync || s->Kind == ikLeftComment) && take(s);) s = s->Left;
+    for (Icon* s = e->Right; s && (s->Kind == ikParameters || s->Kind == ikRightComment) && take(s);) s = s->Right;
   }
   DropAssemblyItems(ed, [&ids](uint32_t id) { return ids.count(id) > 0; });
   for (const auto& o : ed.IconList) {
@@ -192,6 +201,8 @@ void FreeSheet(Editor& ed) {
   ed.GraphicsCharset = 204;
   ed.GraphicsPitch = 0;
   ed.SelKind = selNone;
+  // The buffer outlives the sheet, but not its highlight of this sheet's icons.
+  ed.ShowBufferMarks = false;
   ed.CommittedSheet.clear();
   ed.Unstored = false;
   // A pick waits on icons of this sheet: it ends with it.

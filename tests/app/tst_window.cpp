@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: start-up with a sheet, clicks on
 // its icons, the text window, arrow keys, working modes, menus, shut-down.
 #include <QAction>
+#include <QClipboard>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -690,6 +691,54 @@ class WindowTest : public QObject {
     QCOMPARE(Status(1), QStringLiteral(" Отказ от выбора"));
     QCOMPARE(ed().IconList.size(), icons);
     QCOMPARE(ReadAll(CopyFile(ed().LastCopy)), stored);
+  }
+
+  // Ctrl+C and Ctrl+V on the field go through the graphic buffer: an icon
+  // pasted at an entry point, the scheme pasted on an empty place of the
+  // sheet; the system clipboard keeps what it held.
+  void bufferKeysCopyAndPaste() {
+    Start();
+    EditOn();
+    QGuiApplication::clipboard()->setText(QStringLiteral("буфер системы"));
+    auto count = [this](int kind) {
+      int n = 0;
+      for (const auto& e : ed().IconList) n += e->Kind == kind;
+      return n;
+    };
+    Icon* action = IconAt(1);
+    QCOMPARE(int(action->Kind), int(ikAction));
+    Click(QPoint(action->X, action->Y));
+    QCOMPARE(ed().SelIcon, action);
+    w_->Field()->setFocus();
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ed().BufferContent, 2);
+    QCOMPARE(Status(1), QStringLiteral(" В графический буфер скопирована икона"));
+    Icon* input = IconAt(2);
+    Click(QPoint(input->X, input->BoxBottom() + ed().HalfUnit));
+    QCOMPARE(ed().SelKind, int(selEntryBelow));
+    w_->Field()->setFocus();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(count(ikAction), 2);
+    QCOMPARE(Status(1), QStringLiteral(" Из графического буфера вставлен блок"));
+    // The scheme: selected beside an icon, copied, pasted at (400, 60).
+    Icon* head = IconAt(0);
+    Click(QPoint(head->BoxRight() + 8, head->Y));
+    QCOMPARE(ed().SelKind, int(selScheme));
+    w_->Field()->setFocus();
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ed().BufferContent, 1);
+    Click(QPoint(400, 60));
+    QCOMPARE(ed().SelKind, int(selSheet));
+    w_->Field()->setFocus();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ed().SchemeList.size(), size_t(2));
+    QCOMPARE(ed().SchemeList[1]->BoundLeft, 400);
+    QCOMPARE(ed().SchemeList[1]->BoundTop, 60);
+    QCOMPARE(count(ikAction), 4);
+    // The context menu shows the keys beside the items.
+    QCOMPARE(w_->FieldMenu()->action(MenuItem::CopyScheme)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QCOMPARE(w_->FieldMenu()->action(MenuItem::PasteBlock)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("буфер системы"));
   }
 
   void copiesByKeysAndByTheList() {

@@ -98,6 +98,31 @@ TEST(Destroy, SideIconsOuterFirstAndNeighboursUnlinked) {
   EXPECT_EQ(jumper->Jump, nullptr);
 }
 
+// Destroying many at once: an icon and its own side icons in one batch, in
+// either order, go once each (the sanitizer build catches a freed one read).
+TEST(Destroy, BatchHoldingSideIconsAndTheirOwner) {
+  for (const bool sidesFirst : {false, true}) {
+    TestEditor t;
+    t.NewSheet();
+    Scheme* s = CreateScheme(*t, skPrimitive);
+    Icon* top = CreateIcon(*t, ikAction, 0, 0, s);
+    Icon* act = CreateIcon(*t, ikAction, 0, 0, s);
+    Icon* left = CreateIcon(*t, ikLeftComment, 0, 0, s);
+    Icon* par = CreateIcon(*t, ikParameters, 0, 0, s);
+    Icon* right = CreateIcon(*t, ikRightComment, 0, 0, s);
+    LinkIcons(top, dDown, act);
+    LinkIcons(act, dLeft, left);
+    LinkIcons(act, dRight, par);
+    LinkIcons(par, dRight, right);
+    const std::vector<Icon*> batch =
+        sidesFirst ? std::vector<Icon*>{right, left, act, par} : std::vector<Icon*>{act, left, par, right};
+    DestroyIcons(*t, batch);
+    ASSERT_EQ(t->IconList.size(), 1u);
+    EXPECT_EQ(t->IconList[0].get(), top);
+    EXPECT_EQ(top->Down, nullptr);
+  }
+}
+
 TEST(Destroy, DropAssemblyRefsOnlyTensOfId) {
   TestEditor t;
   t.NewSheet();

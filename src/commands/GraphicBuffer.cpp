@@ -1,0 +1,495 @@
+#include "commands/GraphicBuffer.h"
+
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "commands/ContextMenuRules.h"
+#include "commands/Finish.h"
+#include "commands/Insertion.h"
+#include "commands/Operations.h"
+#include "commands/PickHooks.h"
+#include "commands/Pointer.h"
+#include "geometry/NewIcon.h"
+#include "geometry/SchemeBounds.h"
+#include "geometry/Sizing.h"
+#include "model/Ops.h"
+#include "store/Copies.h"
+
+namespace vlm {
+
+namespace {
+
+const QString kBadBlock = QStringLiteral("Недопустимый выбор блока");
+
+// No extent of a sound icon comes near this many units or pixels.
+constexpr int32_t kMaxExtent = 1 << 20;
+
+using RecordIndex = std::unordered_map<uint32_t, size_t>;
+
+bool IsSideKind(int k) { return k >= ikTimerSync && k <= ikRightComment; }
+
+uint32_t IdOf(const Icon* e) { return e ? e->Id : 0; }
+
+// A record of the icon; its links are left to the caller.
+BufferIconRecord RecordOf(const Editor& ed, const Icon* e) {
+  const int U = ed.UnitSize > 0 ? ed.UnitSize : 1;
+  BufferIconRecord r;
+  r.Kind = e->Kind;
+  r.SchemeHead = e->SchemeHead;
+  r.LoopMark = e->LoopMark;
+  r.SwapExits = e->SwapExits;
+  r.Marked = e->Marked;
+  r.Id = e->Id;
+  r.X = e->X;
+  r.Y = e->Y;
+  r.LeftUnits = e->DxLeft / U;
+  r.DyTop = e->DyTop;
+  r.RightUnits = e->DxRight / U;
+  r.DyBottom = e->DyBottom;
+  r.Ident = e->Ident;
+  r.Text1 = e->Text1;
+  r.Text2 = e->Text2;
+  r.MgmtNote = e->MgmtNote;
+  r.AlgNote = e->AlgNote;
+  r.CodeNote = e->CodeNote;
+  r.AssemblyData = e->AssemblyData;
+  return r;
+}
+
+// A new icon of the scheme made from the record at (x, y); the record then
+// stands for it.
+Icon* IconFromRecord(Editor& ed, BufferIconRecord& r, Scheme* s, int x, int y) {
+  Icon* e = CreateIcon(ed, r.Kind, x, y, s);
+  e->SchemeHead = r.SchemeHead;
+  e->LoopMark = r.LoopMark;
+  e->SwapExits = r.SwapExits;
+  e->Marked = r.Marked;
+  e->DxLeft = r.LeftUnits * ed.UnitSize;
+  e->DyTop = r.DyTop;
+  e->DxRight = r.RightUnits * ed.UnitSize;
+  e->DyBottom = r.DyBottom;
+  e->Ident = r.Ident;
+  e->Text1 = r.Text1;
+  e->Text2 = r.Text2;
+  e->MgmtNote = r.MgmtNote;
+  e->AlgNote = r.AlgNote;
+  e->CodeNote = r.CodeNote;
+  e->AssemblyData = r.AssemblyData;
+  MeasureIcon(ed, e);
+  r.SourceId = e->Id;
+  return e;
+}
+
+bool InRange(int32_t v) { return v > -kMaxExtent && v < kMaxExtent; }
+
+// Whether the records can be built into a chart, checked before anything is
+// built; `index` receives the record of each identifier. Every kind is an
+// icon kind, every identifier positive and used once, every extent in range;
+// no record is its own neighbour and no record is the Right (or the Down)
+// neighbour of two. A block's top record is nobody's Down neighbour (the line
+// above joins it) and its bottom record has no Down neighbour in the buffer
+// (the line below joins it). Links naming no record are left out.
+bool SoundRecords(const Editor& ed, bool scheme, RecordIndex* index) {
+  const std::vector<BufferIconRecord>& recs = ed.BufferIcons;
+  index->clear();
+  if (recs.empty()) return false;
+  index->reserve(recs.size());
+  for (size_t i = 0; i < recs.size(); ++i) {
+    const BufferIconRecord& r = recs[i];
+    if (!IsIconKind(r.Kind) || r.Id == 0) return false;
+    if (!InRange(r.X) || !InRange(r.Y) || !InRange(r.DyTop) || !InRange(r.DyBottom)) return false;
+    if (std::abs(r.LeftUnits) > 1000 || std::abs(r.RightUnits) > 1000) return false;
+    if (!index->emplace(r.Id, i).second) return false;
+  }
+  std::unordered_set<uint32_t> rightOf, downOf;
+  for (const BufferIconRecord& r : recs) {
+    const bool right = index->count(r.RightId) > 0;
+    const bool down = index->count(r.DownId) > 0;
+    if (right && (r.RightId == r.Id || !rightOf.insert(r.RightId).second)) return false;
+    if (down && (r.DownId == r.Id || !downOf.insert(r.DownId).second)) return false;
+    if (scheme && r.JumpId != 0 && r.JumpId == r.Id) return false;
+  }
+  if (scheme) return ed.BufferScheme.Kind <= skGnome;
+  const int n = int(recs.size());
+  if (ed.BlockFirst < 0 || ed.BlockFirst >= n || ed.BlockLast < 0 || ed.BlockLast >= n) return false;
+  if (downOf.count(recs[size_t(ed.BlockFirst)].Id)) return false;
+  return index->count(recs[size_t(ed.BlockLast)].DownId) == 0;
+}
+
+// The links of the records between the icons made from them: one look-up per
+// link, not a search over every pair.
+void LinkRecords(Editor& ed, const std::vector<Icon*>& made, const RecordIndex& index, bool jumps) {
+  const std::vector<BufferIconRecord>& recs = ed.BufferIcons;
+  auto find = [&](uint32_t id) -> Icon* {
+    const auto it = index.find(id);
+    return it == index.end() ? nullptr : made[it->second];
+  };
+  for (size_t i = 0; i < recs.size(); ++i) {
+    if (Icon* r = find(recs[i].RightId)) LinkIcons(made[i], dRight, r);
+    if (Icon* d = find(recs[i].DownId)) LinkIcons(made[i], dDown, d);
+    if (jumps)
+      if (Icon* j = find(recs[i].JumpId)) made[i]->Jump = j;
+  }
+}
+
+// After a cut the buffer's icons are gone: the records name no live icon.
+void ForgetSources(Editor& ed) {
+  for (BufferIconRecord& r : ed.BufferIcons) r.SourceId = 0;
+  ed.ShowBufferMarks = false;
+}
+
+// The icons as records of a block, `first` and `last` its two ends. The
+// records keep the Right and Down links of their icons (the bottom's Down
+// excepted: the line below is not part of the block).
+void FillBlock(Editor& ed, const std::vector<Icon*>& icons, size_t first, size_t last, bool gnome) {
+  ed.BufferIcons.clear();
+  ed.BufferIcons.reserve(icons.size());
+  for (size_t i = 0; i < icons.size(); ++i) {
+    BufferIconRecord r = RecordOf(ed, icons[i]);
+    r.RightId = IdOf(icons[i]->Right);
+    r.DownId = i == last ? 0 : IdOf(icons[i]->Down);
+    r.SourceId = icons[i]->Id;
+    ed.BufferIcons.push_back(std::move(r));
+  }
+  ed.BlockFirst = int(first);
+  ed.BlockLast = int(last);
+  ed.BufferContent = gnome ? bufGnomeBlock : bufChainBlock;
+}
+
+// The icon a single-icon cut or copy takes: the selected icon of a plain or
+// Gnome kind; a selected Mnemo stands for its Pointer (which becomes the
+// selection).
+Icon* SelectedRowIcon(Editor& ed) {
+  if (!ed.CurrentSheet || ed.SelKind != selIcon || !ed.SelIcon || !ed.SelScheme) return nullptr;
+  Icon* i = ed.SelIcon;
+  if (i->Kind == ikMnemo && i->Left && i->Left->Kind == ikPointer) i = i->Left;
+  if (!IsPlainKind(i->Kind) && !IsGnomeKind(i->Kind)) return nullptr;
+  ed.SelIcon = i;
+  return i;
+}
+
+// The icon and, breadth-first, every icon reached through Left and Right links.
+void CopyRow(Editor& ed, Icon* i) {
+  std::vector<Icon*> row{i};
+  std::unordered_set<Icon*> seen{i};
+  for (size_t k = 0; k < row.size(); ++k)
+    for (Icon* n : {row[k]->Left, row[k]->Right})
+      if (n && seen.insert(n).second) row.push_back(n);
+  FillBlock(ed, row, 0, 0, ed.SelScheme->Kind == skGnome);
+  for (BufferIconRecord& r : ed.BufferIcons) r.DownId = 0;
+}
+
+// The block from just below h down to x: breadth-first from h's Down
+// neighbour through all four links, never up out of its top nor down out of
+// x. False when it holds a Header, End, Branch or Address, reaches h or the
+// line below x by another way, misses x, or holds a FOR loop's begin without
+// its end (or the other way round).
+bool CollectBlock(Icon* h, Icon* x, std::vector<Icon*>* out, size_t* last) {
+  Icon* first = h->Down;
+  if (!first) return false;
+  std::vector<Icon*>& list = *out;
+  list.assign(1, first);
+  std::unordered_set<Icon*> seen{first};
+  int loops = 0;
+  bool hasX = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Icon* e = list[i];
+    switch (e->Kind) {
+      case ikHeader:
+      case ikEnd:
+      case ikBranch:
+      case ikAddress: return false;
+      default: break;
+    }
+    if (e == h || e->Up == x) return false;
+    if (e == x) {
+      hasX = true;
+      *last = i;
+    }
+    const auto add = [&](Icon* n) {
+      if (n && seen.insert(n).second) list.push_back(n);
+    };
+    add(e->Left);
+    if (e != first) add(e->Up);
+    add(e->Right);
+    if (e != x) add(e->Down);
+    if (e->Kind == ikForBegin) ++loops;
+    if (e->Kind == ikForEnd) --loops;
+  }
+  return hasX && loops == 0;
+}
+
+enum class BlockPick { NotThis, Refused, Taken };
+
+// A candidate of a block pick: not this one unless the click lies at its entry
+// point below; refused (the message shown) unless it ends a block that starts
+// below the pick's origin. A Mnemo is never the candidate: its Pointer, which
+// holds the entry point, is offered on its own.
+BlockPick TakeBlock(Editor& ed, Icon* x, std::vector<Icon*>* block, size_t* last) {
+  Icon* h = ed.PickOrigin;
+  if (!h || !x || x->Kind == ikMnemo) return BlockPick::NotThis;
+  if (!x->EntryBelow || !NearPoint(ed, x->X, x->BoxBottom() + ed.HalfUnit)) return BlockPick::NotThis;
+  if (x->Y < h->Y || x->Owner != h->Owner || !SameLine(x, dUp, h) || !CollectBlock(h, x, block, last)) {
+    Refuse(ed, kBadBlock);
+    return BlockPick::Refused;
+  }
+  return BlockPick::Taken;
+}
+
+void EndBlockPick(Editor& ed) {
+  ed.PendingPick = pickNone;
+  ed.PickOrigin = nullptr;
+  ed.host().SetCursor(CursorShape::Default);
+}
+
+// Destroys the icons of a cut block. Side icons go with the icon they hang
+// on; naming them again would name icons already freed, so they are looked up
+// by identifier afterwards (none is left in a sound chart).
+void DestroyBlock(Editor& ed, const std::vector<Icon*>& block) {
+  std::vector<Icon*> main;
+  std::unordered_set<uint32_t> sides;
+  for (Icon* e : block) {
+    if (IsSideKind(e->Kind))
+      sides.insert(e->Id);
+    else
+      main.push_back(e);
+  }
+  DestroyIcons(ed, main);
+  if (sides.empty()) return;
+  std::vector<Icon*> left;
+  for (const auto& e : ed.IconList)
+    if (sides.count(e->Id)) left.push_back(e.get());
+  DestroyIcons(ed, left);
+}
+
+}  // namespace
+
+QString DamagedBufferMessage() { return QStringLiteral("Графический буфер поврежден: вставка невозможна"); }
+
+bool CopyScheme(Editor& ed) {
+  if (!ed.CurrentSheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
+  const Scheme* s = ed.SelScheme;
+  BufferSchemeRecord& b = ed.BufferScheme;
+  b.Kind = s->Kind;
+  b.Framed = s->Framed;
+  b.IsFunction = s->IsFunction;
+  b.AlgNote = s->AlgNote;
+  b.MgmtNote = s->MgmtNote;
+  b.CodeNote = s->CodeNote;
+  b.UnitSize = ed.UnitSize;
+  ed.BufferIcons.clear();
+  for (const Icon* e : ed.SchemeIcons(s)) {
+    BufferIconRecord r = RecordOf(ed, e);
+    r.RightId = IdOf(e->Right);
+    r.DownId = IdOf(e->Down);
+    r.JumpId = IdOf(e->Jump);
+    ed.BufferIcons.push_back(std::move(r));
+  }
+  ed.BufferContent = bufScheme;
+  ed.BlockFirst = 0;
+  ed.BlockLast = 0;
+  ed.ShowBufferMarks = false;
+  return true;
+}
+
+bool CutScheme(Editor& ed) {
+  if (!CopyScheme(ed)) return false;
+  DestroyScheme(ed, ed.SelScheme);
+  ForgetSources(ed);
+  ed.SelScheme = nullptr;
+  ed.SelIcon = nullptr;
+  ed.SelKind = selSheet;
+  CommitChange(ed, QStringLiteral(" Вырезана схема"));
+  return true;
+}
+
+Scheme* PasteScheme(Editor& ed) {
+  if (!ed.CurrentSheet || ed.SelKind != selSheet || ed.BufferContent != bufScheme) return nullptr;
+  RecordIndex index;
+  if (!SoundRecords(ed, true, &index)) {
+    Refuse(ed, DamagedBufferMessage());
+    return nullptr;
+  }
+  const BufferSchemeRecord& b = ed.BufferScheme;
+  Scheme* s = CreateScheme(ed, b.Kind);
+  s->Framed = b.Framed;
+  s->IsFunction = b.IsFunction;
+  s->AlgNote = b.AlgNote;
+  s->MgmtNote = b.MgmtNote;
+  s->CodeNote = b.CodeNote;
+  std::vector<Icon*> made;
+  made.reserve(ed.BufferIcons.size());
+  for (BufferIconRecord& r : ed.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X, r.Y));
+  LinkRecords(ed, made, index, true);
+  ed.SelKind = selScheme;
+  ed.SelScheme = s;
+  ed.SelIcon = nullptr;
+  // The icons keep their places relative to each other, but each is measured
+  // again (another graphics font, texts measured otherwise when the sheet was
+  // written): the layout closes what that changed, and leaves a chart that
+  // was laid out as it was.
+  if (!RelayoutOrReload(ed, s, false)) return nullptr;
+  MoveSchemeTo(ed, s, ed.ClickX, ed.ClickY);
+  CommitChange(ed, QStringLiteral(" Из гр. буфера вставлена схема"));
+  return s;
+}
+
+bool CopyBlockCommand(Editor& ed) {
+  if (ed.SelKind == selIcon) return CopyIcon(ed);
+  return StartPick(ed, pickCopyBlock);
+}
+
+bool CutBlockCommand(Editor& ed) {
+  if (ed.SelKind == selIcon) return CutIcon(ed);
+  return StartPick(ed, pickCutBlock);
+}
+
+bool CopyIcon(Editor& ed) {
+  Icon* i = SelectedRowIcon(ed);
+  if (!i) return false;
+  CopyRow(ed, i);
+  ed.host().SetStatus(1, QStringLiteral(" В графический буфер скопирована икона"));
+  ed.ShowBufferMarks = true;
+  ed.host().RequestRepaint();
+  return true;
+}
+
+bool CutIcon(Editor& ed) {
+  Icon* i = SelectedRowIcon(ed);
+  if (!i) return false;
+  Icon* up = i->Up;
+  Icon* down = i->Down;
+  const bool lonePointer = i->Kind == ikPointer && up && down && up->Kind == ikNode && down->Kind == ikNode;
+  if (!lonePointer && (!up || !down)) return false;  // not on a line: nothing to close
+  Scheme* s = i->Owner;
+  CopyRow(ed, i);
+  if (lonePointer) {
+    DestroyScheme(ed, s);
+    ed.SelScheme = nullptr;
+    ed.SelIcon = nullptr;
+    ed.SelKind = selSheet;
+  } else {
+    LinkIcons(up, dDown, down);
+    if (i->Kind == ikPointer && i->Right && i->Right->Kind == ikMnemo) DestroyIcon(ed, i->Right);
+    DestroyIcon(ed, i);
+    ed.SelIcon = nullptr;
+    ed.SelScheme = s;
+    ed.SelKind = selScheme;
+    if (!RelayoutOrReload(ed, s, false)) {
+      ForgetSources(ed);
+      return false;
+    }
+  }
+  ForgetSources(ed);
+  CommitChange(ed, QStringLiteral(" В графический буфер вырезана икона"));
+  return true;
+}
+
+bool CopyBlock(Editor& ed, Icon* candidate) {
+  if (ed.PendingPick != pickCopyBlock) return false;
+  std::vector<Icon*> block;
+  size_t last = 0;
+  if (TakeBlock(ed, candidate, &block, &last) != BlockPick::Taken) return false;
+  FillBlock(ed, block, 0, last, candidate->Owner && candidate->Owner->Kind == skGnome);
+  EndBlockPick(ed);
+  ed.host().SetStatus(1, QStringLiteral(" В графический буфер скопирован блок"));
+  // The click that ended the pick repaints the field once, with the highlight.
+  ed.ShowBufferMarks = true;
+  return true;
+}
+
+bool CutBlock(Editor& ed, Icon* candidate) {
+  if (ed.PendingPick != pickCutBlock) return false;
+  Icon* h = ed.PickOrigin;
+  std::vector<Icon*> block;
+  size_t last = 0;
+  if (TakeBlock(ed, candidate, &block, &last) != BlockPick::Taken) return false;
+  Scheme* s = h->Owner;
+  FillBlock(ed, block, 0, last, s && s->Kind == skGnome);
+  EndBlockPick(ed);
+  Icon* x = block[last];
+  Icon* below = x->Down;
+  ed.SelIcon = nullptr;
+  if (s->Kind == skGnome && h->Kind == ikNode && below && below->Kind == ikNode) {
+    // The block is the Gnome's whole content: the Gnome goes.
+    DestroyScheme(ed, s);
+    ed.SelScheme = nullptr;
+    ed.SelKind = selSheet;
+  } else {
+    if (below)
+      LinkIcons(h, dDown, below);
+    else
+      UnlinkDir(h, dDown);
+    DestroyBlock(ed, block);
+    ed.SelScheme = s;
+    ed.SelKind = selScheme;
+    if (!RelayoutOrReload(ed, s, false)) {
+      ForgetSources(ed);
+      return true;
+    }
+  }
+  ForgetSources(ed);
+  CommitChange(ed, QStringLiteral(" В графический буфер вырезан блок"));
+  return true;
+}
+
+bool PasteBlock(Editor& ed) {
+  if (!ed.CurrentSheet || !ed.SelScheme || !ed.SelIcon) return false;
+  Scheme* s = ed.SelScheme;
+  const bool gnome = s->Kind == skGnome;
+  const int S = ed.SelKind;
+  Icon* i = ed.SelIcon;
+  if (S == selIcon && gnome && i->Kind == ikMnemo && i->Left && i->Left->Kind == ikPointer) i = i->Left;
+  const bool fits =
+      (ed.BufferContent == bufChainBlock && !gnome &&
+       (S == selEntryRight || S == selEntryBelow || (S == selIcon && IsPlainKind(i->Kind)))) ||
+      (ed.BufferContent == bufGnomeBlock && gnome && ((S == selIcon && IsGnomeKind(i->Kind)) || S == selEntryBelow));
+  if (!fits || i->Owner != s) return false;
+  // Everything is checked before the chart changes.
+  RecordIndex index;
+  if (!SoundRecords(ed, false, &index)) return Refuse(ed, DamagedBufferMessage());
+  if (S == selIcon && (!i->Up || !i->Down)) return false;
+  if (S == selEntryBelow && !i->Down) return false;
+  if (S == selEntryRight && (i->Kind != ikQuestion || !i->Right)) return false;
+
+  Icon* t = nullptr;
+  Icon* b = nullptr;
+  if (S == selIcon) {
+    ed.SelIcon = i;
+    t = i->Up;
+    b = i->Down;
+    if (i->Kind == ikPointer && i->Right && i->Right->Kind == ikMnemo) DestroyIcon(ed, i->Right);
+    DestroyIcon(ed, i);
+  } else if (S == selEntryRight) {
+    t = OpenRightLane(ed);
+    if (!t) return false;
+    b = t->Down;
+  } else {
+    t = i;
+    b = t->Down;
+  }
+  // The icons keep their places relative to the block's top, which goes
+  // where the entry point was; the layout does the rest.
+  const BufferIconRecord& top = ed.BufferIcons[size_t(ed.BlockFirst)];
+  const int dx = t->X - top.X;
+  const int dy = t->BoxBottom() + ed.HalfUnit - top.Y;
+  std::vector<Icon*> made;
+  made.reserve(ed.BufferIcons.size());
+  for (BufferIconRecord& r : ed.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X + dx, r.Y + dy));
+  LinkRecords(ed, made, index, false);
+  LinkIcons(t, dDown, made[size_t(ed.BlockFirst)]);
+  LinkIcons(made[size_t(ed.BlockLast)], dDown, b);
+  ed.SelIcon = nullptr;
+  ed.SelKind = selScheme;
+  if (!RelayoutOrReload(ed, s, false)) {
+    ForgetSources(ed);
+    return false;
+  }
+  ed.ShowBufferMarks = true;
+  CommitChange(ed, QStringLiteral(" Из графического буфера вставлен блок"));
+  return true;
+}
+
+}  // namespace vlm
