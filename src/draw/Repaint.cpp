@@ -104,6 +104,9 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::ClearMarks, m02, ed.MarksChecked && (ed.SelKind == selSheet || ed.SelKind == selScheme));
   set(MenuItem::ChooseFont, true, true);
   set(MenuItem::DefaultFont, true, true);
+  set(MenuItem::ZoomIn, true, ed.ZoomPercent < ZoomMax);
+  set(MenuItem::ZoomOut, true, ed.ZoomPercent > ZoomMin);
+  set(MenuItem::ZoomReset, true, ed.ZoomPercent != 100);
   // "<<" and "Копия"
   set(MenuItem::EarlierCopy, true, free && ed.FirstCopy > 0 && ed.FirstCopy < ed.CurrentCopy);
   set(MenuItem::CopyMenu, true, free);
@@ -154,7 +157,7 @@ void DrawSplash(const Editor& ed, Canvas& c, int width, int height) {
                                                : QStringLiteral("Интегрированная среда VELMOR ЛИСТ-СХЕМ-07 2007-2009");
   c.TextOut(width - U - c.TextWidth(title), 3, title);
   c.TextOut(U, U + 3, QStringLiteral("VELMOR готов к работе"));
-  c.TextOut(U, 2 * U + 3, QStringLiteral("Размер графического поля 3500х2500"));
+  c.TextOut(U, 2 * U + 3, QStringLiteral("Размер графического поля %1х%1").arg(FieldLimit));
 }
 
 void DrawBands(const Editor& ed, Canvas& c, int W, int Hh) {
@@ -214,40 +217,51 @@ QSize FieldImageSize(const Editor& ed) {
     W = std::max(b.right() + U, 20 * U);
     Hh = std::max(b.bottom() + 2 * U, 5 * U);
   }
-  // The bitmap of the field limits what can be shown.
-  return QSize(std::clamp(W, 1, FieldWidth), std::clamp(Hh, 1, FieldHeight));
+  return QSize(std::clamp(W, 1, FieldLimit), std::clamp(Hh, 1, FieldLimit));
 }
 
-FieldPicture RepaintSheet(Editor& ed) {
+FieldPicture PrepareRepaint(Editor& ed) {
   FieldPicture pic;
-  const int U = ed.UnitSize;
   pic.title = WindowTitle(ed);
   pic.menu = UpdateMenuState(ed);
+  pic.size = FieldImageSize(ed);
+  // No assembly line to show: the shown one is forgotten.
+  if (SheetOpen(ed) && ed.CurrentSheet && !ed.AssemblyEditIcon &&
+      !(ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly) &&
+      !(ed.ShownAssemblyIcon && ed.AssemblyLineChecked))
+    ed.ShownAssemblyIcon = nullptr;
+  return pic;
+}
 
-  const QSize size = FieldImageSize(ed);
-  const int W = size.width(), Hh = size.height();
-  pic.image = QImage(W, Hh, QImage::Format_RGB32);
+QImage NewFieldImage(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // Texts are measured with the screen's resolution; the image uses the same.
     const int dpm = qRound(screen->logicalDotsPerInch() / 0.0254);
-    pic.image.setDotsPerMeterX(dpm);
-    pic.image.setDotsPerMeterY(dpm);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
   }
-  pic.image.fill(StoredColor(ed.Style.SheetFill));
-  ImageCanvas c(&pic.image);
+  return image;
+}
+
+void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
+  const int U = ed.UnitSize;
+  const int W = size.width(), Hh = size.height();
+  const bool all = !clip.isValid();
   c.SetFont(ed.GraphicsFont);
-
-  if (!SheetOpen(ed) || !ed.CurrentSheet) {
-    DrawSplash(ed, c, W, Hh);
-    return pic;
-  }
-
   c.SetBrush(StoredColor(ed.Style.SheetFill));
   c.FillRect(0, 0, W, Hh);
+  if (!SheetOpen(ed) || !ed.CurrentSheet) {
+    DrawSplash(ed, c, W, Hh);
+    return;
+  }
   // Scheme backgrounds; the selected scheme gets a border in the selection colour.
   const int H = ed.HalfUnit;
   for (const auto& sp : ed.SchemeList) {
     const Scheme* s = sp.get();
+    if (!all && !clip.intersects(QRect(QPoint(s->BoundLeft - U, s->BoundTop - U),
+                                       QPoint(s->BoundRight + U, s->BoundBottom + U))))
+      continue;
     if (s == ed.SelScheme && ed.SelKind != selSheet) {
       c.SetBrush(StoredColor(ed.Style.SelectionFill));
       c.FillRect(s->BoundLeft - U, s->BoundTop - U, s->BoundRight + U + 1, s->BoundBottom + U + 1);
@@ -255,7 +269,18 @@ FieldPicture RepaintSheet(Editor& ed) {
     c.SetBrush(StoredColor(ed.Style.SchemeFill));
     c.FillRect(s->BoundLeft - H, s->BoundTop - H, s->BoundRight + H + 1, s->BoundBottom + H + 1);
   }
-  for (const auto& e : ed.IconList) DrawIconAndParts(ed, c, e.get());
+  for (const auto& e : ed.IconList) {
+    if (!all) {
+      QRect reach = IconReach(ed, e.get());
+      if (!reach.intersects(clip)) {
+        // Only the identifier can reach a part to the left of the rest.
+        if (reach.left() <= clip.right() || reach.top() > clip.bottom() || reach.bottom() < clip.top()) continue;
+        reach.setLeft(IdentReachLeft(ed, c, e.get()));
+        if (!reach.intersects(clip)) continue;
+      }
+    }
+    DrawIconAndParts(ed, c, e.get());
+  }
   DrawBands(ed, c, W, Hh);
   DrawSheetMarkers(ed, c);
 
@@ -267,13 +292,28 @@ FieldPicture RepaintSheet(Editor& ed) {
     DrawAssemblyLine(ed, c, ed.SelIcon);
   else if (ed.ShownAssemblyIcon && ed.AssemblyLineChecked)
     DrawAssemblyLine(ed, c, ed.ShownAssemblyIcon);
-  else
-    ed.ShownAssemblyIcon = nullptr;
 
   if (ed.ShowBufferMarks) DrawBufferMarks(ed, c);
 
   c.SetBrush(StoredColor(ed.Style.ConnectorLine));
   c.FrameRect(0, 0, W, Hh);
+}
+
+void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize) {
+  const int z = std::max(1, zoomPercent);
+  ImageCanvas c(&image, view.topLeft(), z);
+  // The field pixels the view's part shows, one more on every side.
+  const QRect clip(QPoint(view.left() * 100 / z - 1, view.top() * 100 / z - 1),
+                   QPoint((view.right() + 1) * 100 / z + 1, (view.bottom() + 1) * 100 / z + 1));
+  PaintField(ed, c, fieldSize, clip);
+}
+
+FieldPicture RepaintSheet(Editor& ed) {
+  FieldPicture pic = PrepareRepaint(ed);
+  pic.image = NewFieldImage(pic.size);
+  pic.image.fill(StoredColor(ed.Style.SheetFill));
+  ImageCanvas c(&pic.image);
+  PaintField(ed, c, pic.size);
   return pic;
 }
 
