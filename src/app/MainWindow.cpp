@@ -226,7 +226,24 @@ void MainWindow::Repaint() {
     shownZoom_ = zoom;
   }
   fieldSize_ = p.size;
-  field_->SetPicture(ViewSize(p.size, zoom));
+  // A change of the selection alone paints its old and new highlight again;
+  // anything else, the part of the field in view.
+  const PaintState now = CapturePaintState(*ed_);
+  bool all = true;
+  std::vector<QRect> damage;
+  if (painted_) damage = SelectionDamage(*ed_, lastPaint_, now, &all);
+  lastPaint_ = now;
+  painted_ = true;
+  if (all || field_->size() != ViewSize(p.size, zoom)) {
+    field_->SetPicture(ViewSize(p.size, zoom));
+  } else {
+    for (const QRect& r : damage) {
+      // In the view's pixels, one more on every side.
+      const QRect v(QPoint(int(qint64(r.left()) * zoom / 100) - 1, int(qint64(r.top()) * zoom / 100) - 1),
+                    QPoint(int((qint64(r.right()) + 1) * zoom / 100) + 1, int((qint64(r.bottom()) + 1) * zoom / 100) + 1));
+      field_->Damage(v);
+    }
+  }
   ed_->FieldImageWidth = p.size.width();
   ed_->FieldImageHeight = p.size.height();
   // The start screen stands at the home position, and a text of a sheet that

@@ -120,6 +120,8 @@ class MainWindow : public QMainWindow {
   std::map<MenuItem, QMenu*> menus_;
   int shownZoom_ = 100;  // the scale the field widget is shown at
   QSize fieldSize_;      // the field's size at the last repaint, in field pixels
+  PaintState lastPaint_;  // what the picture in the field depends on
+  bool painted_ = false;
   bool shutDown_ = false;
   bool leavingTextWindow_ = false;
 };

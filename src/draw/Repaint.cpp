@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cstring>
 
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
@@ -315,6 +316,89 @@ FieldPicture RepaintSheet(Editor& ed) {
   ImageCanvas c(&pic.image);
   PaintField(ed, c, pic.size);
   return pic;
+}
+
+PaintState CapturePaintState(const Editor& ed) {
+  PaintState p;
+  p.committed = ed.CommittedSheet;
+  p.size = FieldImageSize(ed);
+  p.zoom = ed.ZoomPercent;
+  p.selKind = ed.SelKind;
+  p.selPart = ed.SelPart;
+  p.selIcon = ed.SelIcon;
+  p.selScheme = ed.SelScheme;
+  p.notes = ed.NotesChecked;
+  p.ident = ed.IdentChecked;
+  p.assemblyLine = ed.AssemblyLineChecked;
+  p.editAllowed = ed.EditAllowed;
+  p.poster = ed.PosterStyle;
+  p.marks = ed.MarksChecked;
+  p.workMode = ed.WorkMode;
+  p.pick = ed.PendingPick;
+  p.assemblyEdit = ed.AssemblyEditIcon;
+  p.shownAssembly = ed.ShownAssemblyIcon;
+  p.bufferMarks = ed.ShowBufferMarks;
+  p.font = ed.GraphicsFont;
+  p.style = ed.Style;
+  return p;
+}
+
+std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const PaintState& b, bool* all) {
+  *all = true;
+  // The same committed sheet (shared bytes), no pick under way (a pick may
+  // change the chart before its commit), the same view.
+  const bool same = a.committed.constData() == b.committed.constData() && a.committed.size() == b.committed.size() &&
+                    !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == 0 && b.pick == 0 &&
+                    a.notes == b.notes && a.ident == b.ident && a.assemblyLine == b.assemblyLine &&
+                    a.editAllowed == b.editAllowed && a.poster == b.poster && a.marks == b.marks &&
+                    a.workMode == b.workMode && !a.assemblyEdit && !b.assemblyEdit && a.shownAssembly == b.shownAssembly &&
+                    !a.bufferMarks && !b.bufferMarks && a.font == b.font &&
+                    std::memcmp(&a.style, &b.style, sizeof(DrawStyle)) == 0 && a.selKind != selNone &&
+                    b.selKind != selNone && ed.CurrentSheet;
+  if (!same) return {};
+  // A text assembly icon shows its assembly line while selected.
+  for (const PaintState* p : {&a, &b})
+    if (p->selIcon && p->selKind == selIcon && p->selIcon->Kind == ikTextAssembly) return {};
+  // The selected icons and schemes must still be the sheet's.
+  auto known = [&](const Icon* i) {
+    if (!i) return true;
+    for (const auto& e : ed.IconList)
+      if (e.get() == i) return true;
+    return false;
+  };
+  auto knownScheme = [&](const Scheme* s) {
+    if (!s) return true;
+    for (const auto& e : ed.SchemeList)
+      if (e.get() == s) return true;
+    return false;
+  };
+  if (!known(a.selIcon) || !known(b.selIcon) || !knownScheme(a.selScheme) || !knownScheme(b.selScheme)) return {};
+  *all = false;
+  std::vector<QRect> rects;
+  const int U = ed.UnitSize, W = a.size.width(), Hh = a.size.height();
+  const bool schemeChanged = a.selScheme != b.selScheme || (a.selKind == selSheet) != (b.selKind == selSheet) ||
+                             a.selKind == selScheme || b.selKind == selScheme;
+  for (const PaintState* p : {&a, &b}) {
+    // The selected icon's row: its box, texts, markers, entry points and its
+    // identifier, which may reach far to the left.
+    if (p->selIcon && p->selKind != selSheet && p->selKind != selScheme) {
+      const QRect r = IconReach(ed, p->selIcon);
+      rects.push_back(QRect(QPoint(0, r.top()), QPoint(W, r.bottom())));
+    }
+    // The selected scheme: its border, its entry points, its markers.
+    if (schemeChanged && p->selScheme && p->selKind != selSheet) {
+      const Scheme* s = p->selScheme;
+      const int m = 3 * U + 8;
+      rects.push_back(QRect(QPoint(s->BoundLeft - m, s->BoundTop - m), QPoint(s->BoundRight + m, s->BoundBottom + m)));
+    }
+    // The sheet's markers and the bands.
+    if (p->selKind == selSheet) rects.push_back(QRect(0, 0, W, U + 8));
+    if (p->selPart == spFooters) {
+      rects.push_back(QRect(0, 0, W, U));
+      rects.push_back(QRect(0, Hh - U, W, U));
+    }
+  }
+  return rects;
 }
 
 }  // namespace vlm

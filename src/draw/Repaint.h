@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <map>
+#include <vector>
 
 #include "draw/MenuItems.h"
 #include "model/Editor.h"
@@ -62,6 +63,31 @@ QImage NewFieldImage(QSize size);
 void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize);
 // RepaintSheet: title, menu state and the whole field image.
 FieldPicture RepaintSheet(Editor& ed);
+
+// What the field's picture depends on, taken at a repaint, so that the next
+// repaint can tell whether only the selection changed.
+struct PaintState {
+  QByteArray committed;  // the committed sheet, compared by identity
+  QSize size;
+  int zoom = 100;
+  int selKind = 0, selPart = 0;
+  const Icon* selIcon = nullptr;
+  const Scheme* selScheme = nullptr;
+  bool notes = false, ident = false, assemblyLine = false, editAllowed = false, poster = false, marks = false;
+  int workMode = 0, pick = 0;
+  const Icon* assemblyEdit = nullptr;
+  const Icon* shownAssembly = nullptr;
+  bool bufferMarks = false;
+  QFont font;
+  DrawStyle style;
+};
+PaintState CapturePaintState(const Editor& ed);
+// The field rectangles whose pixels differ between the picture of `before`
+// and the picture now, when only the selection changed: the old and the new
+// highlight (the selected icon's row, the selected scheme with its border
+// and entry points, the bands). Empty with `*all` set when anything else
+// changed and the whole picture is to be painted again.
+std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& before, const PaintState& now, bool* all);
 
 // The window caption: mode text and copy position, then the sheet's file name.
 QString WindowTitle(const Editor& ed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstring>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -222,6 +223,70 @@ TEST(BigSheet, ViewToFieldRoundsDown) {
   EXPECT_EQ(NextZoom(400, true), 400);
   EXPECT_EQ(NextZoom(25, false), 25);
   EXPECT_EQ(NextZoom(130, false), 125);
+}
+
+}  // namespace vlm::test
+
+namespace vlm::test {
+
+TEST(BigSheet, SelectionChangesRepaintOnlyWhatTheyDamage) {
+  BigSheet b(16);
+  Editor& ed = b.ed();
+  FakeTextWindow textWindow;
+  ed.NotesChecked = true;
+  ed.CommittedSheet = QByteArray("committed");
+  QImage shown = RepaintSheet(ed).image;
+  PaintState before = CapturePaintState(ed);
+  // Clicks on icons, entry points, identifiers, the other scheme, the bands,
+  // the sheet's markers and empty places, in turn.
+  std::vector<QPoint> clicks;
+  const int U = ed.UnitSize, H = ed.HalfUnit;
+  for (size_t k = 0; k < ed.IconList.size(); k += 5) {
+    const Icon* e = ed.IconList[k].get();
+    clicks.push_back(QPoint(e->X, (e->BoxTop() + e->BoxBottom()) / 2));
+    clicks.push_back(QPoint(e->X, e->BoxBottom() + H));
+    clicks.push_back(QPoint(e->BoxLeft() + 2, e->BoxTop() - 4));
+  }
+  clicks.push_back(QPoint(5, 5));
+  clicks.push_back(QPoint(24, H));
+  clicks.push_back(QPoint(300, FieldImageSize(ed).height() - 3));
+  clicks.push_back(QPoint(FieldImageSize(ed).width() - 3, FieldImageSize(ed).height() / 2));
+  int partial = 0;
+  for (size_t k = 0; k < clicks.size(); ++k) {
+    const QPoint at = clicks[(k * 7) % clicks.size()];
+    PointerDown(ed, textWindow, PointerButton::Left, false, at.x(), at.y(), QPoint());
+    const FieldPicture pic = RepaintSheet(ed);
+    const PaintState now = CapturePaintState(ed);
+    bool all = true;
+    const std::vector<QRect> damage = SelectionDamage(ed, before, now, &all);
+    before = now;
+    if (all) {
+      shown = pic.image;
+      continue;
+    }
+    ++partial;
+    for (const QRect& r : damage) {
+      const QRect part = r & shown.rect();
+      if (part.isEmpty()) continue;
+      const QImage piece = Part(ed, part);
+      for (int y = 0; y < part.height(); ++y)
+        std::memcpy(shown.scanLine(part.top() + y) + part.left() * 4, piece.constScanLine(y), size_t(part.width()) * 4);
+    }
+    ASSERT_EQ(shown, pic.image) << "click " << k << " at " << at.x() << "," << at.y();
+  }
+  EXPECT_GT(partial, int(clicks.size()) / 2);
+  // A commit (new bytes) or a view toggle paints everything again.
+  const PaintState kept = CapturePaintState(ed);
+  ed.CommittedSheet = QByteArray("committed again");
+  bool all = false;
+  SelectionDamage(ed, kept, CapturePaintState(ed), &all);
+  EXPECT_TRUE(all);
+  ed.CommittedSheet = kept.committed;
+  ed.NotesChecked = !ed.NotesChecked;
+  all = false;
+  SelectionDamage(ed, kept, CapturePaintState(ed), &all);
+  EXPECT_TRUE(all);
+  (void)U;
 }
 
 }  // namespace vlm::test
