@@ -26,15 +26,25 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-const LayoutFn kBuildLayout = [](Editor& ed, Scheme* s, bool f) { return Relayout(ed, s, f); };
 const QSize kView(1280, 800);
 
-// A scheme of about `icons` icons, laid out.
+// A scheme of about `icons` icons, laid out. Laid out after every insertion
+// the build of 20 000 icons would take most of an hour; the layout runs after
+// every `batch` insertions and once at the end.
 Scheme* BuildScheme(Editor& ed, bool silhouette, int icons) {
-  if (!silhouette) return BuildPrimitiveChain(ed, icons - 2, kBuildLayout);
-  const int branches = icons <= 1000 ? 10 : icons <= 5000 ? 20 : 40;
-  const int structural = 10 + 4 * (branches - 2);
-  return BuildSilhouetteColumns(ed, branches, (icons - structural) / branches, kBuildLayout);
+  const int batch = icons <= 1000 ? 1 : 25;
+  int calls = 0;
+  const LayoutFn layout = [&](Editor& e, Scheme* s, bool f) { return ++calls % batch == 0 ? Relayout(e, s, f) : true; };
+  Scheme* s;
+  if (!silhouette) {
+    s = BuildPrimitiveChain(ed, icons - 2, layout);
+  } else {
+    const int branches = icons <= 1000 ? 10 : icons <= 5000 ? 20 : 40;
+    const int structural = 10 + 4 * (branches - 2);
+    s = BuildSilhouetteColumns(ed, branches, (icons - structural) / branches, layout);
+  }
+  Relayout(ed, s, true);
+  return s;
 }
 
 // The icon in the middle of the scheme's longest column.
