@@ -3,9 +3,19 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QWheelEvent>
+#include <algorithm>
+
+#include "draw/Repaint.h"
 
 namespace vlm {
+
+namespace {
+// Painted beyond the visible part on every side, so that a scroll of a few
+// wheel steps shows pixels already painted.
+constexpr int kMargin = 256;
+}  // namespace
 
 FieldView::FieldView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image"));
@@ -17,15 +27,64 @@ FieldView::FieldView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FieldView::SetImage(const QImage& image) {
-  image_ = image;
-  resize(image_.size());
+void FieldView::SetPicture(QSize size) {
+  valid_ = false;
+  if (size != this->size()) resize(size);
   update();
 }
 
-void FieldView::paintEvent(QPaintEvent*) {
+void FieldView::Damage(const QRect& damage) {
+  const QRect d = damage & rect();
+  if (d.isEmpty()) return;
+  if (valid_) {
+    const QRect part = d & kept_;
+    if (!part.isEmpty()) PaintInto(part);
+  }
+  update(d);
+}
+
+void FieldView::PaintInto(const QRect& part) {
+  if (!painter_ || part.isEmpty()) return;
+  if (part == kept_) {
+    painter_(buffer_, part);
+  } else {
+    // A part of what the buffer holds: painted apart and copied in.
+    QImage piece = NewFieldImage(part.size());
+    painter_(piece, part);
+    QPainter p(&buffer_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(part.topLeft() - kept_.topLeft(), piece);
+  }
+  ++paints_;
+}
+
+void FieldView::Cover(const QRect& need) {
+  if (valid_ && kept_.contains(need)) return;
+  QRect want = need | visibleRegion().boundingRect();
+  want = want.adjusted(-kMargin, -kMargin, kMargin, kMargin) & rect();
+  if (want.isEmpty()) return;
+  // The buffer grows when it must and is otherwise used again: no fresh
+  // allocation (and no fresh pages) on every repaint.
+  if (buffer_.width() < want.width() || buffer_.height() < want.height())
+    buffer_ = NewFieldImage(QSize(std::max(buffer_.width(), want.width()), std::max(buffer_.height(), want.height())));
+  kept_ = QRect(want.topLeft(), buffer_.size()) & rect();
+  valid_ = true;
+  if (painter_) painter_(buffer_, QRect(kept_.topLeft(), buffer_.size()));
+  ++paints_;
+}
+
+QImage FieldView::Shown(const QRect& view) {
+  const QRect v = view & rect();
+  Cover(v);
+  return buffer_.copy(v.translated(-kept_.topLeft()));
+}
+
+void FieldView::paintEvent(QPaintEvent* e) {
+  const QRect need = e->rect() & rect();
+  Cover(need);
   QPainter p(this);
-  p.drawImage(0, 0, image_);
+  if (!valid_) return;
+  p.drawImage(need.topLeft(), buffer_, need.translated(-kept_.topLeft()));
 }
 
 void FieldView::mousePressEvent(QMouseEvent* e) {

@@ -1,16 +1,34 @@
 #pragma once
-// The graphics field: shows the painted sheet and hands the pointer to the window.
+// The graphics field: a widget as large as the field (at the view's scale),
+// moved inside its panel. It paints only the part in view, into a painting
+// buffer that it keeps between repaints, and hands the pointer to the window.
 #include <QImage>
+#include <QRect>
 #include <QWidget>
+#include <functional>
 
 namespace vlm {
 
 class FieldView : public QWidget {
   Q_OBJECT
  public:
+  // Paints the part `view` of the field (the widget's pixels) into `image`,
+  // whose top-left pixel is view's top-left.
+  using Painter = std::function<void(QImage& image, const QRect& view)>;
+
   explicit FieldView(QWidget* parent);
-  void SetImage(const QImage& image);
-  const QImage& Image() const { return image_; }
+  void SetPainter(Painter painter) { painter_ = std::move(painter); }
+  // A new picture of `size` (the widget's pixels): what the buffer holds is
+  // stale; the part in view is painted again.
+  void SetPicture(QSize size);
+  // Only `damage` (the widget's pixels) changed since the last picture.
+  void Damage(const QRect& damage);
+  // The widget's pixels of `view` as shown (painted first where needed).
+  QImage Shown(const QRect& view);
+  // The part of the field the buffer holds, in the widget's pixels.
+  QRect Kept() const { return valid_ ? kept_ : QRect(); }
+  // How often the buffer was painted, and how many pixels in all (for tests).
+  int Paints() const { return paints_; }
 
  signals:
   void pressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
@@ -28,7 +46,15 @@ class FieldView : public QWidget {
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
-  QImage image_;
+  // Makes the buffer hold `need` (and what is in view, with a margin).
+  void Cover(const QRect& need);
+  void PaintInto(const QRect& part);
+
+  Painter painter_;
+  QImage buffer_;  // kept: allocated again only when a larger part is needed
+  QRect kept_;     // the part of the field the buffer holds (buffer's top-left)
+  bool valid_ = false;
+  int paints_ = 0;
 };
 
 }  // namespace vlm

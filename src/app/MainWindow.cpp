@@ -69,6 +69,9 @@ void MainWindow::BuildWidgets() {
   panel2_->setMinimumHeight(1);
   field_ = new FieldView(panel2_);
   field_->move(ed_->UnitSize, ed_->UnitSize);
+  field_->SetPainter([this](QImage& image, const QRect& view) {
+    PaintFieldView(*ed_, image, view, shownZoom_, fieldSize_);
+  });
 
   panel_ = new QWidget(splitter_);
   panel_->setObjectName(QStringLiteral("Panel"));
@@ -103,7 +106,7 @@ void MainWindow::BuildWidgets() {
   // them again.
   statusBar_->setFont(ed_->DefaultFont);
   FitStatusPanel(0, 150, QStringLiteral(" Икона, прогр. примечание"));
-  FitStatusPanel(2, 100, QStringLiteral(" X=3500, Y=2500"));
+  FitStatusPanel(2, 100, QStringLiteral(" X=%1, Y=%1").arg(FieldLimit));
   statusBar_->setFixedHeight(status_[0]->sizeHint().height());
   v->addWidget(statusBar_, 0);
 
@@ -142,6 +145,7 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   ApplyGraphicsFont(*ed_, ed_->DefaultFont);
   // 4. Settings: window place and size, ticks, text window font, style.
   ReadSettings(*ed_);
+  shownZoom_ = ed_->ZoomPercent;
   ApplyWindowSettings();
   // 5, 6. The file dialogs start in the program folder; "TMP" lives there.
   QDir(ed_->ProgramDir).mkdir(QStringLiteral("TMP"));
@@ -201,15 +205,47 @@ void MainWindow::FitStatusPanel(int panel, int width, const QString& text) {
     l->setFixedWidth(std::max(width, needed));
 }
 
+QSize MainWindow::ViewSize(QSize field, int zoomPercent) {
+  // Every field pixel shows whole: the view rounds up.
+  return QSize(int((qint64(field.width()) * zoomPercent + 99) / 100),
+               int((qint64(field.height()) * zoomPercent + 99) / 100));
+}
+
 void MainWindow::Repaint() {
-  const FieldPicture p = RepaintSheet(*ed_);
+  const FieldPicture p = PrepareRepaint(*ed_);
   setWindowTitle(p.title);
   QPalette pal = panel2_->palette();
   pal.setColor(QPalette::Window, StoredColor(ed_->Style.FieldBackground));
   panel2_->setPalette(pal);
-  field_->SetImage(p.image);
-  ed_->FieldImageWidth = p.image.width();
-  ed_->FieldImageHeight = p.image.height();
+  const int zoom = ed_->ZoomPercent;
+  if (zoom != shownZoom_) {
+    // The field point at the panel's centre stays there.
+    const QPoint c(panel2_->width() / 2, panel2_->height() / 2);
+    const QPoint at = c - field_->pos();
+    field_->move(c - QPoint(int(qint64(at.x()) * zoom / shownZoom_), int(qint64(at.y()) * zoom / shownZoom_)));
+    shownZoom_ = zoom;
+  }
+  fieldSize_ = p.size;
+  // A change of the selection alone paints its old and new highlight again;
+  // anything else, the part of the field in view.
+  const PaintState now = CapturePaintState(*ed_);
+  bool all = true;
+  std::vector<QRect> damage;
+  if (painted_) damage = SelectionDamage(*ed_, lastPaint_, now, &all);
+  lastPaint_ = now;
+  painted_ = true;
+  if (all || field_->size() != ViewSize(p.size, zoom)) {
+    field_->SetPicture(ViewSize(p.size, zoom));
+  } else {
+    for (const QRect& r : damage) {
+      // In the view's pixels, one more on every side.
+      const QRect v(QPoint(int(qint64(r.left()) * zoom / 100) - 1, int(qint64(r.top()) * zoom / 100) - 1),
+                    QPoint(int((qint64(r.right()) + 1) * zoom / 100) + 1, int((qint64(r.bottom()) + 1) * zoom / 100) + 1));
+      field_->Damage(v);
+    }
+  }
+  ed_->FieldImageWidth = p.size.width();
+  ed_->FieldImageHeight = p.size.height();
   // The start screen stands at the home position, and a text of a sheet that
   // is no longer open is not shown any more.
   if (ed_->SelKind == selNone) {

@@ -56,6 +56,8 @@ class MainWindow : public QMainWindow {
   QString ProgramDir() const { return ed_->ProgramDir; }
 
   void SetStatusText(int panel, const QString& text);
+  // The widget size of a field of `field` pixels shown at `zoomPercent`.
+  static QSize ViewSize(QSize field, int zoomPercent);
   // RepaintSheet: title, field image, menu state.
   void Repaint();
   // The resize step: the field goes home to (UnitSize, UnitSize).
@@ -116,6 +118,10 @@ class MainWindow : public QMainWindow {
   QLabel* status_[3] = {nullptr, nullptr, nullptr};
   std::map<MenuItem, QAction*> actions_;
   std::map<MenuItem, QMenu*> menus_;
+  int shownZoom_ = 100;  // the scale the field widget is shown at
+  QSize fieldSize_;      // the field's size at the last repaint, in field pixels
+  PaintState lastPaint_;  // what the picture in the field depends on
+  bool painted_ = false;
   bool shutDown_ = false;
   bool leavingTextWindow_ = false;
 };

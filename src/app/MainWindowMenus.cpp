@@ -113,11 +113,8 @@ void MainWindow::BuildMenus() {
   // The commands that need the window.
   connect(actions_[MenuItem::Exit], &QAction::triggered, this, [this] { close(); });
   connect(actions_[MenuItem::Help], &QAction::triggered, this, &MainWindow::Help);
-  // The export saves the field as the window shows it.
-  connect(actions_[MenuItem::ExportPng], &QAction::triggered, this, [this] {
-    const QImage shown = field_->Image();
-    ExportFieldPng(*ed_, shown.isNull() ? nullptr : &shown);
-  });
+  // The export saves the whole field as the window paints it (at 100 %).
+  connect(actions_[MenuItem::ExportPng], &QAction::triggered, this, [this] { ExportFieldPng(*ed_); });
   // The font commands act on the text window when it had the keyboard as
   // "Правка" opened, else on the graphics.
   connect(editMenu, &QMenu::aboutToShow, this,
@@ -183,7 +180,11 @@ void MainWindow::BuildFind() {
 
 void MainWindow::ShowFound(const FindResult& r) {
   if (r.found && r.inField) {
-    const QPoint to = ScrollIntoView(r.target, field_->pos(), panel2_->size());
+    const int z = ed_->ZoomPercent;
+    const QRect& t = r.target;
+    const QRect shown(QPoint(int(qint64(t.left()) * z / 100), int(qint64(t.top()) * z / 100)),
+                      QPoint(int(qint64(t.right()) * z / 100), int(qint64(t.bottom()) * z / 100)));
+    const QPoint to = ScrollIntoView(shown, field_->pos(), panel2_->size());
     if (to != field_->pos()) field_->move(to);
   }
   ApplyOpeningRules();

@@ -414,7 +414,7 @@ int RunCliCommand(const CliOptions& o) {
     ed.SelIcon = nullptr;
     const QString out = o.output.isEmpty() ? PngFileName(sheet) : QFileInfo(o.output).absoluteFilePath();
     QString why;
-    if (!WritePng(RepaintSheet(ed).image, out, &why)) {
+    if (!WriteFieldPng(ed, out, &why)) {
       Fail(QStringLiteral("Изображение не сохранено в файле: ") + out + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
       return 1;
     }

@@ -18,6 +18,7 @@
 #include "commands/TextFiles.h"
 #include "commands/TextWindow.h"
 #include "commands/ViewToggles.h"
+#include "commands/Zoom.h"
 #include "draw/ImageExport.h"
 
 namespace vlm {
@@ -53,6 +54,9 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::ClearMarks, [](Editor& ed, TextWindowView&) { ClearMarks(ed); }},
         {MenuItem::DefaultFont,
          [](Editor& ed, TextWindowView& textWindow) { ApplyFont(ed, true, QFont(), textWindow.HasFocus()); }},
+        {MenuItem::ZoomIn, [](Editor& ed, TextWindowView&) { ZoomIn(ed); }},
+        {MenuItem::ZoomOut, [](Editor& ed, TextWindowView&) { ZoomOut(ed); }},
+        {MenuItem::ZoomReset, [](Editor& ed, TextWindowView&) { ZoomReset(ed); }},
         // Copies
         {MenuItem::EarlierCopy, [](Editor& ed, TextWindowView&) { EarlierCopy(ed); }},
         {MenuItem::LaterCopy, [](Editor& ed, TextWindowView&) { LaterCopy(ed); }},
@@ -124,6 +128,9 @@ const std::vector<std::pair<MenuItem, QList<QKeySequence>>>& MenuShortcuts() {
       {MenuItem::EarlierCopy, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
       {MenuItem::LaterCopy, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
       {MenuItem::FindInField, {QKeySequence(Qt::CTRL | Qt::Key_F)}},
+      {MenuItem::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
+      {MenuItem::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+      {MenuItem::ZoomReset, {QKeySequence(Qt::CTRL | Qt::Key_0)}},
       {MenuItem::Help, {QKeySequence(Qt::Key_F1)}},
   };
   return keys;

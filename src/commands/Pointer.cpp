@@ -1,5 +1,6 @@
 #include "commands/Pointer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "commands/PickHooks.h"
@@ -206,9 +207,16 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
   if (ed.PendingPick != pickNone) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
 }
 
+int ViewToField(int v, int zoomPercent) {
+  const int z = std::max(1, zoomPercent);
+  // Rounded down, also left of or above the field's origin.
+  const long long n = (long long)v * 100;
+  return int(n >= 0 ? n / z : -((-n + z - 1) / z));
+}
+
 void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos) {
-  ed.ClickX = x;
-  ed.ClickY = y;
+  ed.ClickX = ViewToField(x, ed.ZoomPercent);
+  ed.ClickY = ViewToField(y, ed.ZoomPercent);
   if (button == PointerButton::Left && !ctrl) {
     HandleClick(ed, textWindow);
   } else if (button == PointerButton::Right) {
@@ -220,16 +228,19 @@ void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, b
     ed.Panning = true;
     ed.PanLeft = fieldPos.x();
     ed.PanTop = fieldPos.y();
+    ed.PanFromX = x;
+    ed.PanFromY = y;
   }
 }
 
 QPoint PointerMove(Editor& ed, int x, int y, bool dragButtons, QPoint fieldPos, QSize panel) {
-  ed.host().SetStatus(2, QStringLiteral(" X=%1, Y=%2").arg(x).arg(y));
+  ed.host().SetStatus(2, QStringLiteral(" X=%1, Y=%2").arg(ViewToField(x, ed.ZoomPercent)).arg(ViewToField(y, ed.ZoomPercent)));
   if (!dragButtons) ed.Panning = false;
   if (!ed.Panning) return fieldPos;
+  // The drag follows the pointer in the view's pixels, at every zoom.
   const int px = x + fieldPos.x(), py = y + fieldPos.y();
-  if (px > 0 && px < panel.width()) ed.PanLeft += x - ed.ClickX;
-  if (py > 0 && py < panel.height()) ed.PanTop += y - ed.ClickY;
+  if (px > 0 && px < panel.width()) ed.PanLeft += x - ed.PanFromX;
+  if (py > 0 && py < panel.height()) ed.PanTop += y - ed.PanFromY;
   return QPoint(ed.PanLeft, ed.PanTop);
 }
 

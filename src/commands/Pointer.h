@@ -35,7 +35,13 @@ void HandleClick(Editor& ed, TextWindowView& textWindow);
 
 enum class PointerButton { Left, Right, Middle };
 
-// Mouse down on the field at (x, y); `fieldPos` is the field's place in its panel.
+// A position in the view's pixels (the field shown at `zoomPercent`) as a
+// field coordinate, rounded down.
+int ViewToField(int v, int zoomPercent);
+
+// Mouse down on the field at (x, y) in the view's pixels (field coordinates at
+// 100 %): a click is taken at the field point under the pointer; `fieldPos`
+// is the field's place in its panel.
 void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos);
 // Mouse move: the position goes to status panel 2; while the field is dragged
 // the result is its new place (else `fieldPos` unchanged). `dragButtons` says

@@ -1,6 +1,7 @@
 #include "draw/Canvas.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QPainter>
 #include <QPen>
 
@@ -22,11 +23,21 @@ ImageCanvas::ImageCanvas(QImage* image) : image_(image), painter_(std::make_uniq
   painter_->setBrush(brush_);
 }
 
+ImageCanvas::ImageCanvas(QImage* image, QPoint origin, int zoomPercent) : ImageCanvas(image) {
+  painter_->translate(-origin.x(), -origin.y());
+  if (zoomPercent != 100) {
+    painter_->scale(zoomPercent / 100.0, zoomPercent / 100.0);
+    // Enlarged, lines widen with the field; reduced, they stay one pixel.
+    scaled_ = zoomPercent > 100;
+    ApplyPen();
+  }
+}
+
 ImageCanvas::~ImageCanvas() { painter_->end(); }
 
 void ImageCanvas::ApplyPen() {
   // Width 1 is drawn as a cosmetic pen: exactly one pixel.
-  QPen pen(penColor_, penWidth_ <= 1 ? 0 : penWidth_);
+  QPen pen(penColor_, scaled_ ? std::max(1, penWidth_) : penWidth_ <= 1 ? 0 : penWidth_);
   pen.setJoinStyle(Qt::MiterJoin);
   pen.setCapStyle(Qt::SquareCap);
   if (dotted_) pen.setStyle(Qt::DotLine);

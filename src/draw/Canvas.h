@@ -65,6 +65,9 @@ class ImageCanvas : public Canvas {
  public:
   // Paints on `image`, which must outlive the canvas.
   explicit ImageCanvas(QImage* image);
+  // Paints the field at `zoomPercent` with the field's point (0, 0) at
+  // -origin of the image: `origin` is in the zoomed field's pixels.
+  ImageCanvas(QImage* image, QPoint origin, int zoomPercent);
   ~ImageCanvas() override;
 
   void SetPen(const QColor& color, int width, bool dotted = false) override;
@@ -94,6 +97,7 @@ class ImageCanvas : public Canvas {
   QColor brush_ = Qt::white;
   QColor fontColor_ = Qt::black;
   QFont font_;
+  bool scaled_ = false;  // pens widen with the zoom
 };
 
 // A canvas that remembers every call, for tests that assert what was drawn.

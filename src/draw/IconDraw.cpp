@@ -1,5 +1,7 @@
 #include "draw/IconDraw.h"
 
+#include <climits>
+
 #include <algorithm>
 
 #include "model/Ops.h"
@@ -475,6 +477,34 @@ void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e) {
     DrawSchemeMarkers(ed, c, e);
     if (e->Owner && e->Owner->Framed) DrawSchemeFrame(ed, c, e->Owner);
   }
+}
+
+QRect IconReach(const Editor& ed, const Icon* e) {
+  // A Choice marks the empty cases along its whole row and below it.
+  if (e->Kind == ikChoice) return QRect(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
+  const int U = ed.UnitSize;
+  int l = std::min(e->BoxLeft(), e->X), t = std::min(e->BoxTop(), e->Y);
+  int r = std::max(e->BoxRight(), e->X), b = std::max(e->BoxBottom(), e->Y);
+  // Lines run to the neighbours, and the marks of empty exits stand at them.
+  for (const Icon* n : {e->Left, e->Up, e->Right, e->Down}) {
+    if (!n) continue;
+    l = std::min(l, n->X);
+    r = std::max(r, n->X);
+    t = std::min(t, n->Y);
+    b = std::max(b, n->Y);
+  }
+  // Identifier and scheme markers above, the mark strip left, markers, entry
+  // points and texts such as "Нет" right and below; markers are 8 pixels.
+  QRect reach(QPoint(l - 2 * U - 8, t - 2 * U - 8), QPoint(r + 3 * U + 8, b + 2 * U + 8));
+  if (e->SchemeHead && e->Owner)
+    reach |= QRect(QPoint(e->Owner->BoundLeft, e->Owner->BoundTop), QPoint(e->Owner->BoundRight, e->Owner->BoundBottom));
+  return reach;
+}
+
+int IdentReachLeft(const Editor& ed, Canvas& c, const Icon* e) {
+  if (e->Kind == ikNode || !ed.IdentChecked) return e->BoxLeft() - 1;
+  const QString ident = DecodeCommaList(e->Ident).join(QLatin1Char(' ')).trimmed();
+  return std::min(e->BoxLeft(), e->X - c.TextWidth(ident) - 8) - 1;
 }
 
 }  // namespace vlm

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 // Drawing of one icon and of everything attached to it: outline, texts,
 // connection lines with arrowheads, "?" marks of empty constructs, entry
 // points, identifier or number, the user's mark, note markers, and for the
@@ -33,5 +34,12 @@ void DrawSchemeFrame(const Editor& ed, Canvas& c, const Scheme* s);
 
 // The per-icon sequence of the full repaint, in its order.
 void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e);
+// A rectangle (field coordinates, closed) outside which DrawIconAndParts
+// paints nothing, except the identifier, which reaches left of the anchor by
+// its text's width (IdentReachLeft). A part of the field is painted by the
+// icons whose reach meets it; keep this in step with the drawing above.
+QRect IconReach(const Editor& ed, const Icon* e);
+// The leftmost pixel the identifier of `e` may paint.
+int IdentReachLeft(const Editor& ed, Canvas& c, const Icon* e);
 
 }  // namespace vlm

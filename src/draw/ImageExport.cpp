@@ -3,7 +3,12 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <algorithm>
+#include <vector>
+#include <zlib.h>
 
+#include "draw/Canvas.h"
+#include "draw/Colors.h"
 #include "draw/Repaint.h"
 #include "store/SafeWrite.h"
 
@@ -38,12 +43,132 @@ bool WritePng(const QImage& image, const QString& path, QString* why) {
   return r.written();
 }
 
-bool ExportFieldPng(Editor& ed, const QImage* shown) {
+namespace {
+
+void PutBe32(QByteArray& out, quint32 v) {
+  const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  out.append(b, 4);
+}
+
+void PutChunk(QByteArray& out, const char* type, const QByteArray& data) {
+  PutBe32(out, quint32(data.size()));
+  QByteArray body(type, 4);
+  body += data;
+  out += body;
+  PutBe32(out, quint32(crc32(0L, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+}
+
+// Feeds `len` bytes to the deflater, sending what it gives to IDAT chunks.
+bool Deflate(z_stream& z, QByteArray& png, const unsigned char* data, size_t len, int flush) {
+  static constexpr size_t kOut = 1 << 16;
+  unsigned char out[kOut];
+  z.next_in = const_cast<unsigned char*>(data);
+  z.avail_in = uInt(len);
+  do {
+    z.next_out = out;
+    z.avail_out = uInt(kOut);
+    const int rc = deflate(&z, flush);
+    if (rc == Z_STREAM_ERROR) return false;
+    const size_t have = kOut - z.avail_out;
+    if (have) PutChunk(png, "IDAT", QByteArray(reinterpret_cast<const char*>(out), int(have)));
+    if (flush == Z_FINISH && rc == Z_STREAM_END) break;
+  } while (z.avail_out == 0 || z.avail_in > 0);
+  return true;
+}
+
+}  // namespace
+
+QString ExportRefusal(QSize size) {
+  if (size.width() <= ExportMaxSide && size.height() <= ExportMaxSide &&
+      qint64(size.width()) * size.height() <= ExportMaxPixels)
+    return QString();
+  return QStringLiteral("Поле графики %1х%2 точек больше предела изображения: не более %3 точек по стороне "
+                        "и не более %4 точек всего.")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(ExportMaxSide)
+      .arg(ExportMaxPixels);
+}
+
+QByteArray EncodeFieldPng(Editor& ed) {
+  const QSize size = FieldImageSize(ed);
+  if (!ExportRefusal(size).isEmpty()) return QByteArray();
+  const int W = size.width(), Hh = size.height();
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  QByteArray ihdr;
+  PutBe32(ihdr, quint32(W));
+  PutBe32(ihdr, quint32(Hh));
+  ihdr.append(char(8));  // bits per sample
+  ihdr.append(char(2));  // RGB
+  ihdr.append(3, char(0));  // deflate, adaptive filtering, no interlace
+  PutChunk(png, "IHDR", ihdr);
+  const QImage probe = NewFieldImage(QSize(1, 1));
+  QByteArray phys;
+  PutBe32(phys, quint32(probe.dotsPerMeterX()));
+  PutBe32(phys, quint32(probe.dotsPerMeterY()));
+  phys.append(char(1));  // per metre
+  PutChunk(png, "pHYs", phys);
+
+  z_stream z{};
+  if (deflateInit(&z, 9) != Z_OK) return QByteArray();
+  // Strips of about 16 million pixels: the memory stays small on any sheet.
+  const int stripRows = std::max(1, std::min(Hh, (1 << 24) / W));
+  std::vector<unsigned char> row(size_t(W) * 3 + 1), prev(size_t(W) * 3, 0), cur(size_t(W) * 3);
+  const bool marks = ed.ShowBufferMarks;
+  bool ok = true;
+  for (int y0 = 0; y0 < Hh && ok; y0 += stripRows) {
+    const int rows = std::min(stripRows, Hh - y0);
+    QImage strip = NewFieldImage(QSize(W, rows));
+    strip.fill(StoredColor(ed.Style.SheetFill));
+    {
+      ed.ShowBufferMarks = marks;
+      ImageCanvas c(&strip, QPoint(0, y0), 100);
+      PaintField(ed, c, size, QRect(0, y0 - 1, W, rows + 2));
+    }
+    for (int y = 0; y < rows && ok; ++y) {
+      const QRgb* px = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+      for (int x = 0; x < W; ++x) {
+        cur[size_t(x) * 3] = uchar(qRed(px[x]));
+        cur[size_t(x) * 3 + 1] = uchar(qGreen(px[x]));
+        cur[size_t(x) * 3 + 2] = uchar(qBlue(px[x]));
+      }
+      // Filter "Up": a row like the one above becomes zeros.
+      row[0] = 2;
+      for (size_t i = 0; i < cur.size(); ++i) row[i + 1] = uchar(cur[i] - prev[i]);
+      prev.swap(cur);
+      ok = Deflate(z, png, row.data(), row.size(), Z_NO_FLUSH);
+    }
+  }
+  ok = ok && Deflate(z, png, nullptr, 0, Z_FINISH);
+  deflateEnd(&z);
+  if (!ok) return QByteArray();
+  PutChunk(png, "IEND", QByteArray());
+  return png;
+}
+
+bool WriteFieldPng(Editor& ed, const QString& path, QString* why) {
+  const QString refusal = ExportRefusal(FieldImageSize(ed));
+  if (!refusal.isEmpty()) {
+    if (why) *why = refusal;
+    return false;
+  }
+  const QByteArray bytes = EncodeFieldPng(ed);
+  if (bytes.isEmpty()) {
+    if (why) *why = QStringLiteral("PNG");
+    return false;
+  }
+  const WriteResult r = SafeWriteFile(path, bytes);
+  if (!r.written() && why) *why = r.detail;
+  return r.written();
+}
+
+bool ExportFieldPng(Editor& ed) {
   if (!ed.CurrentSheet) return false;
   const QString name = PngFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath());
-  const QImage image = shown ? *shown : RepaintSheet(ed).image;
-  if (!WritePng(image, name)) {
-    ed.host().ShowMessage(QStringLiteral("Изображение не сохранено в файле: ") + name);
+  const QString refusal = ExportRefusal(FieldImageSize(ed));
+  if (!refusal.isEmpty() || !WriteFieldPng(ed, name)) {
+    ed.host().ShowMessage(QStringLiteral("Изображение не сохранено в файле: ") + name +
+                          (refusal.isEmpty() ? QString() : QStringLiteral("\n") + refusal));
     return false;
   }
   ed.host().SetStatus(1, QStringLiteral(" Изображение сохранено в файле: ") + name);

@@ -46,6 +46,10 @@ const std::vector<MenuEntry>& Entries() {
     {SEPARATOR(EditMenu)},
     {ITEM(ChooseFont), MenuItem::EditMenu, S::Command, "Установить шрифт ...", nullptr},
     {ITEM(DefaultFont), MenuItem::EditMenu, S::Command, "Установить шрифт по умолчанию", nullptr},
+    {SEPARATOR(EditMenu)},
+    {ITEM(ZoomIn), MenuItem::EditMenu, S::Command, "Масштаб: крупнее", nullptr},
+    {ITEM(ZoomOut), MenuItem::EditMenu, S::Command, "Масштаб: мельче", nullptr},
+    {ITEM(ZoomReset), MenuItem::EditMenu, S::Command, "Масштаб: 100 %", nullptr},
 
     {ITEM(EarlierCopy), MenuItem::MenuBar, S::Command, "<<", "Раннее страхование"},
     {ITEM(CopyMenu), MenuItem::MenuBar, S::Submenu, "Копия", nullptr},

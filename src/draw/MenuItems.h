@@ -40,6 +40,9 @@ enum class MenuItem : int {
   ClearMarks,
   ChooseFont,
   DefaultFont,
+  ZoomIn,
+  ZoomOut,
+  ZoomReset,
   // Copies and icon sizes on the menu bar
   EarlierCopy,
   CopyMenu,

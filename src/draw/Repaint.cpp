@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "draw/AssemblyLine.h"
@@ -106,6 +107,9 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::ClearMarks, m02, ed.MarksChecked && (ed.SelKind == selSheet || ed.SelKind == selScheme));
   set(MenuItem::ChooseFont, true, true);
   set(MenuItem::DefaultFont, true, true);
+  set(MenuItem::ZoomIn, true, ed.ZoomPercent < ZoomMax);
+  set(MenuItem::ZoomOut, true, ed.ZoomPercent > ZoomMin);
+  set(MenuItem::ZoomReset, true, ed.ZoomPercent != 100);
   // "<<" and "Копия"
   set(MenuItem::EarlierCopy, true, free && ed.FirstCopy > 0 && ed.FirstCopy < ed.CurrentCopy);
   set(MenuItem::CopyMenu, true, free);
@@ -156,7 +160,7 @@ void DrawSplash(const Editor& ed, Canvas& c, int width, int height) {
                                                : QStringLiteral("Интегрированная среда VELMOR ЛИСТ-СХЕМ-07 2007-2009");
   c.TextOut(width - U - c.TextWidth(title), 3, title);
   c.TextOut(U, U + 3, QStringLiteral("VELMOR готов к работе"));
-  c.TextOut(U, 2 * U + 3, QStringLiteral("Размер графического поля 3500х2500"));
+  c.TextOut(U, 2 * U + 3, QStringLiteral("Размер графического поля %1х%1").arg(FieldLimit));
 }
 
 void DrawBands(const Editor& ed, Canvas& c, int W, int Hh) {
@@ -244,40 +248,51 @@ QSize FieldImageSize(const Editor& ed) {
     W = std::max(b.right() + U, 20 * U);
     Hh = std::max(b.bottom() + 2 * U, 5 * U);
   }
-  // The bitmap of the field limits what can be shown.
-  return QSize(std::clamp(W, 1, FieldWidth), std::clamp(Hh, 1, FieldHeight));
+  return QSize(std::clamp(W, 1, FieldLimit), std::clamp(Hh, 1, FieldLimit));
 }
 
-FieldPicture RepaintSheet(Editor& ed) {
+FieldPicture PrepareRepaint(Editor& ed) {
   FieldPicture pic;
-  const int U = ed.UnitSize;
   pic.title = WindowTitle(ed);
   pic.menu = UpdateMenuState(ed);
+  pic.size = FieldImageSize(ed);
+  // No assembly line to show: the shown one is forgotten.
+  if (SheetOpen(ed) && ed.CurrentSheet && !ed.AssemblyEditIcon &&
+      !(ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly) &&
+      !(ed.ShownAssemblyIcon && ed.AssemblyLineChecked))
+    ed.ShownAssemblyIcon = nullptr;
+  return pic;
+}
 
-  const QSize size = FieldImageSize(ed);
-  const int W = size.width(), Hh = size.height();
-  pic.image = QImage(W, Hh, QImage::Format_RGB32);
+QImage NewFieldImage(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // Texts are measured with the screen's resolution; the image uses the same.
     const int dpm = qRound(screen->logicalDotsPerInch() / 0.0254);
-    pic.image.setDotsPerMeterX(dpm);
-    pic.image.setDotsPerMeterY(dpm);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
   }
-  pic.image.fill(StoredColor(ed.Style.SheetFill));
-  ImageCanvas c(&pic.image);
+  return image;
+}
+
+void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
+  const int U = ed.UnitSize;
+  const int W = size.width(), Hh = size.height();
+  const bool all = !clip.isValid();
   c.SetFont(ed.GraphicsFont);
-
-  if (!SheetOpen(ed) || !ed.CurrentSheet) {
-    DrawSplash(ed, c, W, Hh);
-    return pic;
-  }
-
   c.SetBrush(StoredColor(ed.Style.SheetFill));
   c.FillRect(0, 0, W, Hh);
+  if (!SheetOpen(ed) || !ed.CurrentSheet) {
+    DrawSplash(ed, c, W, Hh);
+    return;
+  }
   // Scheme backgrounds; the selected scheme gets a border in the selection colour.
   const int H = ed.HalfUnit;
   for (const auto& sp : ed.SchemeList) {
     const Scheme* s = sp.get();
+    if (!all && !clip.intersects(QRect(QPoint(s->BoundLeft - U, s->BoundTop - U),
+                                       QPoint(s->BoundRight + U, s->BoundBottom + U))))
+      continue;
     if (s == ed.SelScheme && ed.SelKind != selSheet) {
       c.SetBrush(StoredColor(ed.Style.SelectionFill));
       c.FillRect(s->BoundLeft - U, s->BoundTop - U, s->BoundRight + U + 1, s->BoundBottom + U + 1);
@@ -285,7 +300,18 @@ FieldPicture RepaintSheet(Editor& ed) {
     c.SetBrush(StoredColor(ed.Style.SchemeFill));
     c.FillRect(s->BoundLeft - H, s->BoundTop - H, s->BoundRight + H + 1, s->BoundBottom + H + 1);
   }
-  for (const auto& e : ed.IconList) DrawIconAndParts(ed, c, e.get());
+  for (const auto& e : ed.IconList) {
+    if (!all) {
+      QRect reach = IconReach(ed, e.get());
+      if (!reach.intersects(clip)) {
+        // Only the identifier can reach a part to the left of the rest.
+        if (reach.left() <= clip.right() || reach.top() > clip.bottom() || reach.bottom() < clip.top()) continue;
+        reach.setLeft(IdentReachLeft(ed, c, e.get()));
+        if (!reach.intersects(clip)) continue;
+      }
+    }
+    DrawIconAndParts(ed, c, e.get());
+  }
   DrawBands(ed, c, W, Hh);
   DrawSheetMarkers(ed, c);
 
@@ -297,14 +323,112 @@ FieldPicture RepaintSheet(Editor& ed) {
     DrawAssemblyLine(ed, c, ed.SelIcon);
   else if (ed.ShownAssemblyIcon && ed.AssemblyLineChecked)
     DrawAssemblyLine(ed, c, ed.ShownAssemblyIcon);
-  else
-    ed.ShownAssemblyIcon = nullptr;
 
   if (ed.ShowBufferMarks) DrawBufferMarks(ed, c);
 
   c.SetBrush(StoredColor(ed.Style.ConnectorLine));
   c.FrameRect(0, 0, W, Hh);
+}
+
+void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize) {
+  const int z = std::max(1, zoomPercent);
+  ImageCanvas c(&image, view.topLeft(), z);
+  // The field pixels the view's part shows, one more on every side.
+  const QRect clip(QPoint(view.left() * 100 / z - 1, view.top() * 100 / z - 1),
+                   QPoint((view.right() + 1) * 100 / z + 1, (view.bottom() + 1) * 100 / z + 1));
+  PaintField(ed, c, fieldSize, clip);
+}
+
+FieldPicture RepaintSheet(Editor& ed) {
+  FieldPicture pic = PrepareRepaint(ed);
+  pic.image = NewFieldImage(pic.size);
+  pic.image.fill(StoredColor(ed.Style.SheetFill));
+  ImageCanvas c(&pic.image);
+  PaintField(ed, c, pic.size);
   return pic;
+}
+
+PaintState CapturePaintState(const Editor& ed) {
+  PaintState p;
+  p.committed = ed.CommittedSheet;
+  p.size = FieldImageSize(ed);
+  p.zoom = ed.ZoomPercent;
+  p.selKind = ed.SelKind;
+  p.selPart = ed.SelPart;
+  p.selIcon = ed.SelIcon;
+  p.selScheme = ed.SelScheme;
+  p.notes = ed.NotesChecked;
+  p.ident = ed.IdentChecked;
+  p.assemblyLine = ed.AssemblyLineChecked;
+  p.editAllowed = ed.EditAllowed;
+  p.poster = ed.PosterStyle;
+  p.marks = ed.MarksChecked;
+  p.workMode = ed.WorkMode;
+  p.pick = ed.PendingPick;
+  p.assemblyEdit = ed.AssemblyEditIcon;
+  p.shownAssembly = ed.ShownAssemblyIcon;
+  p.bufferMarks = ed.ShowBufferMarks;
+  p.font = ed.GraphicsFont;
+  p.style = ed.Style;
+  return p;
+}
+
+std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const PaintState& b, bool* all) {
+  *all = true;
+  // The same committed sheet (shared bytes), no pick under way (a pick may
+  // change the chart before its commit), the same view.
+  const bool same = a.committed.constData() == b.committed.constData() && a.committed.size() == b.committed.size() &&
+                    !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == 0 && b.pick == 0 &&
+                    a.notes == b.notes && a.ident == b.ident && a.assemblyLine == b.assemblyLine &&
+                    a.editAllowed == b.editAllowed && a.poster == b.poster && a.marks == b.marks &&
+                    a.workMode == b.workMode && !a.assemblyEdit && !b.assemblyEdit && a.shownAssembly == b.shownAssembly &&
+                    !a.bufferMarks && !b.bufferMarks && a.font == b.font &&
+                    std::memcmp(&a.style, &b.style, sizeof(DrawStyle)) == 0 && a.selKind != selNone &&
+                    b.selKind != selNone && ed.CurrentSheet;
+  if (!same) return {};
+  // A text assembly icon shows its assembly line while selected.
+  for (const PaintState* p : {&a, &b})
+    if (p->selIcon && p->selKind == selIcon && p->selIcon->Kind == ikTextAssembly) return {};
+  // The selected icons and schemes must still be the sheet's.
+  auto known = [&](const Icon* i) {
+    if (!i) return true;
+    for (const auto& e : ed.IconList)
+      if (e.get() == i) return true;
+    return false;
+  };
+  auto knownScheme = [&](const Scheme* s) {
+    if (!s) return true;
+    for (const auto& e : ed.SchemeList)
+      if (e.get() == s) return true;
+    return false;
+  };
+  if (!known(a.selIcon) || !known(b.selIcon) || !knownScheme(a.selScheme) || !knownScheme(b.selScheme)) return {};
+  *all = false;
+  std::vector<QRect> rects;
+  const int U = ed.UnitSize, W = a.size.width(), Hh = a.size.height();
+  const bool schemeChanged = a.selScheme != b.selScheme || (a.selKind == selSheet) != (b.selKind == selSheet) ||
+                             a.selKind == selScheme || b.selKind == selScheme;
+  for (const PaintState* p : {&a, &b}) {
+    // The selected icon's row: its box, texts, markers, entry points and its
+    // identifier, which may reach far to the left.
+    if (p->selIcon && p->selKind != selSheet && p->selKind != selScheme) {
+      const QRect r = IconReach(ed, p->selIcon);
+      rects.push_back(QRect(QPoint(0, r.top()), QPoint(W, r.bottom())));
+    }
+    // The selected scheme: its border, its entry points, its markers.
+    if (schemeChanged && p->selScheme && p->selKind != selSheet) {
+      const Scheme* s = p->selScheme;
+      const int m = 3 * U + 8;
+      rects.push_back(QRect(QPoint(s->BoundLeft - m, s->BoundTop - m), QPoint(s->BoundRight + m, s->BoundBottom + m)));
+    }
+    // The sheet's markers and the bands.
+    if (p->selKind == selSheet) rects.push_back(QRect(0, 0, W, U + 8));
+    if (p->selPart == spFooters) {
+      rects.push_back(QRect(0, 0, W, U));
+      rects.push_back(QRect(0, Hh - U, W, U));
+    }
+  }
+  return rects;
 }
 
 }  // namespace vlm

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <map>
+#include <vector>
 
 #include "draw/MenuItems.h"
 #include "model/Editor.h"
@@ -28,22 +29,65 @@ struct MenuState {
 };
 
 struct FieldPicture {
-  QImage image;   // the graphics field, sized to the sheet
+  QImage image;   // the whole field (RepaintSheet only; the window paints parts)
   QString title;  // the window caption
   MenuState menu;
+  QSize size;     // the field's size in field pixels (FieldImageSize)
 };
 
-// The graphics field's bitmap; nothing beyond it is shown.
-constexpr int FieldWidth = 3500;
-constexpr int FieldHeight = 2500;
+// The largest field: content beyond FieldLimit pixels to the right or below
+// is not shown. The window paints only the part in view, so the field's cost
+// follows the window, not the sheet; at 400 % the largest field still fits a
+// widget.
+constexpr int FieldLimit = 4000000;
 
 // Computes EditAllowed and the state of every main-menu item.
 MenuState UpdateMenuState(Editor& ed);
 // The size of the field's image as the next repaint makes it: the sheet's
-// extent, at least 20 x 5 units, at most FieldWidth x FieldHeight.
+// extent plus one unit right and two below, at least 20 x 5 units, at most
+// FieldLimit a side.
 QSize FieldImageSize(const Editor& ed);
+// The repaint without its pixels: title, menu state, the field's size, and
+// the decisions the painting keeps (the assembly line shown). The window
+// calls it on every change and paints what is in view with PaintField.
+FieldPicture PrepareRepaint(Editor& ed);
+// Paints the field of `size` on `c` in field coordinates: all of it, or only
+// what meets `clip` (field coordinates) when that is valid. Every picture of
+// the field (window, PNG export, command line) is painted here.
+void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip = QRect());
+// An image in the field's pixel format, at the resolution texts are measured with.
+QImage NewFieldImage(QSize size);
+// Paints into `image` the part `view` of the field shown at `zoomPercent`:
+// `view` is in the view's pixels (field pixels times the zoom), and the
+// image's top-left pixel is view's top-left.
+void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize);
 // RepaintSheet: title, menu state and the whole field image.
 FieldPicture RepaintSheet(Editor& ed);
+
+// What the field's picture depends on, taken at a repaint, so that the next
+// repaint can tell whether only the selection changed.
+struct PaintState {
+  QByteArray committed;  // the committed sheet, compared by identity
+  QSize size;
+  int zoom = 100;
+  int selKind = 0, selPart = 0;
+  const Icon* selIcon = nullptr;
+  const Scheme* selScheme = nullptr;
+  bool notes = false, ident = false, assemblyLine = false, editAllowed = false, poster = false, marks = false;
+  int workMode = 0, pick = 0;
+  const Icon* assemblyEdit = nullptr;
+  const Icon* shownAssembly = nullptr;
+  bool bufferMarks = false;
+  QFont font;
+  DrawStyle style;
+};
+PaintState CapturePaintState(const Editor& ed);
+// The field rectangles whose pixels differ between the picture of `before`
+// and the picture now, when only the selection changed: the old and the new
+// highlight (the selected icon's row, the selected scheme with its border
+// and entry points, the bands). Empty with `*all` set when anything else
+// changed and the whole picture is to be painted again.
+std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& before, const PaintState& now, bool* all);
 
 // The window caption: mode text and copy position, then the sheet's file name.
 QString WindowTitle(const Editor& ed);

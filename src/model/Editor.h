@@ -16,6 +16,10 @@
 
 namespace vlm {
 
+// The view's scale, in percent: from a quarter to four times the field.
+constexpr int ZoomMin = 25;
+constexpr int ZoomMax = 400;
+
 // Text kinds shown in the text window (SelPart).
 enum SelPartKind : int {
   spNone = 0,
@@ -127,6 +131,11 @@ class Editor {
   bool Panning = false;  // the field is being dragged
   int PanLeft = 0;       // its position during the drag
   int PanTop = 0;
+  // The view's scale in percent (ZoomSteps); clicks are mapped back to field
+  // coordinates, so every rule keeps its pixel meaning at 100 %.
+  int ZoomPercent = 100;  // ZoomMin .. ZoomMax
+  int PanFromX = 0;  // where a drag began, in the view's pixels
+  int PanFromY = 0;
 
   // --- Copy history --------------------------------------------------------
   int32_t FirstCopy = 0;

@@ -1,5 +1,7 @@
 #include "store/Settings.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -162,6 +164,8 @@ void ReadSettings(Editor& ed) {
   ed.CodeNoteConnector = ini.ReadString(set, QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
   ed.AssemblyOutputFile = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
   ed.AssemblyCommand = ini.ReadString(set, QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
+  // The view's scale, a key of its own; a value out of range is brought into it.
+  ed.ZoomPercent = std::clamp(ini.ReadInteger(set, QStringLiteral("Masshtab"), 100), ZoomMin, ZoomMax);
   ed.TextPadding = 3;
   LoadStyle(ed, ini);
 }
@@ -181,6 +185,7 @@ bool WriteSettings(Editor& ed) {
   ini.WriteInteger(set, QStringLiteral("Form1.Height"), ed.WindowHeight);
   ini.WriteInteger(set, QStringLiteral("Form1.Width"), ed.WindowWidth);
   ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.TextWindowFont));
+  ini.WriteInteger(set, QStringLiteral("Masshtab"), ed.ZoomPercent);
   if (!ini.Save(name).written()) {
     ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
     return false;

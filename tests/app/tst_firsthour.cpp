@@ -225,7 +225,7 @@ class FirstHourTest : public QObject {
     QCOMPARE(ed().SelKind, int(selNone));
     QCOMPARE(w_->windowTitle(), WindowTitle(ed()));
     QVERIFY(!w_->windowTitle().contains(QStringLiteral(".vlm")));
-    QCOMPARE(w_->Field()->Image(), RepaintSheet(ed()).image);
+    QCOMPARE(w_->Field()->Shown(w_->Field()->rect()), RepaintSheet(ed()).image);
     QCOMPARE(w_->Field()->pos(), QPoint(ed().UnitSize, ed().UnitSize));
     QVERIFY(!w_->Action(MenuItem::SaveCopy)->isEnabled());
   }

@@ -29,6 +29,7 @@
 #include "app/StartOptions.h"
 #include "commands/PickHooks.h"
 #include "model/CommaList.h"
+#include "geometry/SchemeBounds.h"
 #include "store/Copies.h"
 #include "store/Cp1251.h"
 
@@ -468,7 +469,7 @@ class WindowTest : public QObject {
     QStringList edit;
     for (QAction* a : w_->Menu(MenuItem::EditMenu)->actions()) edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     QCOMPARE(edit, QStringList({"ToggleEditing", "ToggleMarkEditing", "ToggleDrawingStyle", "ToggleIdentOrNumber", "ToggleNotes", "ToggleAssemblyLine", "-", "FindInField", "FindInTextWindow", "ClearMarks", "-", "ChooseFont",
-                                "DefaultFont"}));
+                                "DefaultFont", "-", "ZoomIn", "ZoomOut", "ZoomReset"}));
     QStringList top;
     for (QAction* a : w_->menuBar()->actions()) top << a->text();
     QCOMPARE(top, QStringList({"Файл", "Правка", "<<", "Копия", ">>", ">[]<", "<[]>", "<[]<", ">[]>", "Справка"}));
@@ -789,6 +790,43 @@ class WindowTest : public QObject {
     QCOMPARE(f->pos(), before + QPoint(0, -60));
     w_->resize(w_->width() + 10, w_->height());
     QTRY_COMPARE(f->pos(), home);
+  }
+  void bigSheetPaintsOnlyTheViewAndZooms() {
+    Start();
+    Editor& e = ed();
+    // The chart moved far down: a field taller than any window.
+    MoveSchemeTo(e, e.SchemeList.front().get(), 3 * e.UnitSize, 9000);
+    w_->Repaint();
+    FieldView* f = w_->Field();
+    const QSize size = FieldImageSize(e);
+    QVERIFY(size.height() > 9000);
+    QCOMPARE(f->size(), size);
+    // The field's bottom in view: only the view (with a margin) is painted,
+    // with the pixels of the whole field there.
+    f->move(e.UnitSize, w_->FieldPanel()->height() - size.height());
+    const QRect visible = f->visibleRegion().boundingRect();
+    QVERIFY(!visible.isEmpty());
+    const QImage shown = f->Shown(visible);
+    QVERIFY(f->Kept().height() < 2000);
+    QCOMPARE(shown, RepaintSheet(e).image.copy(visible));
+    // At 200 % the field is twice as large, and a click selects what it selects at 100 %.
+    const Icon* icon = nullptr;
+    for (const auto& i : e.IconList)
+      if (i->Kind == ikAction) icon = i.get();
+    QVERIFY(icon);
+    for (int k = 0; k < 3; ++k) w_->Action(MenuItem::ZoomIn)->trigger();
+    QCOMPARE(e.ZoomPercent, 200);
+    QCOMPARE(f->size(), size * 2);
+    QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(icon->X * 2, (icon->BoxTop() + icon->BoxBottom())));
+    QCOMPARE(e.SelKind, int(selIcon));
+    QCOMPARE(e.SelIcon, icon);
+    QCOMPARE(QPoint(e.ClickX, e.ClickY), QPoint(icon->X, (icon->BoxTop() + icon->BoxBottom()) / 2));
+    QVERIFY(w_->Action(MenuItem::ZoomReset)->isEnabled());
+    // The scale is kept in the settings under a key of its own.
+    w_->ShutDown();
+    QFile ini(home_.filePath(QStringLiteral("Velmor.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("Masshtab=200"));
   }
   void findDialogFindsAndScrolls() {
     Start();

@@ -33,13 +33,13 @@ TEST(ImageExport, WritesTheFieldAsShown) {
   ed.SelKind = selScheme;
   ed.SelScheme = d.s;
   const QImage shown = RepaintSheet(ed).image;
-  ASSERT_TRUE(ExportFieldPng(ed, &shown));
+  ASSERT_TRUE(ExportFieldPng(ed));
   const QString png = dir.filePath("plan.png");
   EXPECT_EQ(d.te.host.status[1], QStringLiteral(" Изображение сохранено в файле: ") + png);
   QImage back(png);
   ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), shown);
-  // A second export overwrites the same file; without an image the field is painted anew.
+  // A second export overwrites the same file.
   ASSERT_TRUE(ExportFieldPng(ed));
   EXPECT_EQ(QImage(png).convertToFormat(QImage::Format_RGB32), shown);
   EXPECT_TRUE(d.te.host.messages.isEmpty());

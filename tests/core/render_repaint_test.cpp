@@ -198,7 +198,7 @@ TEST(Repaint, StartScreen) {
   const QString title = QStringLiteral("Интегрированная среда VELMOR ЛИСТ-СХЕМ-07 2007-2009");
   EXPECT_EQ(c.FindText(title)->points[0], QPoint(20 * U - U - 7 * int(title.size()), 3));
   EXPECT_EQ(c.FindText("VELMOR готов к работе")->points[0], QPoint(U, U + 3));
-  EXPECT_EQ(c.FindText("Размер графического поля 3500х2500")->points[0], QPoint(U, 2 * U + 3));
+  EXPECT_EQ(c.FindText("Размер графического поля 4000000х4000000")->points[0], QPoint(U, 2 * U + 3));
   ed.WorkMode = wmStudy;
   RecordingCanvas c2(7, 15);
   DrawSplash(ed, c2, 20 * U, 5 * U);

@@ -1,0 +1,176 @@
+// The whole edit as a user waits for it: one insertion at an entry point, the
+// layout, the commit (the copy written and synced) and the repaint of a
+// 1 280 x 800 view around the new icon, on Primitives and Silhouettes of
+// 1 000, 5 000 and 20 000 icons; and a sheet opened to its first picture.
+// Each stage is reported apart, in milliseconds per edit (the mean of the
+// iterations); the benchmark's own time is the whole edit.
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+#include "ChartBuilders.h"
+#include "TestSupport.h"
+#include "draw/Repaint.h"
+#include "geometry/Layout.h"
+#include "store/Copies.h"
+#include "store/SheetFile.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+const QSize kView(1280, 800);
+
+// A scheme of about `icons` icons, laid out. Laid out after every insertion
+// the build of 20 000 icons would take most of an hour; the layout runs after
+// every `batch` insertions and once at the end.
+Scheme* BuildScheme(Editor& ed, bool silhouette, int icons) {
+  const int batch = icons <= 1000 ? 1 : 25;
+  int calls = 0;
+  const LayoutFn layout = [&](Editor& e, Scheme* s, bool f) { return ++calls % batch == 0 ? Relayout(e, s, f) : true; };
+  Scheme* s;
+  if (!silhouette) {
+    s = BuildPrimitiveChain(ed, icons - 2, layout);
+  } else {
+    const int branches = icons <= 1000 ? 10 : icons <= 5000 ? 20 : 40;
+    const int structural = 10 + 4 * (branches - 2);
+    s = BuildSilhouetteColumns(ed, branches, (icons - structural) / branches, layout);
+  }
+  Relayout(ed, s, true);
+  return s;
+}
+
+// The icon in the middle of the scheme's longest column.
+Icon* MiddleEntry(Editor& ed, Scheme* s, bool silhouette) {
+  Icon* top = FindIcon(ed, s, silhouette ? ikBranch : ikHeader, silhouette ? 2 : 0);
+  std::vector<Icon*> column;
+  for (Icon* e = top; e && e->Kind != ikAddress && e->Kind != ikEnd; e = e->Down) column.push_back(e);
+  return column[column.size() / 2];
+}
+
+// The window's view of kView around `at`, painted into the kept buffer.
+void RepaintView(Editor& ed, QImage& buffer, QPoint at) {
+  const FieldPicture p = PrepareRepaint(ed);
+  const QRect view(std::max(0, at.x() - kView.width() / 2), std::max(0, at.y() - kView.height() / 2), kView.width(),
+                   kView.height());
+  PaintFieldView(ed, buffer, view, 100, p.size);
+  benchmark::DoNotOptimize(buffer.constBits());
+}
+
+// An open sheet of one scheme in a program folder of its own, committed once.
+struct BenchSheet {
+  QTemporaryDir home;
+  TestEditor te;
+  Scheme* s = nullptr;
+  BenchSheet(bool silhouette, int icons) {
+    te->ProgramDir = home.path();
+    QDir(home.path()).mkdir(QStringLiteral("TMP"));
+    ScanCopies(*te);
+    te.NewSheet();
+    te->CurrentSheet->FileName = home.filePath(QStringLiteral("bench.vlm"));
+    s = BuildScheme(*te, silhouette, icons);
+    te->SelKind = selSheet;
+    te->ChangeChecked = true;
+    CommitChange(*te, QStringLiteral(" Лист"));
+  }
+};
+
+void WholeEdit(benchmark::State& state, bool silhouette) {
+  BenchSheet b(silhouette, int(state.range(0)));
+  Editor& ed = *b.te;
+  QImage buffer = NewFieldImage(kView);
+  double insert = 0, layout = 0, commit = 0, repaint = 0;
+  for (auto _ : state) {
+    Icon* at = MiddleEntry(ed, b.s, silhouette);
+    const Clock::time_point t0 = Clock::now();
+    Icon* e = InsertAtom(ed, at, Atom::Action);
+    const Clock::time_point t1 = Clock::now();
+    Relayout(ed, b.s, false);
+    const Clock::time_point t2 = Clock::now();
+    CommitChange(ed, QStringLiteral(" Вставлена икона \"Действие\""));
+    const Clock::time_point t3 = Clock::now();
+    RepaintView(ed, buffer, QPoint(e->X, e->Y));
+    const Clock::time_point t4 = Clock::now();
+    insert += Ms(t0, t1);
+    layout += Ms(t1, t2);
+    commit += Ms(t2, t3);
+    repaint += Ms(t3, t4);
+    state.SetIterationTime(Ms(t0, t4) / 1000.0);
+  }
+  const double n = double(state.iterations());
+  state.counters["icons"] = double(ed.IconList.size());
+  state.counters["insert_ms"] = insert / n;
+  state.counters["layout_ms"] = layout / n;
+  state.counters["commit_ms"] = commit / n;
+  state.counters["repaint_ms"] = repaint / n;
+}
+
+// A selection click: the repaint of the view alone.
+void SelectionRepaint(benchmark::State& state, bool silhouette) {
+  BenchSheet b(silhouette, int(state.range(0)));
+  Editor& ed = *b.te;
+  QImage buffer = NewFieldImage(kView);
+  Icon* at = MiddleEntry(ed, b.s, silhouette);
+  ed.SelKind = selIcon;
+  ed.SelIcon = at;
+  ed.SelScheme = b.s;
+  for (auto _ : state) RepaintView(ed, buffer, QPoint(at->X, at->Y));
+  state.counters["icons"] = double(ed.IconList.size());
+}
+
+// Reading the sheet file to the first picture of the window's view.
+void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
+  BenchSheet b(silhouette, int(state.range(0)));
+  const QString file = b.home.filePath(QStringLiteral("open.vlm"));
+  WriteSheet(*b.te, file);
+  TestEditor te;
+  QImage buffer = NewFieldImage(kView);
+  double read = 0, picture = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    ReadSheet(*te, file);
+    te->SelKind = selSheet;
+    const Clock::time_point t1 = Clock::now();
+    RepaintView(*te, buffer, QPoint(0, 0));
+    const Clock::time_point t2 = Clock::now();
+    read += Ms(t0, t1);
+    picture += Ms(t1, t2);
+    state.SetIterationTime(Ms(t0, t2) / 1000.0);
+  }
+  const double n = double(state.iterations());
+  state.counters["icons"] = double(te->IconList.size());
+  state.counters["read_ms"] = read / n;
+  state.counters["repaint_ms"] = picture / n;
+}
+
+void PrimitiveEdit(benchmark::State& st) { WholeEdit(st, false); }
+void SilhouetteEdit(benchmark::State& st) { WholeEdit(st, true); }
+void PrimitiveSelect(benchmark::State& st) { SelectionRepaint(st, false); }
+void SilhouetteSelect(benchmark::State& st) { SelectionRepaint(st, true); }
+void PrimitiveOpen(benchmark::State& st) { OpenToFirstPicture(st, false); }
+void SilhouetteOpen(benchmark::State& st) { OpenToFirstPicture(st, true); }
+
+}  // namespace
+
+BENCHMARK(PrimitiveEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SilhouetteEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrimitiveOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SilhouetteOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

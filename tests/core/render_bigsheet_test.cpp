@@ -1,0 +1,292 @@
+// Sheets larger than any window: the field's rules at the sheet's full size,
+// parts of the field painted as the whole paints them, the whole export and
+// its bound, and clicks at every zoom.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cstring>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include "ChartBuilders.h"
+#include "FakeTextWindow.h"
+#include "TestSupport.h"
+#include "commands/Pointer.h"
+#include "commands/Zoom.h"
+#include "draw/Canvas.h"
+#include "draw/Colors.h"
+#include "draw/ImageExport.h"
+#include "draw/Repaint.h"
+#include "geometry/Layout.h"
+#include "geometry/SchemeBounds.h"
+
+namespace vlm::test {
+
+namespace {
+
+const LayoutFn kLayout = [](Editor& ed, Scheme* s, bool f) { return Relayout(ed, s, f); };
+
+// A long Primitive chain and a Silhouette right of the old 3 500-pixel edge:
+// a field taller and wider than 3 500 x 2 500.
+struct BigSheet {
+  TestEditor te;
+  Scheme* chain = nullptr;
+  Scheme* silhouette = nullptr;
+  explicit BigSheet(int actions = 70) {
+    te.NewSheet();
+    te->CurrentSheet->FileName = QStringLiteral("/tmp/big.vlm");
+    chain = BuildPrimitiveChain(*te, actions, kLayout);
+    MoveSchemeTo(*te, chain, 3 * te->UnitSize, 3 * te->UnitSize);
+    silhouette = BuildSilhouetteColumns(*te, 4, 2, kLayout);
+    MoveSchemeTo(*te, silhouette, 3400, 2 * te->UnitSize);
+    te->SelKind = selSheet;
+    te->ChangeChecked = true;
+    te->NotesChecked = true;
+    UpdateMenuState(*te);
+  }
+  Editor& ed() { return *te; }
+};
+
+QImage Part(Editor& ed, const QRect& view, int zoom = 100) {
+  QImage image = NewFieldImage(view.size());
+  image.fill(Qt::magenta);
+  PaintFieldView(ed, image, view, zoom, FieldImageSize(ed));
+  return image;
+}
+
+}  // namespace
+
+TEST(BigSheet, FieldRulesHoldAtTheSheetsFullSize) {
+  BigSheet b;
+  Editor& ed = b.ed();
+  const int U = ed.UnitSize;
+  const QRect bounds = SheetBounds(ed);
+  const QSize size = FieldImageSize(ed);
+  EXPECT_GT(size.width(), 3500);
+  EXPECT_GT(size.height(), 2500);
+  EXPECT_EQ(size, QSize(bounds.right() + U, bounds.bottom() + 2 * U));
+
+  RecordingCanvas c;
+  PaintField(ed, c, size);
+  const int W = size.width(), Hh = size.height();
+  auto has = [&](const char* name, QPoint a, QPoint z) {
+    for (const auto& op : c.Named(QString::fromLatin1(name)))
+      if (op.points == QVector<QPoint>{a, z}) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("FillRect", QPoint(0, 0), QPoint(W, U)));             // top band
+  EXPECT_TRUE(has("FillRect", QPoint(0, Hh - U), QPoint(W, Hh)));       // bottom band, below the content
+  EXPECT_EQ(c.ops.back().name, QStringLiteral("FrameRect"));            // the frame, last
+  EXPECT_EQ(c.ops.back().points, (QVector<QPoint>{QPoint(0, 0), QPoint(W, Hh)}));
+  EXPECT_LT(bounds.bottom(), Hh - U);
+  // The footer texts of the bottom band stand at its full height.
+  bool bottomText = false;
+  for (const auto& op : c.Named(QStringLiteral("TextOut"))) bottomText |= op.points[0].y() == Hh - U + 3;
+  EXPECT_TRUE(bottomText);
+}
+
+TEST(BigSheet, PartsOfTheFieldArePaintedAsTheWhole) {
+  BigSheet b;
+  Editor& ed = b.ed();
+  // A selection with entry points, identifiers and markers in view.
+  Icon* low = FindIcon(ed, b.chain, ikAction, 60);
+  ASSERT_NE(low, nullptr);
+  ed.SelKind = selIcon;
+  ed.SelIcon = low;
+  ed.SelScheme = b.chain;
+  ed.SelPart = spText1;
+  UpdateMenuState(ed);
+  const QImage whole = RepaintSheet(ed).image;
+  const QSize size = whole.size();
+  const QRect views[] = {
+      QRect(0, 0, 1280, 800),
+      QRect(size.width() - 1280, size.height() - 800, 1280, 800),
+      QRect(std::max(0, low->X - 333), low->Y - 211, 640, 480),
+      QRect(3377, 1, 500, 3000),
+      QRect(0, 0, size.width(), size.height()),
+  };
+  for (const QRect& v : views) EXPECT_EQ(Part(ed, v), whole.copy(v)) << v.x() << "," << v.y();
+}
+
+TEST(BigSheet, ZoomedPartsPaintEveryPixel) {
+  BigSheet b(20);
+  Editor& ed = b.ed();
+  for (int zoom : ZoomSteps()) {
+    const QSize size = FieldImageSize(ed);
+    const QRect view(0, 0, size.width() * zoom / 100, std::min(900, size.height() * zoom / 100));
+    const QImage part = Part(ed, view, zoom);
+    // Nothing is left unpainted (the magenta the test filled in).
+    bool untouched = false;
+    for (int y = 0; y < part.height() && !untouched; y += 7)
+      for (int x = 0; x < part.width() && !untouched; x += 7) untouched = part.pixel(x, y) == QColor(Qt::magenta).rgb();
+    EXPECT_FALSE(untouched) << zoom;
+  }
+}
+
+TEST(BigSheet, ExportWritesTheWholeFieldAsPainted) {
+  QTemporaryDir dir;
+  BigSheet b;
+  Editor& ed = b.ed();
+  ed.CurrentSheet->FileName = dir.filePath("big.vlm");
+  ed.SelKind = selScheme;
+  ed.SelScheme = b.chain;
+  const QImage whole = RepaintSheet(ed).image;
+  ASSERT_TRUE(ExportFieldPng(ed));
+  const QString png = dir.filePath("big.png");
+  EXPECT_EQ(b.te.host.status[1], QStringLiteral(" Изображение сохранено в файле: ") + png);
+  QImageReader reader(png);
+  reader.setAllocationLimit(1024);
+  const QImage back = reader.read();
+  ASSERT_FALSE(back.isNull()) << reader.errorString().toStdString();
+  EXPECT_EQ(back.size(), FieldImageSize(ed));
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), whole);
+}
+
+TEST(BigSheet, ExportBeyondTheBoundIsRefused) {
+  struct Row {
+    int w, h;
+    bool refused;
+  } rows[] = {
+      {ExportMaxSide, 100, false}, {ExportMaxSide + 1, 100, true}, {100, ExportMaxSide + 1, true},
+      {20000, 12500, false},       {20000, 12501, true},
+  };
+  for (const Row& r : rows) EXPECT_EQ(!ExportRefusal(QSize(r.w, r.h)).isEmpty(), r.refused) << r.w << "x" << r.h;
+
+  QTemporaryDir dir;
+  BigSheet b(3);
+  Editor& ed = b.ed();
+  ed.CurrentSheet->FileName = dir.filePath("far.vlm");
+  MoveSchemeTo(ed, b.silhouette, 100, 70000);
+  const QSize size = FieldImageSize(ed);
+  ASSERT_GT(size.height(), ExportMaxSide);
+  EXPECT_FALSE(ExportFieldPng(ed));
+  const QString png = dir.filePath("far.png");
+  ASSERT_EQ(b.te.host.messages.size(), 1);
+  EXPECT_EQ(b.te.host.messages[0], QStringLiteral("Изображение не сохранено в файле: ") + png +
+                                       QStringLiteral("\nПоле графики %1х%2 точек больше предела изображения: не более "
+                                                      "65535 точек по стороне и не более 250000000 точек всего.")
+                                           .arg(size.width())
+                                           .arg(size.height()));
+  EXPECT_FALSE(QFile::exists(png));
+}
+
+TEST(BigSheet, ZoomedClicksSelectWhatUnzoomedOnesSelect) {
+  BigSheet b(12);
+  Editor& ed = b.ed();
+  FakeTextWindow textWindow;
+  const int H = ed.HalfUnit;
+  // Points on every icon: its anchor, the middle of its box, its entry points,
+  // its identifier; rounded to multiples of 4, which every zoom shows whole.
+  std::vector<QPoint> points;
+  for (const auto& e : ed.IconList) {
+    points.push_back(QPoint(e->X, e->Y));
+    points.push_back(QPoint((e->BoxLeft() + e->BoxRight()) / 2, (e->BoxTop() + e->BoxBottom()) / 2));
+    points.push_back(QPoint(e->X, e->BoxBottom() + H));
+    points.push_back(QPoint(e->BoxRight() + H, e->Y));
+    points.push_back(QPoint(e->BoxLeft() + 2, e->BoxTop() - 4));
+  }
+  struct Sel {
+    int kind, part;
+    Icon* icon;
+    Scheme* scheme;
+    bool operator==(const Sel& o) const {
+      return kind == o.kind && part == o.part && icon == o.icon && scheme == o.scheme;
+    }
+  };
+  auto click = [&](QPoint view, int zoom) {
+    ed.ZoomPercent = zoom;
+    PointerDown(ed, textWindow, PointerButton::Left, false, view.x(), view.y(), QPoint());
+    return Sel{ed.SelKind, ed.SelPart, ed.SelIcon, ed.SelScheme};
+  };
+  int hits = 0;
+  for (QPoint f : points) {
+    f = QPoint(f.x() / 4 * 4, f.y() / 4 * 4);
+    const Sel plain = click(f, 100);
+    hits += plain.kind != selSheet;
+    for (int zoom : ZoomSteps()) {
+      const QPoint v(f.x() * zoom / 100, f.y() * zoom / 100);
+      EXPECT_EQ(click(v, zoom), plain) << zoom << "% at " << f.x() << "," << f.y();
+      EXPECT_EQ(QPoint(ed.ClickX, ed.ClickY), f);
+    }
+  }
+  EXPECT_GT(hits, int(points.size()) / 3);
+}
+
+TEST(BigSheet, ViewToFieldRoundsDown) {
+  struct Row {
+    int v, zoom, field;
+  } rows[] = {{0, 25, 0}, {1, 25, 4}, {7, 200, 3}, {8, 200, 4}, {3, 300, 1}, {2, 300, 0}, {-1, 200, -1}, {5, 100, 5}};
+  for (const Row& r : rows) EXPECT_EQ(ViewToField(r.v, r.zoom), r.field) << r.v << " at " << r.zoom;
+  EXPECT_EQ(NextZoom(100, true), 125);
+  EXPECT_EQ(NextZoom(100, false), 75);
+  EXPECT_EQ(NextZoom(400, true), 400);
+  EXPECT_EQ(NextZoom(25, false), 25);
+  EXPECT_EQ(NextZoom(130, false), 125);
+}
+
+}  // namespace vlm::test
+
+namespace vlm::test {
+
+TEST(BigSheet, SelectionChangesRepaintOnlyWhatTheyDamage) {
+  BigSheet b(16);
+  Editor& ed = b.ed();
+  FakeTextWindow textWindow;
+  ed.NotesChecked = true;
+  ed.CommittedSheet = QByteArray("committed");
+  QImage shown = RepaintSheet(ed).image;
+  PaintState before = CapturePaintState(ed);
+  // Clicks on icons, entry points, identifiers, the other scheme, the bands,
+  // the sheet's markers and empty places, in turn.
+  std::vector<QPoint> clicks;
+  const int U = ed.UnitSize, H = ed.HalfUnit;
+  for (size_t k = 0; k < ed.IconList.size(); k += 5) {
+    const Icon* e = ed.IconList[k].get();
+    clicks.push_back(QPoint(e->X, (e->BoxTop() + e->BoxBottom()) / 2));
+    clicks.push_back(QPoint(e->X, e->BoxBottom() + H));
+    clicks.push_back(QPoint(e->BoxLeft() + 2, e->BoxTop() - 4));
+  }
+  clicks.push_back(QPoint(5, 5));
+  clicks.push_back(QPoint(24, H));
+  clicks.push_back(QPoint(300, FieldImageSize(ed).height() - 3));
+  clicks.push_back(QPoint(FieldImageSize(ed).width() - 3, FieldImageSize(ed).height() / 2));
+  int partial = 0;
+  for (size_t k = 0; k < clicks.size(); ++k) {
+    const QPoint at = clicks[(k * 7) % clicks.size()];
+    PointerDown(ed, textWindow, PointerButton::Left, false, at.x(), at.y(), QPoint());
+    const FieldPicture pic = RepaintSheet(ed);
+    const PaintState now = CapturePaintState(ed);
+    bool all = true;
+    const std::vector<QRect> damage = SelectionDamage(ed, before, now, &all);
+    before = now;
+    if (all) {
+      shown = pic.image;
+      continue;
+    }
+    ++partial;
+    for (const QRect& r : damage) {
+      const QRect part = r & shown.rect();
+      if (part.isEmpty()) continue;
+      const QImage piece = Part(ed, part);
+      for (int y = 0; y < part.height(); ++y)
+        std::memcpy(shown.scanLine(part.top() + y) + part.left() * 4, piece.constScanLine(y), size_t(part.width()) * 4);
+    }
+    ASSERT_EQ(shown, pic.image) << "click " << k << " at " << at.x() << "," << at.y();
+  }
+  EXPECT_GT(partial, int(clicks.size()) / 2);
+  // A commit (new bytes) or a view toggle paints everything again.
+  const PaintState kept = CapturePaintState(ed);
+  ed.CommittedSheet = QByteArray("committed again");
+  bool all = false;
+  SelectionDamage(ed, kept, CapturePaintState(ed), &all);
+  EXPECT_TRUE(all);
+  ed.CommittedSheet = kept.committed;
+  ed.NotesChecked = !ed.NotesChecked;
+  all = false;
+  SelectionDamage(ed, kept, CapturePaintState(ed), &all);
+  EXPECT_TRUE(all);
+  (void)U;
+}
+
+}  // namespace vlm::test
