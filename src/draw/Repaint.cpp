@@ -36,6 +36,11 @@ QString ProductLine(const Editor& ed) {
 
 }  // namespace
 
+QString RecentSheetCaption(int index, const QString& path) {
+  return QString::number(index + 1) + QStringLiteral("  ") + QFileInfo(path).fileName() + QStringLiteral("   (") +
+         QFileInfo(path).absolutePath() + QLatin1Char(')');
+}
+
 QString WindowTitle(const Editor& ed) {
   QString pos;
   if (ed.FirstCopy == 0)
@@ -83,10 +88,18 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::BufferToTextWindow, m02, true, false,
       ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
   set(MenuItem::ExportPng, true, open && exists);
+  set(MenuItem::ExportSvg, true, open && exists);
+  set(MenuItem::ExportPdf, true, open && exists);
+  set(MenuItem::Print, true, open);
   set(MenuItem::TextWindowToFile, m02, ed.TextWindowVisible);
   set(MenuItem::CollectAssembly, m02, icon && icon->Kind == ikTextAssembly, false,
       wm == wmDemo ? QStringLiteral("Сборка текста: собрать")
                    : QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
+  for (int i = 0; i < kRecentSheetItems; ++i) {
+    const bool shown = i < ed.RecentSheets.size();
+    set(RecentSheetItem(i), shown, shown, false, shown ? RecentSheetCaption(i, ed.RecentSheets[i]) : QString());
+    if (shown) ms.items[RecentSheetItem(i)].dimmed = !QFileInfo(ed.RecentSheets[i]).isFile();
+  }
   set(MenuItem::Exit, true, true);
   // "Правка"
   set(MenuItem::EditMenu, true, free);
@@ -220,7 +233,6 @@ QSize FieldImageSize(const Editor& ed) {
 
 FieldPicture RepaintSheet(Editor& ed) {
   FieldPicture pic;
-  const int U = ed.UnitSize;
   pic.title = WindowTitle(ed);
   pic.menu = UpdateMenuState(ed);
 
@@ -235,11 +247,19 @@ FieldPicture RepaintSheet(Editor& ed) {
   }
   pic.image.fill(StoredColor(ed.Style.SheetFill));
   ImageCanvas c(&pic.image);
+  PaintField(ed, c, W, Hh);
+  return pic;
+}
+
+void PaintField(Editor& ed, Canvas& c, int W, int Hh) {
+  const int U = ed.UnitSize;
   c.SetFont(ed.GraphicsFont);
 
   if (!SheetOpen(ed) || !ed.CurrentSheet) {
+    c.SetBrush(StoredColor(ed.Style.SheetFill));
+    c.FillRect(0, 0, W, Hh);
     DrawSplash(ed, c, W, Hh);
-    return pic;
+    return;
   }
 
   c.SetBrush(StoredColor(ed.Style.SheetFill));
@@ -274,7 +294,6 @@ FieldPicture RepaintSheet(Editor& ed) {
 
   c.SetBrush(StoredColor(ed.Style.ConnectorLine));
   c.FrameRect(0, 0, W, Hh);
-  return pic;
 }
 
 }  // namespace vlm

@@ -17,6 +17,9 @@ struct MenuItemState {
   bool visible = true;
   bool enabled = true;
   bool checked = false;
+  // Shown grey but still chosen (a recent sheet whose file is gone: choosing
+  // it says so and takes it out of the list).
+  bool dimmed = false;
   QString caption;  // empty: keep the designed caption
 };
 
@@ -44,6 +47,13 @@ MenuState UpdateMenuState(Editor& ed);
 QSize FieldImageSize(const Editor& ed);
 // RepaintSheet: title, menu state and the whole field image.
 FieldPicture RepaintSheet(Editor& ed);
+// The field's drawing, W x Hh, on any canvas: the repaint's image, the vector
+// exports and the printout all draw through here.
+void PaintField(Editor& ed, Canvas& c, int W, int Hh);
+
+// The caption of recent sheet `index` (0 the newest): its number, the file's
+// name and its folder.
+QString RecentSheetCaption(int index, const QString& path);
 
 // The window caption: mode text and copy position, then the sheet's file name.
 QString WindowTitle(const Editor& ed);

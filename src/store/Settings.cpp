@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "store/RecentSheets.h"
 #include "store/SheetFile.h"
 
 namespace vlm {
@@ -163,6 +164,7 @@ void ReadSettings(Editor& ed) {
   ed.AssemblyOutputFile = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
   ed.AssemblyCommand = ini.ReadString(set, QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
   ed.TextPadding = 3;
+  ed.RecentSheets = ReadRecentSheets(ini);
   LoadStyle(ed, ini);
 }
 
