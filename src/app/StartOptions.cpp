@@ -27,7 +27,8 @@ StartOptions ParseStartOptions(const QStringList& args, const QString& programFi
   }
   // A program installed where its user cannot write (by root, into /usr)
   // keeps its settings and copies in the user's data folder.
-  if (!homeGiven && !QFileInfo(o.programDir).isWritable()) {
+  const QFileInfo folder(o.programDir);
+  if (!homeGiven && folder.isDir() && !folder.isWritable()) {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty()) o.programDir = QDir(data).filePath(QStringLiteral("velmor"));
   }

@@ -21,14 +21,14 @@ template <typename Change>
 void UpdateRecent(Editor& ed, Change change) {
   const QString name = SettingsFileName(ed);
   IniFile ini;
+  const bool exists = QFileInfo::exists(name);
   bool readable = true;
-  if (QFileInfo::exists(name)) {
+  if (exists)
     readable = ini.Load(name);
-  } else {
+  else
     ini = DefaultSettings();
-  }
-  // The file's list, or ours when the file cannot be read.
-  QStringList list = readable ? ReadRecentSheets(ini) : ed.RecentSheets;
+  // The file's list, or ours when there is no file or it cannot be read.
+  QStringList list = exists && readable ? ReadRecentSheets(ini) : ed.RecentSheets;
   change(list);
   ed.RecentSheets = list;
   if (!readable) return;  // a file we cannot read is not replaced
@@ -48,6 +48,9 @@ QString RecentValue(const QString& path) {
 
 QString RecentPath(const QString& value) {
   if (value.startsWith(QLatin1String("file:"))) return QUrl::fromEncoded(value.toLatin1()).toLocalFile();
+  // The quotes, when the settings reader has not taken them off already.
+  if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+    return value.mid(1, value.size() - 2);
   return value;
 }
 

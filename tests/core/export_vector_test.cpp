@@ -131,11 +131,30 @@ TEST(VectorExport, SvgHoldsTheTextsAndShapesOfTheField) {
   const RecordingCanvas rec = c.Recorded();
   const SvgContent svg = ParseSvg(RenderFieldSvg(c.ed()));
   ASSERT_TRUE(svg.ok);
-  // Every text drawn is there as text, in drawing order, Cyrillic intact.
-  EXPECT_EQ(svg.texts, DrawnTexts(rec));
-  EXPECT_TRUE(svg.texts.join(u'\n').contains(QStringLiteral("Действие")));
-  // The shapes of the icons as vector elements, one per call.
-  SHAPE_COUNTS
+  // Every text drawn is there as text, in drawing order, Cyrillic intact (a
+  // line of two scripts may come as two pieces).
+  EXPECT_EQ(svg.texts.join(QString()).toStdString(), DrawnTexts(rec).join(QString()).toStdString());
+  EXPECT_GE(svg.texts.size(), DrawnTexts(rec).size());
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("Первая строка")));
+  // The shapes as vector elements, one per call: outlines with rounded
+  // corners and polygons as paths, lines as polylines, filled rectangles (a
+  // frame is four) and the cells behind texts as rectangles.
+  const auto n = [&](const char* op) { return int(rec.Named(QString::fromLatin1(op)).size()); };
+  const auto e = [&](const char* name) {
+    const auto it = svg.elements.find(QString::fromLatin1(name));
+    return it == svg.elements.end() ? 0 : it->second;
+  };
+  ASSERT_GT(n("Polygon"), 0);
+  ASSERT_GT(n("RoundRect"), 0);
+  EXPECT_EQ(e("path"), n("RoundRect") + n("Polygon"));
+  EXPECT_EQ(e("polyline"), n("Line") + n("Polyline"));
+  EXPECT_EQ(e("ellipse"), n("Ellipse") + n("Arc"));
+  EXPECT_EQ(e("rect"), n("FillRect") + 4 * n("FrameRect") + n("Rectangle") + int(DrawnTexts(rec).size()));
+  // Lines keep their colours and widths: the icons' outlines are 2 wide in
+  // this style, the connecting lines 1.
+  const QString text = QString::fromUtf8(RenderFieldSvg(c.ed()));
+  EXPECT_TRUE(text.contains(QStringLiteral("stroke-width=\"2\""))) << "outline width";
+  EXPECT_TRUE(text.contains(QStringLiteral("stroke-width=\"1\""))) << "line width";
 }
 
 TEST(VectorExport, PdfTextIsExtractable) {
@@ -171,11 +190,19 @@ TEST(VectorExport, RasterisedCopiesLookLikeTheImage) {
                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))})
                    .isNull());
   const QImage fromPdf(dir.filePath(QStringLiteral("page.png")));
-  for (const QImage* copy : {&fromSvg, &fromPdf}) {
-    ASSERT_EQ(copy->size(), png.size());
+  for (const QImage* whole : {static_cast<const QImage*>(&fromSvg), &fromPdf}) {
+    // A page size in points may round up by a pixel.
+    ASSERT_LE(whole->width() - png.width(), 1);
+    ASSERT_LE(whole->height() - png.height(), 1);
+    ASSERT_GE(whole->width(), png.width());
+    ASSERT_GE(whole->height(), png.height());
+    const QImage cropped = whole->copy(QRect(QPoint(0, 0), png.size()));
+    const QImage* copy = &cropped;
     // Colours and places agree: after a light blur nearly every pixel is
     // within a small distance of the image's.
-    EXPECT_LT(DifferentPixels(Blurred(*copy), Blurred(png), 60), RASTER_TOLERANCE);
+    EXPECT_LT(DifferentPixels(Blurred(*copy), Blurred(png), 60), 0.002);
+    // Unblurred, only edges of glyphs and strokes differ.
+    EXPECT_LT(DifferentPixels(*copy, png, 60), 0.02);
   }
 }
 
@@ -191,10 +218,10 @@ TEST(VectorExport, ScaleDrawsLargerNotEnlarged) {
   EXPECT_GT(DifferentPixels(two, doubled, 60), 0.0005);
   EXPECT_LT(DifferentPixels(Blurred(two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
                             Blurred(one), 60),
-            RASTER_TOLERANCE);
+            0.01);
   // The SVG and the PDF grow alike.
   QSvgRenderer svg(RenderFieldSvg(c.ed(), 3));
-  EXPECT_EQ(svg.defaultSize(), one.size() * 3);
+  EXPECT_EQ(svg.viewBox().size(), one.size() * 3);
 }
 
 TEST(VectorExport, WritesThroughTheSafeWriterAndReports) {
