@@ -180,10 +180,13 @@ QSize PageGrid(const QSize& field, const QSizeF& page) {
 
 int PaintFieldPages(Editor& ed, QPainter& painter, QPagedPaintDevice& device, bool fitToPage) {
   const QSize field = FieldImageSize(ed);
-  // The painter's origin is the printable area's top-left corner.
-  const QRect area = device.pageLayout().paintRectPixels(device.logicalDpiX());
-  if (area.isEmpty() || field.isEmpty()) return 0;
-  const qreal toDevice = qreal(device.logicalDpiX()) / kFieldDpi;
+  // The painter's origin is the printable area's top-left corner and its
+  // viewport that area in device pixels. The device's own resolution is not
+  // asked: a print preview draws the pages at another one than it reports.
+  const QRect area = painter.viewport();
+  const QRectF points = device.pageLayout().paintRect(QPageLayout::Point);
+  if (area.isEmpty() || points.isEmpty() || field.isEmpty()) return 0;
+  const qreal toDevice = area.width() / (points.width() * kFieldDpi / 72.0);
   if (fitToPage) {
     const qreal k = std::min(area.width() / qreal(field.width()), area.height() / qreal(field.height()));
     painter.save();
