@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -30,6 +34,7 @@
 #include "model/TextMeasurer.h"
 #include "geometry/Sizing.h"
 #include "store/Copies.h"
+#include "store/RecentSheets.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
 #include "commands/TextWindow.h"
@@ -49,6 +54,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   setFont(windowFont);
   BuildWidgets();
   BuildMenus();
+  setAcceptDrops(true);
   CreateWindowSteps(options);
 }
 
@@ -174,7 +180,10 @@ void MainWindow::OpenStartSheet(const QString& arg) {
   }
   const bool bare = !arg.contains(QLatin1Char('/')) && !arg.contains(QLatin1Char('\\'));
   const QString path = bare ? QDir(ed_->ProgramDir).filePath(arg) : arg;
-  if (ReadSheet(*ed_, path)) CommitChange(*ed_, QStringLiteral(" Лист из файла"));
+  if (ReadSheet(*ed_, path)) {
+    CommitChange(*ed_, QStringLiteral(" Лист из файла"));
+    RememberSheet(*ed_, path);
+  }
   ResizeStep();
   Repaint();
 }
@@ -307,6 +316,40 @@ void MainWindow::ReportWindowSettings() {
   ed_->WindowWidth = width();
   ed_->WindowHeight = height();
   ed_->TextWindowFont = textWindow_->font();
+}
+
+QString MainWindow::DroppedSheet(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return QString();
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (path.endsWith(QLatin1String(".vlm"), Qt::CaseInsensitive)) return path;
+  }
+  return QString();
+}
+
+bool MainWindow::OpenDroppedSheet(const QString& path) {
+  // As the menu item: not while "Файл" is closed (a pick pending, the
+  // assembly line edited).
+  if (path.isEmpty() || !Action(MenuItem::FileMenu)->isEnabled()) return false;
+  if (textWindow_->Visible()) StoreTextWindowEdit();
+  const bool opened = OpenSheetFile(*ed_, path);
+  ResizeStep();
+  Repaint();
+  ApplyOpeningRules();
+  return opened;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (!DroppedSheet(e->mimeData()).isEmpty() && Action(MenuItem::FileMenu)->isEnabled()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  const QString path = DroppedSheet(e->mimeData());
+  if (path.isEmpty()) return;
+  e->acceptProposedAction();
+  // After the drop has ended: opening may ask questions in modal boxes.
+  QMetaObject::invokeMethod(this, [this, path] { OpenDroppedSheet(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

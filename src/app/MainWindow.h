@@ -13,6 +13,7 @@
 class QFrame;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QSplitter;
 
 namespace vlm {
@@ -77,6 +78,9 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* obj, QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // A ".vlm" file dropped on the window opens as "Открыть лист" opens it.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void BuildWidgets();
@@ -101,6 +105,13 @@ class MainWindow : public QMainWindow {
   void BuildFind();
   void ShowFound(const FindResult& r);
   void Help();
+ public:
+  // The sheet file among dropped URLs (the first local ".vlm"), or empty.
+  static QString DroppedSheet(const QMimeData* data);
+  // Opens a dropped sheet when "Файл" is open to the user; true when it opened.
+  bool OpenDroppedSheet(const QString& path);
+
+ private:
 
   std::unique_ptr<QtHost> host_;
   std::unique_ptr<QtTextMeasurer> measurer_;

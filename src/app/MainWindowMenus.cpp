@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 #include <functional>
 
 #include "app/MainWindow.h"
 #include "model/Ops.h"
 #include "app/FieldView.h"
 #include "app/FindDialog.h"
+#include "app/PrintSheet.h"
 #include "app/TextWindowEdit.h"
 #include "commands/MainMenu.h"
 #include "commands/MenuCommands.h"
@@ -50,6 +52,30 @@ QFont FontFromDialog(const QFont& initial, const QFont& shown, const QFont& chos
   return font;
 }
 
+namespace {
+
+// A menu that draws an item marked "dimmed" in the grey of a disabled item
+// while it can still be chosen (a recent sheet whose file is gone).
+class DimmingMenu : public QMenu {
+ public:
+  using QMenu::QMenu;
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenu::initStyleOption(option, action);
+    if (!action || !action->property("dimmed").toBool()) return;
+    const QColor grey = option->palette.color(QPalette::Disabled, QPalette::Text);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+      for (QPalette::ColorRole r : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+        option->palette.setColor(g, r, grey);
+  }
+};
+
+// A caption as a menu shows it: "&" is a character, not a key mark.
+QString MenuText(const QString& caption) { return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
+
 void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
   // The bar and its three menus from the menu table, in its order.
@@ -58,7 +84,8 @@ void MainWindow::BuildMenus() {
     QAction* a = nullptr;
     if (it.parent == MenuItem::MenuBar) {
       if (it.shape == MenuShape::Submenu) {
-        QMenu* m = bar->addMenu(caption);
+        QMenu* m = new DimmingMenu(caption, bar);
+        bar->addMenu(m);
         m->setObjectName(QString::fromLatin1(it.name));
         m->setToolTipsVisible(true);
         menus_[it.item] = m;
@@ -113,6 +140,10 @@ void MainWindow::BuildMenus() {
   // The commands that need the window.
   connect(actions_[MenuItem::Exit], &QAction::triggered, this, [this] { close(); });
   connect(actions_[MenuItem::Help], &QAction::triggered, this, &MainWindow::Help);
+  connect(actions_[MenuItem::Print], &QAction::triggered, this, [this] {
+    PrintSheet(*ed_, this);
+    ApplyOpeningRules();
+  });
   // The export saves the whole field as the window paints it (at 100 %).
   connect(actions_[MenuItem::ExportPng], &QAction::triggered, this, [this] { ExportFieldPng(*ed_); });
   // The font commands act on the text window when it had the keyboard as
@@ -197,7 +228,8 @@ void MainWindow::ApplyMenuState(const MenuState& state) {
     a->setVisible(s.visible);
     a->setEnabled(s.enabled);
     if (a->isCheckable()) a->setChecked(s.checked);
-    if (!s.caption.isEmpty()) a->setText(s.caption);
+    if (!s.caption.isEmpty()) a->setText(MenuText(s.caption));
+    a->setProperty("dimmed", s.dimmed);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace vlm {
 
@@ -10,16 +11,26 @@ StartOptions ParseStartOptions(const QStringList& args, const QString& programFi
   o.programFile = programFile;
   o.programDir = QFileInfo(programFile).absolutePath();
   bool sheetSeen = false;
+  bool homeGiven = false;
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == QLatin1String("--home") && i + 1 < args.size()) {
       o.programDir = QDir(args[++i]).absolutePath();
+      homeGiven = true;
     } else if (a.startsWith(QLatin1String("--home="))) {
       o.programDir = QDir(a.mid(7)).absolutePath();
+      homeGiven = true;
     } else if (!sheetSeen) {
       o.sheetArg = a;
       sheetSeen = true;
     }
+  }
+  // A program installed where its user cannot write (by root, into /usr)
+  // keeps its settings and copies in the user's data folder.
+  const QFileInfo folder(o.programDir);
+  if (!homeGiven && folder.isDir() && !folder.isWritable()) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty()) o.programDir = QDir(data).filePath(QStringLiteral("velmor"));
   }
   return o;
 }

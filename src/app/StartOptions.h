@@ -12,7 +12,9 @@ struct StartOptions {
 };
 
 // Reads "--home DIR" and the sheet argument from the arguments after the
-// program name; the program folder defaults to the executable's folder.
+// program name; the program folder defaults to the executable's folder, or,
+// when that folder is not writable, "velmor" in the user's data folder
+// (~/.local/share/velmor), which the window creates.
 StartOptions ParseStartOptions(const QStringList& args, const QString& programFile);
 
 }  // namespace vlm

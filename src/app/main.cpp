@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("VELMOR"));
   const vlm::StartOptions options =
       vlm::ParseStartOptions(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+  QDir().mkpath(options.programDir);
   vlm::MainWindow window(options);
   window.show();
   return app.exec();

@@ -36,8 +36,8 @@ namespace vlm {
 
 namespace {
 
-const char* const kCommandFlags[] = {"--export-png", "--tidy",    "--info", "--run", "--assemble",
-                                     "--help",       "-h",        "--version", "-v"};
+const char* const kCommandFlags[] = {"--export-png", "--export-svg", "--export-pdf", "--tidy", "--info",
+                                     "--run",        "--assemble",   "--help",       "-h",     "--version", "-v"};
 
 void Print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -61,6 +61,14 @@ struct Parser {
   QCommandLineParser p;
   QCommandLineOption exportPng{QStringLiteral("export-png"), QStringLiteral("Write the sheet's field as a PNG image."),
                                QStringLiteral("SHEET")};
+  QCommandLineOption exportSvg{QStringLiteral("export-svg"),
+                               QStringLiteral("Write the sheet's field as an SVG drawing (texts as text)."),
+                               QStringLiteral("SHEET")};
+  QCommandLineOption exportPdf{QStringLiteral("export-pdf"),
+                               QStringLiteral("Write the sheet's field as a one-page PDF (texts as text)."),
+                               QStringLiteral("SHEET")};
+  QCommandLineOption scale{QStringLiteral("scale"),
+                           QStringLiteral("The exports drawn N times larger, 1 to 4 (default 1)."), QStringLiteral("N")};
   QCommandLineOption tidy{QStringLiteral("tidy"), QStringLiteral("Lay the sheet out again (\"Обновить\") and write it."),
                           QStringLiteral("SHEET")};
   QCommandLineOption info{QStringLiteral("info"),
@@ -78,10 +86,10 @@ struct Parser {
                           QStringLiteral("ID")};
   QCommandLineOption newSheet{QStringLiteral("new"), QStringLiteral("With --run: start from a new empty sheet.")};
   QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                            QStringLiteral("Output file (default: SHEET.png, SHEET itself for --tidy, the icon's own output file "
-                                           "for --assemble; - for standard output)."),
+                            QStringLiteral("Output file (default: SHEET.png, .svg or .pdf, SHEET itself for --tidy, the "
+                                           "icon's own output file for --assemble; - for standard output)."),
                             QStringLiteral("FILE")};
-  QCommandLineOption style{QStringLiteral("style"), QStringLiteral("Drawing style of --export-png: chertezh or plakat."),
+  QCommandLineOption style{QStringLiteral("style"), QStringLiteral("Drawing style of the exports: chertezh or plakat."),
                            QStringLiteral("STYLE")};
   QCommandLineOption home{QStringLiteral("home"), QStringLiteral("Program folder holding Velmor.ini."),
                           QStringLiteral("DIR")};
@@ -91,8 +99,8 @@ struct Parser {
   Parser() {
     p.setApplicationDescription(QStringLiteral("VELMOR chart editor; without a window:"));
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const QCommandLineOption* o :
-         {&exportPng, &tidy, &info, &run, &assemble, &icon, &newSheet, &output, &style, &home, &help, &version})
+    for (const QCommandLineOption* o : {&exportPng, &exportSvg, &exportPdf, &scale, &tidy, &info, &run, &assemble, &icon,
+                                        &newSheet, &output, &style, &home, &help, &version})
       p.addOption(*o);
   }
 };
@@ -121,13 +129,14 @@ bool IsUnknownWindowOption(const QStringList& args, int* i) {
 CliOptions ParseRun(const Parser& ps, CliOptions o) {
   const QStringList sheets = ps.p.positionalArguments();
   const bool isNew = ps.p.isSet(ps.newSheet);
-  if (ps.p.values(ps.run).size() > 1 || ps.p.isSet(ps.exportPng) || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info) ||
-      ps.p.isSet(ps.assemble))
-    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run, --assemble.");
+  if (ps.p.values(ps.run).size() > 1 || ps.p.isSet(ps.exportPng) || ps.p.isSet(ps.exportSvg) ||
+      ps.p.isSet(ps.exportPdf) || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info) || ps.p.isSet(ps.assemble))
+    o.error = QStringLiteral(
+        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble.");
   else if (sheets.size() + (isNew ? 1 : 0) != 1)
     o.error = QStringLiteral("--run needs the script and one sheet (or -new).");
-  else if (ps.p.isSet(ps.style))
-    o.error = QStringLiteral("--style belongs to --export-png.");
+  else if (ps.p.isSet(ps.style) || ps.p.isSet(ps.scale))
+    o.error = QStringLiteral("--style and --scale belong to the exports.");
   else if (ps.p.isSet(ps.icon))
     o.error = QStringLiteral("--icon belongs to --assemble.");
   else if (ps.p.values(ps.output).size() > 1 || ps.p.values(ps.home).size() > 1)
@@ -186,6 +195,8 @@ CliOptions ParseCli(const QStringList& args) {
   }
   int commands = 0;
   for (auto [opt, cmd] : {std::pair{&ps.exportPng, CliOptions::Command::ExportPng},
+                          std::pair{&ps.exportSvg, CliOptions::Command::ExportSvg},
+                          std::pair{&ps.exportPdf, CliOptions::Command::ExportPdf},
                           std::pair{&ps.tidy, CliOptions::Command::Tidy}, std::pair{&ps.info, CliOptions::Command::Info},
                           std::pair{&ps.assemble, CliOptions::Command::Assemble}}) {
     const QStringList v = ps.p.values(*opt);
@@ -196,10 +207,11 @@ CliOptions ParseCli(const QStringList& args) {
   }
   if (commands != 1) {
     o.command = CliOptions::Command::None;
-    o.error = QStringLiteral("Give exactly one of --export-png, --tidy, --info, --run, --assemble.");
+    o.error = QStringLiteral(
+        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble.");
     return o;
   }
-  for (const QCommandLineOption* single : {&ps.output, &ps.style, &ps.home, &ps.icon})
+  for (const QCommandLineOption* single : {&ps.output, &ps.style, &ps.scale, &ps.home, &ps.icon})
     if (ps.p.values(*single).size() > 1) {
       o.error = QStringLiteral("Option given twice: --") + single->names().last();
       return o;
@@ -213,8 +225,17 @@ CliOptions ParseCli(const QStringList& args) {
   else if (ps.p.isSet(ps.icon) && !ParseAssemblyItem(o.icon + QLatin1Char('0'), nullptr))
     o.error = QStringLiteral("--icon needs an identifier number: ") + o.icon;
   if (ps.p.isSet(ps.output) && o.command == CliOptions::Command::Info) o.error = QStringLiteral("--info writes no file.");
-  if (ps.p.isSet(ps.style) && o.command != CliOptions::Command::ExportPng)
-    o.error = QStringLiteral("--style belongs to --export-png.");
+  const bool exports = o.command == CliOptions::Command::ExportPng || o.command == CliOptions::Command::ExportSvg ||
+                       o.command == CliOptions::Command::ExportPdf;
+  if (ps.p.isSet(ps.style) && !exports) o.error = QStringLiteral("--style belongs to the exports.");
+  if (ps.p.isSet(ps.scale)) {
+    bool ok = false;
+    o.scale = ps.p.value(ps.scale).toInt(&ok);
+    if (!exports)
+      o.error = QStringLiteral("--scale belongs to the exports.");
+    else if (!ok || o.scale < 1 || o.scale > 4)
+      o.error = QStringLiteral("--scale takes a whole number from 1 to 4: ") + ps.p.value(ps.scale);
+  }
   if (ps.p.isSet(ps.style) && o.style != QLatin1String("chertezh") && o.style != QLatin1String("plakat"))
     o.error = QStringLiteral("Unknown style: ") + ps.p.value(ps.style) + QStringLiteral(" (chertezh or plakat).");
   if (o.sheet.isEmpty() || (ps.p.isSet(ps.output) && o.output.isEmpty())) o.error = QStringLiteral("Empty file name.");
@@ -226,7 +247,9 @@ QString CliHelpText() {
   Parser ps;
   return QStringLiteral("Usage:\n"
                         "  velmor [SHEET.vlm]                   start the editor\n"
-                        "  velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat]\n"
+                        "  velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat] [--scale N]\n"
+                        "  velmor --export-svg SHEET.vlm [-o OUT.svg] [--style chertezh|plakat] [--scale N]\n"
+                        "  velmor --export-pdf SHEET.vlm [-o OUT.pdf] [--style chertezh|plakat] [--scale N]\n"
                         "  velmor --tidy SHEET.vlm [-o OUT.vlm]\n"
                         "  velmor --info SHEET.vlm\n"
                         "  velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]\n"
@@ -406,15 +429,19 @@ int RunCliCommand(const CliOptions& o) {
     return 0;
   }
 
-  if (o.command == CliOptions::Command::ExportPng) {
+  if (o.command == CliOptions::Command::ExportPng || o.command == CliOptions::Command::ExportSvg ||
+      o.command == CliOptions::Command::ExportPdf) {
+    const ImageKind kind = o.command == CliOptions::Command::ExportSvg   ? ImageKind::Svg
+                           : o.command == CliOptions::Command::ExportPdf ? ImageKind::Pdf
+                                                                          : ImageKind::Png;
     LoadExportSettings(ed, o.style);
     if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
     ed.SelKind = selSheet;
     ed.SelScheme = nullptr;
     ed.SelIcon = nullptr;
-    const QString out = o.output.isEmpty() ? PngFileName(sheet) : QFileInfo(o.output).absoluteFilePath();
+    const QString out = o.output.isEmpty() ? ExportFileName(sheet, kind) : QFileInfo(o.output).absoluteFilePath();
     QString why;
-    if (!WriteFieldPng(ed, out, &why)) {
+    if (!WriteFieldImage(ed, kind, out, o.scale, &why)) {
       Fail(QStringLiteral("Изображение не сохранено в файле: ") + out + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
       return 1;
     }

@@ -2,7 +2,9 @@
 // The headless command line: renders, tidies or describes a sheet without a
 // window, on Qt's offscreen platform.
 //
-//   velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat]
+//   velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat] [--scale N]
+//   velmor --export-svg SHEET.vlm [-o OUT.svg] [--style chertezh|plakat] [--scale N]
+//   velmor --export-pdf SHEET.vlm [-o OUT.pdf] [--style chertezh|plakat] [--scale N]
 //   velmor --tidy SHEET.vlm [-o OUT.vlm]
 //   velmor --info SHEET.vlm
 //   velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]
@@ -18,12 +20,13 @@
 namespace vlm {
 
 struct CliOptions {
-  enum class Command { None, Help, Version, ExportPng, Tidy, Info, Run, Assemble };
+  enum class Command { None, Help, Version, ExportPng, ExportSvg, ExportPdf, Tidy, Info, Run, Assemble };
   Command command = Command::None;
   QString sheet;   // the sheet file of --export-png, --tidy, --info, --run (empty: -new)
   QString output;  // -o
   QString script;  // the script of --run
   QString style;   // "chertezh", "plakat" or empty
+  int scale = 1;   // --scale of the exports, 1 .. 4
   QString home;    // --home
   QString icon;    // --icon of --assemble: the assembly icon's identifier
   QString error;   // why the arguments are wrong; empty when they are fine

@@ -39,6 +39,8 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::LoadTextFileToBuffer, [](Editor& ed, TextWindowView& textWindow) { LoadTextFileToBuffer(ed, textWindow); }},
         {MenuItem::BufferToTextWindow, [](Editor& ed, TextWindowView& textWindow) { BufferToTextWindow(ed, textWindow); }},
         {MenuItem::ExportPng, [](Editor& ed, TextWindowView&) { ExportFieldPng(ed); }},
+        {MenuItem::ExportSvg, [](Editor& ed, TextWindowView&) { ExportFieldVector(ed, ImageKind::Svg); }},
+        {MenuItem::ExportPdf, [](Editor& ed, TextWindowView&) { ExportFieldVector(ed, ImageKind::Pdf); }},
         {MenuItem::TextWindowToFile, [](Editor& ed, TextWindowView& textWindow) { TextWindowToFile(ed, textWindow); }},
         {MenuItem::CollectAssembly,
          [](Editor& ed, TextWindowView& textWindow) { CollectAndRunAssembly(ed, textWindow); }},
@@ -107,6 +109,22 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::Refresh, [](Editor& ed, TextWindowView&) { RefreshSheet(ed); }},
         {MenuItem::EditAssemblyLine, [](Editor& ed, TextWindowView&) { StartAssemblyEdit(ed); }},
     };
+    for (int i = 0; i < kRecentSheetItems; ++i) {
+      // Plain functions: one per item, each knowing its index.
+      static const Command open[kRecentSheetItems] = {
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 0); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 1); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 2); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 3); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 4); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 5); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 6); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 7); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 8); },
+          [](Editor& ed, TextWindowView&) { OpenRecentSheet(ed, 9); },
+      };
+      t[RecentSheetItem(i)] = open[i];
+    }
     return t;
   }();
   return table;

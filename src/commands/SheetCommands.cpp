@@ -11,6 +11,7 @@
 #include "model/Ops.h"
 #include "store/Copies.h"
 #include "store/Cp1251.h"
+#include "store/RecentSheets.h"
 #include "store/SheetFile.h"
 
 namespace vlm {
@@ -128,7 +129,7 @@ void NewSheet(Editor& ed) {
   CreateSheet(ed);
   ed.CurrentSheet->FileName = name;
   ed.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
-  WriteSheet(ed, ed.CurrentSheet->FileName);
+  if (WriteSheet(ed, ed.CurrentSheet->FileName)) RememberSheet(ed, name);
   CommitChange(ed, QStringLiteral(" Новый лист"));
   ed.host().RequestRepaint();
   ed.host().RequestResize();
@@ -138,15 +139,35 @@ void OpenSheet(Editor& ed) {
   const QString name =
       ed.host().OpenFileDialog(QStringLiteral("Открыть лист ... (.vlm)"), SheetFileFilter(), ed.ProgramDir);
   if (name.isEmpty()) return;
-  if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
+  OpenSheetFile(ed, name);
+}
+
+bool OpenSheetFile(Editor& ed, const QString& name) {
+  if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return false;
   if (!QFileInfo::exists(name)) {
     ed.host().ShowMessage(QStringLiteral("Файла ") + name + QStringLiteral(" нет"));
-    return;
+    return false;
   }
-  if (!ReadSheet(ed, name)) return;
+  if (!ReadSheet(ed, name)) return false;
   ed.CurrentSheet->FileName = name;
   CommitChange(ed, QStringLiteral(" Лист из файла"));
+  RememberSheet(ed, name);
   ed.host().RequestResize();
+  return true;
+}
+
+void OpenRecentSheet(Editor& ed, int index) {
+  if (index < 0 || index >= ed.RecentSheets.size()) return;
+  const QString name = ed.RecentSheets[index];
+  if (!QFileInfo(name).isFile()) {
+    // Gone (or no longer a file): said as the reader says it, and left out.
+    ed.host().ShowMessage(QStringLiteral("Файла ") + name + QStringLiteral(" нет"));
+    ForgetSheet(ed, name);
+    ed.host().RequestRepaint();
+    return;
+  }
+  OpenSheetFile(ed, name);
+  ed.host().RequestRepaint();
 }
 
 void SaveCopy(Editor& ed) {
@@ -154,6 +175,7 @@ void SaveCopy(Editor& ed) {
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
   if (WriteSheet(ed, ed.CurrentSheet->FileName)) {
     ed.Unstored = false;  // the sheet file holds the newest state
+    RememberSheet(ed, ed.CurrentSheet->FileName);
     ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.CurrentSheet->FileName);
     ed.host().RequestRepaint();
   }
@@ -170,6 +192,7 @@ void SaveCopyAs(Editor& ed) {
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
   if (WriteSheet(ed, name)) {
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
+    RememberSheet(ed, name);
     ed.Unstored = false;  // the new sheet file holds the newest state, whatever became of the copy
     ed.host().RequestRepaint();
   } else {

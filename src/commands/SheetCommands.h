@@ -19,6 +19,13 @@ bool MayDiscardUnstored(Editor& ed, SheetLeave leave);
 
 void NewSheet(Editor& ed);
 void OpenSheet(Editor& ed);
+// The steps of "Открыть лист" after the dialog, for a file named otherwise (a
+// recent sheet, a file dropped on the window): asks about unstored changes,
+// reads, commits, remembers the sheet. False when no sheet was opened.
+bool OpenSheetFile(Editor& ed, const QString& name);
+// A recent sheet of the "Файл" menu (0 the newest). One whose file is gone
+// gets the reader's message and leaves the list.
+void OpenRecentSheet(Editor& ed, int index);
 void SaveCopy(Editor& ed);
 void SaveCopyAs(Editor& ed);
 // "Только чтение файла листа": `checked` is the item's tick (the file is read-only now).

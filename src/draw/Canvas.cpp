@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 
 namespace vlm {
 
@@ -134,6 +135,128 @@ int ImageCanvas::TextWidth(const QString& text) const { return QFontMetrics(font
 int ImageCanvas::TextHeight(const QString& text) const {
   Q_UNUSED(text);
   return QFontMetrics(font_, image_).height();
+}
+
+// --- PainterCanvas ---------------------------------------------------------
+
+PainterCanvas::PainterCanvas(QPainter* painter) : painter_(painter) {
+  ApplyPen();
+  painter_->setBrush(brush_);
+}
+
+void PainterCanvas::ApplyPen(Qt::PenCapStyle cap) {
+  QPen pen(penColor_, std::max(1, penWidth_));
+  pen.setCosmetic(false);
+  pen.setJoinStyle(Qt::MiterJoin);
+  pen.setCapStyle(cap);
+  if (dotted_) pen.setStyle(Qt::DotLine);
+  painter_->setPen(pen);
+}
+
+qreal PainterCanvas::StrokeShift() const { return std::max(1, penWidth_) % 2 ? 0.5 : 0.0; }
+
+void PainterCanvas::SetPen(const QColor& color, int width, bool dotted) {
+  penColor_ = color;
+  penWidth_ = width;
+  dotted_ = dotted;
+  ApplyPen();
+}
+
+void PainterCanvas::SetBrush(const QColor& color) {
+  brush_ = color;
+  painter_->setBrush(brush_);
+}
+
+void PainterCanvas::SetFont(const QFont& font) {
+  font_ = font;
+  painter_->setFont(font_);
+}
+
+void PainterCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
+
+namespace {
+QRectF Shifted(const QRect& r, qreal d) { return QRectF(r).translated(d, d); }
+QPolygonF Shifted(const QVector<QPoint>& points, qreal d) {
+  QPolygonF out;
+  out.reserve(points.size());
+  for (const QPoint& p : points) out << QPointF(p.x() + d, p.y() + d);
+  return out;
+}
+}  // namespace
+
+void PainterCanvas::Rectangle(int l, int t, int r, int b) {
+  if (r == l || b == t) return;
+  painter_->drawRect(Shifted(Outline(l, t, r, b), StrokeShift()));
+}
+
+void PainterCanvas::RoundRect(int l, int t, int r, int b, int cw, int ch) {
+  if (r == l || b == t) return;
+  painter_->drawRoundedRect(Shifted(Outline(l, t, r, b), StrokeShift()), cw / 2.0, ch / 2.0, Qt::AbsoluteSize);
+}
+
+void PainterCanvas::Ellipse(int l, int t, int r, int b) {
+  if (r == l || b == t) return;
+  painter_->drawEllipse(Shifted(Outline(l, t, r, b), StrokeShift()));
+}
+
+void PainterCanvas::Arc(int l, int t, int r, int b) {
+  if (r == l || b == t) return;
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawEllipse(Shifted(Outline(l, t, r, b), StrokeShift()));
+  painter_->setBrush(brush_);
+}
+
+void PainterCanvas::Polygon(const QVector<QPoint>& points) {
+  if (points.size() < 2) return;
+  painter_->drawPolygon(Shifted(points, StrokeShift()));
+}
+
+void PainterCanvas::Polyline(const QVector<QPoint>& points) {
+  if (points.size() < 2) return;
+  painter_->drawPolyline(Shifted(points, StrokeShift()));
+}
+
+void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return;
+  // A flat cap leaves the end point out, as on the image.
+  ApplyPen(Qt::FlatCap);
+  const qreal d = StrokeShift();
+  // The line starts on its first pixel's edge and ends before the last one.
+  QLineF line(x1 + d, y1 + d, x2 + d, y2 + d);
+  if (y1 == y2) line = QLineF(x1 + (x2 > x1 ? 0 : 1), y1 + d, x2 + (x2 > x1 ? 0 : 1), y2 + d);
+  else if (x1 == x2) line = QLineF(x1 + d, y1 + (y2 > y1 ? 0 : 1), x2 + d, y2 + (y2 > y1 ? 0 : 1));
+  painter_->drawLine(line);
+  ApplyPen();
+}
+
+void PainterCanvas::FillRect(int l, int t, int r, int b) {
+  if (r <= l || b <= t) return;
+  painter_->fillRect(QRect(l, t, r - l, b - t), brush_);
+}
+
+void PainterCanvas::FrameRect(int l, int t, int r, int b) {
+  if (r <= l || b <= t) return;
+  painter_->fillRect(QRect(l, t, r - l, 1), brush_);
+  painter_->fillRect(QRect(l, b - 1, r - l, 1), brush_);
+  painter_->fillRect(QRect(l, t, 1, b - t), brush_);
+  painter_->fillRect(QRect(r - 1, t, 1, b - t), brush_);
+}
+
+void PainterCanvas::TextOut(int x, int y, const QString& text) {
+  if (text.isEmpty()) return;
+  const QFontMetrics fm(font_);
+  painter_->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), brush_);
+  const QPen keep = painter_->pen();
+  painter_->setPen(fontColor_);
+  painter_->drawText(QPointF(x, y + fm.ascent()), text);
+  painter_->setPen(keep);
+}
+
+int PainterCanvas::TextWidth(const QString& text) const { return QFontMetrics(font_).horizontalAdvance(text); }
+
+int PainterCanvas::TextHeight(const QString& text) const {
+  Q_UNUSED(text);
+  return QFontMetrics(font_).height();
 }
 
 // --- RecordingCanvas -------------------------------------------------------

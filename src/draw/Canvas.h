@@ -100,6 +100,49 @@ class ImageCanvas : public Canvas {
   bool scaled_ = false;  // pens widen with the zoom
 };
 
+// The canvas of any QPainter whose transform the caller has set: an SVG
+// generator, a PDF writer, a printer, or an image drawn larger. Coordinates
+// are those of the field; a pen of width w is w field units wide however the
+// painter scales (never a one-device-pixel hairline), and outlines stand on
+// the same half of each pixel as on the image canvas, so that a vector copy
+// rasterised at the field's size covers the same pixels. Texts are drawn as
+// text, measured with the field's font metrics.
+class PainterCanvas : public Canvas {
+ public:
+  // Draws with `painter`, which must be active and outlive the canvas.
+  explicit PainterCanvas(QPainter* painter);
+
+  void SetPen(const QColor& color, int width, bool dotted = false) override;
+  void SetBrush(const QColor& color) override;
+  void SetFont(const QFont& font) override;
+  void SetFontColor(const QColor& color) override;
+  void Rectangle(int l, int t, int r, int b) override;
+  void RoundRect(int l, int t, int r, int b, int cw, int ch) override;
+  void Ellipse(int l, int t, int r, int b) override;
+  void Arc(int l, int t, int r, int b) override;
+  void Polygon(const QVector<QPoint>& points) override;
+  void Polyline(const QVector<QPoint>& points) override;
+  void Line(int x1, int y1, int x2, int y2) override;
+  void FillRect(int l, int t, int r, int b) override;
+  void FrameRect(int l, int t, int r, int b) override;
+  void TextOut(int x, int y, const QString& text) override;
+  int TextWidth(const QString& text) const override;
+  int TextHeight(const QString& text) const override;
+
+ private:
+  void ApplyPen(Qt::PenCapStyle cap = Qt::SquareCap);
+  // The offset that puts a stroke of the current width on the pixels the
+  // image canvas covers.
+  qreal StrokeShift() const;
+  QPainter* painter_;
+  QColor penColor_ = Qt::black;
+  int penWidth_ = 1;
+  bool dotted_ = false;
+  QColor brush_ = Qt::white;
+  QColor fontColor_ = Qt::black;
+  QFont font_;
+};
+
 // A canvas that remembers every call, for tests that assert what was drawn.
 class RecordingCanvas : public Canvas {
  public:

@@ -1,10 +1,14 @@
 #pragma once
-// "Копию в графический файл (.png)": the graphics field as a PNG image beside
-// the sheet file.
+// "Копию в графический файл (.png)", "(.svg)", "(.pdf)": the graphics field
+// as a file beside the sheet file; and the field on printed pages.
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QSize>
+
+class QPainter;
+class QPagedPaintDevice;
 
 #include "model/Editor.h"
 
@@ -37,5 +41,39 @@ bool WriteFieldPng(Editor& ed, const QString& path, QString* why = nullptr);
 // window shows, and what lies outside the window too). Reports in status panel
 // 1 or with a message box; false when nothing was written.
 bool ExportFieldPng(Editor& ed);
+
+// The copies of the field in other formats: SVG and PDF drawn through the same
+// PaintField as the image, texts as text and lines as vectors; and images
+// drawn `scale` times larger (1 to 4) for dense screens and slides.
+enum class ImageKind { Png, Svg, Pdf };
+constexpr int kMinExportScale = 1;
+constexpr int kMaxExportScale = 4;
+
+// The sheet file's name with its extension replaced by ".svg" or ".pdf" (as
+// PngFileName does for ".png").
+QString ExportFileName(const QString& sheetFile, ImageKind kind);
+// The field as RepaintSheet paints it, drawn `scale` times larger: lines and
+// texts drawn at that size, not enlarged pixels. Scale 1 is RepaintSheet's image.
+QImage RenderFieldImage(Editor& ed, int scale = 1);
+// The field as an SVG document or a one-page PDF, `scale` field pixels to the
+// unit (a pixel at 96 per inch); empty when the back-end failed.
+QByteArray RenderFieldSvg(Editor& ed, int scale = 1);
+QByteArray RenderFieldPdf(Editor& ed, int scale = 1);
+// Renders the field in `kind` and writes it through the safe writer; `why`
+// receives the reason of a failure.
+bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale = 1, QString* why = nullptr);
+
+// "Копию в графический файл (.svg)" and "(.pdf)": beside the sheet file, the
+// messages of the PNG export with the new file's name.
+bool ExportFieldVector(Editor& ed, ImageKind kind);
+
+// Printing: the field on the pages of `device` (a printer or a PDF writer),
+// at its size on screen (96 field pixels to the inch) over as many pages as
+// it needs, or shrunk or enlarged to fit one page. `painter` is active on
+// `device`. Returns the number of pages drawn.
+int PaintFieldPages(Editor& ed, QPainter& painter, QPagedPaintDevice& device, bool fitToPage);
+// How many pages across and down the field needs at 100 %: `field` in field
+// pixels, `page` the printable area in field pixels.
+QSize PageGrid(const QSize& field, const QSizeF& page);
 
 }  // namespace vlm

@@ -26,9 +26,24 @@ const std::vector<MenuEntry>& Entries() {
     {ITEM(BufferToTextWindow), MenuItem::FileMenu, S::Command, "Буфер в окно текста", nullptr},
     {SEPARATOR(FileMenu)},
     {ITEM(ExportPng), MenuItem::FileMenu, S::Command, "Копию в графический файл (.png)", nullptr},
+    {ITEM(ExportSvg), MenuItem::FileMenu, S::Command, "Копию в графический файл (.svg)", nullptr},
+    {ITEM(ExportPdf), MenuItem::FileMenu, S::Command, "Копию в графический файл (.pdf)", nullptr},
+    {ITEM(Print), MenuItem::FileMenu, S::Command, "Печать ...", nullptr},
     {ITEM(TextWindowToFile), MenuItem::FileMenu, S::Command, "Текст окна в файл ...", nullptr},
     {ITEM(CollectAssembly), MenuItem::FileMenu, S::Command,
      "Сборка текста: собрать, в файл, выполнить командную строку", nullptr},
+    {SEPARATOR(FileMenu)},
+    // Captions of the recent sheets are set as the menu opens.
+    {ITEM(RecentSheet1), MenuItem::FileMenu, S::Command, "Последний лист 1", nullptr},
+    {ITEM(RecentSheet2), MenuItem::FileMenu, S::Command, "Последний лист 2", nullptr},
+    {ITEM(RecentSheet3), MenuItem::FileMenu, S::Command, "Последний лист 3", nullptr},
+    {ITEM(RecentSheet4), MenuItem::FileMenu, S::Command, "Последний лист 4", nullptr},
+    {ITEM(RecentSheet5), MenuItem::FileMenu, S::Command, "Последний лист 5", nullptr},
+    {ITEM(RecentSheet6), MenuItem::FileMenu, S::Command, "Последний лист 6", nullptr},
+    {ITEM(RecentSheet7), MenuItem::FileMenu, S::Command, "Последний лист 7", nullptr},
+    {ITEM(RecentSheet8), MenuItem::FileMenu, S::Command, "Последний лист 8", nullptr},
+    {ITEM(RecentSheet9), MenuItem::FileMenu, S::Command, "Последний лист 9", nullptr},
+    {ITEM(RecentSheet10), MenuItem::FileMenu, S::Command, "Последний лист 10", nullptr},
     {SEPARATOR(FileMenu)},
     {ITEM(Exit), MenuItem::FileMenu, S::Command, "Выход", nullptr},
 
@@ -176,6 +191,16 @@ std::vector<MenuItem> MenuChildren(MenuItem menu) {
   for (const MenuEntry& e : Entries())
     if (e.parent == menu && e.item != MenuItem::None) items.push_back(e.item);
   return items;
+}
+
+MenuItem RecentSheetItem(int index) {
+  if (index < 0 || index >= kRecentSheetItems) return MenuItem::None;
+  return MenuItem(int(MenuItem::RecentSheet1) + index);
+}
+
+int RecentSheetIndex(MenuItem item) {
+  const int i = int(item) - int(MenuItem::RecentSheet1);
+  return i >= 0 && i < kRecentSheetItems ? i : -1;
 }
 
 }  // namespace vlm

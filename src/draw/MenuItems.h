@@ -24,8 +24,22 @@ enum class MenuItem : int {
   LoadTextFileToBuffer,
   BufferToTextWindow,
   ExportPng,
+  ExportSvg,
+  ExportPdf,
+  Print,
   TextWindowToFile,
   CollectAssembly,
+  // The sheets opened or saved last, newest first
+  RecentSheet1,
+  RecentSheet2,
+  RecentSheet3,
+  RecentSheet4,
+  RecentSheet5,
+  RecentSheet6,
+  RecentSheet7,
+  RecentSheet8,
+  RecentSheet9,
+  RecentSheet10,
   Exit,
   // "Правка"
   EditMenu,
@@ -145,5 +159,11 @@ QString MenuItemName(MenuItem item);
 MenuItem MenuParent(MenuItem item);
 // The items standing directly in `menu`, in display order.
 std::vector<MenuItem> MenuChildren(MenuItem menu);
+
+// The items of the recent sheets: RecentSheetItem(0) is RecentSheet1. The
+// index of an item in that list, or -1 for any other item.
+constexpr int kRecentSheetItems = 10;
+MenuItem RecentSheetItem(int index);
+int RecentSheetIndex(MenuItem item);
 
 }  // namespace vlm

@@ -39,6 +39,11 @@ QString ProductLine(const Editor& ed) {
 
 }  // namespace
 
+QString RecentSheetCaption(int index, const QString& path) {
+  return QString::number(index + 1) + QStringLiteral("  ") + QFileInfo(path).fileName() + QStringLiteral("   (") +
+         QFileInfo(path).absolutePath() + QLatin1Char(')');
+}
+
 QString WindowTitle(const Editor& ed) {
   QString pos;
   if (ed.FirstCopy == 0)
@@ -86,10 +91,18 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::BufferToTextWindow, m02, true, false,
       ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
   set(MenuItem::ExportPng, true, open && exists);
+  set(MenuItem::ExportSvg, true, open && exists);
+  set(MenuItem::ExportPdf, true, open && exists);
+  set(MenuItem::Print, true, open);
   set(MenuItem::TextWindowToFile, m02, ed.TextWindowVisible);
   set(MenuItem::CollectAssembly, m02, icon && icon->Kind == ikTextAssembly, false,
       wm == wmDemo ? QStringLiteral("Сборка текста: собрать")
                    : QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
+  for (int i = 0; i < kRecentSheetItems; ++i) {
+    const bool shown = i < ed.RecentSheets.size();
+    set(RecentSheetItem(i), shown, shown, false, shown ? RecentSheetCaption(i, ed.RecentSheets[i]) : QString());
+    if (shown) ms.items[RecentSheetItem(i)].dimmed = !QFileInfo(ed.RecentSheets[i]).isFile();
+  }
   set(MenuItem::Exit, true, true);
   // "Правка"
   set(MenuItem::EditMenu, true, free);

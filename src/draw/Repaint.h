@@ -18,6 +18,9 @@ struct MenuItemState {
   bool visible = true;
   bool enabled = true;
   bool checked = false;
+  // Shown grey but still chosen (a recent sheet whose file is gone: choosing
+  // it says so and takes it out of the list).
+  bool dimmed = false;
   QString caption;  // empty: keep the designed caption
 };
 
@@ -53,7 +56,8 @@ QSize FieldImageSize(const Editor& ed);
 FieldPicture PrepareRepaint(Editor& ed);
 // Paints the field of `size` on `c` in field coordinates: all of it, or only
 // what meets `clip` (field coordinates) when that is valid. Every picture of
-// the field (window, PNG export, command line) is painted here.
+// the field (window, image and vector exports, printing, command line) is
+// painted here.
 void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip = QRect());
 // An image in the field's pixel format, at the resolution texts are measured with.
 QImage NewFieldImage(QSize size);
@@ -63,6 +67,10 @@ QImage NewFieldImage(QSize size);
 void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize);
 // RepaintSheet: title, menu state and the whole field image.
 FieldPicture RepaintSheet(Editor& ed);
+
+// The caption of recent sheet `index` (0 the newest): its number, the file's
+// name and its folder.
+QString RecentSheetCaption(int index, const QString& path);
 
 // What the field's picture depends on, taken at a repaint, so that the next
 // repaint can tell whether only the selection changed.

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -206,6 +207,10 @@ class Editor {
   QString CodeNoteConnector = QStringLiteral(">>");
   QString AssemblyOutputFile = QStringLiteral("Sborka.txt");
   QString AssemblyCommand = QStringLiteral("Sborka.txt");
+  // The sheets opened or saved last, absolute paths, newest first (at most
+  // ten; section "Recent" of the settings file).
+  QStringList RecentSheets;
+  bool RecentWriteFailed = false;  // the list could not be written once this run; said once
 
   // --- Window state kept in the settings (the window applies and reports it)
   bool TextWindowVisible = false;  // the text window under the field is shown

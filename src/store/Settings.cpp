@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "store/RecentSheets.h"
 #include "store/SheetFile.h"
 
 namespace vlm {
@@ -167,6 +168,7 @@ void ReadSettings(Editor& ed) {
   // The view's scale, a key of its own; a value out of range is brought into it.
   ed.ZoomPercent = std::clamp(ini.ReadInteger(set, QStringLiteral("Masshtab"), 100), ZoomMin, ZoomMax);
   ed.TextPadding = 3;
+  ed.RecentSheets = ReadRecentSheets(ini);
   LoadStyle(ed, ini);
 }
 

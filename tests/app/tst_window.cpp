@@ -464,8 +464,9 @@ class WindowTest : public QObject {
     Start();
     QStringList file;
     for (QAction* a : w_->Menu(MenuItem::FileMenu)->actions()) file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(file, QStringList({"NewSheet", "OpenSheet", "-", "SaveCopy", "SaveCopyAs", "ToggleReadOnly", "-", "LoadTextFileToBuffer", "BufferToTextWindow", "-", "ExportPng", "TextWindowToFile", "CollectAssembly",
-                                "-", "Exit"}));
+    QCOMPARE(file, QStringList({"NewSheet", "OpenSheet", "-", "SaveCopy", "SaveCopyAs", "ToggleReadOnly", "-", "LoadTextFileToBuffer", "BufferToTextWindow", "-", "ExportPng", "ExportSvg", "ExportPdf", "Print", "TextWindowToFile", "CollectAssembly",
+                                "-", "RecentSheet1", "RecentSheet2", "RecentSheet3", "RecentSheet4", "RecentSheet5",
+                                "RecentSheet6", "RecentSheet7", "RecentSheet8", "RecentSheet9", "RecentSheet10", "-", "Exit"}));
     QStringList edit;
     for (QAction* a : w_->Menu(MenuItem::EditMenu)->actions()) edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     QCOMPARE(edit, QStringList({"ToggleEditing", "ToggleMarkEditing", "ToggleDrawingStyle", "ToggleIdentOrNumber", "ToggleNotes", "ToggleAssemblyLine", "-", "FindInField", "FindInTextWindow", "ClearMarks", "-", "ChooseFont",

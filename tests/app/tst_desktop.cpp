@@ -1,0 +1,269 @@
+// The editor at home on a desktop: a sheet dropped on the window opens, the
+// recent sheets in "Файл" across restarts, printing to a PDF file, the
+// installed desktop entry and sheet type, and the command line's vector copies
+// and --scale.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "app/MainWindow.h"
+#include "app/PrintSheet.h"
+#include "app/StartOptions.h"
+
+using namespace vlm;
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(VELMOR_FIXTURES "/") + QString::fromLatin1(name); }
+
+// Runs a program; its exit code (-1 when it did not finish), output in *out.
+int Run(const QString& program, const QStringList& args, QByteArray* out = nullptr, const QStringList& env = {}) {
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  for (const QString& kv : env) e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+  p.setProcessEnvironment(e);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return -1;
+  if (out) *out = p.readAll();
+  return p.exitCode();
+}
+
+QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+}  // namespace
+
+class DesktopTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir home_;
+  QTemporaryDir mimeData_;
+  bool mimeReady_ = false;
+  std::unique_ptr<MainWindow> w_;
+
+  void Start() {
+    w_.reset();
+    StartOptions o;
+    o.programDir = home_.path();
+    o.programFile = home_.filePath(QStringLiteral("velmor"));
+    w_ = std::make_unique<MainWindow>(o);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+  }
+  Editor& ed() { return w_->editor(); }
+  QString Sheet(const QString& name) {
+    const QString path = home_.filePath(name);
+    QFile::remove(path);
+    QFile::copy(Fixture("allkinds.vlm"), path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+  }
+  // Drops files on the window as a file manager does.
+  bool Drop(const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w_.get(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w_.get(), &drop);
+    QCoreApplication::processEvents();
+    return true;
+  }
+
+ private slots:
+  // Qt's MIME database reads its folders at its first use: the sheet type's
+  // package goes into a data folder of its own before anything else runs.
+  void initTestCase() {
+    const QString update = Tool("update-mime-database");
+    if (update.isEmpty()) return;
+    QDir().mkpath(mimeData_.filePath(QStringLiteral("mime/packages")));
+    QFile::copy(QStringLiteral(VELMOR_DATA "/velmor-mime.xml"), mimeData_.filePath(QStringLiteral("mime/packages/velmor.xml")));
+    mimeReady_ = Run(update, {mimeData_.filePath(QStringLiteral("mime"))}) == 0;
+    qputenv("XDG_DATA_DIRS", (mimeData_.path() + QStringLiteral(":/usr/local/share:/usr/share")).toLocal8Bit());
+  }
+
+  void droppedSheetOpens() {
+    Start();
+    const QString a = Sheet(QStringLiteral("dropped.vlm"));
+    // Other files are not taken.
+    QVERIFY(!Drop({home_.filePath(QStringLiteral("notes.txt"))}));
+    QVERIFY(!ed().CurrentSheet);
+    QVERIFY(Drop({home_.filePath(QStringLiteral("notes.txt")), a}));
+    QTRY_VERIFY(ed().CurrentSheet != nullptr);
+    QCOMPARE(ed().CurrentSheet->FileName, a);
+    QCOMPARE(w_->StatusPanel(1)->text(), QStringLiteral(" Лист из файла"));
+    QCOMPARE(ed().RecentSheets.value(0), a);
+    w_.reset();
+  }
+
+  void recentSheetsAcrossRestarts() {
+    QFile::remove(home_.filePath(QStringLiteral("Velmor.ini")));
+    Start();
+    const QString a = Sheet(QStringLiteral("first.vlm")), b = Sheet(QStringLiteral("second.vlm"));
+    QVERIFY(Drop({a}));
+    QTRY_COMPARE(ed().RecentSheets.value(0), a);
+    QVERIFY(Drop({b}));
+    QTRY_COMPARE(ed().RecentSheets.value(0), b);
+    w_->close();
+    QFile::remove(a);
+    Start();
+    QMenu* file = w_->Menu(MenuItem::FileMenu);
+    emit file->aboutToShow();
+    QAction* first = w_->Action(MenuItem::RecentSheet1);
+    QAction* second = w_->Action(MenuItem::RecentSheet2);
+    QVERIFY(first->isVisible() && second->isVisible());
+    QVERIFY(!w_->Action(MenuItem::RecentSheet3)->isVisible());
+    QVERIFY(first->text().startsWith(QStringLiteral("1  second.vlm")));
+    QVERIFY(second->text().startsWith(QStringLiteral("2  first.vlm")));
+    // The one whose file is gone is grey but can be chosen.
+    QVERIFY(!first->property("dimmed").toBool());
+    QVERIFY(second->property("dimmed").toBool());
+    QVERIFY(second->isEnabled());
+    // Choosing it says so (a message box) and takes it out of the list.
+    QStringList boxes;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&boxes] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes << box->text();
+        box->done(QMessageBox::Ok);
+      }
+    });
+    answer.start();
+    second->trigger();
+    answer.stop();
+    QCOMPARE(boxes, QStringList({QStringLiteral("Файла ") + a + QStringLiteral(" нет")}));
+    QCOMPARE(ed().RecentSheets, QStringList({b}));
+    first->trigger();
+    QVERIFY(ed().CurrentSheet);
+    QCOMPARE(ed().CurrentSheet->FileName, b);
+    w_.reset();
+  }
+
+  void printsToAPdfFile() {
+    const QString pdftotext = Tool("pdftotext");
+    if (pdftotext.isEmpty()) QFAIL("pdftotext (poppler-utils) is needed");
+    Start();
+    QVERIFY(Drop({Sheet(QStringLiteral("print.vlm"))}));
+    QTRY_VERIFY(ed().CurrentSheet != nullptr);
+    QVERIFY(w_->Action(MenuItem::Print)->isEnabled());
+    for (const bool fit : {false, true}) {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      const QString out = home_.filePath(fit ? QStringLiteral("fit.pdf") : QStringLiteral("actual.pdf"));
+      printer.setOutputFileName(out);
+      printer.setPageSize(QPageSize(QPageSize::A5));
+      const int pages = PrintSheetOn(ed(), printer, fit);
+      QCOMPARE(pages > 1, !fit);
+      QByteArray text;
+      QCOMPARE(Run(pdftotext, {out, QStringLiteral("-")}, &text), 0);
+      QVERIFY2(QString::fromUtf8(text).contains(QStringLiteral("Верх")), text.constData());
+      QVERIFY2(QString::fromUtf8(text).contains(QStringLiteral("ЛИСТ-СХЕМ-07")), text.constData());
+    }
+    // The dialog before printing offers both sizes and the preview.
+    {
+      PrintOptionsDialog options(w_.get());
+      QVERIFY(!options.FitToPage());
+      options.SetFitToPage(true);
+      QVERIFY(options.FitToPage());
+      QVERIFY(options.findChild<QWidget*>(QStringLiteral("PreviewButton")));
+    }
+    w_.reset();
+  }
+
+  void desktopEntryAndSheetType() {
+    const QString validate = Tool("desktop-file-validate");
+    if (validate.isEmpty()) QFAIL("desktop-file-validate (desktop-file-utils) is needed");
+    QByteArray out;
+    QCOMPARE(Run(validate, {QStringLiteral(VELMOR_DESKTOP_FILE)}, &out), 0);
+    QVERIFY2(out.trimmed().isEmpty(), out.constData());
+
+    // The type is known by the extension and, under any name, by the first
+    // line (the database was built from the package file in initTestCase).
+    QVERIFY(mimeReady_);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(Fixture("plan.vlm"), dir.filePath(QStringLiteral("plan.vlm"))));
+    QVERIFY(QFile::copy(Fixture("plan.vlm"), dir.filePath(QStringLiteral("renamed.txt"))));
+    QFile other(dir.filePath(QStringLiteral("other.txt")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("VELMOR was here\r\n");
+    other.close();
+    QMimeDatabase db;
+    QCOMPARE(db.mimeTypeForFile(dir.filePath(QStringLiteral("plan.vlm"))).name(), QStringLiteral("application/x-velmor-sheet"));
+    QCOMPARE(db.mimeTypeForFile(dir.filePath(QStringLiteral("renamed.txt")), QMimeDatabase::MatchContent).name(),
+             QStringLiteral("application/x-velmor-sheet"));
+    QCOMPARE(db.mimeTypeForFile(dir.filePath(QStringLiteral("other.txt")), QMimeDatabase::MatchContent).name(),
+             QStringLiteral("text/plain"));
+    // An empty file named as a sheet is a sheet by its name.
+    QFile empty(dir.filePath(QStringLiteral("empty.vlm")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QCOMPARE(db.mimeTypeForFile(empty.fileName()).name(), QStringLiteral("application/x-velmor-sheet"));
+  }
+
+  void installsForTheUser() {
+    QTemporaryDir prefix;
+    QByteArray out;
+    QCOMPARE(Run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(VELMOR_BUILD_DIR),
+                                            QStringLiteral("--prefix"), prefix.path()},
+                 &out),
+             0);
+    for (const char* f : {"bin/velmor", "lib/velmor/velmor", "share/applications/velmor.desktop",
+                          "share/icons/hicolor/scalable/apps/velmor.svg", "share/mime/packages/velmor.xml"})
+      QVERIFY2(QFileInfo::exists(prefix.filePath(QString::fromLatin1(f))), f);
+    QCOMPARE(QFileInfo(prefix.filePath(QStringLiteral("bin/velmor"))).canonicalFilePath(),
+             QFileInfo(prefix.filePath(QStringLiteral("lib/velmor/velmor"))).canonicalFilePath());
+    // The installed program runs.
+    QCOMPARE(Run(prefix.filePath(QStringLiteral("bin/velmor")), {QStringLiteral("--version")}, &out), 0);
+  }
+
+  void commandLineCopies() {
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("plan.vlm"));
+    QVERIFY(QFile::copy(Fixture("allkinds.vlm"), sheet));
+    QByteArray out;
+    QCOMPARE(Run(QStringLiteral(VELMOR_BINARY), {QStringLiteral("--export-svg"), sheet}, &out), 0);
+    QCOMPARE(out.trimmed(), dir.filePath(QStringLiteral("plan.svg")).toUtf8());
+    QCOMPARE(Run(QStringLiteral(VELMOR_BINARY), {QStringLiteral("--export-pdf"), sheet, QStringLiteral("-o"),
+                                                 dir.filePath(QStringLiteral("x.pdf")), QStringLiteral("--style"),
+                                                 QStringLiteral("plakat")},
+                 &out),
+             0);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("x.pdf"))));
+    // --scale 2 doubles the image.
+    QCOMPARE(Run(QStringLiteral(VELMOR_BINARY), {QStringLiteral("--export-png"), sheet}, &out), 0);
+    QCOMPARE(Run(QStringLiteral(VELMOR_BINARY), {QStringLiteral("--export-png"), sheet, QStringLiteral("--scale"),
+                                                 QStringLiteral("2"), QStringLiteral("-o"), dir.filePath(QStringLiteral("big.png"))},
+                 &out),
+             0);
+    const QImage one(dir.filePath(QStringLiteral("plan.png"))), two(dir.filePath(QStringLiteral("big.png")));
+    QVERIFY(!one.isNull());
+    QCOMPARE(two.size(), one.size() * 2);
+    // Wrong uses.
+    for (const QStringList& bad : {QStringList{QStringLiteral("--export-png"), sheet, QStringLiteral("--scale"), QStringLiteral("5")},
+                                   QStringList{QStringLiteral("--export-svg"), sheet, QStringLiteral("--scale"), QStringLiteral("x")},
+                                   QStringList{QStringLiteral("--info"), sheet, QStringLiteral("--scale"), QStringLiteral("2")},
+                                   QStringList{QStringLiteral("--export-svg"), sheet, QStringLiteral("--export-pdf"), sheet}})
+      QCOMPARE(Run(QStringLiteral(VELMOR_BINARY), bad, &out), 2);
+  }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "tst_desktop.moc"
