@@ -3,6 +3,8 @@
 // every edit on every position, link and flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ChartBuilders.h"
 #include "LayoutChecks.h"
 #include "TestSupport.h"
@@ -110,6 +112,27 @@ TEST(LayoutDifferentialRough, SameChartsFromOnePoint) {
       EXPECT_EQ(ref->LayoutLimitReached, prod->LayoutLimitReached);
       if (a) ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
     }
+}
+
+// A pile whose icons are listed against the order of their links: pushing
+// each Down neighbour below its icon takes one pass per link, and a column
+// longer than the passes allowed ends in "Ошибка(3)." in both forms alike
+// (a shorter one is laid out).
+TEST(LayoutDifferentialRough, LinkOrderPassLimitInBothForms) {
+  TestEditor ref(true), prod(true), shorter(true);
+  for (TestEditor* t : {&ref, &prod, &shorter}) {
+    t->NewSheet();
+    Scheme* s = BuildUnlaidChart(**t, RoughShape::Chain, t == &shorter ? 900 : 1100);
+    std::reverse((*t)->IconList.begin(), (*t)->IconList.end());
+    PileUp(**t, s);
+  }
+  EXPECT_FALSE(RelayoutReference(*ref, ref->SchemeList[0].get(), false));
+  EXPECT_FALSE(Relayout(*prod, prod->SchemeList[0].get(), false));
+  EXPECT_EQ(ref.host.messages, QStringList{QStringLiteral("Ошибка(3).")});
+  EXPECT_EQ(prod.host.messages, ref.host.messages);
+  EXPECT_TRUE(Relayout(*shorter, shorter->SchemeList[0].get(), false));
+  EXPECT_TRUE(shorter.host.messages.isEmpty());
+  EXPECT_FALSE(shorter->LayoutLimitReached);
 }
 
 // Sheets of several schemes, scattered and overlapping: the whole-sheet layout
