@@ -181,6 +181,10 @@ void MainWindow::OpenStartSheet(const QString& arg) {
   const bool bare = !arg.contains(QLatin1Char('/')) && !arg.contains(QLatin1Char('\\'));
   const QString path = bare ? QDir(ed_->ProgramDir).filePath(arg) : arg;
   if (ReadSheet(*ed_, path)) {
+    // The file opened is the sheet's file from now on, as when it is opened
+    // from the menu: the name stored inside may be of another machine, and
+    // saving there would miss the file the user works on.
+    ed_->CurrentSheet->FileName = QFileInfo(path).absoluteFilePath();
     CommitChange(*ed_, QStringLiteral(" Лист из файла"));
     RememberSheet(*ed_, path);
   }

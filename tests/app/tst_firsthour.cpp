@@ -209,6 +209,17 @@ class FirstHourTest : public QObject {
   }
 
   // A damaged sheet: the reader's message, then the start screen and title.
+  // A sheet named at start-up is saved into the file that was opened, not
+  // into the name stored inside it (here "C:\\Work\\plan.vlm"), and its
+  // image copies are offered.
+  void startSheetKeepsTheFileOpened() {
+    Start();
+    const QString opened = QFileInfo(home_.filePath(QStringLiteral("plan.vlm"))).absoluteFilePath();
+    QCOMPARE(ed().CurrentSheet->FileName, opened);
+    QVERIFY(w_->windowTitle().contains(opened));
+    QVERIFY(w_->Action(MenuItem::ExportPng)->isEnabled());
+  }
+
   void failedOpenShowsTheStartScreen() {
     Start();
     QVERIFY(w_->windowTitle().endsWith(ed().CurrentSheet->FileName));
