@@ -209,6 +209,12 @@ class SeparatePhase {
     }
   }
 
+  // After lines were moved by others: the order is sorted again.
+  void Refresh() {
+    ord_.Resort();
+    runsDirty_ = true;
+  }
+
   // Makes at most `budget` moves; `finished` tells whether the phase found
   // nothing more to move. Returns the number of moves made.
   long long Run(long long budget, bool& finished) {
@@ -375,19 +381,34 @@ class SeparationSolver {
  public:
   SeparationSolver(std::vector<Icon*>& icons, int dim, int U) : ic_(icons), dim_(dim), U_(U) {}
 
-  // True when the phase was finished here; `moved` tells whether a line moved.
-  bool Solve(bool& moved) {
+  // Finishes the phase, or at least its tail: the icons after the last
+  // coordinate where the solver cannot vouch for the order of the moves.
+  // The one-pixel rule always moves the last icon that pushes another, so it
+  // settles that tail on its own before anything further back moves; the
+  // tail is moved straight to where that ends. False when nothing could be
+  // vouched for; `whole` tells whether the whole phase is finished.
+  bool Solve(bool& moved, bool& whole) {
     moved = false;
-    if (!Prepare() || !OrderLines()) return false;
-    ComputeEnds();
-    if (!NoLinePasses()) return false;
-    for (size_t L = 0; L < lines_.size(); ++L) {
+    whole = false;
+    if (!Prepare()) return false;
+    OrderLines();
+    constexpr int kRounds = 8;
+    for (int round = 0;; ++round) {
+      if (order_.empty()) return false;
+      ComputeEnds();
+      const int bad = FirstPassing();
+      if (bad == INT_MIN) break;
+      if (round + 1 == kRounds) return false;
+      CutAt(bad);
+    }
+    for (int L : order_) {
       if (end_[L] == at_[L]) continue;
       Icon* head = ic_[lines_[L].front()];
       if (dim_ == 0) SetLineX(head, end_[L]);
       else SetLineY(head, end_[L]);
       moved = true;
     }
+    whole = cut_ == INT_MIN;
     return true;
   }
 
@@ -481,24 +502,32 @@ class SeparationSolver {
   // second, unless an icon of another line stands between two icons of the
   // pushed line at one coordinate: such ties, and lines that would have to
   // come both before and after each other, are left to the one-pixel moves.
-  bool OrderLines() {
+  void OrderLines() {
     const int m = int(lines_.size());
     std::vector<int> byAt(m);
     for (int L = 0; L < m; ++L) byAt[L] = L;
     std::stable_sort(byAt.begin(), byAt.end(), [this](int a, int b) { return at_[a] < at_[b]; });
     order_.clear();
     order_.reserve(m);
+    cut_ = INT_MIN;
     for (int g = 0; g < m;) {
       int h = g;
       while (h < m && at_[byAt[h]] == at_[byAt[g]]) ++h;
       if (h - g == 1) {
         order_.push_back(byAt[g]);
       } else if (!OrderTie(byAt, g, h)) {
-        return false;
+        // Everything up to here is left to the one-pixel moves.
+        order_.clear();
+        cut_ = at_[byAt[g]];
       }
       g = h;
     }
-    return true;
+  }
+
+  // Leaves the lines at `at` and before to the one-pixel moves.
+  void CutAt(int at) {
+    cut_ = std::max(cut_, at);
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [this](int L) { return at_[L] <= cut_; }), order_.end());
   }
 
   bool OrderTie(const std::vector<int>& byAt, int g, int h) {
@@ -580,7 +609,9 @@ class SeparationSolver {
 
   // A line that moves could pass an icon that pushes it but is not pushed by
   // it: the order would change on the way and with it the constraints.
-  bool NoLinePasses() const {
+  // The coordinate of the first line (among those solved) that could pass
+  // an icon pushing it one way only; INT_MIN when there is none.
+  int FirstPassing() const {
     const int n = int(ic_.size());
     std::vector<int> sorted(n);
     for (int i = 0; i < n; ++i) sorted[i] = i;
@@ -589,7 +620,7 @@ class SeparationSolver {
     for (int p = 0; p < n; ++p) {
       const int a = sorted[p];
       const int L = line_[a];
-      if (end_[L] == at_[L]) continue;
+      if (at_[L] <= cut_ || end_[L] == at_[L]) continue;
       const int far = end_[L];
       for (int q = p + 1; q < n; ++q) {
         const int b = sorted[q];
@@ -597,10 +628,10 @@ class SeparationSolver {
         if (bAt > far) break;
         if (line_[b] == L) continue;
         if (bAt == far && std::make_pair(Across(ic_[b]), b) > std::make_pair(Across(ic_[a]), a)) continue;
-        if (Reaches(b, a) && !Reaches(a, b) && !HeldBefore(L, line_[b], held)) return false;
+        if (Reaches(b, a) && !Reaches(a, b) && !HeldBefore(L, line_[b], held)) return at_[L];
       }
     }
-    return true;
+    return INT_MIN;
   }
 
   // Some icon of line A reaches an icon of line B that comes after it: the
@@ -660,7 +691,8 @@ class SeparationSolver {
   std::vector<int> line_;                  // the line of each icon
   std::vector<std::vector<int>> lines_;    // the icons of each line
   std::vector<int> at_, end_;              // each line's coordinate now and at the end
-  std::vector<int> order_;                 // lines in constraint order
+  std::vector<int> order_;                 // lines solved, in constraint order
+  int cut_ = INT_MIN;                      // lines at this coordinate and before are not solved
   std::vector<std::array<Part, 2>> probes_, parts_;
 };
 
@@ -927,8 +959,11 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   while (made < kMaxMoves) {
     made += phase.Run(std::min(budget, kMaxMoves - made), finished);
     if (finished) return made > 0;
-    bool solverMoved = false;
-    if (SeparationSolver(icons, dim, ed.UnitSize).Solve(solverMoved)) return true;
+    bool solverMoved = false, whole = false;
+    if (SeparationSolver(icons, dim, ed.UnitSize).Solve(solverMoved, whole)) {
+      if (whole) return true;
+      if (solverMoved) phase.Refresh();
+    }
     if (++tries > 64) budget *= 2;
   }
   ed.LayoutLimitReached = true;
