@@ -294,15 +294,24 @@ bool CopyScheme(Editor& ed) {
   return true;
 }
 
+// The end of every cut: the scheme the cut left (nullptr when the cut took
+// the whole scheme) is selected and laid out, the buffer's records stop
+// naming icons, and the change is stored. False when the layout gave up
+// (the sheet is back at its last copy).
+static bool StoreCut(Editor& ed, Scheme* s, const QString& message) {
+  ed.SelIcon = nullptr;
+  ed.SelScheme = s;
+  ed.SelKind = s ? selScheme : selSheet;
+  const bool laidOut = !s || RelayoutOrReload(ed, s, false);
+  ForgetSources(ed);
+  if (laidOut) CommitChange(ed, message);
+  return laidOut;
+}
+
 bool CutScheme(Editor& ed) {
   if (!CopyScheme(ed)) return false;
   DestroyScheme(ed, ed.SelScheme);
-  ForgetSources(ed);
-  ed.SelScheme = nullptr;
-  ed.SelIcon = nullptr;
-  ed.SelKind = selSheet;
-  CommitChange(ed, QStringLiteral(" Вырезана схема"));
-  return true;
+  return StoreCut(ed, nullptr, QStringLiteral(" Вырезана схема"));
 }
 
 Scheme* PasteScheme(Editor& ed) {
@@ -367,24 +376,12 @@ bool CutIcon(Editor& ed) {
   CopyRow(ed, i);
   if (lonePointer) {
     DestroyScheme(ed, s);
-    ed.SelScheme = nullptr;
-    ed.SelIcon = nullptr;
-    ed.SelKind = selSheet;
-  } else {
-    LinkIcons(up, dDown, down);
-    if (i->Kind == ikPointer && i->Right && i->Right->Kind == ikMnemo) DestroyIcon(ed, i->Right);
-    DestroyIcon(ed, i);
-    ed.SelIcon = nullptr;
-    ed.SelScheme = s;
-    ed.SelKind = selScheme;
-    if (!RelayoutOrReload(ed, s, false)) {
-      ForgetSources(ed);
-      return false;
-    }
+    return StoreCut(ed, nullptr, QStringLiteral(" В графический буфер вырезана икона"));
   }
-  ForgetSources(ed);
-  CommitChange(ed, QStringLiteral(" В графический буфер вырезана икона"));
-  return true;
+  LinkIcons(up, dDown, down);
+  if (i->Kind == ikPointer && i->Right && i->Right->Kind == ikMnemo) DestroyIcon(ed, i->Right);
+  DestroyIcon(ed, i);
+  return StoreCut(ed, s, QStringLiteral(" В графический буфер вырезана икона"));
 }
 
 bool CopyBlock(Editor& ed, Icon* candidate) {
@@ -409,30 +406,21 @@ bool CutBlock(Editor& ed, Icon* candidate) {
   Scheme* s = h->Owner;
   FillBlock(ed, block, 0, last, s && s->Kind == skGnome);
   EndBlockPick(ed);
-  Icon* x = block[last];
-  Icon* below = x->Down;
-  ed.SelIcon = nullptr;
+  Icon* below = block[last]->Down;
+  const QString message = QStringLiteral(" В графический буфер вырезан блок");
   if (s->Kind == skGnome && h->Kind == ikNode && below && below->Kind == ikNode) {
     // The block is the Gnome's whole content: the Gnome goes.
     DestroyScheme(ed, s);
-    ed.SelScheme = nullptr;
-    ed.SelKind = selSheet;
-  } else {
-    if (below)
-      LinkIcons(h, dDown, below);
-    else
-      UnlinkDir(h, dDown);
-    DestroyBlock(ed, block);
-    ed.SelScheme = s;
-    ed.SelKind = selScheme;
-    if (!RelayoutOrReload(ed, s, false)) {
-      ForgetSources(ed);
-      return true;
-    }
+    StoreCut(ed, nullptr, message);
+    return true;
   }
-  ForgetSources(ed);
-  CommitChange(ed, QStringLiteral(" В графический буфер вырезан блок"));
-  return true;
+  if (below)
+    LinkIcons(h, dDown, below);
+  else
+    UnlinkDir(h, dDown);
+  DestroyBlock(ed, block);
+  StoreCut(ed, s, message);
+  return true;  // the pick is over, whether the layout held or not
 }
 
 bool PasteBlock(Editor& ed) {

@@ -205,24 +205,30 @@ QString DocumentTitle(const Editor& ed) {
   return ed.CurrentSheet ? QFileInfo(ed.CurrentSheet->FileName).fileName() : QStringLiteral("VELMOR");
 }
 
+// The whole field painted `scale` times larger on `device`, through the
+// painter canvas; `smooth` smooths the lines of an image.
+bool PaintFieldOn(Editor& ed, QPaintDevice* device, int scale, bool smooth) {
+  QPainter painter;
+  if (!painter.begin(device)) return false;
+  if (smooth) painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.scale(scale, scale);
+  PainterCanvas c(&painter);
+  PaintField(ed, c, FieldImageSize(ed));
+  return painter.end();
+}
+
 }  // namespace
 
 QImage RenderFieldImage(Editor& ed, int scale) {
   scale = ClampScale(scale);
-  FieldPicture pic = RepaintSheet(ed);
-  if (scale == 1) return pic.image;
-  const QSize size = FieldImageSize(ed);
-  QImage image(size * scale, QImage::Format_RGB32);
-  image.setDotsPerMeterX(pic.image.dotsPerMeterX() * scale);
-  image.setDotsPerMeterY(pic.image.dotsPerMeterY() * scale);
+  if (scale == 1) return RepaintSheet(ed).image;
+  PrepareRepaint(ed);
+  QImage image = NewFieldImage(FieldImageSize(ed) * scale);
+  image.setDotsPerMeterX(image.dotsPerMeterX() * scale);
+  image.setDotsPerMeterY(image.dotsPerMeterY() * scale);
   image.fill(StoredColor(ed.Style.SheetFill));
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
-  painter.scale(scale, scale);
-  PainterCanvas c(&painter);
-  PaintField(ed, c, size);
-  painter.end();
+  if (!PaintFieldOn(ed, &image, scale, true)) return QImage();
   return image;
 }
 
@@ -239,12 +245,7 @@ QByteArray RenderFieldSvg(Editor& ed, int scale) {
   svg.setResolution(kFieldDpi);
   svg.setTitle(DocumentTitle(ed));
   svg.setDescription(QStringLiteral("VELMOR"));
-  QPainter painter;
-  if (!painter.begin(&svg)) return QByteArray();
-  painter.scale(scale, scale);
-  PainterCanvas c(&painter);
-  PaintField(ed, c, size);
-  if (!painter.end()) return QByteArray();
+  if (!PaintFieldOn(ed, &svg, scale, false)) return QByteArray();
   return bytes;
 }
 
@@ -264,12 +265,7 @@ QByteArray RenderFieldPdf(Editor& ed, int scale) {
     const QPageSize page(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
     if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point)))
       return QByteArray();
-    QPainter painter;
-    if (!painter.begin(&pdf)) return QByteArray();
-    painter.scale(scale, scale);
-    PainterCanvas c(&painter);
-    PaintField(ed, c, size);
-    if (!painter.end()) return QByteArray();
+    if (!PaintFieldOn(ed, &pdf, scale, false)) return QByteArray();
   }
   return bytes;
 }

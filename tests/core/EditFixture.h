@@ -2,11 +2,14 @@
 // A sheet in a temporary program folder, with helpers to build charts through
 // the editing commands and to select what a click would select.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "commands/Insertion.h"
 #include "commands/Templates.h"
+#include "store/SheetFile.h"
 
 namespace vlm::test {
 
@@ -44,6 +47,14 @@ struct EditFixture {
     Select(kind, e);
     if (!InsertAtEntryPoint(*t, item)) return nullptr;
     return t->SelIcon;
+  }
+  // The sheet as its file would hold it.
+  QByteArray Bytes() {
+    const QString path = dir.filePath(QStringLiteral("snapshot.vlm"));
+    EXPECT_TRUE(WriteSheet(*t, path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
   }
   int CopyFiles() const {
     return int(QDir(dir.path() + QStringLiteral("/TMP"))

@@ -23,15 +23,6 @@ using namespace vlm::test;
 
 namespace {
 
-// The sheet as its file would hold it.
-QByteArray Bytes(EditFixture& f) {
-  const QString path = f.dir.filePath(QStringLiteral("snapshot.vlm"));
-  EXPECT_TRUE(WriteSheet(f.ed(), path));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
-}
-
 // The kinds down the line from e, nodes left out.
 std::vector<int> Column(Icon* e) {
   std::vector<int> kinds;
@@ -207,11 +198,11 @@ TEST(AttachIcons, RefusalsChangeNothing) {
     Scheme* s = nullptr;
     Icon* i = c.build(f, s);
     f.Select(selIcon, i);
-    const QByteArray before = Bytes(f);
+    const QByteArray before = f.Bytes();
     const int copies = f.CopyFiles();
     EXPECT_FALSE(c.command(f.ed()));
     EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.message)});
-    EXPECT_EQ(Bytes(f), before);
+    EXPECT_EQ(f.Bytes(), before);
     EXPECT_EQ(f.CopyFiles(), copies);
     EXPECT_EQ(f.ed().SelIcon, i);
   }
@@ -407,7 +398,7 @@ TEST(DeleteIcons, RulesByKind) {
     ASSERT_NE(i, nullptr);
     f.t.host.messages.clear();
     f.Select(selIcon, i);
-    const QByteArray before = Bytes(f);
+    const QByteArray before = f.Bytes();
     const int copies = f.CopyFiles();
     if (c.refusal) {
       // The refusal must not depend on the stored copies.
@@ -415,7 +406,7 @@ TEST(DeleteIcons, RulesByKind) {
         QFile::remove(f.dir.filePath(QStringLiteral("TMP/") + name));
       EXPECT_FALSE(DeleteSelectedIcon(f.ed(), c.bottomExit));
       EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.refusal)});
-      EXPECT_EQ(Bytes(f), before);
+      EXPECT_EQ(f.Bytes(), before);
       EXPECT_EQ(f.ed().SelIcon, i);
       EXPECT_EQ(f.ed().SelKind, selIcon);
       EXPECT_EQ(f.CopyFiles(), 0);

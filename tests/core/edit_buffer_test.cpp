@@ -44,13 +44,6 @@ struct BufferFixture : EditFixture {
     t->FieldImageWidth = 4000;
     t->FieldImageHeight = 4000;
   }
-  QByteArray Bytes() {
-    const QString path = dir.filePath(QStringLiteral("snapshot.vlm"));
-    EXPECT_TRUE(WriteSheet(ed(), path));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  }
   void Click(QPoint p) { PointerDown(ed(), textWindow, PointerButton::Left, false, p.x(), p.y(), QPoint()); }
   QPoint Below(const Icon* e) { return QPoint(e->X, e->BoxBottom() + t->HalfUnit); }
   // A Primitive with the items inserted one after another downwards.

@@ -37,13 +37,6 @@ struct OpsFixture : EditFixture {
     t->FieldImageWidth = 2000;
     t->FieldImageHeight = 2000;
   }
-  QByteArray Bytes() {
-    const QString path = dir.filePath(QStringLiteral("snapshot.vlm"));
-    EXPECT_TRUE(WriteSheet(ed(), path));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  }
   void Click(int x, int y, PointerButton b = PointerButton::Left) { PointerDown(ed(), textWindow, b, false, x, y, QPoint()); }
   void Click(QPoint p, PointerButton b = PointerButton::Left) { Click(p.x(), p.y(), b); }
   void Escape() { KeyboardHook(ed(), textWindow, Qt::Key_Escape, false); }
