@@ -1,6 +1,7 @@
 // Speed of the scheme layout: the editor's Relayout against the plain
 // one-pixel form, on generated Primitive and Silhouette schemes.
 #include <QGuiApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include "ChartBuilders.h"
@@ -63,23 +64,35 @@ void SilhouetteInsert(benchmark::State& st, Form f) { AfterInsertion(st, f, true
 using SheetForm = void (*)(Editor&, bool);
 
 // "Обновить" on a sheet of `range(0)` Silhouettes of about 1 000 icons with 8
-// Branches each, scattered loosely so that the arrangement has to move them.
+// Branches each, ten in a row, placed loosely (gaps of 3 to 13 units) so that
+// the arrangement has to move them.
 void RefreshSheet(benchmark::State& state, SheetForm form) {
   TestEditor te(true);
   te.NewSheet();
   const int n = int(state.range(0));
-  for (int k = 0; k < n; ++k) BuildSilhouetteColumns(*te, 8, 120, kBuildLayout);
+  Scheme* first = BuildSilhouetteColumns(*te, 8, 120, kBuildLayout);
+  for (int k = 1; k < n; ++k) CloneScheme(*te, first);
+  const int U = te->UnitSize;
+  const int w = first->BoundRight - first->BoundLeft, h = first->BoundBottom - first->BoundTop;
   size_t icons = te->IconList.size();
+  bool limit = false;
   for (auto _ : state) {
     state.PauseTiming();
-    for (int k = 0; k < n; ++k) {
-      Scheme* s = te->SchemeList[size_t(k)].get();
-      MoveSchemeTo(*te, s, 200 + (k % 10) * 3000, 200 + (k / 10) * 9000);
+    int y = 200;
+    for (int row = 0; row * 10 < n; ++row) {
+      int x = 200;
+      for (int k = row * 10; k < std::min(n, row * 10 + 10); ++k) {
+        MoveSchemeTo(*te, te->SchemeList[size_t(k)].get(), x, y);
+        x += w + U * (3 + (k * 7) % 11);
+      }
+      y += h + U * (3 + (row * 5) % 11);
     }
     state.ResumeTiming();
     form(*te, true);
+    limit = limit || te->LayoutLimitReached;
   }
   state.counters["icons"] = double(icons);
+  state.counters["limit"] = limit ? 1 : 0;
 }
 
 }  // namespace
@@ -98,11 +111,8 @@ LAYOUT_BENCH(SilhouetteFresh, 50, 3)
 LAYOUT_BENCH(PrimitiveInsert, 20, 2)
 LAYOUT_BENCH(SilhouetteInsert, 20, 2)
 
-// Building a sheet creates its icons one by one, each with a search for the
-// smallest free identifier: sheets beyond some 50 000 icons take minutes to
-// build here, so the sizes stop at 50 schemes.
 BENCHMARK_CAPTURE(RefreshSheet, production, SheetForm(RelayoutSheet))
-    ->Arg(10)->Arg(25)->Arg(50)->Iterations(2)->Unit(benchmark::kMillisecond);
+    ->Arg(10)->Arg(50)->Arg(200)->Iterations(2)->Unit(benchmark::kMillisecond);
 // The schemes laid out by the editor's form, then arranged by the plain one.
 void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
   std::vector<Scheme*> schemes;
@@ -112,7 +122,7 @@ void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
 }
 
 BENCHMARK_CAPTURE(RefreshSheet, plain_arrangement, SheetForm(RelayoutWithPlainArrangement))
-    ->Arg(10)->Arg(25)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // "Обновить" on a chart whose icons all stand at one point, as a generated
 // sheet or an import leaves them: chains, branching charts and Silhouettes.

@@ -110,6 +110,7 @@ bool ReadingOrderLess(const Icon* a, const Icon* b) {
 void SortIconsInReadingOrder(Editor& ed) {
   std::stable_sort(ed.IconList.begin(), ed.IconList.end(),
                    [](const IconPtr& a, const IconPtr& b) { return ReadingOrderLess(a.get(), b.get()); });
+  ed.IconListChanged();
 }
 
 QString FindInFieldCaption(const Editor& ed) {

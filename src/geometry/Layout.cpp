@@ -1,6 +1,7 @@
 #include "geometry/Layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 #include <vector>
 
@@ -23,10 +24,32 @@ struct Box {
   int left, top, right, bottom;
 };
 
+constexpr long long kNever = LLONG_MAX;
+
+// The first step t >= 1 at which h + slope * t is no longer on the same side
+// of zero (negative, zero or positive) as h; kNever when it stays.
+long long SideChange(long long h, int slope) {
+  if (slope == 0) return kNever;
+  if (h == 0) return 1;
+  if (h > 0) return slope < 0 ? (h + (-slope) - 1) / -slope : kNever;
+  return slope > 0 ? (-h + slope - 1) / slope : kNever;
+}
+
+// The first step t >= 1 at which "h + slope * t >= 0" no longer holds as it
+// holds now; kNever when it stays.
+long long TruthChange(long long h, int slope) {
+  if (h >= 0) return slope < 0 ? h / -slope + 1 : kNever;
+  return slope > 0 ? (-h + slope - 1) / slope : kNever;
+}
+
 // One step of the arrangement: every scheme moves one pixel up (or left)
 // until it has two units of room above it (or to its left) up to the sheet's
-// edge or the nearest scheme. False when nothing moved.
-bool ArrangeStep(std::vector<Box>& boxes, int U, std::vector<int>& shiftX, std::vector<int>& shiftY) {
+// edge or the nearest scheme. A step repeats itself as long as no scheme's
+// room crosses two units and no two schemes change which one stands above,
+// before or across the other: those steps are made at once, at most
+// `maxSteps` of them. Returns the number of steps made (0 when nothing moves).
+long long ArrangeSteps(std::vector<Box>& boxes, int U, long long maxSteps, std::vector<int>& shiftX,
+                       std::vector<int>& shiftY) {
   const int n = int(boxes.size());
   std::vector<int> roomL(n), roomT(n);
   for (int i = 0; i < n; ++i) {
@@ -53,21 +76,69 @@ bool ArrangeStep(std::vector<Box>& boxes, int U, std::vector<int>& shiftX, std::
       }
     }
   }
-  bool moved = false;
+  // Each scheme's move per step.
+  std::vector<int> vx(n), vy(n);
+  bool moving = false;
+  bool upright = true;  // every box has its edges in order
   for (int i = 0; i < n; ++i) {
     int sx = Sign(roomL[i] - 2 * U);
     const int sy = Sign(roomT[i] - 2 * U);
     if (sx == 1 && sy == 1) sx = 0;
-    if (sx == 0 && sy == 0) continue;
-    boxes[i].left -= sx;
-    boxes[i].right -= sx;
-    boxes[i].top -= sy;
-    boxes[i].bottom -= sy;
-    shiftX[i] -= sx;
-    shiftY[i] -= sy;
-    moved = true;
+    vx[i] = -sx;
+    vy[i] = -sy;
+    moving = moving || sx != 0 || sy != 0;
+    upright = upright && boxes[i].left <= boxes[i].right && boxes[i].top <= boxes[i].bottom;
   }
-  return moved;
+  if (!moving) return 0;
+  // How many steps go alike: every room keeps its side of two units (each
+  // distance that makes it keeps its side), and every pair keeps meeting or
+  // not across, and keeps its order.
+  long long k = maxSteps;
+  if (!upright) k = 1;
+  const long long twoU = 2LL * U;
+  for (int i = 0; i < n && k > 1; ++i) {
+    k = std::min(k, SideChange((long long)boxes[i].left + U - twoU, vx[i]));
+    k = std::min(k, SideChange((long long)boxes[i].top - twoU, vy[i]));
+  }
+  for (int p = 0; p < n && k > 1; ++p) {
+    const Box& P = boxes[p];
+    for (int q = p + 1; q < n && k > 1; ++q) {
+      const Box& Q = boxes[q];
+      const int dvx = vx[q] - vx[p], dvy = vy[q] - vy[p];
+      // Across: [P.left - U, P.right + U] meets [Q.left - U, Q.right + U].
+      const long long m1 = (long long)Q.right - P.left + 2 * U, m2 = (long long)P.right - Q.left + 2 * U;
+      k = std::min({k, TruthChange(m1, dvx), TruthChange(m2, -dvx)});
+      if (m1 >= 0 && m2 >= 0) {
+        const long long below = (long long)P.top - Q.top - 1;  // P below Q
+        k = std::min(k, TruthChange(below, -dvy));
+        const bool pBelow = below >= 0;
+        const Box& lower = pBelow ? P : Q;
+        const Box& upper = pBelow ? Q : P;
+        k = std::min(k, SideChange((long long)lower.top - upper.bottom - 1 - twoU, pBelow ? -dvy : dvy));
+      }
+      const long long n1 = (long long)Q.bottom - P.top + 2 * U, n2 = (long long)P.bottom - Q.top + 2 * U;
+      k = std::min({k, TruthChange(n1, dvy), TruthChange(n2, -dvy)});
+      if (n1 >= 0 && n2 >= 0) {
+        const long long right = (long long)P.left - Q.left - 1;  // P right of Q
+        k = std::min(k, TruthChange(right, -dvx));
+        const bool pRight = right >= 0;
+        const Box& rightOne = pRight ? P : Q;
+        const Box& leftOne = pRight ? Q : P;
+        k = std::min(k, SideChange((long long)rightOne.left - leftOne.right - 1 - twoU, pRight ? -dvx : dvx));
+      }
+    }
+  }
+  k = std::max<long long>(k, 1);
+  for (int i = 0; i < n; ++i) {
+    const int mx = int(k * vx[i]), my = int(k * vy[i]);
+    boxes[i].left += mx;
+    boxes[i].right += mx;
+    boxes[i].top += my;
+    boxes[i].bottom += my;
+    shiftX[i] += mx;
+    shiftY[i] += my;
+  }
+  return k;
 }
 
 // Moves the schemes apart (or together) until each has two units of room.
@@ -75,7 +146,7 @@ bool ArrangeStep(std::vector<Box>& boxes, int U, std::vector<int>& shiftX, std::
 // what their scheme moved in all.
 void ArrangeSchemes(Editor& ed) {
   const int U = ed.UnitSize;
-  constexpr int kSteps = 10000;
+  constexpr long long kSteps = 10000;
   const int n = int(ed.SchemeList.size());
   std::vector<Box> boxes(n);
   for (int i = 0; i < n; ++i) {
@@ -83,9 +154,12 @@ void ArrangeSchemes(Editor& ed) {
     boxes[i] = {s->BoundLeft, s->BoundTop, s->BoundRight, s->BoundBottom};
   }
   std::vector<int> shiftX(n, 0), shiftY(n, 0);
-  int step = 0;
-  for (; step < kSteps; ++step)
-    if (!ArrangeStep(boxes, U, shiftX, shiftY)) break;
+  long long step = 0;
+  while (step < kSteps) {
+    const long long made = ArrangeSteps(boxes, U, kSteps - step, shiftX, shiftY);
+    if (made == 0) break;
+    step += made;
+  }
   if (step == kSteps) ed.LayoutLimitReached = true;
   std::unordered_map<const Scheme*, int> index;
   for (int i = 0; i < n; ++i) {
@@ -109,6 +183,7 @@ void ArrangeSchemes(Editor& ed) {
 }  // namespace
 
 void RelayoutSheet(Editor& ed, bool fullMerge) {
+  const Editor::SchemeIconsIndexHold index(ed);
   bool limit = false;
   std::vector<Scheme*> schemes;
   for (auto& s : ed.SchemeList) schemes.push_back(s.get());

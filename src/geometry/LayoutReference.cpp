@@ -149,17 +149,21 @@ void ArrangeSchemesReference(Editor& ed) {
       MoveSchemeTo(ed, s, s->BoundLeft - sx, s->BoundTop - sy);
       moved = true;
     }
-    if (!moved) break;
+    if (!moved) return;
   }
+  ed.LayoutLimitReached = true;
 }
 
 void RelayoutSheetReference(Editor& ed, bool fullMerge) {
   std::vector<Scheme*> schemes;
   for (auto& s : ed.SchemeList) schemes.push_back(s.get());
+  bool limit = false;
   for (Scheme* s : schemes) {
     if (ed.SchemeIndex(s) < 0) continue;
     if (!RelayoutReference(ed, s, fullMerge) && ed.EditFailed) return;
+    limit = limit || ed.LayoutLimitReached;
   }
+  ed.LayoutLimitReached = limit;
   ArrangeSchemesReference(ed);
 }
 

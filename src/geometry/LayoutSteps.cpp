@@ -102,9 +102,67 @@ void LinkJumps(Editor& ed, Scheme* s) {
 namespace {
 int NeighbourCount(const Icon* n) { return (n->Left ? 1 : 0) + (n->Up ? 1 : 0) + (n->Right ? 1 : 0) + (n->Down ? 1 : 0); }
 bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
+
+// What the merge does with one node, as its neighbours stand.
+enum class NodeMerge {
+  None,
+  Remove,            // no neighbour, or one
+  JoinLeftRight,     // a bend-free node on a row
+  JoinUpDown,        // a bend-free node on a column
+  FoldUpRight,       // the node above turns right: its row takes the left one
+  FoldDownRight,     // the node below turns right: its row takes the left one
+  FoldLeftDown,      // the node on the left turns down: its column takes the upper one
+  FoldRightDown,     // the node on the right turns down: its column takes the upper one
+  TakeColumnBelowRight,
+  TakeColumnAboveRight,
+  TakeRowRightOfUpper,   // with full merge only
+  MoveRowEnd,            // with full merge only
+  MoveColumnEnd,         // with full merge only
+};
+
+NodeMerge ChooseMerge(const Icon* n, const Scheme* s, bool fullMerge) {
+  Icon* L = n->Left;
+  Icon* Up = n->Up;
+  Icon* R = n->Right;
+  Icon* D = n->Down;
+  const int count = NeighbourCount(n);
+  const bool onlyLR = L && R && !Up && !D;
+  const bool onlyUD = Up && D && !L && !R;
+  const bool onlyLU = L && Up && !R && !D;
+  const bool onlyLD = L && D && !Up && !R;
+  const bool onlyUR = Up && R && !L && !D;
+  if (count == 0) return NodeMerge::Remove;
+  if (s->Kind == skGnome && (Up || D)) return NodeMerge::None;
+  if (count == 1) return NodeMerge::Remove;
+  if (onlyLR) return NodeMerge::JoinLeftRight;
+  if (onlyUD) return NodeMerge::JoinUpDown;
+  if (onlyLU && IsNode(Up) && !Up->Left && !Up->Up && Up->Right && Up->Right != n) return NodeMerge::FoldUpRight;
+  if (onlyLD && IsNode(D) && !D->Left && !D->Down && D->Right && D->Right != n) return NodeMerge::FoldDownRight;
+  if (onlyLU && IsNode(L) && !L->Left && !L->Up && L->Down && L->Down != n) return NodeMerge::FoldLeftDown;
+  if (onlyUR && IsNode(R) && !R->Up && !R->Right && R->Down && R->Down != n) return NodeMerge::FoldRightDown;
+  if (R && !D && IsNode(R) && R->Down && R->Down != n) return NodeMerge::TakeColumnBelowRight;
+  if (!Up && R && D && IsNode(R) && R->Up && R->Up->Kind != ikHeader && R->Up != n)
+    return NodeMerge::TakeColumnAboveRight;
+  if (!fullMerge) return NodeMerge::None;
+  if (onlyLU && IsNode(Up) && !Up->Left && Up->Up && Up->Right && Up->Right != n) return NodeMerge::TakeRowRightOfUpper;
+  if (Up && R && IsNode(Up) && IsNode(Up->Right) && Up->Right->Up && AllNodesOnLine(Up, dRight) &&
+      WalkToEnd(Up, dRight)->Up && !WalkToEnd(Up, dRight)->Down && WalkToEnd(Up, dRight) != R)
+    return NodeMerge::MoveRowEnd;
+  if (L && Up && IsNode(L) && IsNode(L->Up) && L->Up->Left && AllNodesOnLine(L, dUp) && WalkToEnd(L, dUp)->Left &&
+      !WalkToEnd(L, dUp)->Right && WalkToEnd(L, dUp) != Up)
+    return NodeMerge::MoveColumnEnd;
+  return NodeMerge::None;
+}
 }  // namespace
 
 bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge) {
+  // Most passes find nothing to merge: the scheme's own icons tell so without
+  // the walk over the whole sheet's list that the merge itself makes.
+  const std::vector<Icon*> own = ed.SchemeIcons(s);
+  if (std::none_of(own.begin(), own.end(), [&](const Icon* e) {
+        return e->Kind == ikNode && ChooseMerge(e, s, fullMerge) != NodeMerge::None;
+      }))
+    return false;
   bool changed = false;
   for (size_t i = 0; i < ed.IconList.size(); ++i) {
     Icon* n = ed.IconList[i].get();
@@ -113,83 +171,94 @@ bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge) {
     Icon* Up = n->Up;
     Icon* R = n->Right;
     Icon* D = n->Down;
-    const int count = NeighbourCount(n);
-    const bool onlyLR = L && R && !Up && !D;
-    const bool onlyUD = Up && D && !L && !R;
-    const bool onlyLU = L && Up && !R && !D;
-    const bool onlyLD = L && D && !Up && !R;
-    const bool onlyUR = Up && R && !L && !D;
     // Deletes the node and, when given, a second icon (never the node twice).
     auto remove = [&](Icon* other) {
       DestroyIcon(ed, n);
       if (other && other != n) DestroyIcon(ed, other);
       changed = true;
     };
-    if (count == 0) {
-      remove(nullptr);
-    } else if (s->Kind == skGnome && (Up || D)) {
-      continue;
-    } else if (count == 1) {
-      remove(nullptr);
-    } else if (onlyLR) {
-      LinkIcons(L, dRight, R);
-      remove(nullptr);
-    } else if (onlyUD) {
-      LinkIcons(Up, dDown, D);
-      remove(nullptr);
-    } else if (onlyLU && IsNode(Up) && !Up->Left && !Up->Up && Up->Right && Up->Right != n) {
-      Icon* c = Up->Right;
-      LinkIcons(c, dLeft, L);
-      SetLineY(c, (c->Y + L->Y) / 2);
-      remove(Up);
-    } else if (onlyLD && IsNode(D) && !D->Left && !D->Down && D->Right && D->Right != n) {
-      Icon* c = D->Right;
-      LinkIcons(c, dLeft, L);
-      SetLineY(c, (c->Y + L->Y) / 2);
-      remove(D);
-    } else if (onlyLU && IsNode(L) && !L->Left && !L->Up && L->Down && L->Down != n) {
-      Icon* f = L->Down;
-      LinkIcons(f, dUp, Up);
-      SetLineX(f, (f->X + Up->X) / 2);
-      remove(L);
-    } else if (onlyUR && IsNode(R) && !R->Up && !R->Right && R->Down && R->Down != n) {
-      Icon* f = R->Down;
-      LinkIcons(f, dUp, Up);
-      SetLineX(f, (f->X + Up->X) / 2);
-      remove(R);
-    } else if (R && !D && IsNode(R) && R->Down && R->Down != n) {
-      Icon* g = R->Down;
-      UnlinkDir(g, dUp);
-      LinkIcons(g, dUp, n);
-      SetLineX(n, n->X);
-      changed = true;
-    } else if (!Up && R && D && IsNode(R) && R->Up && R->Up->Kind != ikHeader && R->Up != n) {
-      Icon* g = R->Up;
-      UnlinkDir(g, dDown);
-      LinkIcons(g, dDown, n);
-      SetLineX(n, n->X);
-      changed = true;
-    } else if (fullMerge && onlyLU && IsNode(Up) && !Up->Left && Up->Up && Up->Right && Up->Right != n) {
-      Icon* g = Up->Right;
-      UnlinkDir(g, dLeft);
-      LinkIcons(g, dLeft, n);
-      SetLineY(n, n->Y);
-      changed = true;
-    } else if (fullMerge && Up && R && IsNode(Up) && IsNode(Up->Right) && Up->Right->Up &&
-               AllNodesOnLine(Up, dRight) && WalkToEnd(Up, dRight)->Up && !WalkToEnd(Up, dRight)->Down &&
-               WalkToEnd(Up, dRight) != R) {
-      Icon* e = WalkToEnd(Up, dRight);
-      UnlinkDir(R, dLeft);
-      LinkIcons(R, dLeft, e);
-      SetLineY(Up, Up->Y);
-      changed = true;
-    } else if (fullMerge && L && Up && IsNode(L) && IsNode(L->Up) && L->Up->Left && AllNodesOnLine(L, dUp) &&
-               WalkToEnd(L, dUp)->Left && !WalkToEnd(L, dUp)->Right && WalkToEnd(L, dUp) != Up) {
-      Icon* t = WalkToEnd(L, dUp);
-      UnlinkDir(Up, dDown);
-      LinkIcons(Up, dDown, t);
-      SetLineX(L, L->X);
-      changed = true;
+    switch (ChooseMerge(n, s, fullMerge)) {
+      case NodeMerge::None:
+        break;
+      case NodeMerge::Remove:
+        remove(nullptr);
+        break;
+      case NodeMerge::JoinLeftRight:
+        LinkIcons(L, dRight, R);
+        remove(nullptr);
+        break;
+      case NodeMerge::JoinUpDown:
+        LinkIcons(Up, dDown, D);
+        remove(nullptr);
+        break;
+      case NodeMerge::FoldUpRight: {
+        Icon* c = Up->Right;
+        LinkIcons(c, dLeft, L);
+        SetLineY(c, (c->Y + L->Y) / 2);
+        remove(Up);
+        break;
+      }
+      case NodeMerge::FoldDownRight: {
+        Icon* c = D->Right;
+        LinkIcons(c, dLeft, L);
+        SetLineY(c, (c->Y + L->Y) / 2);
+        remove(D);
+        break;
+      }
+      case NodeMerge::FoldLeftDown: {
+        Icon* f = L->Down;
+        LinkIcons(f, dUp, Up);
+        SetLineX(f, (f->X + Up->X) / 2);
+        remove(L);
+        break;
+      }
+      case NodeMerge::FoldRightDown: {
+        Icon* f = R->Down;
+        LinkIcons(f, dUp, Up);
+        SetLineX(f, (f->X + Up->X) / 2);
+        remove(R);
+        break;
+      }
+      case NodeMerge::TakeColumnBelowRight: {
+        Icon* g = R->Down;
+        UnlinkDir(g, dUp);
+        LinkIcons(g, dUp, n);
+        SetLineX(n, n->X);
+        changed = true;
+        break;
+      }
+      case NodeMerge::TakeColumnAboveRight: {
+        Icon* g = R->Up;
+        UnlinkDir(g, dDown);
+        LinkIcons(g, dDown, n);
+        SetLineX(n, n->X);
+        changed = true;
+        break;
+      }
+      case NodeMerge::TakeRowRightOfUpper: {
+        Icon* g = Up->Right;
+        UnlinkDir(g, dLeft);
+        LinkIcons(g, dLeft, n);
+        SetLineY(n, n->Y);
+        changed = true;
+        break;
+      }
+      case NodeMerge::MoveRowEnd: {
+        Icon* e = WalkToEnd(Up, dRight);
+        UnlinkDir(R, dLeft);
+        LinkIcons(R, dLeft, e);
+        SetLineY(Up, Up->Y);
+        changed = true;
+        break;
+      }
+      case NodeMerge::MoveColumnEnd: {
+        Icon* t = WalkToEnd(L, dUp);
+        UnlinkDir(Up, dDown);
+        LinkIcons(Up, dDown, t);
+        SetLineX(L, L->X);
+        changed = true;
+        break;
+      }
     }
   }
   return changed;

@@ -18,6 +18,7 @@ Icon* CreateIcon(Editor& ed, uint8_t kind, int x, int y, Scheme* scheme) {
   e->DxLeft = -3 * ed.UnitSize;
   e->DxRight = 3 * ed.UnitSize;
   ed.IconList.push_back(std::move(icon));
+  ed.IconListChanged();
   const QString id = QString::number(e->Id);
   if (kind == ikEnd) {
     e->Text1 = QStringLiteral("Конец");

@@ -46,8 +46,7 @@ void MoveSchemeTo(Editor& ed, Scheme* s, int left, int top) {
   if (!s) return;
   const int dx = left - s->BoundLeft;
   const int dy = top - s->BoundTop;
-  for (const auto& e : ed.IconList) {
-    if (e->Owner != s) continue;
+  for (Icon* e : ed.SchemeIcons(s)) {
     e->X += dx;
     e->Y += dy;
   }

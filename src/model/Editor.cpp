@@ -18,6 +18,7 @@ Editor::~Editor() {
   SelScheme = nullptr;
   // Links are plain pointers; the lists own everything and go together.
   IconList.clear();
+  IconListChanged();
   SchemeList.clear();
 }
 
@@ -34,6 +35,18 @@ int Editor::SchemeIndex(const Scheme* s) const {
 }
 
 std::vector<Icon*> Editor::SchemeIcons(const Scheme* s) const {
+  if (indexHeld_) {
+    if (!indexMade_ || schemeIconsIndex_.empty() || indexGeneration_ != iconListGeneration_ ||
+        indexSize_ != IconList.size()) {
+      schemeIconsIndex_.clear();
+      for (const auto& e : IconList) schemeIconsIndex_[e->Owner].push_back(e.get());
+      indexMade_ = true;
+      indexGeneration_ = iconListGeneration_;
+      indexSize_ = IconList.size();
+    }
+    const auto it = schemeIconsIndex_.find(s);
+    return it == schemeIconsIndex_.end() ? std::vector<Icon*>() : it->second;
+  }
   std::vector<Icon*> out;
   for (const auto& e : IconList)
     if (e->Owner == s) out.push_back(e.get());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "model/GraphicBuffer.h"
@@ -226,9 +227,35 @@ class Editor {
   // The icons of a scheme, in IconList order.
   std::vector<Icon*> SchemeIcons(const Scheme* s) const;
 
+  // Whatever adds icons to IconList, takes them out or reorders it says so.
+  void IconListChanged() { ++iconListGeneration_; }
+  // While a layout runs over the whole sheet, SchemeIcons answers from the
+  // icons of every scheme gathered in one walk, made again whenever the
+  // list changed, instead of walking the whole list for every scheme.
+  class SchemeIconsIndexHold {
+   public:
+    explicit SchemeIconsIndexHold(Editor& ed) : ed_(ed), was_(ed.indexHeld_) { ed.indexHeld_ = true; }
+    ~SchemeIconsIndexHold() {
+      ed_.indexHeld_ = was_;
+      if (!was_) ed_.schemeIconsIndex_.clear();
+    }
+    SchemeIconsIndexHold(const SchemeIconsIndexHold&) = delete;
+    SchemeIconsIndexHold& operator=(const SchemeIconsIndexHold&) = delete;
+
+   private:
+    Editor& ed_;
+    bool was_;
+  };
+
  private:
   Host* host_;
   TextMeasurer* measurer_;
+  uint64_t iconListGeneration_ = 0;
+  bool indexHeld_ = false;
+  mutable bool indexMade_ = false;
+  mutable uint64_t indexGeneration_ = 0;
+  mutable size_t indexSize_ = 0;
+  mutable std::unordered_map<const Scheme*, std::vector<Icon*>> schemeIconsIndex_;
 };
 
 }  // namespace vlm

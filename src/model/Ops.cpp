@@ -121,6 +121,7 @@ void DestroyIcon(Editor& ed, Icon* e) {
   if (ed.AssemblyEditIcon == e) ed.AssemblyEditIcon = nullptr;
   auto it = std::find_if(ed.IconList.begin(), ed.IconList.end(), [e](const IconPtr& p) { return p.get() == e; });
   if (it != ed.IconList.end()) ed.IconList.erase(it);
+  ed.IconListChanged();
 }
 
 void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
@@ -161,6 +162,7 @@ void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
   ed.IconList.erase(std::remove_if(ed.IconList.begin(), ed.IconList.end(),
                                    [&gone](const IconPtr& p) { return gone.count(p.get()) > 0; }),
                     ed.IconList.end());
+  ed.IconListChanged();
 }
 
 void DestroyScheme(Editor& ed, Scheme* s) {
@@ -187,6 +189,7 @@ Sheet* CreateSheet(Editor& ed) {
   ed.GraphicsCharset = 204;
   ed.GraphicsPitch = 0;
   ed.IconList.clear();
+  ed.IconListChanged();
   ed.SchemeList.clear();
   ed.PendingPick = 0;
   ed.PickOrigin = nullptr;
@@ -213,6 +216,7 @@ void FreeSheet(Editor& ed) {
   // Everything goes at once: destroying scheme by scheme would only tidy up
   // assembly items of icons that are freed in the same step.
   ed.IconList.clear();
+  ed.IconListChanged();
   ed.SchemeList.clear();
   ed.SelIcon = nullptr;
   ed.SelScheme = nullptr;

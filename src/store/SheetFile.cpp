@@ -296,6 +296,7 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) 
 
   for (auto& s : schemes) ed.SchemeList.push_back(std::move(s));
   for (auto& e : icons) ed.IconList.push_back(std::move(e));
+  ed.IconListChanged();
   for (int i = 0; i < N; ++i) {
     Icon* e = ed.IconList[size_t(i)].get();
     const IconLinks& l = links[size_t(i)];

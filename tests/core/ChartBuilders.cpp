@@ -1,6 +1,7 @@
 #include "ChartBuilders.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "geometry/EntryPoints.h"
 #include "geometry/NewIcon.h"
@@ -511,6 +512,32 @@ void PileUp(Editor& ed, Scheme* s, int x, int y) {
       e->X = x;
       e->Y = y;
     }
+}
+
+Scheme* CloneScheme(Editor& ed, const Scheme* original) {
+  uint32_t next = 1;
+  for (const auto& s : ed.SchemeList) next = std::max(next, s->Id + 1);
+  for (const auto& e : ed.IconList) next = std::max(next, e->Id + 1);
+  ed.SchemeList.push_back(std::make_unique<Scheme>(*original));
+  Scheme* copy = ed.SchemeList.back().get();
+  copy->Id = next++;
+  std::unordered_map<const Icon*, Icon*> made;
+  const std::vector<Icon*> icons = ed.SchemeIcons(original);
+  for (Icon* e : icons) {
+    ed.IconList.push_back(std::make_unique<Icon>(*e));
+    Icon* c = ed.IconList.back().get();
+    c->Id = next++;
+    c->Owner = copy;
+    made[e] = c;
+  }
+  ed.IconListChanged();
+  const auto mapped = [&made](Icon* e) { return e ? made.at(e) : nullptr; };
+  for (Icon* e : icons) {
+    Icon* c = made[e];
+    for (int d = dLeft; d <= dDown; ++d) c->SetLink(d, mapped(e->Link(d)));
+    c->Jump = mapped(e->Jump);
+  }
+  return copy;
 }
 
 }  // namespace vlm::test

@@ -67,4 +67,9 @@ Scheme* BuildUnlaidChart(Editor& ed, RoughShape shape, int icons, unsigned seed 
 // import leaves them.
 void PileUp(Editor& ed, Scheme* s, int x = 40, int y = 40);
 
+// A copy of the scheme with fresh identifiers above every one in use, its
+// icons where the original's stand: big sheets of many schemes are made from
+// one laid-out scheme without creating their icons one by one.
+Scheme* CloneScheme(Editor& ed, const Scheme* original);
+
 }  // namespace vlm::test

@@ -164,6 +164,33 @@ TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
   }
 }
 
+// Many small schemes crowded or far apart: the arrangement makes alike steps
+// at once, and must end where the one-pixel steps end, limit included.
+TEST(LayoutDifferentialSheets, CrowdsOfSchemesArrangedAlike) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    TestEditor ref(true), prod(true);
+    for (TestEditor* t : {&ref, &prod}) {
+      t->NewSheet();
+      std::mt19937 rng(seed);
+      const int schemes = 2 + int(rng() % 24);
+      const int spread = seed % 3 == 0 ? 12000 : 2500;  // some beyond the step limit's reach
+      for (int k = 0; k < schemes; ++k) {
+        Scheme* s = rng() % 2 ? NewPrimitive(**t) : NewGnome(**t);
+        s->Framed = rng() % 4 == 0;
+        ASSERT_TRUE(Relayout(**t, s, false));
+        MoveSchemeTo(**t, s, int(rng() % spread), int(rng() % spread));
+      }
+    }
+    RelayoutSheetReference(*ref, false);
+    RelayoutSheet(*prod, false);
+    EXPECT_EQ(ref->LayoutLimitReached, prod->LayoutLimitReached);
+    for (size_t i = 0; i < ref->SchemeList.size(); ++i)
+      ASSERT_EQ(DescribeScheme(*ref, ref->SchemeList[i].get()), DescribeScheme(*prod, prod->SchemeList[i].get()))
+          << "scheme " << i;
+  }
+}
+
 // A scheme that would need more one-pixel steps than the arrangement takes
 // stops where both forms stop, and the layout says it did not finish.
 TEST(LayoutDifferentialSheets, ArrangementStepLimitIsReported) {
