@@ -207,19 +207,24 @@ class SeparatePhase {
       probeSpan_[i] = Across(probe);
       partSpan_[i] = Across(part);
     }
+    clean_.assign(n, 0);
   }
 
   // After lines were moved by others: the order is sorted again.
   void Refresh() {
     ord_.Resort();
     runsDirty_ = true;
+    clean_.assign(ic_.size(), 0);
   }
+  // Icons found without a too close partner after them, as far as the
+  // moves since tell; an icon stays so when others are taken away.
+  bool Clean(int i) const { return clean_[i] != 0; }
+  void SetClean(int i) { clean_[i] = 1; }
 
   // Makes at most `budget` moves; `finished` tells whether the phase found
   // nothing more to move. Returns the number of moves made.
   long long Run(long long budget, bool& finished) {
     const int n = ord_.Size();
-    clean_.assign(n, 0);
     finished = false;
     int lastA = -1;  // icon index of the A of the last move
     std::vector<Icon*> line;
@@ -280,7 +285,12 @@ class SeparatePhase {
       for (int l : touched) {
         clean_[l] = 0;
         const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
-        for (int pa = ord_.Pos(l) - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) clean_[ord_.At(pa)] = 0;
+        const auto [partLo, partHi] = partSpan_[l];
+        for (int pa = ord_.Pos(l) - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) {
+          const int a = ord_.At(pa);
+          // Only an icon whose probes meet the moved one across can find it too close.
+          if (probeSpan_[a].first <= partHi && partLo <= probeSpan_[a].second) clean_[a] = 0;
+        }
       }
     }
     return moves;
@@ -379,7 +389,12 @@ class SeparatePhase {
 // moves go on) when the chart is one it cannot vouch for.
 class SeparationSolver {
  public:
-  SeparationSolver(std::vector<Icon*>& icons, int dim, int U) : ic_(icons), dim_(dim), U_(U) {}
+  // `rank`, when given, puts the icons (by their place in `icons`) in
+  // ranks: rank 0 stands where it ends and only pushes; each further rank
+  // is solved behind all lower ones, which stood before it when it was set
+  // aside, and must be settled whole. Without it every line may move.
+  SeparationSolver(std::vector<Icon*>& icons, int dim, int U, const std::vector<int>* rank = nullptr)
+      : ic_(icons), dim_(dim), U_(U), rankOf_(rank) {}
 
   // Finishes the phase, or at least its tail: the icons after the last
   // coordinate where the solver cannot vouch for the order of the moves.
@@ -390,17 +405,42 @@ class SeparationSolver {
   bool Solve(bool& moved, bool& whole) {
     moved = false;
     whole = false;
+    if (!Plan()) return false;
+    moved = Apply();
+    whole = cut_ == INT_MIN;
+    return true;
+  }
+
+  // Works out the end positions without moving anything. False when nothing
+  // could be vouched for.
+  bool Plan() {
     if (!Prepare()) return false;
     OrderLines();
     constexpr int kRounds = 8;
     for (int round = 0;; ++round) {
-      if (order_.empty()) return false;
+      if (order_.size() == fixedLines_) return false;
+      if (ranked_ && cut_ != INT_MIN) return false;
       ComputeEnds();
       const int bad = FirstPassing();
-      if (bad == INT_MIN) break;
+      if (bad == INT_MIN) return true;
       if (round + 1 == kRounds) return false;
       CutAt(bad);
     }
+  }
+  // Whether the plan covers every line that may move.
+  bool Whole() const { return cut_ == INT_MIN; }
+  // The icons of the lines the plan settles (those after the last doubtful
+  // coordinate), in `icons` order.
+  std::vector<char> SettledIcons() const {
+    std::vector<char> out(ic_.size(), 0);
+    for (int L : order_)
+      if (lineRank_[L] > 0)
+        for (int i : lines_[L]) out[i] = 1;
+    return out;
+  }
+  // Moves every planned line to its end; true when something moved.
+  bool Apply() {
+    bool moved = false;
     for (int L : order_) {
       if (end_[L] == at_[L]) continue;
       Icon* head = ic_[lines_[L].front()];
@@ -408,11 +448,112 @@ class SeparationSolver {
       else SetLineY(head, end_[L]);
       moved = true;
     }
-    whole = cut_ == INT_MIN;
+    return moved;
+  }
+
+  // With ranks: no icon could ever come to stand before an icon of a lower
+  // rank that it pushes one way only. When its rank was set aside, all lower
+  // ranks stood before it; they end where planned, and it starts where it
+  // stands, so it stays behind any of them that ends before where it starts.
+  // A line with some icon reaching an icon of the other line is held behind
+  // it all the way.
+  bool LowerRanksNeverPushed() const {
+    const int n = int(ic_.size());
+    // A probe box spans across exactly what its icon's box spans, so two
+    // icons whose boxes meet across reach each other both ways. Only a line
+    // joining an icon to its neighbour can make a reach one way: the
+    // candidates are found through those lines, with the parts in bins
+    // across so that each probe meets only what is near it.
+    int minLo = INT_MAX, maxHi = INT_MIN;
+    for (int i = 0; i < n; ++i) {
+      const Part& box = parts_[i][0];
+      const Part& probe = probes_[i][0];
+      if (box.valid != probe.valid || (box.valid && (box.lo != probe.lo || box.hi != probe.hi))) return false;
+      for (const Part& p : parts_[i])
+        if (p.valid) {
+          minLo = std::min(minLo, p.lo);
+          maxHi = std::max(maxHi, p.hi);
+        }
+    }
+    if (minLo > maxHi) return true;
+    constexpr int kBin = 64;
+    const long long bins = ((long long)maxHi - minLo) / kBin + 1;
+    if (bins > 4 * (long long)n + 1024) return false;  // too spread out to check here
+    const auto binOf = [&](int c) { return ((long long)c - minLo) / kBin; };
+    // [0]: boxes, [1]: lines to the neighbour before.
+    std::vector<std::vector<int>> bin[2];
+    for (auto& b : bin) b.resize(static_cast<size_t>(bins));
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 2; ++k) {
+        const Part& p = parts_[i][k];
+        if (!p.valid) continue;
+        for (long long b = binOf(p.lo); b <= binOf(p.hi); ++b) bin[k][size_t(b)].push_back(i);
+      }
+    std::vector<int> seen(n, -1);
+    // Whether line F is held behind the line being checked, as found so far.
+    std::vector<int> heldFor(lines_.size(), -1);
+    std::vector<char> held(lines_.size(), 0);
+    const auto check = [&](int t, int f) {
+      if (seen[f] == t) return true;
+      seen[f] = t;
+      const int F = line_[f], T = line_[t];
+      if (lineRank_[F] >= lineRank_[T]) return true;
+      // f ends before t starts: never after it.
+      if (std::make_pair(end_[F], std::make_pair(Across(ic_[f]), f)) <
+          std::make_pair(at_[T], std::make_pair(Across(ic_[t]), t)))
+        return true;
+      if (!Reaches(t, f) || Reaches(f, t)) return true;
+      if (heldFor[F] != T) {
+        heldFor[F] = T;
+        held[F] = LineReaches(F, T);
+      }
+      return held[F] != 0;
+    };
+    for (int t = 0; t < n; ++t) {
+      if (lineRank_[line_[t]] == 0) continue;
+      for (int k = 0; k < 2; ++k) {
+        const Part& p = probes_[t][k];
+        if (!p.valid || p.hi < minLo || p.lo > maxHi) continue;
+        const long long b0 = std::max<long long>(0, binOf(p.lo)), b1 = std::min<long long>(bins - 1, binOf(p.hi));
+        // The box probe finds lines before other icons; the line below finds both.
+        for (int kind = k == 0 ? 1 : 0; kind < 2; ++kind)
+          for (long long b = b0; b <= b1; ++b)
+            for (int f : bin[kind][size_t(b)])
+              if (!check(t, f)) return false;
+      }
+    }
     return true;
   }
 
  private:
+  // Some icon of line F reaches some icon of line T.
+  bool LineReaches(int F, int T) const {
+    if (mergedProbes_.size() != lines_.size()) mergedProbes_.assign(lines_.size(), {});
+    std::vector<std::pair<int, int>>& probes = mergedProbes_[F];
+    if (probes.empty()) {
+      for (int a : lines_[F])
+        for (const Part& p : probes_[a])
+          if (p.valid) probes.push_back({p.lo, p.hi});
+      std::sort(probes.begin(), probes.end());
+      size_t k = 0;
+      for (const auto& r : probes) {
+        if (k > 0 && r.first <= probes[k - 1].second) probes[k - 1].second = std::max(probes[k - 1].second, r.second);
+        else probes[k++] = r;
+      }
+      probes.resize(k);
+      if (probes.empty()) probes.push_back({1, 0});  // reaches nothing
+    }
+    for (int d : lines_[T])
+      for (const Part& q : parts_[d]) {
+        if (!q.valid) continue;
+        const auto it = std::lower_bound(probes.begin(), probes.end(), q.lo,
+                                         [](const std::pair<int, int>& r, int c) { return r.second < c; });
+        if (it != probes.end() && it->first <= q.hi && it->first <= it->second) return true;
+      }
+    return false;
+  }
+  mutable std::vector<std::vector<std::pair<int, int>>> mergedProbes_;
+
   // One part of an icon: its extent across the moving direction and its near
   // (for parts) or far (for probes) edge along it, relative to the icon's
   // coordinate.
@@ -474,6 +615,18 @@ class SeparationSolver {
     }
     for (int i = 0; i < n; ++i)
       if (line_[i] < 0) return false;  // on a circle
+    lineRank_.assign(lines_.size(), 1);
+    fixedLines_ = 0;
+    ranked_ = rankOf_ != nullptr;
+    if (ranked_) {
+      for (size_t L = 0; L < lines_.size(); ++L) {
+        const int r = (*rankOf_)[size_t(lines_[L].front())];
+        for (int i : lines_[L])
+          if ((*rankOf_)[size_t(i)] != r) return false;  // a line split between ranks
+        lineRank_[L] = r;
+        fixedLines_ += r == 0 ? 1 : 0;
+      }
+    }
     return true;
   }
 
@@ -504,20 +657,26 @@ class SeparationSolver {
   // come both before and after each other, are left to the one-pixel moves.
   void OrderLines() {
     const int m = int(lines_.size());
-    std::vector<int> byAt(m);
-    for (int L = 0; L < m; ++L) byAt[L] = L;
-    std::stable_sort(byAt.begin(), byAt.end(), [this](int a, int b) { return at_[a] < at_[b]; });
+    std::vector<int> byAt;
     order_.clear();
     order_.reserve(m);
+    // Rank 0 comes first: it pushes, and nothing moves it; then each rank
+    // after all lower ones, by coordinate.
+    for (int L = 0; L < m; ++L) (lineRank_[L] == 0 ? order_ : byAt).push_back(L);
+    std::stable_sort(byAt.begin(), byAt.end(), [this](int a, int b) {
+      return lineRank_[a] != lineRank_[b] ? lineRank_[a] < lineRank_[b] : at_[a] < at_[b];
+    });
+    const size_t fixedCount = order_.size();
     cut_ = INT_MIN;
-    for (int g = 0; g < m;) {
+    const int free = int(byAt.size());
+    for (int g = 0; g < free;) {
       int h = g;
-      while (h < m && at_[byAt[h]] == at_[byAt[g]]) ++h;
+      while (h < free && at_[byAt[h]] == at_[byAt[g]] && lineRank_[byAt[h]] == lineRank_[byAt[g]]) ++h;
       if (h - g == 1) {
         order_.push_back(byAt[g]);
       } else if (!OrderTie(byAt, g, h)) {
         // Everything up to here is left to the one-pixel moves.
-        order_.clear();
+        order_.resize(fixedCount);
         cut_ = at_[byAt[g]];
       }
       g = h;
@@ -527,7 +686,9 @@ class SeparationSolver {
   // Leaves the lines at `at` and before to the one-pixel moves.
   void CutAt(int at) {
     cut_ = std::max(cut_, at);
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [this](int L) { return at_[L] <= cut_; }), order_.end());
+    order_.erase(
+        std::remove_if(order_.begin(), order_.end(), [this](int L) { return lineRank_[L] > 0 && at_[L] <= cut_; }),
+        order_.end());
   }
 
   bool OrderTie(const std::vector<int>& byAt, int g, int h) {
@@ -594,12 +755,14 @@ class SeparationSolver {
     end_ = at_;
     for (int L : order_) {
       long long e = at_[L];
-      for (int i : lines_[L])
+      for (int i : lines_[L]) {
+        if (lineRank_[L] == 0) break;
         for (const Part& q : parts_[i])
           if (q.valid) {
             const long long v = tree.Query(slot(q.lo), slot(q.hi));
             if (v != IntervalMax::kNone) e = std::max(e, v - q.off + 1);
           }
+      }
       end_[L] = int(std::clamp<long long>(e, INT_MIN / 4, INT_MAX / 4));
       for (int i : lines_[L])
         for (const Part& p : probes_[i])
@@ -620,13 +783,15 @@ class SeparationSolver {
     for (int p = 0; p < n; ++p) {
       const int a = sorted[p];
       const int L = line_[a];
-      if (at_[L] <= cut_ || end_[L] == at_[L]) continue;
+      if (lineRank_[L] == 0 || at_[L] <= cut_ || end_[L] == at_[L]) continue;
       const int far = end_[L];
       for (int q = p + 1; q < n; ++q) {
         const int b = sorted[q];
         const int bAt = Along(ic_[b]);
         if (bAt > far) break;
-        if (line_[b] == L) continue;
+        // Lines of other ranks are checked apart (a lower rank stands where
+        // it ends; a higher one is not there yet).
+        if (line_[b] == L || lineRank_[line_[b]] != lineRank_[L]) continue;
         if (bAt == far && std::make_pair(Across(ic_[b]), b) > std::make_pair(Across(ic_[a]), a)) continue;
         if (Reaches(b, a) && !Reaches(a, b) && !HeldBefore(L, line_[b], held)) return at_[L];
       }
@@ -694,6 +859,10 @@ class SeparationSolver {
   std::vector<int> order_;                 // lines solved, in constraint order
   int cut_ = INT_MIN;                      // lines at this coordinate and before are not solved
   std::vector<std::array<Part, 2>> probes_, parts_;
+  const std::vector<int>* rankOf_;
+  bool ranked_ = false;
+  std::vector<int> lineRank_;              // 0: pushes but stays
+  size_t fixedLines_ = 0;
 };
 
 // One phase of CompactLines: the first line head (in the phase's order) whose
@@ -947,24 +1116,111 @@ class CompactPhase {
 
 namespace {
 
+// A separation phase from rough positions, in parts. The one-pixel moves
+// spend most of their time pushing lines that the solver has already settled,
+// again and again, each time a line further back moves. Those lines are set
+// aside instead, and the moves go on among the lines before them alone: the
+// rule takes the last icon that pushes another, and a set-aside line only
+// ever pushes lines after it, so the lines before move exactly as they would
+// with it present, as long as it never comes to stand before one of them that
+// it reaches. When the lines before are done, every set-aside part is solved
+// behind everything before it, the last set aside first, and that condition
+// is checked. False when some part cannot be vouched for: the positions are
+// then what they were, and nothing else changed.
+bool SeparateInParts(Editor& ed, std::vector<Icon*>& icons, int dim, long long& made) {
+  // Moves between two looks for settled lines: short runs, since every
+  // line pushed past the doubtful place is pushed on until the next look.
+  constexpr long long kPartRun = 512;
+  const int n = int(icons.size());
+  std::vector<int> saved(n);
+  for (int i = 0; i < n; ++i) saved[i] = dim == 0 ? icons[i]->X : icons[i]->Y;
+  const long long madeBefore = made;
+  const auto restore = [&]() {
+    for (int i = 0; i < n; ++i) (dim == 0 ? icons[i]->X : icons[i]->Y) = saved[i];
+    made = madeBefore;
+    return false;
+  };
+  // part[i]: 0 while the icon takes part in the moves, k > 0 once set aside
+  // as the k-th part.
+  std::vector<int> part(n, 0);
+  int parts = 0;
+  std::vector<Icon*> active = icons;
+  std::vector<char> clean;  // carried over to the next set of moves
+  long long budget = kPartRun;
+  int tries = 0;
+  for (bool done = false; !done;) {
+    SeparatePhase phase(ed, active, dim);
+    for (size_t a = 0; a < clean.size(); ++a)
+      if (clean[a]) phase.SetClean(int(a));
+    for (;;) {
+      if (made >= kMaxMoves) return restore();
+      bool finished = false;
+      made += phase.Run(std::min(budget, kMaxMoves - made), finished);
+      if (finished) {
+        done = true;
+        break;
+      }
+      if (++tries > 64) budget *= 2;
+      SeparationSolver solver(active, dim, ed.UnitSize);
+      if (!solver.Plan()) continue;
+      if (solver.Whole()) {
+        solver.Apply();
+        done = true;
+        break;
+      }
+      const std::vector<char> settled = solver.SettledIcons();
+      if (std::find(settled.begin(), settled.end(), 1) == settled.end()) continue;
+      ++parts;
+      tries = 0;
+      budget = kPartRun;
+      std::vector<Icon*> rest;
+      clean.clear();
+      for (int i = 0, a = 0; i < n; ++i) {
+        if (part[i] != 0) continue;
+        if (settled[size_t(a)]) {
+          part[i] = parts;
+        } else {
+          rest.push_back(icons[i]);
+          clean.push_back(phase.Clean(a));
+        }
+        ++a;
+      }
+      active.swap(rest);
+      break;
+    }
+  }
+  if (parts == 0) return true;
+  // Rank 0 is done; the part set aside last comes next, and so on.
+  std::vector<int> rank(n);
+  for (int i = 0; i < n; ++i) rank[i] = part[i] == 0 ? 0 : parts + 1 - part[i];
+  SeparationSolver solver(icons, dim, ed.UnitSize, &rank);
+  if (!solver.Plan() || !solver.Whole() || !solver.LowerRanksNeverPushed()) return restore();
+  solver.Apply();
+  return true;
+}
+
 // One phase of SeparateLines. Most edits need a few hundred one-pixel moves;
-// a chart from rough positions needs millions, and there the end positions
-// are computed at once as soon as the solver can vouch for them. It is asked
-// again after ever longer runs of moves, which sort out what it declined.
+// a chart from rough positions needs millions: there the phase goes on in
+// parts, and where that cannot be vouched for, the solver is asked for the
+// end positions after ever longer runs of moves, which sort out what it
+// declined.
 bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   SeparatePhase phase(ed, icons, dim);
   long long made = 0, budget = 4096;
   int tries = 0;
   bool finished = false;
+  made += phase.Run(budget, finished);
+  if (finished) return made > 0;
+  if (SeparateInParts(ed, icons, dim, made)) return true;
   while (made < kMaxMoves) {
-    made += phase.Run(std::min(budget, kMaxMoves - made), finished);
-    if (finished) return made > 0;
     bool solverMoved = false, whole = false;
     if (SeparationSolver(icons, dim, ed.UnitSize).Solve(solverMoved, whole)) {
       if (whole) return true;
       if (solverMoved) phase.Refresh();
     }
     if (++tries > 64) budget *= 2;
+    made += phase.Run(std::min(budget, kMaxMoves - made), finished);
+    if (finished) return true;
   }
   ed.LayoutLimitReached = true;
   return true;
