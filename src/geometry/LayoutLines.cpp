@@ -154,6 +154,69 @@ void CollectLine(Icon* e, int forward, int backward, std::vector<Icon*>& out) {
 
 constexpr long long kMaxMoves = kMaxLayoutMoves;
 
+// Icons by an extent across, in bins of a fixed width, kept as one array:
+// rough positions leave long windows of icons at nearly one coordinate,
+// and a search among those that meet an icon across is then far shorter
+// than the window. Off (counting as full) when the extents are too long.
+class AcrossBins {
+ public:
+  void Build(const std::vector<std::pair<int, int>>& span) {
+    const int n = int(span.size());
+    long long lo = LLONG_MAX, hi = LLONG_MIN, entries = 0;
+    for (const auto& [a, b] : span)
+      if (a <= b) {
+        lo = std::min<long long>(lo, a);
+        hi = std::max<long long>(hi, b);
+      }
+    on_ = false;
+    if (lo > hi || n < kMinIcons) return;
+    const long long bins = (hi - lo) / kWidth + 1;
+    if (bins > 8LL * n) return;
+    for (const auto& [a, b] : span)
+      if (a <= b) entries += ((long long)b - lo) / kWidth - ((long long)a - lo) / kWidth + 1;
+    if (entries > 16LL * n) return;
+    lo_ = lo;
+    start_.assign(size_t(bins) + 1, 0);
+    for (const auto& [a, b] : span)
+      if (a <= b)
+        for (long long k = Bin(a); k <= Bin(b); ++k) ++start_[size_t(k) + 1];
+    for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+    items_.resize(size_t(entries));
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (int i = 0; i < n; ++i)
+      if (span[i].first <= span[i].second)
+        for (long long k = Bin(span[i].first); k <= Bin(span[i].second); ++k) items_[size_t(fill[size_t(k)]++)] = i;
+    on_ = true;
+  }
+  // How many entries the bins over [a, b] hold (a large number when off).
+  long long Count(int a, int b) const {
+    if (!on_) return LLONG_MAX;
+    const auto [k0, k1] = Range(a, b);
+    return k0 > k1 ? 0 : start_[size_t(k1) + 1] - start_[size_t(k0)];
+  }
+  // Every icon in the bins over [a, b]; one spanning several bins comes
+  // several times.
+  template <class F>
+  void ForEach(int a, int b, F f) const {
+    const auto [k0, k1] = Range(a, b);
+    if (k0 > k1) return;
+    for (int x = start_[size_t(k0)]; x < start_[size_t(k1) + 1]; ++x) f(items_[size_t(x)]);
+  }
+
+ private:
+  static constexpr int kWidth = 32;
+  static constexpr int kMinIcons = 32;
+  long long Bin(long long c) const { return (c - lo_) / kWidth; }
+  std::pair<long long, long long> Range(int a, int b) const {
+    if (a > b || b < lo_) return {1, 0};
+    const long long last = (long long)start_.size() - 2;
+    return {std::max<long long>(0, Bin(std::max<long long>(a, lo_))), std::min<long long>(last, Bin(b))};
+  }
+  bool on_ = false;
+  long long lo_ = 0;
+  std::vector<int> start_, items_;
+};
+
 // One phase of SeparateLines. The moves are those of the plain rule: find the
 // last A (in the phase's order) that has some later B too close, take the last
 // such B, move B's line one pixel, look again. A move changes only the pairs
@@ -208,6 +271,8 @@ class SeparatePhase {
       partSpan_[i] = Across(part);
     }
     clean_.assign(n, 0);
+    probeBins_.Build(probeSpan_);
+    partBins_.Build(partSpan_);
   }
 
   // After lines were moved by others: the order is sorted again.
@@ -242,6 +307,19 @@ class SeparatePhase {
             if (q >= 0) Better(pl, q, fa, fb);
           }
           const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+          const auto [partLo, partHi] = partSpan_[l];
+          if (probeBins_.Count(partLo, partHi) < pl - FirstAtLeast(bound)) {
+            // The same icon as the search below finds, among those that meet l across.
+            int found = -1;
+            probeBins_.ForEach(partLo, partHi, [&](int a) {
+              const int pa = ord_.Pos(a);
+              if (pa >= pl || pa <= pa0 || pa <= fa || pa <= found || ord_.Coord(a) < bound) return;
+              if (head_[a] == head_[l] || isTouched[a]) return;
+              if (TooClose(a, l)) found = pa;
+            });
+            if (found >= 0) Better(found, LastTooClose(found), fa, fb);
+            continue;
+          }
           for (int pa = pl - 1; pa > pa0 && pa > fa; --pa) {
             const int a = ord_.At(pa);
             if (ord_.Coord(a) < bound) break;
@@ -286,7 +364,16 @@ class SeparatePhase {
         clean_[l] = 0;
         const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
         const auto [partLo, partHi] = partSpan_[l];
-        for (int pa = ord_.Pos(l) - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) {
+        const int pl = ord_.Pos(l);
+        if (probeBins_.Count(partLo, partHi) < pl - FirstAtLeast(bound)) {
+          probeBins_.ForEach(partLo, partHi, [&](int a) {
+            if (ord_.Pos(a) < pl && ord_.Coord(a) >= bound && probeSpan_[a].first <= partHi &&
+                partLo <= probeSpan_[a].second)
+              clean_[a] = 0;
+          });
+          continue;
+        }
+        for (int pa = pl - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) {
           const int a = ord_.At(pa);
           // Only an icon whose probes meet the moved one across can find it too close.
           if (probeSpan_[a].first <= partHi && partLo <= probeSpan_[a].second) clean_[a] = 0;
@@ -323,6 +410,17 @@ class SeparatePhase {
     const int a = ord_.At(p);
     const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
     const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+    const auto [probeLo, probeHi] = probeSpan_[a];
+    if (partBins_.Count(probeLo, probeHi) < end - p) {
+      // The same icon as the search below finds, among those that meet a across.
+      int found = -1;
+      partBins_.ForEach(probeLo, probeHi, [&](int b) {
+        const int q = ord_.Pos(b);
+        if (q <= p || q > end || q <= found || head_[b] == head_[a]) return;
+        if (TooClose(a, b)) found = q;
+      });
+      return found;
+    }
     // Long windows (a column of icons at one X) hold long runs of the icon's
     // own line: those runs are jumped over.
     const bool jump = end - p > kLongWindow;
@@ -348,6 +446,13 @@ class SeparatePhase {
     runsDirty_ = false;
   }
   static constexpr int kLongWindow = 64;
+  // The first position whose coordinate is at least c.
+  int FirstAtLeast(long long c) const {
+    if (c <= INT_MIN) return 0;
+    if (c > INT_MAX) return ord_.Size();
+    return ord_.LastAtMost(0, int(c - 1)) + 1;
+  }
+  AcrossBins probeBins_, partBins_;
   std::vector<char> clean_;
   mutable std::vector<int> runStart_;
   mutable bool runsDirty_ = true;
@@ -666,21 +771,25 @@ class SeparationSolver {
     std::stable_sort(byAt.begin(), byAt.end(), [this](int a, int b) {
       return lineRank_[a] != lineRank_[b] ? lineRank_[a] < lineRank_[b] : at_[a] < at_[b];
     });
-    const size_t fixedCount = order_.size();
     cut_ = INT_MIN;
-    const int free = int(byAt.size());
-    for (int g = 0; g < free;) {
-      int h = g;
-      while (h < free && at_[byAt[h]] == at_[byAt[g]] && lineRank_[byAt[h]] == lineRank_[byAt[g]]) ++h;
+    // From the far end back: the last tie that cannot be ordered leaves
+    // everything before it to the one-pixel moves, so nothing before it
+    // needs ordering.
+    std::vector<std::vector<int>> groups;
+    for (int h = int(byAt.size()); h > 0;) {
+      int g = h - 1;
+      while (g > 0 && at_[byAt[g - 1]] == at_[byAt[h - 1]] && lineRank_[byAt[g - 1]] == lineRank_[byAt[h - 1]]) --g;
+      std::vector<int> group;
       if (h - g == 1) {
-        order_.push_back(byAt[g]);
-      } else if (!OrderTie(byAt, g, h)) {
-        // Everything up to here is left to the one-pixel moves.
-        order_.resize(fixedCount);
+        group.push_back(byAt[g]);
+      } else if (!OrderTie(byAt, g, h, group)) {
         cut_ = at_[byAt[g]];
+        break;
       }
-      g = h;
+      groups.push_back(std::move(group));
+      h = g;
     }
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) order_.insert(order_.end(), it->begin(), it->end());
   }
 
   // Leaves the lines at `at` and before to the one-pixel moves.
@@ -691,7 +800,7 @@ class SeparationSolver {
         order_.end());
   }
 
-  bool OrderTie(const std::vector<int>& byAt, int g, int h) {
+  bool OrderTie(const std::vector<int>& byAt, int g, int h, std::vector<int>& out) {
     const int k = h - g;
     std::vector<int> members, local;  // icons of the tie and their line's number in it
     for (int x = g; x < h; ++x)
@@ -730,7 +839,7 @@ class SeparationSolver {
     while (!ready.empty()) {
       const int a = ready.back();
       ready.pop_back();
-      order_.push_back(byAt[g + a]);
+      out.push_back(byAt[g + a]);
       ++done;
       for (int b = k - 1; b >= 0; --b)
         if (edge[size_t(a) * k + b] && --indegree[b] == 0) ready.push_back(b);
@@ -936,6 +1045,11 @@ class CompactPhase {
   bool Run() {
     bool moved = false;
     const int n = ord_.Size();
+    {
+      std::vector<std::pair<int, int>> spans(n);
+      for (int i = 0; i < n; ++i) spans[i] = {SpanLo(i), SpanHi(i)};
+      bins_.Build(spans);
+    }
     // After a move only the heads whose lines meet the moved icons across
     // can change their gap; the other heads before the moved one were found
     // in place and stay so. The search goes on after the moved head.
@@ -1000,23 +1114,36 @@ class CompactPhase {
         scanFrom = 0;  // lines reach beyond the scheme: look at everything again
       } else {
         scanFrom = next < 0 ? n : ord_.Pos(next);
-        for (int c = 0; c < n; ++c) {
-          bool meets = false;
-          for (int t : touched)
-            if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) {
-              meets = true;
-              break;
-            }
-          if (!meets) continue;
-          auto add = [&](int h) {
-            if (h >= 0 && ord_.Pos(h) < scanFrom && !mark[h]) {
-              mark[h] = 2;
-              recheck.push_back(h);
-            }
-          };
+        auto add = [&](int h) {
+          if (h >= 0 && ord_.Pos(h) < scanFrom && !mark[h]) {
+            mark[h] = 2;
+            recheck.push_back(h);
+          }
+        };
+        auto addHeads = [&](int c) {
           add(headOf_[c]);
           for (const auto& [k, h] : extraHeads_)
             if (k == c) add(h);
+        };
+        // The icons meeting a moved one across: through the bins when they
+        // hold fewer than the whole list.
+        long long near = 0;
+        for (int t : touched) near = std::min<long long>(LLONG_MAX / 2, near + bins_.Count(SpanLo(t), SpanHi(t)));
+        if (near < n) {
+          for (int t : touched)
+            bins_.ForEach(SpanLo(t), SpanHi(t), [&](int c) {
+              if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) addHeads(c);
+            });
+        } else {
+          for (int c = 0; c < n; ++c) {
+            bool meets = false;
+            for (int t : touched)
+              if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) {
+                meets = true;
+                break;
+              }
+            if (meets) addHeads(c);
+          }
         }
         for (int t : touched)
           if (IsHead(t)) recheck.push_back(t);  // the moved heads themselves
@@ -1036,6 +1163,9 @@ class CompactPhase {
     Icon* const* end() const { return e; }
   };
   bool IsHead(int i) const { return lineBegin_[i + 1] > lineBegin_[i]; }
+  int SpanLo(int i) const { return int(std::clamp<long long>(span_[i].first, INT_MIN, INT_MAX)); }
+  int SpanHi(int i) const { return int(std::clamp<long long>(span_[i].second, INT_MIN, INT_MAX)); }
+  AcrossBins bins_;
   LineRange Line(int i) const { return {lineFlat_.data() + lineBegin_[i], lineFlat_.data() + lineBegin_[i + 1]}; }
   // The gap of the line headed by icon i at position h; any value of at most
   // one unit stands for all such values.
