@@ -80,6 +80,7 @@ class Ordering {
     return it != index_.end() && it->first == e ? it->second : -1;
   }
   int Size() const { return int(order_.size()); }
+  const std::vector<int>& Order() const { return order_; }
   int At(int p) const { return order_[p]; }
   int Pos(int i) const { return pos_[i]; }
   // Last position whose coordinate is at most c (or `from` - 1 when none).
@@ -284,6 +285,8 @@ class SeparatePhase {
   // Icons found without a too close partner after them, as far as the
   // moves since tell; an icon stays so when others are taken away.
   bool Clean(int i) const { return clean_[i] != 0; }
+  // The icons in the phase's order, as the solver sorts them too.
+  const std::vector<int>& Order() const { return ord_.Order(); }
   void SetClean(int i) { clean_[i] = 1; }
 
   // Makes at most `budget` moves; `finished` tells whether the phase found
@@ -500,6 +503,14 @@ class SeparationSolver {
   // aside, and must be settled whole. Without it every line may move.
   SeparationSolver(std::vector<Icon*>& icons, int dim, int U, const std::vector<int>* rank = nullptr)
       : ic_(icons), dim_(dim), U_(U), rankOf_(rank) {}
+  // Work the caller already has: the icons sorted in the phase's order, and
+  // the coordinates across of a previous plan on these icons or more (the
+  // coordinates across do not change within a phase).
+  void Reuse(const std::vector<int>* sorted, const std::vector<int>* coords) {
+    sorted_ = sorted;
+    knownCoords_ = coords;
+  }
+  const std::vector<int>& Coords() const { return coords_; }
 
   // Finishes the phase, or at least its tail: the icons after the last
   // coordinate where the solver cannot vouch for the order of the moves.
@@ -849,16 +860,19 @@ class SeparationSolver {
 
   // The smallest end positions: each line after everything that pushes it.
   void ComputeEnds() {
-    std::vector<int> coords;
-    for (size_t i = 0; i < ic_.size(); ++i)
-      for (const auto* set : {&probes_[i], &parts_[i]})
-        for (const Part& p : *set)
-          if (p.valid) {
-            coords.push_back(p.lo);
-            coords.push_back(p.hi);
-          }
-    std::sort(coords.begin(), coords.end());
-    coords.erase(std::unique(coords.begin(), coords.end()), coords.end());
+    if (coords_.empty() && knownCoords_) coords_ = *knownCoords_;
+    if (coords_.empty()) {
+      for (size_t i = 0; i < ic_.size(); ++i)
+        for (const auto* set : {&probes_[i], &parts_[i]})
+          for (const Part& p : *set)
+            if (p.valid) {
+              coords_.push_back(p.lo);
+              coords_.push_back(p.hi);
+            }
+      std::sort(coords_.begin(), coords_.end());
+      coords_.erase(std::unique(coords_.begin(), coords_.end()), coords_.end());
+    }
+    const std::vector<int>& coords = coords_;
     IntervalMax tree(int(coords.size()));
     auto slot = [&coords](int c) { return int(std::lower_bound(coords.begin(), coords.end(), c) - coords.begin()); };
     end_ = at_;
@@ -885,9 +899,13 @@ class SeparationSolver {
   // an icon pushing it one way only; INT_MIN when there is none.
   int FirstPassing() const {
     const int n = int(ic_.size());
-    std::vector<int> sorted(n);
-    for (int i = 0; i < n; ++i) sorted[i] = i;
-    std::sort(sorted.begin(), sorted.end(), [this](int a, int b) { return Before(a, b); });
+    std::vector<int> own;
+    if (!sorted_) {
+      own.resize(n);
+      for (int i = 0; i < n; ++i) own[i] = i;
+      std::sort(own.begin(), own.end(), [this](int a, int b) { return Before(a, b); });
+    }
+    const std::vector<int>& sorted = sorted_ ? *sorted_ : own;
     std::unordered_map<long long, bool> held;  // pairs of lines of which the first stays before the second
     for (int p = 0; p < n; ++p) {
       const int a = sorted[p];
@@ -969,6 +987,9 @@ class SeparationSolver {
   int cut_ = INT_MIN;                      // lines at this coordinate and before are not solved
   std::vector<std::array<Part, 2>> probes_, parts_;
   const std::vector<int>* rankOf_;
+  const std::vector<int>* sorted_ = nullptr;
+  const std::vector<int>* knownCoords_ = nullptr;
+  std::vector<int> coords_;
   bool ranked_ = false;
   std::vector<int> lineRank_;              // 0: pushes but stays
   size_t fixedLines_ = 0;
@@ -1276,6 +1297,7 @@ bool SeparateInParts(Editor& ed, std::vector<Icon*>& icons, int dim, long long& 
   int parts = 0;
   std::vector<Icon*> active = icons;
   std::vector<char> clean;  // carried over to the next set of moves
+  std::vector<int> coords;  // across, of every icon's parts: fixed in the phase
   long long budget = kPartRun;
   int tries = 0;
   for (bool done = false; !done;) {
@@ -1292,7 +1314,9 @@ bool SeparateInParts(Editor& ed, std::vector<Icon*>& icons, int dim, long long& 
       }
       if (++tries > 64) budget *= 2;
       SeparationSolver solver(active, dim, ed.UnitSize);
+      solver.Reuse(&phase.Order(), coords.empty() ? nullptr : &coords);
       if (!solver.Plan()) continue;
+      if (coords.empty()) coords = solver.Coords();
       if (solver.Whole()) {
         solver.Apply();
         done = true;
@@ -1324,6 +1348,7 @@ bool SeparateInParts(Editor& ed, std::vector<Icon*>& icons, int dim, long long& 
   std::vector<int> rank(n);
   for (int i = 0; i < n; ++i) rank[i] = part[i] == 0 ? 0 : parts + 1 - part[i];
   SeparationSolver solver(icons, dim, ed.UnitSize, &rank);
+  solver.Reuse(nullptr, coords.empty() ? nullptr : &coords);
   if (!solver.Plan() || !solver.Whole() || !solver.LowerRanksNeverPushed()) return restore();
   solver.Apply();
   return true;

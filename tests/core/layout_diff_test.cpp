@@ -94,7 +94,7 @@ TEST(LayoutDifferentialRough, SameChartsFromOnePoint) {
     int icons;
   };
   const Case cases[] = {{RoughShape::Chain, 60},      {RoughShape::Branching, 40}, {RoughShape::Branching, 70},
-                        {RoughShape::Silhouette, 50}, {RoughShape::Silhouette, 90}};
+                        {RoughShape::Silhouette, 50}, {RoughShape::Silhouette, 90}, {RoughShape::Silhouette, 120}};
   for (const Case& c : cases)
     for (unsigned seed = 1; seed <= 3; ++seed) {
       SCOPED_TRACE(testing::Message() << "shape " << int(c.shape) << " icons " << c.icons << " seed " << seed);
@@ -110,7 +110,9 @@ TEST(LayoutDifferentialRough, SameChartsFromOnePoint) {
       ASSERT_EQ(a, b);
       ASSERT_EQ(ref.host.messages, prod.host.messages);
       EXPECT_EQ(ref->LayoutLimitReached, prod->LayoutLimitReached);
-      if (a) ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
+      if (a) {
+        ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
+      }
     }
 }
 
