@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <unordered_map>
 
 #include "model/Ops.h"
@@ -1187,6 +1188,7 @@ class CompactPhase {
   int SpanLo(int i) const { return int(std::clamp<long long>(span_[i].first, INT_MIN, INT_MAX)); }
   int SpanHi(int i) const { return int(std::clamp<long long>(span_[i].second, INT_MIN, INT_MAX)); }
   AcrossBins bins_;
+  static constexpr int kNearScan = 64;  // positions searched one by one before the bins
   LineRange Line(int i) const { return {lineFlat_.data() + lineBegin_[i], lineFlat_.data() + lineBegin_[i + 1]}; }
   // The gap of the line headed by icon i at position h; any value of at most
   // one unit stands for all such values.
@@ -1218,7 +1220,27 @@ class CompactPhase {
       }
     }
     int gap = kNoGap;
+    const int spanLoInt = int(std::clamp<long long>(spanLo, INT_MIN, INT_MAX));
+    const int spanHiInt = int(std::clamp<long long>(spanHi, INT_MIN, INT_MAX));
     for (int o = h - 1; o >= 0; --o) {
+      if (o == h - 1 - kNearScan && bins_.Count(spanLoInt, spanHiInt) < o / 4) {
+        // Far back: the icons there that meet the line across, found
+        // through the bins and taken in the same order.
+        std::vector<int> far;
+        bins_.ForEach(spanLoInt, spanHiInt, [&](int k) {
+          const int p = ord_.Pos(k);
+          if (p <= o && span_[k].second >= spanLo && span_[k].first <= spanHi) far.push_back(p);
+        });
+        std::sort(far.begin(), far.end(), std::greater<int>());
+        far.erase(std::unique(far.begin(), far.end()), far.end());
+        for (int p : far) {
+          const Icon* O = ic_[ord_.At(p)];
+          if (nearMin - ((dim_ == 0 ? O->X : O->Y) + maxFar_) >= gap) break;
+          for (const Icon* c : line) gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+          if (gap <= U_) return gap;
+        }
+        return gap;
+      }
       const Icon* O = ic_[ord_.At(o)];
       const long long oc = dim_ == 0 ? O->X : O->Y;
       if (nearMin - (oc + maxFar_) >= gap) break;
