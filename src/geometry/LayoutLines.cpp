@@ -1150,7 +1150,10 @@ class CompactPhase {
         // The icons meeting a moved one across: through the bins when they
         // hold fewer than the whole list.
         long long near = 0;
-        for (int t : touched) near = std::min<long long>(LLONG_MAX / 2, near + bins_.Count(SpanLo(t), SpanHi(t)));
+        for (int t : touched) {
+          const long long count = bins_.Count(SpanLo(t), SpanHi(t));
+          near = count >= n - near ? n : near + count;  // no more than the whole list matters
+        }
         if (near < n) {
           for (int t : touched)
             bins_.ForEach(SpanLo(t), SpanHi(t), [&](int c) {
@@ -1196,29 +1199,45 @@ class CompactPhase {
     const auto line = Line(i);
     long long nearMin = LLONG_MAX;  // the smallest near edge of the line
     long long spanLo = LLONG_MAX, spanHi = LLONG_MIN;  // the line's extent across
+    lineSpans_.clear();
     for (const Icon* c : line) {
+      long long lo, hi;  // this icon's extent across
       if (dim_ == 0) {
         nearMin = std::min<long long>(nearMin, c->BoxLeft());
         if (c->Up) nearMin = std::min<long long>(nearMin, c->X);
-        spanLo = std::min<long long>(spanLo, std::min(c->BoxTop(), c->BoxBottom()));
-        spanHi = std::max<long long>(spanHi, std::max(c->BoxTop(), c->BoxBottom()));
+        lo = std::min(c->BoxTop(), c->BoxBottom());
+        hi = std::max(c->BoxTop(), c->BoxBottom());
         if (c->Up) {
           const int a = c->Up->BoxBottom() + 1, b = c->BoxTop() - 1;
-          spanLo = std::min<long long>(spanLo, std::min(a, b));
-          spanHi = std::max<long long>(spanHi, std::max(a, b));
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
         }
       } else {
         nearMin = std::min<long long>(nearMin, c->BoxTop());
         if (c->Left) nearMin = std::min<long long>(nearMin, c->Y);
-        spanLo = std::min<long long>(spanLo, std::min(c->BoxLeft(), c->BoxRight()));
-        spanHi = std::max<long long>(spanHi, std::max(c->BoxLeft(), c->BoxRight()));
+        lo = std::min(c->BoxLeft(), c->BoxRight());
+        hi = std::max(c->BoxLeft(), c->BoxRight());
         if (c->Left) {
           const int a = c->Left->BoxRight() + 1, b = c->BoxLeft() - 1;
-          spanLo = std::min<long long>(spanLo, std::min(a, b));
-          spanHi = std::max<long long>(spanHi, std::max(a, b));
+          lo = std::min<long long>(lo, std::min(a, b));
+          hi = std::max<long long>(hi, std::max(a, b));
         }
       }
+      // An icon whose extent misses the other's finds no gap to it.
+      lineSpans_.push_back({lo, hi});
+      spanLo = std::min(spanLo, lo);
+      spanHi = std::max(spanHi, hi);
     }
+    // The gaps of the line's icons to O, whose extent across is [lo, hi].
+    const auto gapTo = [&](const Icon* O, long long lo, long long hi, int gap) {
+      size_t j = 0;
+      for (const Icon* c : line) {
+        const auto& [clo, chi] = lineSpans_[j++];
+        if (chi < lo || clo > hi) continue;
+        gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+      }
+      return gap;
+    };
     int gap = kNoGap;
     const int spanLoInt = int(std::clamp<long long>(spanLo, INT_MIN, INT_MAX));
     const int spanHiInt = int(std::clamp<long long>(spanHi, INT_MIN, INT_MAX));
@@ -1236,7 +1255,8 @@ class CompactPhase {
         for (int p : far) {
           const Icon* O = ic_[ord_.At(p)];
           if (nearMin - ((dim_ == 0 ? O->X : O->Y) + maxFar_) >= gap) break;
-          for (const Icon* c : line) gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+          const int k = ord_.At(p);
+          gap = gapTo(O, span_[k].first, span_[k].second, gap);
           if (gap <= U_) return gap;
         }
         return gap;
@@ -1264,7 +1284,7 @@ class CompactPhase {
         }
       }
       if (hi < spanLo || lo > spanHi) continue;
-      for (const Icon* c : line) gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+      gap = gapTo(O, lo, hi, gap);
       if (gap <= U_) return gap;
     }
     return gap;
@@ -1278,6 +1298,7 @@ class CompactPhase {
   // The line of each head, head first: lineFlat_[lineBegin_[i] .. lineBegin_[i + 1]).
   std::vector<int> lineBegin_;
   std::vector<Icon*> lineFlat_;
+  mutable std::vector<std::pair<long long, long long>> lineSpans_;  // scratch of Gap
   std::vector<std::pair<long long, long long>> span_;
   std::vector<int> headOf_;  // the head of the line an icon belongs to
   std::vector<std::pair<int, int>> extraHeads_;
