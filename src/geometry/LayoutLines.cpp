@@ -1062,6 +1062,7 @@ class CompactPhase {
         }
       }
     }
+    settled_ = Settled();
   }
 
   bool Run() {
@@ -1147,29 +1148,10 @@ class CompactPhase {
           for (const auto& [k, h] : extraHeads_)
             if (k == c) add(h);
         };
-        // The icons meeting a moved one across: through the bins when they
-        // hold fewer than the whole list.
-        long long near = 0;
-        for (int t : touched) {
-          const long long count = bins_.Count(SpanLo(t), SpanHi(t));
-          near = count >= n - near ? n : near + count;  // no more than the whole list matters
-        }
-        if (near < n) {
-          for (int t : touched)
-            bins_.ForEach(SpanLo(t), SpanHi(t), [&](int c) {
-              if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) addHeads(c);
-            });
-        } else {
-          for (int c = 0; c < n; ++c) {
-            bool meets = false;
-            for (int t : touched)
-              if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) {
-                meets = true;
-                break;
-              }
-            if (meets) addHeads(c);
-          }
-        }
+        // The heads of lines meeting a moved icon across, unless the chart
+        // is settled: there no head before the moved one can change its gap
+        // (see Settled).
+        if (!settled_) RecheckMeeting(touched, addHeads);
         for (int t : touched)
           if (IsHead(t)) recheck.push_back(t);  // the moved heads themselves
       }
@@ -1303,6 +1285,90 @@ class CompactPhase {
   std::vector<int> headOf_;  // the head of the line an icon belongs to
   std::vector<std::pair<int, int>> extraHeads_;
   bool plain_;  // some line reaches an icon of another scheme
+  bool settled_;  // see Settled()
+
+  // Calls `addHeads` for every icon meeting a moved one across: through the
+  // bins when they hold fewer than the whole list.
+  template <class F>
+  void RecheckMeeting(const std::vector<int>& touched, F addHeads) const {
+    const int n = ord_.Size();
+    long long near = 0;
+    for (int t : touched) {
+      const long long count = bins_.Count(SpanLo(t), SpanHi(t));
+      near = count >= n - near ? n : near + count;  // no more than the whole list matters
+    }
+    if (near < n) {
+      for (int t : touched)
+        bins_.ForEach(SpanLo(t), SpanHi(t), [&](int c) {
+          if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) addHeads(c);
+        });
+      return;
+    }
+    for (int c = 0; c < n; ++c) {
+      bool meets = false;
+      for (int t : touched)
+        if (span_[c].first <= span_[t].second && span_[t].first <= span_[c].second) {
+          meets = true;
+          break;
+        }
+      if (meets) addHeads(c);
+    }
+  }
+
+  // A chart whose lines each stand at one coordinate, begin at their head
+  // and run on across without turning back, every icon on one line at most,
+  // and where no two lines at one coordinate meet across. There a moved head
+  // stops a unit after everything before it that it meets, so it never gets
+  // before another head whose line it meets; and no icon of its line stood
+  // before a head that stands before it. The gaps of the heads before it
+  // stay as they were.
+  bool Settled() const {
+    if (plain_ || !extraHeads_.empty()) return false;
+    const int n = ord_.Size();
+    const auto along = [this](const Icon* e) { return dim_ == 0 ? e->X : e->Y; };
+    const auto across = [this](const Icon* e) { return dim_ == 0 ? e->Y : e->X; };
+    for (int i = 0; i < n; ++i) {
+      if (!IsHead(i)) continue;
+      const Icon* prev = nullptr;
+      for (const Icon* c : Line(i)) {
+        if (along(c) != along(ic_[i])) return false;
+        if (prev && across(c) <= across(prev)) return false;
+        prev = c;
+      }
+    }
+    // Lines at one coordinate, by the start of their extent across: none
+    // may meet another's.
+    struct Extent {
+      int at;
+      long long lo, hi;
+      int line;
+    };
+    std::vector<Extent> extents(n);
+    for (int k = 0; k < n; ++k)
+      extents[k] = {along(ic_[k]), span_[k].first, span_[k].second, headOf_[k] >= 0 ? headOf_[k] : n + k};
+    std::sort(extents.begin(), extents.end(),
+              [](const Extent& a, const Extent& b) { return a.at != b.at ? a.at < b.at : a.lo < b.lo; });
+    long long hi1 = LLONG_MIN, hi2 = LLONG_MIN;  // the largest end so far, and that of any other line
+    int line1 = -1;
+    for (int p = 0; p < n; ++p) {
+      const Extent& x = extents[p];
+      if (p == 0 || x.at != extents[p - 1].at) {
+        hi1 = hi2 = LLONG_MIN;
+        line1 = -1;
+      }
+      if (x.lo <= (x.line == line1 ? hi2 : hi1)) return false;
+      if (x.line == line1) {
+        hi1 = std::max(hi1, x.hi);
+      } else if (x.hi > hi1) {
+        hi2 = hi1;
+        hi1 = x.hi;
+        line1 = x.line;
+      } else {
+        hi2 = std::max(hi2, x.hi);
+      }
+    }
+    return true;
+  }
   int maxFar_;  // largest far-edge offset (right or bottom) of any icon part
 };
 
