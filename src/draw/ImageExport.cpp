@@ -49,8 +49,10 @@ QByteArray EncodePng(const QImage& image) {
   return bytes;
 }
 
-bool WritePng(const QImage& image, const QString& path, QString* why) {
-  const QByteArray bytes = EncodePng(image);
+namespace {
+
+// Writes encoded PNG bytes (empty: the encoding failed) through the safe writer.
+bool WritePngBytes(const QByteArray& bytes, const QString& path, QString* why) {
   if (bytes.isEmpty()) {
     if (why) *why = QStringLiteral("PNG");
     return false;
@@ -59,6 +61,12 @@ bool WritePng(const QImage& image, const QString& path, QString* why) {
   const WriteResult r = SafeWriteFile(path, bytes);
   if (!r.written() && why) *why = r.detail;
   return r.written();
+}
+
+}  // namespace
+
+bool WritePng(const QImage& image, const QString& path, QString* why) {
+  return WritePngBytes(EncodePng(image), path, why);
 }
 
 namespace {
@@ -170,14 +178,7 @@ bool WriteFieldPng(Editor& ed, const QString& path, QString* why) {
     if (why) *why = refusal;
     return false;
   }
-  const QByteArray bytes = EncodeFieldPng(ed);
-  if (bytes.isEmpty()) {
-    if (why) *why = QStringLiteral("PNG");
-    return false;
-  }
-  const WriteResult r = SafeWriteFile(path, bytes);
-  if (!r.written() && why) *why = r.detail;
-  return r.written();
+  return WritePngBytes(EncodeFieldPng(ed), path, why);
 }
 
 bool ExportFieldPng(Editor& ed) {

@@ -36,8 +36,7 @@ int Editor::SchemeIndex(const Scheme* s) const {
 
 std::vector<Icon*> Editor::SchemeIcons(const Scheme* s) const {
   if (indexHeld_) {
-    if (!indexMade_ || schemeIconsIndex_.empty() || indexGeneration_ != iconListGeneration_ ||
-        indexSize_ != IconList.size()) {
+    if (!indexMade_ || indexGeneration_ != iconListGeneration_ || indexSize_ != IconList.size()) {
       schemeIconsIndex_.clear();
       for (const auto& e : IconList) schemeIconsIndex_[e->Owner].push_back(e.get());
       indexMade_ = true;

@@ -237,7 +237,10 @@ class Editor {
     explicit SchemeIconsIndexHold(Editor& ed) : ed_(ed), was_(ed.indexHeld_) { ed.indexHeld_ = true; }
     ~SchemeIconsIndexHold() {
       ed_.indexHeld_ = was_;
-      if (!was_) ed_.schemeIconsIndex_.clear();
+      if (!was_) {
+        ed_.schemeIconsIndex_.clear();
+        ed_.indexMade_ = false;
+      }
     }
     SchemeIconsIndexHold(const SchemeIconsIndexHold&) = delete;
     SchemeIconsIndexHold& operator=(const SchemeIconsIndexHold&) = delete;
