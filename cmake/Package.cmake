@@ -29,6 +29,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# What the install rules take from the build: scripts/package builds this
+# target rather than everything (the tests are not packaged). A rule that
+# installs another file the build makes adds that file's target here.
+add_custom_target(velmor_install_parts)
+add_dependencies(velmor_install_parts velmor velmor_version_files)
 # The version is known only at build time (it names the commit): cpack reads
 # it from the file the build writes.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageVersion.cmake.in ${CMAKE_BINARY_DIR}/PackageVersion.cmake @ONLY)
