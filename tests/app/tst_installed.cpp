@@ -148,6 +148,25 @@ class InstalledTest : public QObject {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   }
 
+  // Every command of the help's usage lines has its line in the SYNOPSIS.
+  void synopsisHasEveryCommand() {
+    QString page = ReadText(QString::fromUtf8(kPageSource));
+    page.replace(QLatin1String("\\-"), QLatin1String("-"));
+    const QString synopsis = page.section(QStringLiteral(".SH SYNOPSIS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QVERIFY(!synopsis.isEmpty());
+    static const QRegularExpression usage(QStringLiteral("^  velmor (--[\\w-]+)"), QRegularExpression::MultilineOption);
+    QStringList missing;
+    int commands = 0;
+    for (auto it = usage.globalMatch(CliHelpText()); it.hasNext(); ++commands) {
+      const QString command = it.next().captured(1);
+      if (!synopsis.contains(QStringLiteral("\n.B velmor ") + command + QLatin1Char('\n'))) missing << command;
+    }
+    QVERIFY(commands >= 7);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("velmor --help shows the usage of %1, but the SYNOPSIS of "
+                                                          "data/velmor.1.in has no \".B velmor %1\" line (hyphens written \\-)")
+                                               .arg(missing.join(QStringLiteral(", ")))));
+  }
+
   // The built page renders without a warning, as man-db's checks render it.
   void pageRendersWithoutWarnings() {
     const QString man = QStandardPaths::findExecutable(QStringLiteral("man"));
