@@ -39,6 +39,7 @@
 #include "store/SheetFile.h"
 #include "commands/TextWindow.h"
 #include "commands/ViewToggles.h"
+#include "version/Version.h"
 
 namespace vlm {
 
@@ -424,7 +425,15 @@ void MainWindow::OnFieldContextMenu(QPoint pos) {
   contextMenu_->Popup(field_->mapToGlobal(pos));
 }
 
-void MainWindow::Help() { host_->OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm")), nullptr); }
+// "Справка": the help file of the current folder, opened by the desktop. When
+// it is not there, a message says so and names the program's version, so that
+// "Справка" always tells which program this is.
+void MainWindow::Help() {
+  const QString file = QDir::current().filePath(QStringLiteral("Velmor.chm"));
+  if (QFileInfo(file).isFile() && host_->OpenDocument(file, nullptr)) return;
+  host_->ShowMessage(QStringLiteral("Файл справки не найден: ") + file + QStringLiteral("\n\nVELMOR, версия ") +
+                     ProgramVersion());
+}
 
 bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {

@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#include "store/Settings.h"
 
 namespace vlm {
 
@@ -25,13 +26,9 @@ StartOptions ParseStartOptions(const QStringList& args, const QString& programFi
       sheetSeen = true;
     }
   }
-  // A program installed where its user cannot write (by root, into /usr)
-  // keeps its settings and copies in the user's data folder.
-  const QFileInfo folder(o.programDir);
-  if (!homeGiven && folder.isDir() && !folder.isWritable()) {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!data.isEmpty()) o.programDir = QDir(data).filePath(QStringLiteral("velmor"));
-  }
+  // A program installed into the system (by root, into /usr) keeps its
+  // settings and copies in the user's data folder.
+  if (!homeGiven) o.programDir = ProgramFolderFor(o.programDir);
   return o;
 }
 

@@ -13,8 +13,8 @@ struct StartOptions {
 
 // Reads "--home DIR" and the sheet argument from the arguments after the
 // program name; the program folder defaults to the executable's folder, or,
-// when that folder is not writable, "velmor" in the user's data folder
-// (~/.local/share/velmor), which the window creates.
+// when that folder is not writable or lies under /usr, "velmor" in the user's
+// data folder (~/.local/share/velmor), which the window creates.
 StartOptions ParseStartOptions(const QStringList& args, const QString& programFile);
 
 }  // namespace vlm

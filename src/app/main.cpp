@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
 #include "cli/Cli.h"
+#include "version/Version.h"
 
 int main(int argc, char** argv) {
   // The headless commands (--export-png, --tidy, --info, --help, --version)
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VELMOR"));
+  QApplication::setApplicationVersion(vlm::ProgramVersion());
   const vlm::StartOptions options =
       vlm::ParseStartOptions(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
   QDir().mkpath(options.programDir);

@@ -27,10 +27,7 @@
 #include "store/Ini.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
-
-#ifndef VELMOR_VERSION
-#define VELMOR_VERSION "0"
-#endif
+#include "version/Version.h"
 
 namespace vlm {
 
@@ -321,7 +318,7 @@ int AssembleCommand(const CliOptions& o) {
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);
   ApplyGraphicsFont(ed, ed.DefaultFont);
-  ed.ProgramDir = o.home.isEmpty() ? QCoreApplication::applicationDirPath() : o.home;
+  ed.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
   // The connector of code notes comes from the settings when they are there.
   IniFile ini;
   if (ini.Load(SettingsFileName(ed)))
@@ -398,7 +395,7 @@ int RunCliCommand(const CliOptions& o) {
       Print(stdout, CliHelpText());
       return 0;
     case CliOptions::Command::Version:
-      Print(stdout, QStringLiteral("velmor " VELMOR_VERSION "\n"));
+      Print(stdout, QStringLiteral("velmor ") + ProgramVersion() + QLatin1Char('\n'));
       return 0;
     case CliOptions::Command::None:
       Fail(o.error.isEmpty() ? QStringLiteral("nothing to do") : o.error);
@@ -412,7 +409,7 @@ int RunCliCommand(const CliOptions& o) {
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);
   ApplyGraphicsFont(ed, ed.DefaultFont);
-  ed.ProgramDir = o.home.isEmpty() ? QCoreApplication::applicationDirPath() : o.home;
+  ed.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
   const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
 
   if (o.command == CliOptions::Command::Info) {

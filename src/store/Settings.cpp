@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "store/RecentSheets.h"
 #include "store/SheetFile.h"
@@ -193,6 +194,15 @@ bool WriteSettings(Editor& ed) {
     return false;
   }
   return true;
+}
+
+QString ProgramFolderFor(const QString& executableDir) {
+  const QFileInfo folder(executableDir);
+  if (!folder.isDir()) return executableDir;
+  const QString real = folder.canonicalFilePath();
+  if (folder.isWritable() && !real.startsWith(QLatin1String("/usr/"))) return executableDir;
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return data.isEmpty() ? executableDir : QDir(data).filePath(QStringLiteral("velmor"));
 }
 
 }  // namespace vlm

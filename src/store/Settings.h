@@ -13,6 +13,12 @@ namespace vlm {
 // ProgramDir + "Velmor.ini".
 QString SettingsFileName(const Editor& ed);
 
+// The program folder of an executable that lies in executableDir: that folder,
+// unless its user cannot write there or it lies under /usr (an installed
+// program never writes into the system's folders, not even run by root); then
+// "velmor" in the user's data folder (~/.local/share/velmor).
+QString ProgramFolderFor(const QString& executableDir);
+
 // The content of a fresh settings file: the comment block and the sections
 // "Set", "Chertezh" and "Plakat" with their default values.
 IniFile DefaultSettings();

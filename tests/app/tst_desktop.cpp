@@ -226,7 +226,8 @@ class DesktopTest : public QObject {
                  &out),
              0);
     for (const char* f : {"bin/velmor", "lib/velmor/velmor", "share/applications/velmor.desktop",
-                          "share/icons/hicolor/scalable/apps/velmor.svg", "share/mime/packages/velmor.xml"})
+                          "share/icons/hicolor/scalable/apps/velmor.svg", "share/mime/packages/velmor.xml",
+                          "share/man/man1/velmor.1.gz", "share/doc/velmor/copyright", "share/doc/velmor/changelog.gz"})
       QVERIFY2(QFileInfo::exists(prefix.filePath(QString::fromLatin1(f))), f);
     QCOMPARE(QFileInfo(prefix.filePath(QStringLiteral("bin/velmor"))).canonicalFilePath(),
              QFileInfo(prefix.filePath(QStringLiteral("lib/velmor/velmor"))).canonicalFilePath());
