@@ -80,10 +80,18 @@ void ContextMenu::Prepare() {
   if (hideTexts) hideTexts();
 }
 
-bool ContextMenu::Popup(const QPoint& globalPos) {
+bool ContextMenu::Popup(const QPoint& globalPos, bool fromKeyboard) {
   if (!ContextMenuMayOpen(ed_)) return false;
   Prepare();
+  QAction* first = nullptr;
+  if (fromKeyboard)
+    for (QAction* a : menu_->actions())
+      if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+        first = a;
+        break;
+      }
   menu_->popup(globalPos);
+  if (first) menu_->setActiveAction(first);
   return true;
 }
 
