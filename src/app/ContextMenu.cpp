@@ -1,5 +1,8 @@
 #include "app/ContextMenu.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "commands/ContextMenuRules.h"
 #include "commands/MenuCommands.h"
 
@@ -83,15 +86,13 @@ void ContextMenu::Prepare() {
 bool ContextMenu::Popup(const QPoint& globalPos, bool fromKeyboard) {
   if (!ContextMenuMayOpen(ed_)) return false;
   Prepare();
-  QAction* first = nullptr;
-  if (fromKeyboard)
-    for (QAction* a : menu_->actions())
-      if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
-        first = a;
-        break;
-      }
   menu_->popup(globalPos);
-  if (first) menu_->setActiveAction(first);
+  if (fromKeyboard) {
+    // The first item that can be chosen is marked, as the Down key marks it
+    // (a submenu stays closed until Right or Enter).
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu_, &down);
+  }
   return true;
 }
 

@@ -457,7 +457,9 @@ bool MainWindow::ShowManual(const QString& path, QString* error) {
   const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
   if (!help_) {
     help_ = new HelpWindow(this);
-    help_->resize(std::max(600, width() * 3 / 4), std::max(450, height()));
+    QSize size(std::max(780, width()), std::max(620, height()));
+    if (const QScreen* screen = this->screen()) size = size.boundedTo(screen->availableGeometry().size());
+    help_->resize(size);
   }
   if (!help_->Open(url, error)) return false;
   help_->show();

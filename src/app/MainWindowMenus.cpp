@@ -84,6 +84,21 @@ class AltKeyBarStyle : public QProxyStyle {
     if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
+  // The menu the keys (or the pointer) stand on is highlighted as an open one
+  // is: some styles mark only an open menu, which would leave the keys of the
+  // bar without a visible place.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && (option->state & State_Enabled)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem marked(*item);
+        marked.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &marked, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
 };
 
 // A caption as a menu shows it: "&" is a character, not a key mark.

@@ -5,8 +5,39 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstring>
 
 namespace vlm {
+
+namespace {
+
+// Texts of Qt's dialogs that Debian's Russian catalogue of this Qt version
+// lacks (they moved to a new context): context, source, Russian.
+struct Supplement {
+  const char* context;
+  const char* source;
+  const char* russian;
+};
+const Supplement kSupplement[] = {
+    {"QAbstractFileIconProvider", "Folder", "Папка"},
+    {"QAbstractFileIconProvider", "Drive", "Диск"},
+    {"QAbstractFileIconProvider", "File", "Файл"},
+    {"QAbstractFileIconProvider", "%1 File", "Файл %1"},
+};
+
+class SupplementTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (!context || !source) return QString();
+    for (const Supplement& s : kSupplement)
+      if (std::strcmp(s.context, context) == 0 && std::strcmp(s.source, source) == 0) return QString::fromUtf8(s.russian);
+    return QString();
+  }
+  bool isEmpty() const override { return false; }
+};
+
+}  // namespace
 
 bool InstallQtTranslations() {
   static bool done = false;
@@ -27,6 +58,7 @@ bool InstallQtTranslations() {
     }
     delete t;
   }
+  if (found) QCoreApplication::installTranslator(new SupplementTranslator(QCoreApplication::instance()));
   return found;
 }
 

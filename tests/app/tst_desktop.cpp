@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 
@@ -278,6 +279,8 @@ class DesktopTest : public QObject {
     QCOMPARE(plain(box.button(QMessageBox::Yes)), QStringLiteral("Да"));
     QCOMPARE(plain(box.button(QMessageBox::No)), QStringLiteral("Нет"));
     QCOMPARE(plain(box.button(QMessageBox::Cancel)), QStringLiteral("Отмена"));
+    // The file dialog's type of a folder, which the catalogue of this Qt lacks.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), QStringLiteral("Папка"));
   }
 
   // "Справка" and F1 open the manual beside the program in the help window,

@@ -981,7 +981,6 @@ class WindowTest : public QObject {
         if (a->menu())
           for (QAction* i : a->menu()->actions()) all << i->text();
       }
-      for (QAction* a : w_->FieldMenu()->menu()->actions()) all << a->text();
       return all;
     };
     const QStringList before = captions();
@@ -994,10 +993,10 @@ class WindowTest : public QObject {
     QTest::keyClick(file, Qt::Key_Right);
     QTRY_VERIFY(edit->isVisible());
     QVERIFY(!file->isVisible());
-    // Down and Enter choose an item: "Изменение" goes off.
+    // The menu opened from the keys stands on its first item; Enter chooses
+    // it: "Изменение" goes off.
     QVERIFY(ed().ChangeChecked);
-    QTest::keyClick(edit, Qt::Key_Down);
-    QCOMPARE(edit->activeAction(), w_->Action(MenuItem::ToggleEditing));
+    QTRY_COMPARE(edit->activeAction(), w_->Action(MenuItem::ToggleEditing));
     QTest::keyClick(edit, Qt::Key_Return);
     QTRY_VERIFY(!edit->isVisible());
     QVERIFY(!ed().ChangeChecked);
@@ -1031,6 +1030,7 @@ class WindowTest : public QObject {
       const QPoint at = w_->Field()->mapToGlobal(QPoint(action->X, (action->BoxTop() + action->BoxBottom()) / 2));
       QVERIFY2((menu->geometry().topLeft() - at).manhattanLength() < 40,
                qPrintable(QStringLiteral("%1,%2").arg(menu->x()).arg(menu->y())));
+      for (QAction* a : menu->actions()) QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
       QTest::keyClick(menu, Qt::Key_Escape);
       QTRY_VERIFY(!menu->isVisible());
     }
