@@ -1,5 +1,8 @@
 #include "app/ContextMenu.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "commands/ContextMenuRules.h"
 #include "commands/MenuCommands.h"
 
@@ -80,10 +83,16 @@ void ContextMenu::Prepare() {
   if (hideTexts) hideTexts();
 }
 
-bool ContextMenu::Popup(const QPoint& globalPos) {
+bool ContextMenu::Popup(const QPoint& globalPos, bool fromKeyboard) {
   if (!ContextMenuMayOpen(ed_)) return false;
   Prepare();
   menu_->popup(globalPos);
+  if (fromKeyboard) {
+    // The first item that can be chosen is marked, as the Down key marks it
+    // (a submenu stays closed until Right or Enter).
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu_, &down);
+  }
   return true;
 }
 

@@ -26,8 +26,9 @@ class ContextMenu : public QObject {
   // the text window.
   void Prepare();
   // A right click at the global point: opens the menu when opening is
-  // allowed. False when it stayed closed.
-  bool Popup(const QPoint& globalPos);
+  // allowed. False when it stayed closed. Opened from the keyboard, its first
+  // item that can be chosen is highlighted.
+  bool Popup(const QPoint& globalPos, bool fromKeyboard = false);
 
   // Hides the text window and its splitter and shrinks the bottom panel.
   std::function<void()> hideTexts;

@@ -24,8 +24,10 @@
 #include "draw/Colors.h"
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
+#include "app/HelpWindow.h"
 #include "app/TextWindowEdit.h"
 #include "app/QtHost.h"
+#include "app/Translations.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/MainMenu.h"
 #include "commands/Pointer.h"
@@ -44,12 +46,17 @@
 namespace vlm {
 
 MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+  // Every standard dialog of the window speaks Russian.
+  InstallQtTranslations();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("VLM"));
   host_ = std::make_unique<QtHost>(this);
   measurer_ = std::make_unique<QtTextMeasurer>();
   ed_ = std::make_unique<Editor>(host_.get(), measurer_.get());
   ed_->ProgramDir = options.programDir;
+  // The manual is installed beside the program file.
+  if (!options.programFile.isEmpty())
+    ed_->ManualDir = QDir(QFileInfo(options.programFile).absolutePath()).filePath(QStringLiteral("manual"));
   QFont windowFont(QStringLiteral("Arial"));
   windowFont.setPixelSize(15);
   setFont(windowFont);
@@ -141,7 +148,7 @@ void MainWindow::BuildWidgets() {
   connect(field_, &FieldView::moved, this, &MainWindow::OnFieldMoved);
   connect(field_, &FieldView::released, this, [this] { PointerUp(*ed_); });
   connect(field_, &FieldView::wheeled, this, &MainWindow::OnWheel);
-  connect(field_, &FieldView::contextMenuAsked, this, &MainWindow::OnFieldContextMenu);
+  connect(field_, &FieldView::contextMenuAsked, this, [this](QPoint pos) { OnFieldContextMenu(pos); });
 }
 
 void MainWindow::CreateWindowSteps(const StartOptions& options) {
@@ -179,8 +186,7 @@ void MainWindow::OpenStartSheet(const QString& arg) {
     SetStatusText(1, QStringLiteral(" Начало работы"));
     return;
   }
-  const bool bare = !arg.contains(QLatin1Char('/')) && !arg.contains(QLatin1Char('\\'));
-  const QString path = bare ? QDir(ed_->ProgramDir).filePath(arg) : arg;
+  const QString path = StartSheetPath(arg, ed_->ProgramDir);
   if (ReadSheet(*ed_, path)) {
     // The file opened is the sheet's file from now on, as when it is opened
     // from the menu: the name stored inside may be of another machine, and
@@ -418,21 +424,49 @@ void MainWindow::OnWheel(int delta, Qt::KeyboardModifiers mods) {
       WheelMove(*ed_, field_->pos(), field_->size(), panel2_->size(), delta, mods & Qt::ControlModifier));
 }
 
-void MainWindow::OnFieldContextMenu(QPoint pos) {
+void MainWindow::OnFieldContextMenu(QPoint pos, bool fromKeyboard) {
   // The menu closes the text window for good; what was typed there is stored
   // before the menu takes the selection over.
   if (ContextMenuMayOpen(*ed_) && textWindow_->Visible()) OnTextWindowLeft();
-  contextMenu_->Popup(field_->mapToGlobal(pos));
+  contextMenu_->Popup(field_->mapToGlobal(pos), fromKeyboard);
 }
 
-// "Справка": the help file of the current folder, opened by the desktop. When
-// it is not there, a message says so and names the program's version, so that
-// "Справка" always tells which program this is.
-void MainWindow::Help() {
-  const QString file = QDir::current().filePath(QStringLiteral("Velmor.chm"));
-  if (QFileInfo(file).isFile() && host_->OpenDocument(file, nullptr)) return;
-  host_->ShowMessage(QStringLiteral("Файл справки не найден: ") + file + QStringLiteral("\n\nVELMOR, версия ") +
-                     ProgramVersion());
+bool MainWindow::OpenMenuBarFromKeyboard() {
+  for (QAction* a : menuBar()->actions()) {
+    if (!a->isVisible() || !a->isEnabled() || a->isSeparator() || !a->menu()) continue;
+    menuBar()->setActiveAction(a);
+    return true;
+  }
+  return false;
+}
+
+bool MainWindow::OpenFieldMenuFromKeyboard() {
+  if (!ContextMenuMayOpen(*ed_)) return false;
+  // The selection's point in the view, kept inside the part of the field in sight.
+  const QPoint f = SelectionPoint(*ed_);
+  const int z = ed_->ZoomPercent;
+  QPoint inPanel = field_->pos() + QPoint(int(qint64(f.x()) * z / 100), int(qint64(f.y()) * z / 100));
+  const QRect sight = panel2_->rect().adjusted(4, 4, -4, -4);
+  if (sight.isValid())
+    inPanel = QPoint(std::clamp(inPanel.x(), sight.left(), sight.right()),
+                     std::clamp(inPanel.y(), sight.top(), sight.bottom()));
+  OnFieldContextMenu(inPanel - field_->pos(), true);
+  return true;
+}
+
+bool MainWindow::ShowManual(const QString& path, QString* error) {
+  const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+  if (!help_) {
+    help_ = new HelpWindow(this);
+    QSize size(std::max(780, width()), std::max(620, height()));
+    if (const QScreen* screen = this->screen()) size = size.boundedTo(screen->availableGeometry().size());
+    help_->resize(size);
+  }
+  if (!help_->Open(url, error)) return false;
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+  return true;
 }
 
 bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
@@ -442,6 +476,17 @@ bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
     QWidget* focus = QApplication::focusWidget();
     if (w && w->window() == this && (w == focus || (!focus && w == this))) {
       auto* k = static_cast<QKeyEvent*>(e);
+      // The menus from the keyboard: F10 opens the bar's first menu, the menu
+      // key and Shift+F10 the field's context menu at the selection (in the
+      // text window they keep their own meaning there).
+      const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+      if (k->key() == Qt::Key_F10 && mods == Qt::NoModifier && !QApplication::activePopupWidget())
+        return OpenMenuBarFromKeyboard();
+      if (((k->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) || (k->key() == Qt::Key_Menu && mods == Qt::NoModifier)) &&
+          !textWindow_->hasFocus() && !QApplication::activePopupWidget()) {
+        OpenFieldMenuFromKeyboard();
+        return true;
+      }
       KeyboardHook(*ed_, *textWindow_, k->key(), k->modifiers() & Qt::ShiftModifier,
                    k->modifiers() & Qt::ControlModifier);
     }

@@ -21,6 +21,7 @@ namespace vlm {
 class ContextMenu;
 class FieldView;
 class FindDialog;
+class HelpWindow;
 struct FindResult;
 class TextWindowEdit;
 class QtHost;
@@ -55,6 +56,10 @@ class MainWindow : public QMainWindow {
   QAction* Action(MenuItem item) const;
   QMenu* Menu(MenuItem menu) const;
   QString ProgramDir() const { return ed_->ProgramDir; }
+  // The help window with the manual's page `path`; false with the reason when
+  // the page cannot be read. The help window once open (nullptr before).
+  bool ShowManual(const QString& path, QString* error);
+  HelpWindow* Help() const { return help_; }
 
   void SetStatusText(int panel, const QString& text);
   // The widget size of a field of `field` pixels shown at `zoomPercent`.
@@ -100,11 +105,14 @@ class MainWindow : public QMainWindow {
   void OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
   void OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
   void OnWheel(int delta, Qt::KeyboardModifiers mods);
-  void OnFieldContextMenu(QPoint pos);
+  void OnFieldContextMenu(QPoint pos, bool fromKeyboard = false);
+  // F10: the first menu of the bar that may open, opened for the keys.
+  bool OpenMenuBarFromKeyboard();
+  // The menu key and Shift+F10: the context menu at the selection.
+  bool OpenFieldMenuFromKeyboard();
   // The find dialog and F3: a find in the field scrolls the found object into view.
   void BuildFind();
   void ShowFound(const FindResult& r);
-  void Help();
  public:
   // The sheet file among dropped URLs (the first local ".vlm"), or empty.
   static QString DroppedSheet(const QMimeData* data);
@@ -123,6 +131,7 @@ class MainWindow : public QMainWindow {
   TextWindowEdit* textWindow_ = nullptr;
   ContextMenu* contextMenu_ = nullptr;
   FindDialog* findDialog_ = nullptr;
+  HelpWindow* help_ = nullptr;
   QAction* findNextAction_ = nullptr;
   bool memoFocusedAtMenu_ = false;  // the text window had the keyboard when "Правка" opened
   QWidget* statusBar_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <functional>
 
@@ -71,6 +72,35 @@ class DimmingMenu : public QMenu {
   }
 };
 
+// The bar's style as the platform's, with the keyboard's way into the bar: a
+// press and release of Alt alone highlights its first menu, the arrows walk
+// the menus, Enter or Down opens one, Escape leaves. The captions stay as
+// they are (no key letters marked in them).
+class AltKeyBarStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  // The menu the keys (or the pointer) stand on is highlighted as an open one
+  // is: some styles mark only an open menu, which would leave the keys of the
+  // bar without a visible place.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && (option->state & State_Enabled)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem marked(*item);
+        marked.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &marked, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
 // A caption as a menu shows it: "&" is a character, not a key mark.
 QString MenuText(const QString& caption) { return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
@@ -78,6 +108,9 @@ QString MenuText(const QString& caption) { return QString(caption).replace(QLati
 
 void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
+  auto* barStyle = new AltKeyBarStyle();
+  barStyle->setParent(bar);
+  bar->setStyle(barStyle);
   // The bar and its three menus from the menu table, in its order.
   for (const MenuEntry& it : MenuEntries()) {
     const QString caption = QString::fromUtf8(it.caption);
@@ -139,7 +172,6 @@ void MainWindow::BuildMenus() {
   }
   // The commands that need the window.
   connect(actions_[MenuItem::Exit], &QAction::triggered, this, [this] { close(); });
-  connect(actions_[MenuItem::Help], &QAction::triggered, this, &MainWindow::Help);
   connect(actions_[MenuItem::Print], &QAction::triggered, this, [this] {
     PrintSheet(*ed_, this);
     ApplyOpeningRules();

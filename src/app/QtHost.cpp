@@ -14,6 +14,7 @@
 
 #include "app/FieldView.h"
 #include "app/MainWindow.h"
+#include "store/SystemErrors.h"
 
 namespace vlm {
 
@@ -104,6 +105,8 @@ bool QtHost::OpenDocument(const QString& path, QString* error) {
   return false;
 }
 
+bool QtHost::ShowManual(const QString& path, QString* error) { return window_->ShowManual(path, error); }
+
 bool QtHost::StartProgram(const QString& program, const QStringList& args, const QString& workDir, QString* error) {
   // The program is looked for here, so that a missing one is named as such
   // (a detached start reports little of why it failed).
@@ -111,11 +114,11 @@ bool QtHost::StartProgram(const QString& program, const QStringList& args, const
   const QString found = path ? program : QStandardPaths::findExecutable(program);
   const QFileInfo info(found.isEmpty() ? program : found);
   if (found.isEmpty() || !info.exists()) {
-    if (error) *error = QString::fromLocal8Bit(std::strerror(ENOENT));
+    if (error) *error = SystemErrorText(ENOENT);
     return false;
   }
   if (!info.isFile() || !info.isExecutable()) {
-    if (error) *error = QString::fromLocal8Bit(std::strerror(EACCES));
+    if (error) *error = SystemErrorText(EACCES);
     return false;
   }
   QProcess p;
@@ -124,7 +127,7 @@ bool QtHost::StartProgram(const QString& program, const QStringList& args, const
   p.setWorkingDirectory(workDir);
   p.setStandardInputFile(QProcess::nullDevice());
   if (p.startDetached()) return true;
-  if (error) *error = p.errorString();
+  if (error) *error = InOurWords(p.errorString());
   return false;
 }
 

@@ -33,6 +33,7 @@ class QtHost : public Host {
   void RequestResize() override;
   void SetCursor(CursorShape shape) override;
   bool OpenDocument(const QString& path, QString* error = nullptr) override;
+  bool ShowManual(const QString& path, QString* error = nullptr) override;
   bool StartProgram(const QString& program, const QStringList& args, const QString& workDir,
                     QString* error = nullptr) override;
 

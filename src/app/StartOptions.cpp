@@ -32,4 +32,13 @@ StartOptions ParseStartOptions(const QStringList& args, const QString& programFi
   return o;
 }
 
+QString StartSheetPath(const QString& arg, const QString& programDir) {
+  const bool bare = !arg.contains(QLatin1Char('/')) && !arg.contains(QLatin1Char('\\'));
+  if (!bare) return arg;
+  const QString here = QDir::current().absoluteFilePath(arg);
+  if (QFileInfo::exists(here)) return here;
+  const QString there = QDir(programDir).filePath(arg);
+  return QFileInfo::exists(there) ? there : here;
+}
+
 }  // namespace vlm

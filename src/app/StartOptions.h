@@ -17,4 +17,10 @@ struct StartOptions {
 // data folder (~/.local/share/velmor), which the window creates.
 StartOptions ParseStartOptions(const QStringList& args, const QString& programFile);
 
+// The file of a sheet named on the command line. A name with a folder part is
+// taken as given; a bare name is looked for in the current folder first, then
+// in the program folder; when it is in neither, the current folder's name is
+// the one reported as missing.
+QString StartSheetPath(const QString& arg, const QString& programDir);
+
 }  // namespace vlm

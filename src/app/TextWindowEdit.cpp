@@ -216,8 +216,11 @@ bool TextWindowEdit::CopyListKey(QKeyEvent* e) {
 
 void TextWindowEdit::focusOutEvent(QFocusEvent* e) {
   QPlainTextEdit::focusOutEvent(e);
-  // Opening a menu or switching to another program does not leave the text.
-  if (blockLeave_ || e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
+  // Opening a menu (also the menu bar from the keyboard: Alt) or switching to
+  // another program does not leave the text.
+  if (blockLeave_ || e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason ||
+      e->reason() == Qt::ActiveWindowFocusReason)
+    return;
   emit left();
 }
 

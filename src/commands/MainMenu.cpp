@@ -77,6 +77,10 @@ bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift, b
     case Qt::Key_Right: HandleArrowKey(ed, dRight, shift); return true;
     case Qt::Key_Down: HandleArrowKey(ed, dDown, shift); return true;
     case Qt::Key_Delete: RunDeleteKey(ed, textWindow, shift); return true;
+    case Qt::Key_Home:
+      // The field back at its home position, as the window's resize step puts it.
+      ed.host().RequestResize();
+      return true;
     case Qt::Key_C:
     case Qt::Key_X:
     case Qt::Key_V:

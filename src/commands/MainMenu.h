@@ -27,8 +27,9 @@ void SetWorkMode(Editor& ed, TextWindowView& textWindow, QChar c);
 // Sees every key pressed in the application (Qt::Key codes); the window passes
 // nothing while the text window has the focus. Escape ends assembly editing
 // and cancels a pick, Shift+D/G/U choose the mode, arrows move, Delete
-// deletes, Ctrl+C/X/V cut, copy and paste through the graphic buffer. True
-// when the key was one of these.
+// deletes, Ctrl+C/X/V cut, copy and paste through the graphic buffer, Home
+// brings the field back to its home position. True when the key was one of
+// these.
 bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift, bool ctrl = false);
 
 }  // namespace vlm

@@ -1,5 +1,7 @@
 #include "commands/MenuCommands.h"
 
+#include "commands/Manual.h"
+
 #include <map>
 
 #include "commands/Assembly.h"
@@ -59,6 +61,7 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::ZoomIn, [](Editor& ed, TextWindowView&) { ZoomIn(ed); }},
         {MenuItem::ZoomOut, [](Editor& ed, TextWindowView&) { ZoomOut(ed); }},
         {MenuItem::ZoomReset, [](Editor& ed, TextWindowView&) { ZoomReset(ed); }},
+        {MenuItem::Help, [](Editor& ed, TextWindowView&) { OpenManual(ed); }},
         // Copies
         {MenuItem::EarlierCopy, [](Editor& ed, TextWindowView&) { EarlierCopy(ed); }},
         {MenuItem::LaterCopy, [](Editor& ed, TextWindowView&) { LaterCopy(ed); }},

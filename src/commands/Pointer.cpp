@@ -302,4 +302,17 @@ void HandleArrowKey(Editor& ed, int dir, bool shift) {
   CommitTextChange(ed, QStringLiteral(" Перемещение на листе"));
 }
 
+QPoint SelectionPoint(const Editor& ed) {
+  const Icon* e = ed.SelIcon;
+  const QPoint click(ed.ClickX, ed.ClickY);
+  switch (ed.SelKind) {
+    case selNode: return e ? QPoint(e->X, e->Y) : click;
+    case selEntryRight: return e ? QPoint(e->BoxRight() + ed.HalfUnit, e->Y) : click;
+    case selEntryBelow: return e ? QPoint(e->X, e->BoxBottom() + ed.HalfUnit) : click;
+    case selIcon:
+    case selMark: return e ? QPoint((e->BoxLeft() + e->BoxRight()) / 2, (e->BoxTop() + e->BoxBottom()) / 2) : click;
+    default: return click;
+  }
+}
+
 }  // namespace vlm

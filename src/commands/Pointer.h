@@ -54,6 +54,11 @@ void PointerUp(Editor& ed);
 // would take it out is halved until it fits.
 QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl);
 
+// The field point the context menu opens at when asked from the keyboard
+// (the menu key, Shift+F10): the selected entry point or node, the middle of
+// the selected icon, else the last click.
+QPoint SelectionPoint(const Editor& ed);
+
 // Arrow keys (dLeft, dUp, dRight, dDown) move the selected scheme or line.
 void HandleArrowKey(Editor& ed, int dir, bool shift);
 

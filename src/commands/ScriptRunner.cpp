@@ -736,11 +736,6 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
     *why = refusal + QStringLiteral(" (") + StateDescription(ed_) + QLatin1Char(')');
     return false;
   }
-  if (item == MenuItem::Help) {
-    // As the window does it: the help file of the current folder.
-    ed_.host().OpenDocument(QDir::current().filePath(QStringLiteral("Velmor.chm")), nullptr);
-    return true;
-  }
   if (!HasMenuCommand(item)) {
     const bool window = item == MenuItem::ChooseFont || item == MenuItem::Exit;
     *why = Quoted(Caption(*entry)) + (window ? QStringLiteral(" needs the window")

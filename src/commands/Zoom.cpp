@@ -33,6 +33,11 @@ int NextZoom(int percent, bool larger) {
 
 void ZoomIn(Editor& ed) { SetZoom(ed, NextZoom(ed.ZoomPercent, true)); }
 void ZoomOut(Editor& ed) { SetZoom(ed, NextZoom(ed.ZoomPercent, false)); }
-void ZoomReset(Editor& ed) { SetZoom(ed, 100); }
+void ZoomReset(Editor& ed) {
+  SetZoom(ed, 100);
+  // The field comes back to its home position too, wherever the wheel or a
+  // drag has left it.
+  ed.host().RequestResize();
+}
 
 }  // namespace vlm

@@ -12,7 +12,8 @@ namespace vlm {
 const std::vector<int>& ZoomSteps();
 // The next step above or below `percent` (`percent` itself at the ends).
 int NextZoom(int percent, bool larger);
-// Each sets Editor::ZoomPercent, reports the scale in status panel 1 and repaints.
+// Each sets Editor::ZoomPercent, reports the scale in status panel 1 and
+// repaints; ZoomReset also puts the field back at its home position.
 void ZoomIn(Editor& ed);
 void ZoomOut(Editor& ed);
 void ZoomReset(Editor& ed);

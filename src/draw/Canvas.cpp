@@ -1,5 +1,7 @@
 #include "draw/Canvas.h"
 
+#include <cmath>
+
 #include <QFontMetrics>
 #include <algorithm>
 #include <QPainter>
@@ -114,10 +116,24 @@ void ImageCanvas::FillRect(int l, int t, int r, int b) {
 
 void ImageCanvas::FrameRect(int l, int t, int r, int b) {
   if (r <= l || b <= t) return;
-  painter_->fillRect(QRect(l, t, r - l, 1), brush_);
-  painter_->fillRect(QRect(l, b - 1, r - l, 1), brush_);
-  painter_->fillRect(QRect(l, t, 1, b - t), brush_);
-  painter_->fillRect(QRect(r - 1, t, 1, b - t), brush_);
+  // The frame is the outermost pixels the rectangle reaches in the image, at
+  // every scale: a one-pixel edge reduced to half a pixel would otherwise
+  // fall between the image's pixels and vanish. Enlarged, it widens with the
+  // field.
+  const QTransform m = painter_->worldTransform();
+  const QPointF a = m.map(QPointF(l, t));
+  const QPointF z = m.map(QPointF(r, b));
+  constexpr double kSlack = 1e-6;
+  const int L = int(std::floor(a.x() + kSlack)), T = int(std::floor(a.y() + kSlack));
+  const int R = int(std::ceil(z.x() - kSlack)), B = int(std::ceil(z.y() - kSlack));
+  const int w = scaled_ ? std::max(1, int(std::lround(m.m11()))) : 1;
+  painter_->save();
+  painter_->resetTransform();
+  painter_->fillRect(QRect(L, T, R - L, w), brush_);
+  painter_->fillRect(QRect(L, B - w, R - L, w), brush_);
+  painter_->fillRect(QRect(L, T, w, B - T), brush_);
+  painter_->fillRect(QRect(R - w, T, w, B - T), brush_);
+  painter_->restore();
 }
 
 void ImageCanvas::TextOut(int x, int y, const QString& text) {

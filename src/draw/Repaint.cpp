@@ -122,7 +122,8 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::DefaultFont, true, true);
   set(MenuItem::ZoomIn, true, ed.ZoomPercent < ZoomMax);
   set(MenuItem::ZoomOut, true, ed.ZoomPercent > ZoomMin);
-  set(MenuItem::ZoomReset, true, ed.ZoomPercent != 100);
+  // Also at 100 %: it brings the field back to its home position.
+  set(MenuItem::ZoomReset, true, true);
   // "<<" and "Копия"
   set(MenuItem::EarlierCopy, true, free && ed.FirstCopy > 0 && ed.FirstCopy < ed.CurrentCopy);
   set(MenuItem::CopyMenu, true, free);

@@ -144,6 +144,9 @@ class Editor {
   int32_t LastCopy = 0;
   int32_t CurrentCopy = 1;
   QString ProgramDir;  // the program folder ("TMP" and the settings live here)
+  // The folder of the user manual ("manual" beside the executable, where it is
+  // installed with the program); empty: beside this process's executable.
+  QString ManualDir;
   // The bytes of the sheet as last committed or read: what an abandoned edit
   // returns to, without reading the disk. Empty without a sheet.
   QByteArray CommittedSheet;

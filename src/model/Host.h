@@ -36,6 +36,9 @@ class Host {
   // Opens a document with the application the desktop associates with it.
   // False when it could not, with the reason in *error when given.
   virtual bool OpenDocument(const QString& path, QString* error = nullptr) = 0;
+  // Shows the user manual (an HTML file): the window has a help window of its
+  // own; elsewhere the desktop opens it. False when it could not.
+  virtual bool ShowManual(const QString& path, QString* error = nullptr) { return OpenDocument(path, error); }
   // Starts a program with its arguments as they are, never through a shell,
   // and does not wait for it. False when it could not, with the reason.
   virtual bool StartProgram(const QString& program, const QStringList& args, const QString& workDir,

@@ -1,5 +1,7 @@
 #include "store/SafeWrite.h"
 
+#include "store/SystemErrors.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -22,7 +24,7 @@ bool RealSyncFolder(const QString& folder, QString* why) {
   const QByteArray path = QFile::encodeName(folder);
   const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    *why = QString::fromLocal8Bit(std::strerror(errno));
+    *why = SystemErrorText(errno);
     return false;
   }
   int rc;
@@ -33,7 +35,7 @@ bool RealSyncFolder(const QString& folder, QString* why) {
   ::close(fd);
   // Some file systems cannot sync a folder at all; that is not a failure of ours.
   if (rc != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) {
-    *why = QString::fromLocal8Bit(std::strerror(err));
+    *why = SystemErrorText(err);
     return false;
   }
   return true;
@@ -43,7 +45,7 @@ FolderSyncFunction folderSync = &RealSyncFolder;
 
 bool SyncFolder(const QString& folder, QString* why) { return folderSync(folder, why); }
 
-QString SystemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString SystemError(int err) { return SystemErrorText(err); }
 
 const char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -101,7 +103,7 @@ int PublishWithoutReplacing(const QByteArray& temp, const QByteArray& target) {
 WriteResult Fail(WriteError e, const QString& why) {
   WriteResult r;
   r.error = e;
-  r.detail = why;
+  r.detail = InOurWords(why);
   return r;
 }
 

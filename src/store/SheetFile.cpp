@@ -1,5 +1,7 @@
 #include "store/SheetFile.h"
 
+#include "store/SystemErrors.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -524,7 +526,7 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
     return ReadFailed(ed, fileName,
                       QStringLiteral("файл больше %1 МБ, предела чтения листа").arg(kMaxFileSize / (1024 * 1024)));
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return ReadFailed(ed, fileName, file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) return ReadFailed(ed, fileName, InOurWords(file.errorString()));
   const QByteArray data = file.readAll();  // a regular file of checked size
   const bool readOk = file.error() == QFileDevice::NoError && data.size() <= kMaxFileSize;
   file.close();

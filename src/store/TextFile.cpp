@@ -1,5 +1,7 @@
 #include "store/TextFile.h"
 
+#include "store/SystemErrors.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -118,13 +120,13 @@ TextFileContent ReadTextFile(const QString& path, qint64 maxSize) {
   }
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    r.reason = f.errorString();
+    r.reason = InOurWords(f.errorString());
     return r;
   }
   // The size may have changed since it was asked: never more than the limit.
   const QByteArray bytes = f.read(maxSize + 1);
   if (f.error() != QFileDevice::NoError) {
-    r.reason = f.errorString();
+    r.reason = InOurWords(f.errorString());
     return r;
   }
   if (bytes.size() > maxSize) {

@@ -302,7 +302,7 @@ class TstCli : public QObject {
         {{"--tidy", fifo}, QStringLiteral("это не обычный файл")},
         {{"--info", dir.filePath("none.vlm")}, QStringLiteral("no such sheet file")},
         {{"--tidy", sheet, "-o", folder}, QStringLiteral("это каталог, а не файл. Укажите имя файла.")},
-        {{"--export-png", sheet, "-o", folder}, QStringLiteral("Is a directory")},
+        {{"--export-png", sheet, "-o", folder}, QStringLiteral("это папка, а не файл")},
     };
     for (const Row& r : rows) {
       const Run run = Velmor(r.args);

@@ -21,6 +21,11 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <QAbstractButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/PrintSheet.h"
 #include "app/StartOptions.h"
@@ -225,7 +230,8 @@ class DesktopTest : public QObject {
                                             QStringLiteral("--prefix"), prefix.path()},
                  &out),
              0);
-    for (const char* f : {"bin/velmor", "lib/velmor/velmor", "share/applications/velmor.desktop",
+    for (const char* f : {"bin/velmor", "lib/velmor/velmor", "lib/velmor/manual/index.html",
+                          "lib/velmor/manual/primitive.png", "share/applications/velmor.desktop",
                           "share/icons/hicolor/scalable/apps/velmor.svg", "share/mime/packages/velmor.xml",
                           "share/man/man1/velmor.1.gz", "share/doc/velmor/copyright", "share/doc/velmor/changelog.gz"})
       QVERIFY2(QFileInfo::exists(prefix.filePath(QString::fromLatin1(f))), f);
@@ -263,6 +269,70 @@ class DesktopTest : public QObject {
                                    QStringList{QStringLiteral("--info"), sheet, QStringLiteral("--scale"), QStringLiteral("2")},
                                    QStringList{QStringLiteral("--export-svg"), sheet, QStringLiteral("--export-pdf"), sheet}})
       QCOMPARE(Run(QStringLiteral(VELMOR_BINARY), bad, &out), 2);
+  }
+
+  // Qt's own buttons and dialogs speak Russian in the window, whatever the locale.
+  void standardDialogsSpeakRussian() {
+    Start();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("VELMOR"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    auto plain = [](QAbstractButton* b) { return b->text().remove(QLatin1Char('&')); };
+    QCOMPARE(plain(box.button(QMessageBox::Yes)), QStringLiteral("Да"));
+    QCOMPARE(plain(box.button(QMessageBox::No)), QStringLiteral("Нет"));
+    QCOMPARE(plain(box.button(QMessageBox::Cancel)), QStringLiteral("Отмена"));
+    // The file dialog's type of a folder, which the catalogue of this Qt lacks.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), QStringLiteral("Папка"));
+  }
+
+  // "Справка" and F1 open the manual beside the program in the help window,
+  // its pictures in place.
+  void helpOpensTheManual() {
+    Start();
+    ed().ManualDir = QStringLiteral(VELMOR_BUILD_DIR "/manual");
+    QVERIFY(w_->Action(MenuItem::Help)->shortcuts().contains(QKeySequence(Qt::Key_F1)));
+    w_->Action(MenuItem::Help)->trigger();
+    HelpWindow* help = w_->Help();
+    QVERIFY(help && help->isVisible());
+    QTextBrowser* b = help->Browser();
+    QVERIFY(b->toPlainText().contains(QStringLiteral("руководство пользователя")));
+    QVERIFY(b->toPlainText().contains(QStringLiteral("Лианы")));
+    const QUrl picture = b->source().resolved(QUrl(QStringLiteral("primitive.png")));
+    const QVariant image = b->document()->resource(QTextDocument::ImageResource, picture);
+    QVERIFY(image.isValid() && !image.value<QImage>().isNull());
+    help->close();
+    // A second call shows the same window again.
+    w_->Action(MenuItem::Help)->trigger();
+    QCOMPARE(w_->Help(), help);
+    QVERIFY(help->isVisible());
+  }
+
+  // The manual's pictures are drawn by the program from the scripts beside
+  // the page: the script makes every picture the page shows, and the build's
+  // copy is what the script makes now.
+  void manualPicturesComeFromScripts() {
+    QTemporaryDir out;
+    QByteArray log;
+    QCOMPARE(Run(QStringLiteral(VELMOR_DATA "/../scripts/manual-pictures"), {QStringLiteral(VELMOR_BINARY), out.path()}, &log), 0);
+    QFile page(QStringLiteral(VELMOR_DATA "/manual/index.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QStringList shown;
+    static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+    for (auto m = img.globalMatch(html); m.hasNext();) shown << m.next().captured(1);
+    QVERIFY(shown.size() >= 5);
+    QStringList scripts = QDir(QStringLiteral(VELMOR_DATA "/manual/pictures")).entryList({QStringLiteral("*.txt")});
+    for (QString& s : scripts) s.replace(QStringLiteral(".txt"), QStringLiteral(".png"));
+    shown.sort();
+    shown.removeDuplicates();
+    scripts.sort();
+    QCOMPARE(shown, scripts);
+    for (const QString& name : shown) {
+      const QImage made(out.filePath(name));
+      QVERIFY2(!made.isNull() && made.width() >= 20 * 21, qPrintable(name));
+      const QImage built(QStringLiteral(VELMOR_BUILD_DIR "/manual/") + name);
+      QVERIFY2(built == made, qPrintable(name));
+    }
+    QVERIFY(QFileInfo::exists(out.filePath(QStringLiteral("index.html"))));
   }
 };
 

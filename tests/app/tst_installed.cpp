@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <map>
 
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
 #include "cli/Cli.h"
@@ -196,15 +197,25 @@ class InstalledTest : public QObject {
                            v + QLatin1Char('"')),
              kPageBuilt);
 
-    // "Справка" in a folder without the help file names the version.
+    // "Справка": the help window names the version; a missing manual's
+    // message does too.
     QTemporaryDir home;
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(home.path());
     StartOptions o;
     o.programDir = home.path();
     o.programFile = home.filePath(QStringLiteral("velmor"));
     MainWindow w(o);
     w.show();
+    QAction* help = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Справка")) help = a;
+    QVERIFY(help);
+    help->trigger();
+    QVERIFY(w.Help());
+    QVERIFY2(w.Help()->windowTitle().contains(v), qPrintable(w.Help()->windowTitle()));
+    w.Help()->close();
+
+    QApplication::setApplicationVersion(v);
+    w.editor().ManualDir = home.filePath(QStringLiteral("manual"));
     QStringList shown;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
@@ -214,14 +225,9 @@ class InstalledTest : public QObject {
       }
     });
     closer.start(20);
-    QAction* help = nullptr;
-    for (QAction* a : w.findChildren<QAction*>())
-      if (a->text() == QStringLiteral("Справка")) help = a;
-    QVERIFY(help);
     help->trigger();
-    QDir::setCurrent(before);
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].contains(v), qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(QStringLiteral("VELMOR, версия ") + v), qPrintable(shown[0]));
   }
 
   // The program folder: the executable's own when its user may write there

@@ -28,6 +28,8 @@
 #include "app/QtHost.h"
 #include "app/StartOptions.h"
 #include "commands/PickHooks.h"
+#include "commands/Zoom.h"
+#include "draw/Colors.h"
 #include "model/CommaList.h"
 #include "geometry/SchemeBounds.h"
 #include "store/Copies.h"
@@ -220,9 +222,9 @@ class WindowTest : public QObject {
     QTRY_VERIFY(QFileInfo::exists(made));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("y"))));
     QVERIFY(!host.StartProgram(QStringLiteral("no-such-program-here"), {}, dir.path(), &why));
-    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QCOMPARE(why, QStringLiteral("файла или папки нет"));
     QVERIFY(!host.StartProgram(made, {}, dir.path(), &why));  // no program: not executable
-    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(EACCES)));
+    QCOMPARE(why, QStringLiteral("нет прав доступа"));
   }
 
   void startWithSheetStoresTheFirstCopy() {
@@ -871,6 +873,168 @@ class WindowTest : public QObject {
     QCOMPARE(m->textCursor().selectedText(), QStringLiteral("вторая"));
     QCOMPARE(m->SelectionStart(), 5);
     QCOMPARE(m->SelectionEnd(), 11);
+  }
+
+  // A bare sheet name is read from the current folder first, then from the
+  // program folder; a name with a folder as given.
+  void startSheetFromTheCurrentFolder() {
+    const QString old = QDir::currentPath();
+    QTemporaryDir here;
+    QVERIFY(QDir::setCurrent(here.path()));
+    auto same = [](const QString& a, const QString& b) {
+      return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath() && !QFileInfo(a).canonicalFilePath().isEmpty();
+    };
+    QVERIFY(QFile::copy(QStringLiteral(VELMOR_FIXTURES "/allkinds.vlm"), here.filePath(QStringLiteral("near.vlm"))));
+    Start(QStringLiteral("near.vlm"));
+    QVERIFY(ed().CurrentSheet);
+    QVERIFY(same(ed().CurrentSheet->FileName, here.filePath(QStringLiteral("near.vlm"))));
+    QCOMPARE(Status(1), QStringLiteral(" Лист из файла"));
+    // Only the program folder has it.
+    Start(QStringLiteral("plan.vlm"));
+    QVERIFY(ed().CurrentSheet);
+    QVERIFY(same(ed().CurrentSheet->FileName, home_.filePath(QStringLiteral("plan.vlm"))));
+    // Both have it: the current folder's.
+    QVERIFY(QFile::copy(QStringLiteral(VELMOR_FIXTURES "/allkinds.vlm"), here.filePath(QStringLiteral("plan.vlm"))));
+    Start(QStringLiteral("plan.vlm"));
+    QVERIFY(ed().CurrentSheet);
+    QVERIFY(same(ed().CurrentSheet->FileName, here.filePath(QStringLiteral("plan.vlm"))));
+    // Neither: the current folder's name is the one reported missing.
+    QCOMPARE(StartSheetPath(QStringLiteral("gone.vlm"), home_.path()), QDir::current().absoluteFilePath(QStringLiteral("gone.vlm")));
+    QCOMPARE(StartSheetPath(QStringLiteral("sub/plan.vlm"), home_.path()), QStringLiteral("sub/plan.vlm"));
+    w_.reset();
+    QVERIFY(QDir::setCurrent(old));
+  }
+
+  // The frame around the field is whole at every scale: its outermost rows
+  // and columns are the frame's colour, for fields of odd and even sizes.
+  void wholeFrameAtEveryZoom() {
+    Start();
+    Editor& e = ed();
+    FieldView* f = w_->Field();
+    const QRgb frame = StoredColor(e.Style.ConnectorLine).rgb();
+    Scheme* s = e.SchemeList.front().get();
+    for (int shift : {0, 1}) {
+      MoveSchemeTo(e, s, s->BoundLeft + shift, s->BoundTop + shift);
+      for (int zoom : ZoomSteps()) {
+        e.ZoomPercent = zoom;
+        w_->Repaint();
+        const QSize size = MainWindow::ViewSize(FieldImageSize(e), zoom);
+        QCOMPARE(f->size(), size);
+        const QImage v = f->Shown(f->rect());
+        const int w = v.width(), h = v.height();
+        int misses = 0;
+        for (int x = 0; x < w; ++x) misses += (v.pixel(x, 0) != frame) + (v.pixel(x, h - 1) != frame);
+        for (int y = 0; y < h; ++y) misses += (v.pixel(0, y) != frame) + (v.pixel(w - 1, y) != frame);
+        QVERIFY2(misses == 0, qPrintable(QStringLiteral("%1 %, %2x%3: %4 pixels of the frame missing")
+                                             .arg(zoom).arg(w).arg(h).arg(misses)));
+      }
+    }
+  }
+
+  // "Масштаб: 100 %", Ctrl+0 and Home bring the field back to its home
+  // position from wherever the wheel or a drag left it; Home in the text
+  // window stays the text's.
+  void zoomResetAndHomeBringTheFieldHome() {
+    Start();
+    EditOn();
+    FieldView* f = w_->Field();
+    const QPoint home(ed().UnitSize, ed().UnitSize);
+    f->move(-2000, -1500);
+    w_->Action(MenuItem::ZoomReset)->trigger();
+    QCOMPARE(f->pos(), home);
+    w_->Action(MenuItem::ZoomIn)->trigger();
+    f->move(-700, 300);
+    Key(Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(ed().ZoomPercent, 100);
+    QCOMPARE(f->pos(), home);
+    f->move(-500, -400);
+    Key(Qt::Key_Home);
+    QCOMPARE(f->pos(), home);
+    // An icon's text open and typed into: Home moves the text cursor only.
+    Icon* action = nullptr;
+    for (const auto& i : ed().IconList)
+      if (i->Kind == ikAction) action = i.get();
+    QVERIFY(action);
+    Click(QPoint(action->X, (action->BoxTop() + action->BoxBottom()) / 2));
+    QVERIFY(w_->TextWindow()->isVisible());
+    w_->TextWindow()->setFocus();
+    QTextCursor c = w_->TextWindow()->textCursor();
+    c.movePosition(QTextCursor::End);
+    w_->TextWindow()->setTextCursor(c);
+    f->move(-300, -200);
+    Key(Qt::Key_Home);
+    QCOMPARE(f->pos(), QPoint(-300, -200));
+    QCOMPARE(w_->TextWindow()->textCursor().positionInBlock(), 0);
+  }
+
+  // The menus from the keyboard: F10 opens the bar's first menu and the arrows
+  // walk on; Alt alone marks the bar for the keys; the menu key and Shift+F10
+  // open the field's context menu at the selection. No caption changes.
+  void menusFromTheKeyboard() {
+    Start();
+    EditOn();
+    QMenuBar* bar = w_->menuBar();
+    auto captions = [&] {
+      QStringList all;
+      for (QAction* a : bar->actions()) {
+        all << a->text();
+        if (a->menu())
+          for (QAction* i : a->menu()->actions()) all << i->text();
+      }
+      return all;
+    };
+    const QStringList before = captions();
+    for (const QString& c : before) QVERIFY2(!c.contains(QLatin1Char('&')) || c.contains(QStringLiteral("&&")), qPrintable(c));
+    QMenu* file = w_->Menu(MenuItem::FileMenu);
+    QMenu* edit = w_->Menu(MenuItem::EditMenu);
+    Key(Qt::Key_F10);
+    QTRY_VERIFY(file->isVisible());
+    QCOMPARE(bar->activeAction(), file->menuAction());
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_VERIFY(edit->isVisible());
+    QVERIFY(!file->isVisible());
+    // The menu opened from the keys stands on its first item; Enter chooses
+    // it: "Изменение" goes off.
+    QVERIFY(ed().ChangeChecked);
+    QTRY_COMPARE(edit->activeAction(), w_->Action(MenuItem::ToggleEditing));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!edit->isVisible());
+    QVERIFY(!ed().ChangeChecked);
+    EditOn();
+    // Alt pressed and released alone: the bar is marked for the keys, no menu
+    // open yet; Down opens the marked one, Escape closes.
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
+    QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+    QTRY_COMPARE(bar->activeAction(), file->menuAction());
+    QVERIFY(!file->isVisible());
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTRY_VERIFY(!file->isVisible());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!bar->activeAction());
+    // The context menu at the selected icon, its first item marked.
+    Icon* action = nullptr;
+    for (const auto& i : ed().IconList)
+      if (i->Kind == ikAction) action = i.get();
+    QVERIFY(action);
+    Click(QPoint(action->X, (action->BoxTop() + action->BoxBottom()) / 2));
+    QCOMPARE(ed().SelIcon, action);
+    QMenu* menu = w_->FieldMenu()->menu();
+    for (const QKeyCombination key : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), QKeyCombination(Qt::Key_Menu)}) {
+      QVERIFY(!menu->isVisible());
+      Key(key.key(), key.keyboardModifiers());
+      QTRY_VERIFY(menu->isVisible());
+      QVERIFY(menu->activeAction() && menu->activeAction()->isEnabled());
+      const QPoint at = w_->Field()->mapToGlobal(QPoint(action->X, (action->BoxTop() + action->BoxBottom()) / 2));
+      QVERIFY2((menu->geometry().topLeft() - at).manhattanLength() < 40,
+               qPrintable(QStringLiteral("%1,%2").arg(menu->x()).arg(menu->y())));
+      for (QAction* a : menu->actions()) QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
+      QTest::keyClick(menu, Qt::Key_Escape);
+      QTRY_VERIFY(!menu->isVisible());
+    }
+    QCOMPARE(captions(), before);
   }
 };
 

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 #include "StoreSupport.h"
@@ -153,7 +155,7 @@ TEST(SafeWrite, TemporaryNamesAreTheTargetDotAndSixLettersOrDigits) {
 namespace {
 
 bool FailingSync(const QString&, QString* why) {
-  *why = QStringLiteral("Input/output error");
+  *why = QString::fromLocal8Bit(std::strerror(EIO));  // as the system says it
   return false;
 }
 
@@ -173,7 +175,7 @@ TEST(SafeWrite, AFailedFolderSyncSaysTheFileIsWritten) {
   WriteResult r = SafeWriteFile(target, "new");
   EXPECT_EQ(r.error, WriteError::FolderNotSynced);
   EXPECT_TRUE(r.written());
-  EXPECT_EQ(r.detail, QStringLiteral("Input/output error"));
+  EXPECT_EQ(r.detail, QStringLiteral("ошибка ввода-вывода"));  // the system's EIO, in the program's words
   EXPECT_EQ(FileBytes(target), QByteArray("new"));
   r = SafeCreateFile(dir.filePath(QStringLiteral("b.vlm")), "b");
   EXPECT_EQ(r.error, WriteError::FolderNotSynced);
