@@ -28,7 +28,12 @@ namespace {
 // The reason a picture was not written, shown when it is a device or pipe in
 // the way (the other reasons are the system's and stay out of the message).
 QString PictureFailureNote(const QString& why) {
-  return why == NotRegularFileReason() ? QStringLiteral("\n") + why : QString();
+  WriteResult r;
+  if (why == NotRegularFileReason()) {
+    r.error = WriteError::NotRegularFile;
+    r.detail = why;
+  }
+  return SpecialFileNote(r);
 }
 
 }  // namespace

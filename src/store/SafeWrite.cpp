@@ -132,7 +132,8 @@ QString NotRegularFileReason() {
 }
 
 QString SpecialFileNote(const WriteResult& r) {
-  return r.error == WriteError::NotRegularFile ? QStringLiteral("\r\n") + r.detail : QString();
+  if (r.error != WriteError::NotRegularFile) return QString();
+  return QStringLiteral("\r\n") + r.detail.left(1).toUpper() + r.detail.mid(1) + QLatin1Char('.');
 }
 
 bool IsSpecialFile(const QString& path) {
