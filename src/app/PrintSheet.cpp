@@ -1,9 +1,11 @@
 #include "app/PrintSheet.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -13,6 +15,7 @@
 
 #include "draw/ImageExport.h"
 #include "model/Editor.h"
+#include "store/SafeWrite.h"
 
 namespace vlm {
 
@@ -55,21 +58,48 @@ bool PrintOptionsDialog::FitToPage() const { return fitToPage_->isChecked(); }
 
 void PrintOptionsDialog::SetFitToPage(bool fit) { (fit ? fitToPage_ : actualSize_)->setChecked(true); }
 
-int PrintSheetOn(Editor& ed, QPrinter& printer, bool fitToPage) {
-  QPainter painter;
-  if (!painter.begin(&printer)) return 0;
-  const int pages = PaintFieldPages(ed, painter, printer, fitToPage);
-  painter.end();
+int PrintSheetOn(Editor& ed, QPrinter& printer, bool fitToPage, QString* why) {
+  const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+  if (file.isEmpty()) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    const int pages = PaintFieldPages(ed, painter, printer, fitToPage);
+    painter.end();
+    return pages;
+  }
+  // The printer would write the file itself, in place (and into a pipe or a
+  // device of that name): the same pages go into memory and through the one
+  // safe writer instead.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  int pages = 0;
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(printer.resolution());
+    pdf.setTitle(printer.docName());
+    pdf.setCreator(printer.creator());
+    if (!pdf.setPageLayout(printer.pageLayout())) return 0;
+    QPainter painter;
+    if (!painter.begin(&pdf)) return 0;
+    pages = PaintFieldPages(ed, painter, pdf, fitToPage);
+    painter.end();
+  }
+  const WriteResult r = SafeWriteFile(file, bytes);
+  if (!r.written()) {
+    if (why) *why = QStringLiteral("Лист не напечатан в файл: ") + file + SpecialFileNote(r);
+    return 0;
+  }
   return pages;
 }
 
 namespace {
 
-void Report(Editor& ed, int pages) {
+void Report(Editor& ed, int pages, const QString& why) {
   if (pages > 0)
     ed.host().SetStatus(1, QStringLiteral(" Лист напечатан, страниц: ") + QString::number(pages));
   else
-    ed.host().ShowMessage(QStringLiteral("Лист не напечатан: принтер не готов"));
+    ed.host().ShowMessage(why.isEmpty() ? QStringLiteral("Лист не напечатан: принтер не готов") : why);
 }
 
 }  // namespace
@@ -86,17 +116,20 @@ void PrintSheet(Editor& ed, QWidget* parent) {
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(QStringLiteral("Просмотр печати"));
     int pages = 0;
+    QString why;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&](QPrinter* p) { pages = PrintSheetOn(ed, *p, fit); });
+                     [&](QPrinter* p) { pages = PrintSheetOn(ed, *p, fit, &why); });
     // The preview's own print button prints on the same printer.
-    if (preview.exec() == QDialog::Accepted) Report(ed, pages);
+    if (preview.exec() == QDialog::Accepted) Report(ed, pages, why);
     return;
   }
   QPrintDialog dialog(&printer, parent);
   dialog.setObjectName(QStringLiteral("PrintDialog"));
   dialog.setWindowTitle(QStringLiteral("Печать"));
   if (dialog.exec() != QDialog::Accepted) return;
-  Report(ed, PrintSheetOn(ed, printer, fit));
+  QString why;
+  const int pages = PrintSheetOn(ed, printer, fit, &why);
+  Report(ed, pages, why);
 }
 
 }  // namespace vlm

@@ -29,8 +29,10 @@ class PrintOptionsDialog : public QDialog {
 };
 
 // Draws the sheet on `printer` (its pages as the options say); the number of
-// pages printed, 0 when the printer could not be started.
-int PrintSheetOn(Editor& ed, QPrinter& printer, bool fitToPage);
+// pages printed, 0 when the printer could not be started. Printed to a file
+// ("Print to File"), the PDF is made in memory and written by the safe
+// writer; when that fails, 0 and *why says so.
+int PrintSheetOn(Editor& ed, QPrinter& printer, bool fitToPage, QString* why = nullptr);
 
 // The whole command: the options, then the preview or the print dialog, and
 // the result in status panel 1 (a printer that fails gives a message box).

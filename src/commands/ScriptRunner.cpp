@@ -17,6 +17,8 @@
 #include "model/CommaList.h"
 #include "model/Ops.h"
 #include "store/Copies.h"
+#include "store/Ini.h"
+#include "store/SafeWrite.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
 
@@ -810,10 +812,21 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
     return 1;
   }
   const QString home = QDir(run.home).filePath(QStringLiteral("Velmor.ini"));
-  if (!run.home.isEmpty() && QFileInfo(home).isFile() &&
-      !QFile::copy(home, QDir(folder.path()).filePath(QStringLiteral("Velmor.ini")))) {
-    fail(QStringLiteral("cannot read the settings: ") + home);
-    return 1;
+  if (!run.home.isEmpty() && QFileInfo(home).isFile()) {
+    // The settings are copied as any file is written; a file too large to be
+    // settings is left behind, as the editor would not read it either.
+    QFile f(home);
+    QByteArray bytes;
+    bool read = f.open(QIODevice::ReadOnly);
+    if (read) {
+      bytes = f.read(IniFile::kMaxFileSize + 1);
+      read = f.error() == QFileDevice::NoError;
+    }
+    if (!read || (bytes.size() <= IniFile::kMaxFileSize &&
+                  !SafeCreateFile(QDir(folder.path()).filePath(QStringLiteral("Velmor.ini")), bytes).written())) {
+      fail(QStringLiteral("cannot read the settings: ") + home);
+      return 1;
+    }
   }
 
   ScriptHost host(print);
@@ -871,7 +884,9 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
     return 1;
   }
   if (!WriteSheet(ed, output)) {
-    fail(QStringLiteral("could not write the sheet: ") + output);
+    // The writer's message says why.
+    fail(QStringLiteral("could not write the sheet: ") + output + QStringLiteral(" (") + host.LastMessage() +
+         QLatin1Char(')'));
     return 1;
   }
   return 0;

@@ -23,6 +23,8 @@ bool CopyExists(const Editor& ed, int n) { return n > 0 && QFileInfo::exists(Cop
 // The first line of a copy file, decoded; empty when it cannot be read. Only
 // the first line is read, and no more than a sane amount of it.
 QString ReadFirstLine(const QString& path) {
+  // A pipe or device under a copy's name would block the read: it is no copy.
+  if (!QFileInfo(path).isFile()) return QString();
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QString();
   const QByteArray line = f.readLine(64 * 1024);

@@ -75,12 +75,17 @@ void TextWindowToFile(Editor& ed, TextWindowView& textWindow) {
     // Never a "?" for a character the code page lacks.
     if (format.encoding == TextEncoding::Cp1251 && !FitsCp1251(text)) format.encoding = TextEncoding::Utf8;
   }
+  // Unedited text goes back as the bytes it was read from; from now on the
+  // bytes written are what the file holds.
+  const QByteArray bytes = EncodeTextFile(text, format);
+  format.bytes = bytes;
   ed.TextBufferFile = name;
   ed.TextBuffer = text;
   ed.TextBufferIsFile = true;
   ed.TextBufferFormat = format;
-  if (!WriteTextFile(name, text, format).ok()) {
-    ed.host().ShowMessage(QStringLiteral("Текстовый файл не сохранен в файле: ") + name);
+  const WriteResult r = SafeWriteFile(name, bytes);
+  if (!r.ok()) {
+    ed.host().ShowMessage(QStringLiteral("Текстовый файл не сохранен в файле: ") + name + SpecialFileNote(r));
     return;
   }
   ed.host().SetStatus(1, QStringLiteral(" Записан файл: ") + name);

@@ -23,6 +23,21 @@
 
 namespace vlm {
 
+namespace {
+
+// The reason a picture was not written, shown when it is a device or pipe in
+// the way (the other reasons are the system's and stay out of the message).
+QString PictureFailureNote(const QString& why) {
+  WriteResult r;
+  if (why == NotRegularFileReason()) {
+    r.error = WriteError::NotRegularFile;
+    r.detail = why;
+  }
+  return SpecialFileNote(r);
+}
+
+}  // namespace
+
 QString PngFileName(const QString& sheetFile) {
   const int slash = int(std::max(sheetFile.lastIndexOf(QLatin1Char('/')), sheetFile.lastIndexOf(QLatin1Char('\\'))));
   const int dot = int(sheetFile.lastIndexOf(QLatin1Char('.')));
@@ -185,9 +200,10 @@ bool ExportFieldPng(Editor& ed) {
   if (!ed.CurrentSheet) return false;
   const QString name = PngFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath());
   const QString refusal = ExportRefusal(FieldImageSize(ed));
-  if (!refusal.isEmpty() || !WriteFieldPng(ed, name)) {
+  QString why;
+  if (!refusal.isEmpty() || !WriteFieldPng(ed, name, &why)) {
     ed.host().ShowMessage(QStringLiteral("Изображение не сохранено в файле: ") + name +
-                          (refusal.isEmpty() ? QString() : QStringLiteral("\n") + refusal));
+                          (refusal.isEmpty() ? PictureFailureNote(why) : QStringLiteral("\n") + refusal));
     return false;
   }
   ed.host().SetStatus(1, QStringLiteral(" Изображение сохранено в файле: ") + name);
@@ -195,6 +211,47 @@ bool ExportFieldPng(Editor& ed) {
 }
 
 namespace {
+
+// The drawing writer puts a text's characters into the file as they are,
+// but XML has no place for the control characters other than tab and the
+// line breaks (not even as references) nor for U+FFFE and U+FFFF: they are
+// left out, as a browser shows nothing for them, and every reader opens the
+// drawing. In UTF-8 their bytes never occur inside another character.
+QByteArray WithoutCharactersXmlForbids(const QByteArray& xml) {
+  QByteArray out;
+  out.reserve(xml.size());
+  const qsizetype n = xml.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(xml[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+    if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(xml[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(xml[i + 2]) & 0xFE) == 0xBE) {
+      i += 2;
+      continue;
+    }
+    out += char(c);
+  }
+  return out;
+}
+
+// Whether the drawing writer escapes "&" and "<" in the title itself (some
+// versions put the title in as it is, a sheet name "a&b.vlm" would then make
+// the drawing unreadable); asked once of the writer.
+bool SvgGeneratorEscapesTitles() {
+  static const bool escapes = [] {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(1, 1));
+    svg.setTitle(QStringLiteral("<&>"));
+    QPainter painter;
+    if (painter.begin(&svg)) painter.end();
+    return !bytes.contains("<&>");
+  }();
+  return escapes;
+}
 
 // A field pixel is a pixel of a screen at 96 per inch: the size a copy keeps
 // on paper and in other programs.
@@ -244,10 +301,10 @@ QByteArray RenderFieldSvg(Editor& ed, int scale) {
   svg.setSize(size * scale);
   svg.setViewBox(QRect(QPoint(0, 0), size * scale));
   svg.setResolution(kFieldDpi);
-  svg.setTitle(DocumentTitle(ed));
+  svg.setTitle(SvgGeneratorEscapesTitles() ? DocumentTitle(ed) : DocumentTitle(ed).toHtmlEscaped());
   svg.setDescription(QStringLiteral("VELMOR"));
   if (!PaintFieldOn(ed, &svg, scale, false)) return QByteArray();
-  return bytes;
+  return WithoutCharactersXmlForbids(bytes);
 }
 
 QByteArray RenderFieldPdf(Editor& ed, int scale) {
@@ -297,8 +354,9 @@ bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale,
 bool ExportFieldVector(Editor& ed, ImageKind kind) {
   if (!ed.CurrentSheet) return false;
   const QString name = ExportFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath(), kind);
-  if (!WriteFieldImage(ed, kind, name)) {
-    ed.host().ShowMessage(QStringLiteral("Изображение не сохранено в файле: ") + name);
+  QString why;
+  if (!WriteFieldImage(ed, kind, name, 1, &why)) {
+    ed.host().ShowMessage(QStringLiteral("Изображение не сохранено в файле: ") + name + PictureFailureNote(why));
     return false;
   }
   ed.host().SetStatus(1, QStringLiteral(" Изображение сохранено в файле: ") + name);

@@ -367,7 +367,8 @@ class SeparatePhase {
       for (int l : touched) {
         clean_[l] = 0;
         const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
-        const auto [partLo, partHi] = partSpan_[l];
+        // Plain variables, not a structured binding: the lambda below uses them.
+        const int partLo = partSpan_[l].first, partHi = partSpan_[l].second;
         const int pl = ord_.Pos(l);
         if (probeBins_.Count(partLo, partHi) < pl - FirstAtLeast(bound)) {
           probeBins_.ForEach(partLo, partHi, [&](int a) {

@@ -51,12 +51,15 @@ enum SelKindValue : int {
 };
 
 // How a text file was written, so that the text buffer's file is written
-// back the way it was read: its encoding and its line breaks.
+// back the way it was read: its encoding and its line breaks, and the file's
+// bytes themselves, which an unedited text is written back as (they keep
+// what a decoding cannot show: bytes invalid in UTF-8, mixed line breaks).
 enum class TextEncoding : uint8_t { Cp1251, Utf8, Utf8Bom };
 enum class LineBreaks : uint8_t { CrLf, Lf, Cr };
 struct TextFileFormat {
   TextEncoding encoding = TextEncoding::Cp1251;
   LineBreaks breaks = LineBreaks::CrLf;
+  QByteArray bytes;  // the file as read or last written; empty for a new file
   bool operator==(const TextFileFormat& o) const { return encoding == o.encoding && breaks == o.breaks; }
 };
 

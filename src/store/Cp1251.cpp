@@ -28,6 +28,7 @@ char EncodeOne(char16_t u) {
   if (u < 0x80) return char(u);
   if (u >= 0x0410 && u <= 0x044F) return char(0xC0 + (u - 0x0410));
   if (u == 0xFFFD) return '?';
+  if (u == 0x0098) return char(0x98);  // the undefined byte, kept by text files
   for (int i = 0; i < 64; ++i)
     if (kHigh[i] == u) return char(0x80 + i);
   return '?';

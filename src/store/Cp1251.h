@@ -11,6 +11,7 @@ QString FromCp1251(const QByteArray& bytes);
 QString FromCp1251(const char* data, qsizetype size);
 // A character the code page cannot hold (including one outside the Basic
 // Multilingual Plane, a surrogate pair) becomes one "?"; never a control byte.
+// U+0098 becomes the undefined byte 0x98: the character text files read it as.
 QByteArray ToCp1251(const QString& text);
 
 }  // namespace vlm

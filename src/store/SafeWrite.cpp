@@ -129,10 +129,29 @@ bool IsWriteProtected(const QString& path) {
   return !fi.isWritable();
 }
 
+QString NotRegularFileReason() {
+  return QStringLiteral("это не обычный файл, а устройство, канал или сокет; он не заменяется и не записывается");
+}
+
+QString SpecialFileNote(const WriteResult& r) {
+  if (r.error != WriteError::NotRegularFile) return QString();
+  return QStringLiteral("\r\n") + r.detail.left(1).toUpper() + r.detail.mid(1) + QLatin1Char('.');
+}
+
+bool IsSpecialFile(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 WriteResult SafeWriteFile(const QString& path, const QByteArray& data) {
   const QFileInfo target(path);
   if (path.isEmpty()) return Fail(WriteError::CannotCreate, QStringLiteral("empty file name"));
   if (target.isDir()) return Fail(WriteError::CannotCreate, SystemError(EISDIR));
+  // A rename would put a regular file in place of the device or pipe, and
+  // writing into it could block or reach hardware: neither is what a copy,
+  // an export or a text file means.
+  if (IsSpecialFile(path)) return Fail(WriteError::NotRegularFile, NotRegularFileReason());
   if (target.exists() && IsWriteProtected(path))
     return Fail(WriteError::CannotCreate, QStringLiteral("the file is write-protected"));
 

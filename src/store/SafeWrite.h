@@ -14,6 +14,7 @@ enum class WriteError {
   CannotCreate,     // the file could not be created (folder missing, protected file)
   WriteFailed,      // created, but writing, flushing or renaming failed (disk full...)
   Exists,           // SafeCreateFile only: a file of that name is there already
+  NotRegularFile,   // the name is taken by a device, a pipe or a socket: it is never replaced
   FolderNotSynced,  // the new file is in place, but its folder could not be synced
 };
 
@@ -25,8 +26,21 @@ struct WriteResult {
   bool written() const { return error == WriteError::None || error == WriteError::FolderNotSynced; }
 };
 
-// Writes the file, replacing one that is there.
+// Writes the file, replacing a regular file that is there. A device, a pipe
+// or a socket under the name (a symbolic link followed) is refused with
+// NotRegularFile and left as it is: it is neither replaced by a file nor
+// written to.
 WriteResult SafeWriteFile(const QString& path, const QByteArray& data);
+
+// The reason given for NotRegularFile, for the messages.
+QString NotRegularFileReason();
+// For a message that names the file: a new line with that reason when the
+// result is NotRegularFile, else nothing.
+QString SpecialFileNote(const WriteResult& r);
+
+// True when the name (a symbolic link followed) is taken by something that is
+// neither a regular file nor a folder: a device, a pipe or a socket.
+bool IsSpecialFile(const QString& path);
 
 // Writes a new file and never replaces one: when the name is taken (also by a
 // file another process puts there at the same moment) the result is Exists and

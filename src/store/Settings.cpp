@@ -97,7 +97,7 @@ IniFile DefaultSettings() {
 bool WriteDefaultSettings(Editor& ed, const QString& fileName) {
   const WriteResult r = DefaultSettings().Save(fileName);
   if (!r.written()) {
-    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + fileName);
+    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + fileName + SpecialFileNote(r));
     return false;
   }
   return true;
@@ -189,8 +189,9 @@ bool WriteSettings(Editor& ed) {
   ini.WriteInteger(set, QStringLiteral("Form1.Width"), ed.WindowWidth);
   ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.TextWindowFont));
   ini.WriteInteger(set, QStringLiteral("Masshtab"), ed.ZoomPercent);
-  if (!ini.Save(name).written()) {
-    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
+  const WriteResult r = ini.Save(name);
+  if (!r.written()) {
+    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name + SpecialFileNote(r));
     return false;
   }
   return true;

@@ -421,6 +421,10 @@ bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r,
       ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName +
                             QStringLiteral(" - файл с этим именем уже есть."));
       return false;
+    case WriteError::NotRegularFile:
+      ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName + QStringLiteral(" - ") + r.detail +
+                            QLatin1Char('.'));
+      return false;
     case WriteError::CannotCreate:
       if (target.isDir())
         ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName +

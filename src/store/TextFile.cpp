@@ -14,6 +14,11 @@ namespace {
 
 const char kBom[] = "\xEF\xBB\xBF";
 
+// Windows-1251 as text files read it: the one byte the code page leaves
+// undefined reads as the control character of its own number, as browsers
+// read it, and is written back as that byte.
+QString FromCp1251Text(const QByteArray& bytes) { return FromCp1251(bytes).replace(QChar(0xFFFD), QChar(0x98)); }
+
 bool HasHighBytes(const QByteArray& bytes) {
   for (char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return true;
@@ -68,17 +73,25 @@ QString DecodeTextFile(const QByteArray& bytes, TextFileFormat* format) {
       text = dec(bytes);
       utf8 = !dec.hasError();
     }
-    if (utf8)
+    if (utf8) {
       f.encoding = TextEncoding::Utf8;
-    else
-      text = FromCp1251(bytes);
+    } else {
+      // Every byte survives, edited text around it too.
+      text = FromCp1251Text(bytes);
+    }
   }
   text = ToCrLf(text, &f.breaks);
+  f.bytes = bytes;
   if (format) *format = f;
   return text;
 }
 
 QByteArray EncodeTextFile(const QString& text, const TextFileFormat& format) {
+  // A text as it was read goes back as the very bytes it was read from.
+  if (!format.bytes.isEmpty()) {
+    TextFileFormat read;
+    if (DecodeTextFile(format.bytes, &read) == text && read == format) return format.bytes;
+  }
   QString t = text;
   if (format.breaks == LineBreaks::Lf)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -92,7 +105,7 @@ QByteArray EncodeTextFile(const QString& text, const TextFileFormat& format) {
   return ToCp1251(t);
 }
 
-bool FitsCp1251(const QString& text) { return FromCp1251(ToCp1251(text)) == text; }
+bool FitsCp1251(const QString& text) { return FromCp1251Text(ToCp1251(text)) == text; }
 
 TextFileFormat NewTextFileFormat(const QString& text) {
   TextFileFormat f;

@@ -30,7 +30,8 @@ TextFileContent ReadTextFile(const QString& path, qint64 maxSize = kMaxTextFileS
 
 // The bytes of a file as text with CR LF line breaks, and the format found.
 QString DecodeTextFile(const QByteArray& bytes, TextFileFormat* format);
-// The text (CR LF line breaks) as the bytes of a file of that format.
+// The text (CR LF line breaks) as the bytes of a file of that format; a text
+// that is just what the format's bytes read as is those bytes themselves.
 QByteArray EncodeTextFile(const QString& text, const TextFileFormat& format);
 
 // Whether every character of the text has a byte in Windows-1251.

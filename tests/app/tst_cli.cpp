@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "cli/Cli.h"
 #include "geometry/SchemeBounds.h"
@@ -309,6 +310,38 @@ class TstCli : public QObject {
       QCOMPARE(run.code, 1);
       QVERIFY2(run.err.contains(r.says), qPrintable(run.err));
       QVERIFY2(!run.err.contains(QStringLiteral("защищен")), qPrintable(run.err));
+    }
+  }
+
+  // A device or a pipe named as the output is neither replaced by a file nor
+  // written to: every command refuses it with exit status 1.
+  void noFileReplacesADeviceOrPipe() {
+    QTemporaryDir dir;
+    const QString sheet = Copy(dir, "plan.vlm");
+    const QString assembly = Copy(dir, "assembly.vlm");
+    const QString script = dir.filePath("s.txt");
+    QVERIFY(WriteFile(script, "# nothing to do\n"));
+    const QString target = dir.filePath("out");
+    const QStringList commands[] = {
+        {"--export-png", sheet},          {"--export-png", sheet, "--scale", "2"}, {"--export-svg", sheet},
+        {"--export-pdf", sheet},          {"--tidy", sheet},
+        {"--assemble", assembly, "--icon", "5"}, {"--run", script, sheet},
+    };
+    for (const mode_t type : {mode_t(S_IFIFO), mode_t(S_IFCHR)}) {
+      const QByteArray path = QFile::encodeName(target);
+      QFile::remove(target);
+      QCOMPARE(type == S_IFIFO ? ::mkfifo(path.constData(), 0666) : ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)),
+               0);
+      for (const QStringList& command : commands) {
+        const QStringList args = command + QStringList{"-o", target, "--home", dir.path()};
+        const Run r = Velmor(args);
+        QVERIFY2(r.code == 1, qPrintable(args.join(' ') + ": " + r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("не обычный файл")), qPrintable(args.join(' ') + ": " + r.err));
+        struct stat st;
+        QVERIFY2(::lstat(path.constData(), &st) == 0 && (st.st_mode & S_IFMT) == type, qPrintable(args.join(' ')));
+      }
+      QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+               QStringList({"assembly.vlm", "out", "plan.vlm", "s.txt"}));
     }
   }
 

@@ -26,6 +26,8 @@
 #include <QTextBrowser>
 
 #include "app/HelpWindow.h"
+#include <sys/stat.h>
+
 #include "app/MainWindow.h"
 #include "app/PrintSheet.h"
 #include "app/StartOptions.h"
@@ -181,6 +183,20 @@ class DesktopTest : public QObject {
       QCOMPARE(Run(pdftotext, {out, QStringLiteral("-")}, &text), 0);
       QVERIFY2(QString::fromUtf8(text).contains(QStringLiteral("Верх")), text.constData());
       QVERIFY2(QString::fromUtf8(text).contains(QStringLiteral("ЛИСТ-СХЕМ-07")), text.constData());
+    }
+    // Printed to a file that is a pipe: refused, the pipe left as it is
+    // (the printer itself would have waited for a reader forever).
+    {
+      const QString pipe = home_.filePath(QStringLiteral("pipe.pdf"));
+      QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pipe);
+      QString why;
+      QCOMPARE(PrintSheetOn(ed(), printer, true, &why), 0);
+      QVERIFY2(why.contains(QStringLiteral("не обычный файл")), qPrintable(why));
+      QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+      QFile::remove(pipe);
     }
     // The dialog before printing offers both sizes and the preview.
     {

@@ -873,6 +873,10 @@ class WindowTest : public QObject {
     QCOMPARE(m->textCursor().selectedText(), QStringLiteral("вторая"));
     QCOMPARE(m->SelectionStart(), 5);
     QCOMPARE(m->SelectionEnd(), 11);
+    // So do the characters a text file's undecodable bytes are read as.
+    ed().TextBuffer = QString::fromUtf16(u"x\u0098y\uFFFDz\r\n");
+    w_->Action(MenuItem::BufferToTextWindow)->trigger();
+    QCOMPARE(m->Text(), ed().TextBuffer);
   }
 
   // A bare sheet name is read from the current folder first, then from the

@@ -157,6 +157,33 @@ TEST(VectorExport, SvgHoldsTheTextsAndShapesOfTheField) {
   EXPECT_TRUE(text.contains(QStringLiteral("stroke-width=\"1\""))) << "line width";
 }
 
+TEST(VectorExport, SvgIsWellFormedWhateverTheTextsHold) {
+  Chart c;
+  // Every character XML has no place for, and those it must escape, in the
+  // texts of the icons and in the name of the sheet (the drawing's title).
+  QString odd;
+  for (char16_t u = 1; u < 0x20; ++u)
+    if (u != u'\t' && u != u'\n' && u != u'\r') odd += QChar(u);
+  odd += QChar(0xFFFE);
+  odd += QChar(0xFFFF);
+  int changed = 0;
+  for (const IconPtr& e : c.ed().IconList)
+    if (!e->Text1.isEmpty()) {
+      e->Text1 = QStringLiteral("a") + odd + QStringLiteral("&<>\"'z]]>");
+      ++changed;
+    }
+  ASSERT_GT(changed, 0);
+  c.ed().CurrentSheet->FileName = QStringLiteral("/tmp/pl") + odd + QStringLiteral("&<an.vlm");
+  const QByteArray bytes = RenderFieldSvg(c.ed());
+  const SvgContent svg = ParseSvg(bytes);
+  ASSERT_TRUE(svg.ok) << bytes.left(2000).toStdString();
+  // The texts are there, the forbidden characters left out.
+  QString drawn = DrawnTexts(c.Recorded()).join(QString());
+  for (QChar ch : odd) drawn.remove(ch);
+  EXPECT_EQ(svg.texts.join(QString()).toStdString(), drawn.toStdString());
+  EXPECT_TRUE(svg.texts.join(QString()).contains(QStringLiteral("&<>\"'z]]>")));
+}
+
 TEST(VectorExport, PdfTextIsExtractable) {
   const QString pdftotext = Tool("pdftotext");
   ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "store/Copies.h"
@@ -163,6 +164,28 @@ TEST(CopyDeletion, PastCopiesKeepNewestOfEverySheet) {
   EXPECT_EQ(h.Shown(), "b10");
   EarlierCopy(*h.t);
   EXPECT_EQ(h.Shown(), "a9");
+}
+
+TEST(CopyDeletion, APipeAmongTheCopiesIsListedAndKeptUnread) {
+  History h;
+  h.MakeCopy(1, "a.vlm", "1");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(CopyFileName(*h.t, 2)).constData(), 0600), 0);
+  h.MakeCopy(3, "a.vlm", "3");
+  h.Rescan();
+  // Listed without a sheet name (opening the pipe to read would wait forever).
+  const QStringList lines = BuildCopyList(*h.t).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("    2 === ")));
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" ===  === ")));
+  // Not knowing its sheet, the clean-up keeps it (renumbered 1, oldest
+  // first); the older copy of a.vlm goes, the newer becomes 2.
+  DeletePastCopies(*h.t);
+  EXPECT_EQ(h.t->LastCopy, 2);
+  struct stat st;
+  ASSERT_EQ(::lstat(QFile::encodeName(CopyFileName(*h.t, 1)).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(QFileInfo(CopyFileName(*h.t, 2)).isFile());
+  EXPECT_FALSE(h.Exists(3));
 }
 
 TEST(SheetCommandsTest, NewOpenSaveMessages) {

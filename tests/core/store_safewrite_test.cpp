@@ -6,9 +6,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "StoreSupport.h"
+#include "TestSupport.h"
+#include "draw/ImageExport.h"
+#include "store/Settings.h"
+#include "store/SheetFile.h"
+#include "store/TextFile.h"
 #include "store/SafeWrite.h"
 
 using namespace vlm;
@@ -181,4 +189,84 @@ TEST(SafeWrite, AFailedFolderSyncSaysTheFileIsWritten) {
   EXPECT_EQ(r.error, WriteError::FolderNotSynced);
   EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("b.vlm"))), QByteArray("b"));
   EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("a.vlm"), QStringLiteral("b.vlm")}));
+}
+
+namespace {
+
+// A named pipe and a character device (the numbers of the null device) made
+// in a temporary folder; never a node of /dev itself.
+struct SpecialNode {
+  const char* name;
+  mode_t type;
+};
+const SpecialNode kSpecialNodes[] = {{"pipe", S_IFIFO}, {"null device", S_IFCHR}};
+
+bool MakeNode(const QString& path, mode_t type) {
+  const QByteArray p = QFile::encodeName(path);
+  return type == S_IFIFO ? ::mkfifo(p.constData(), 0666) == 0 : ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+bool IsNode(const QString& path, mode_t type) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+}  // namespace
+
+TEST(SafeWrite, RefusesADeviceOrPipeAndLeavesItAsItIs) {
+  for (const SpecialNode& node : kSpecialNodes) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.png"));
+    if (!MakeNode(target, node.type)) {
+      ADD_FAILURE() << node.name << ": cannot be made here";
+      continue;
+    }
+    // Named directly and through a symbolic link.
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(target, link));
+    for (const QString& name : {target, link}) {
+      const WriteResult r = SafeWriteFile(name, "data");
+      EXPECT_EQ(r.error, WriteError::NotRegularFile) << node.name;
+      EXPECT_FALSE(r.written()) << node.name;
+      EXPECT_TRUE(r.detail.contains(QStringLiteral("не обычный файл"))) << node.name;
+    }
+    EXPECT_TRUE(IsNode(target, node.type)) << node.name;
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << node.name;
+    // A new copy never takes the name either.
+    EXPECT_EQ(SafeCreateFile(target, "data").error, WriteError::Exists) << node.name;
+    EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("link.png"), QStringLiteral("out.png")}))
+        << node.name;
+  }
+}
+
+TEST(SafeWrite, EveryWriterLeavesADeviceOrPipeAlone) {
+  TestEditor te;
+  ASSERT_TRUE(ReadSheet(*te, Fixture("allkinds.vlm")));
+  te->SelKind = selSheet;
+  struct Writer {
+    const char* name;
+    std::function<bool(const QString&)> write;
+  } writers[] = {
+      {"sheet", [&](const QString& p) { return WriteSheet(*te, p); }},
+      {"png in strips", [&](const QString& p) { return WriteFieldPng(*te, p); }},
+      {"png scaled", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Png, p, 2); }},
+      {"svg", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Svg, p); }},
+      {"pdf", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Pdf, p); }},
+      {"text", [&](const QString& p) { return WriteTextFile(p, QStringLiteral("текст"), TextFileFormat()).written(); }},
+      {"settings", [&](const QString& p) { return WriteDefaultSettings(*te, p); }},
+  };
+  for (const SpecialNode& node : kSpecialNodes) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target"));
+    ASSERT_TRUE(MakeNode(target, node.type)) << node.name;
+    for (const Writer& w : writers) {
+      te.host.messages.clear();
+      EXPECT_FALSE(w.write(target)) << node.name << ", " << w.name;
+      EXPECT_TRUE(IsNode(target, node.type)) << node.name << ", " << w.name;
+      EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("target")}) << node.name << ", " << w.name;
+      // Those that speak to the user say why.
+      for (const QString& m : te.host.messages)
+        EXPECT_TRUE(m.contains(QStringLiteral("не обычный файл"))) << w.name << ": " << m.toStdString();
+    }
+  }
 }

@@ -80,10 +80,8 @@ TEST(TextFiles, DecodesEncodingsAndLineBreaks) {
     EXPECT_EQ(DecodeTextFile(c.bytes, &f), c.text) << c.name;
     EXPECT_EQ(f.encoding, c.encoding) << c.name;
     EXPECT_EQ(f.breaks, c.breaks) << c.name;
-    // What was read is written back as it was (the mixed breaks excepted).
-    if (QString::fromLatin1(c.name) != QLatin1String("mixed")) {
-      EXPECT_EQ(EncodeTextFile(c.text, f), c.bytes) << c.name;
-    }
+    // What was read is written back as it was.
+    EXPECT_EQ(EncodeTextFile(c.text, f), c.bytes) << c.name;
   }
 }
 
@@ -93,6 +91,11 @@ TEST(TextFiles, UneditedFilesRoundTripByteForByte) {
       "\xEF\xBB\xBF" + kPrivetUtf8 + "\r\n",                           // UTF-8 with BOM, Windows
       ToCp1251(QStringLiteral("Привет\r\n\xA0неразрывный пробел\r\n")),  // Windows-1251 with a no-break space
       "plain ascii\nno final break",
+      // What a decoding cannot show: the byte Windows-1251 leaves undefined,
+      // a byte invalid in UTF-8 after the byte-order mark, mixed line breaks.
+      ToCp1251(QStringLiteral("Привет")) + "\x98" + ToCp1251(QStringLiteral("мир\r\n")),
+      "\xEF\xBB\xBF" + kPrivetUtf8 + "\xFF\xC0\r\n\x98",
+      "a\r\nb\nc\rd\n",
   };
   for (const QByteArray& bytes : files) {
     BufferFixture b;
@@ -110,6 +113,37 @@ TEST(TextFiles, UneditedFilesRoundTripByteForByte) {
     EXPECT_EQ(b.t.host.dialogFilters, QStringList({"Текстовый файл *.*|*.*", "Текстовый файл *.*|*.*"}));
     // The save dialog proposes the buffer's file.
     EXPECT_EQ(b.t.host.dialogDirs.last(), path);
+  }
+}
+
+TEST(TextFiles, EditedFilesKeepWhatTheyCan) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString from, to;  // the edit: one piece of the text replaced
+    QByteArray written;
+  } cases[] = {
+      // The undefined byte stays, and so does the code page.
+      {"cp1251 0x98", ToCp1251(QStringLiteral("Привет")) + "\x98" + ToCp1251(QStringLiteral("мир\r\nвторая\r\n")),
+       QStringLiteral("вторая"), QStringLiteral("третья"),
+       ToCp1251(QStringLiteral("Привет")) + "\x98" + ToCp1251(QStringLiteral("мир\r\nтретья\r\n"))},
+      // The invalid byte is the replacement character now, written as UTF-8 with the mark.
+      {"utf-8 bom invalid", "\xEF\xBB\xBF" + kPrivetUtf8 + "\xFF\n", QStringLiteral("мир"), QStringLiteral("свет"),
+       "\xEF\xBB\xBF" + QStringLiteral("Привет, свет\uFFFD\n").toUtf8()},
+      // Mixed line breaks become CR LF.
+      {"mixed breaks", "a\r\nb\nc\rd", QStringLiteral("b"), QStringLiteral("B"), "a\r\nB\r\nc\r\nd"},
+  };
+  for (const Case& c : cases) {
+    BufferFixture b;
+    const QString path = b.Write("file.txt", c.bytes);
+    b.Load(path);
+    ASSERT_TRUE(b.textWindow.text.contains(c.from)) << c.name;
+    b.textWindow.Type(QString(b.textWindow.text).replace(c.from, c.to));
+    b.Save(path);
+    EXPECT_EQ(BufferFixture::Read(path), c.written) << c.name;
+    // Written again unedited: the same bytes.
+    b.Save(path);
+    EXPECT_EQ(BufferFixture::Read(path), c.written) << c.name;
   }
 }
 
