@@ -30,6 +30,7 @@
 #include "app/Translations.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/MainMenu.h"
+#include "commands/MenuCommands.h"
 #include "commands/Pointer.h"
 #include "commands/SheetCommands.h"
 #include "model/Ops.h"
@@ -298,7 +299,7 @@ void MainWindow::SetSplitterVisible(bool visible) {
 void MainWindow::ShutDown() {
   if (shutDown_) return;
   shutDown_ = true;
-  StoreTextWindowEdit();
+  BeforeWindowCommand(MenuItem::Exit);
   // The graphic buffer holds nothing yet; the sheet goes, the settings stay.
   FreeSheet(*ed_);
   ed_->SelKind = selNone;
@@ -306,12 +307,11 @@ void MainWindow::ShutDown() {
   WriteSettings(*ed_);
 }
 
-void MainWindow::StoreTextWindowEdit() {
-  if (textWindow_ && textWindow_->Visible() && textWindow_->Modified()) {
-    leavingTextWindow_ = true;
-    LeaveTextWindow(*ed_, *textWindow_);
-    leavingTextWindow_ = false;
-  }
+void MainWindow::BeforeWindowCommand(MenuItem item) {
+  if (!textWindow_ || leavingTextWindow_) return;
+  leavingTextWindow_ = true;
+  BeforeMenuCommand(*ed_, *textWindow_, item);
+  leavingTextWindow_ = false;
 }
 
 void MainWindow::ApplyWindowSettings() {
@@ -343,7 +343,7 @@ bool MainWindow::OpenDroppedSheet(const QString& path) {
   // As the menu item: not while "Файл" is closed (a pick pending, the
   // assembly line edited).
   if (path.isEmpty() || !Action(MenuItem::FileMenu)->isEnabled()) return false;
-  if (textWindow_->Visible()) StoreTextWindowEdit();
+  BeforeWindowCommand(MenuItem::OpenSheet);
   const bool opened = OpenSheetFile(*ed_, path);
   ResizeStep();
   Repaint();
@@ -367,7 +367,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   if (!shutDown_) {
     // An edit in progress is stored first; changes that no write could store
     // are not given up without asking.
-    StoreTextWindowEdit();
+    BeforeWindowCommand(MenuItem::Exit);
     if (!MayDiscardUnstored(*ed_, SheetLeave::Exit)) {
       Repaint();
       e->ignore();

@@ -72,8 +72,9 @@ class MainWindow : public QMainWindow {
   void SetSplitterVisible(bool visible);
   // Stores an edit in progress, frees the sheet, writes the settings; runs once.
   void ShutDown();
-  // Stores what was typed into the open text window (as leaving it does).
-  void StoreTextWindowEdit();
+  // What an item does first when the window runs it itself (BeforeMenuCommand:
+  // "Выход", "Печать ...", a dropped sheet as "Открыть лист").
+  void BeforeWindowCommand(MenuItem item);
   // The opening handlers of "Файл", "Правка", "Копия".
   void ApplyFileMenuRules();
   void ApplyEditMenuRules();

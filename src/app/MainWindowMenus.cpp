@@ -155,10 +155,10 @@ void MainWindow::BuildMenus() {
   connect(menus_[MenuItem::CopyMenu], &QMenu::aboutToShow, this, &MainWindow::ApplyCopyMenuRules);
 
   // The commands of the core, run the same way from the window and from
-  // scripts; after each the menus follow the new state. The export and the
-  // default font take what the window knows (below).
+  // scripts; after each the menus follow the new state. The default font
+  // takes what the window knows (below).
   for (auto& [item, a] : actions_) {
-    if (!HasMenuCommand(item) || item == MenuItem::ExportPng || item == MenuItem::DefaultFont) continue;
+    if (!HasMenuCommand(item) || item == MenuItem::DefaultFont) continue;
     const MenuItem run = item;
     connect(a, &QAction::triggered, this, [this, run] {
       RunMenuCommand(*ed_, *textWindow_, run);
@@ -171,13 +171,13 @@ void MainWindow::BuildMenus() {
     });
   }
   // The commands that need the window.
+  // "Выход" closes the window, which leaves the text window first (closeEvent).
   connect(actions_[MenuItem::Exit], &QAction::triggered, this, [this] { close(); });
   connect(actions_[MenuItem::Print], &QAction::triggered, this, [this] {
+    BeforeWindowCommand(MenuItem::Print);
     PrintSheet(*ed_, this);
     ApplyOpeningRules();
   });
-  // The export saves the whole field as the window paints it (at 100 %).
-  connect(actions_[MenuItem::ExportPng], &QAction::triggered, this, [this] { ExportFieldPng(*ed_); });
   // The font commands act on the text window when it had the keyboard as
   // "Правка" opened, else on the graphics.
   connect(editMenu, &QMenu::aboutToShow, this,

@@ -24,6 +24,7 @@
 #include "geometry/Sizing.h"
 #include "model/CommaList.h"
 #include "store/Copies.h"
+#include "store/Paths.h"
 #include "store/Ini.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
@@ -323,8 +324,10 @@ int AssembleCommand(const CliOptions& o) {
   IniFile ini;
   if (ini.Load(SettingsFileName(ed)))
     ed.CodeNoteConnector = ini.ReadString(QStringLiteral("Set"), QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
-  const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
+  const QString sheet = AbsolutePath(o.sheet);
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
+  // As the editor opens it: relative output names start from this file's folder.
+  ed.CurrentSheet->FileName = sheet;
   ed.SelKind = selSheet;
 
   std::vector<Icon*> assemblies;
@@ -368,11 +371,15 @@ int AssembleCommand(const CliOptions& o) {
   }
   QString out;
   if (!o.output.isEmpty()) {
-    out = QFileInfo(o.output).absoluteFilePath();
+    out = AbsolutePath(o.output);
   } else {
     const QString name = AssemblyEntries(icon).value(0);
     if (name.isEmpty()) {
       Fail(QStringLiteral("the assembly icon names no output file; give -o OUT"));
+      return 1;
+    }
+    if (const QString refusal = AssemblyOutputRefusal(name); !refusal.isEmpty()) {
+      Fail(refusal);
       return 1;
     }
     out = AssemblyOutputPath(ed, name);
@@ -403,6 +410,13 @@ int RunCliCommand(const CliOptions& o) {
     default:
       break;
   }
+  // An output name that ends in a folder separator names a folder: no file is
+  // made under the folder's name instead.
+  if (o.output.endsWith(QLatin1Char('/'))) {
+    Fail(o.command == CliOptions::Command::Assemble ? AssemblyOutputRefusal(o.output)
+                                                    : QStringLiteral("the output names a folder, not a file: ") + o.output);
+    return 1;
+  }
   if (o.command == CliOptions::Command::Run) return RunScriptCommand(o);
   if (o.command == CliOptions::Command::Assemble) return AssembleCommand(o);
   CliHost host;
@@ -410,7 +424,7 @@ int RunCliCommand(const CliOptions& o) {
   Editor ed(&host, &measurer);
   ApplyGraphicsFont(ed, ed.DefaultFont);
   ed.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
-  const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
+  const QString sheet = AbsolutePath(o.sheet);
 
   if (o.command == CliOptions::Command::Info) {
     QString note;
@@ -436,7 +450,7 @@ int RunCliCommand(const CliOptions& o) {
     ed.SelKind = selSheet;
     ed.SelScheme = nullptr;
     ed.SelIcon = nullptr;
-    const QString out = o.output.isEmpty() ? ExportFileName(sheet, kind) : QFileInfo(o.output).absoluteFilePath();
+    const QString out = o.output.isEmpty() ? ExportFileName(sheet, kind) : AbsolutePath(o.output);
     QString why;
     if (!WriteFieldImage(ed, kind, out, o.scale, &why)) {
       Fail(QStringLiteral("Изображение не сохранено в файле: ") + out + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
@@ -459,7 +473,7 @@ int RunCliCommand(const CliOptions& o) {
                         "before the chart settled; nothing written"));
     return 1;
   }
-  const QString out = o.output.isEmpty() ? sheet : QFileInfo(o.output).absoluteFilePath();
+  const QString out = o.output.isEmpty() ? sheet : AbsolutePath(o.output);
   if (!WriteSheet(ed, out)) {
     Fail(QStringLiteral("could not write the sheet: ") + out);
     return 1;

@@ -13,6 +13,7 @@
 #include "model/AssemblyItems.h"
 #include "model/CommaList.h"
 #include "store/Copies.h"
+#include "store/Paths.h"
 #include "store/TextFile.h"
 
 namespace vlm {
@@ -263,11 +264,16 @@ AssemblyText CollectAssemblyText(const Editor& ed, const Icon* icon) {
 QString AssemblyOutputPath(const Editor& ed, const QString& name) {
   const QString n = WithSlashes(name);
   if (!n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'))) return QDir(ProgramFolder(ed)).filePath(n);
-  if (QDir::isAbsolutePath(n)) return QDir::cleanPath(n);
   QString base = ProgramFolder(ed);
   if (ed.CurrentSheet && !ed.CurrentSheet->FileName.isEmpty())
-    base = QFileInfo(ed.CurrentSheet->FileName).absolutePath();
-  return QDir::cleanPath(QDir(base).filePath(n));
+    base = QFileInfo(AbsolutePath(ed.CurrentSheet->FileName)).path();
+  return AbsolutePath(base, n);
+}
+
+QString AssemblyOutputRefusal(const QString& name) {
+  if (!name.endsWith(QLatin1Char('/')) && !name.endsWith(QLatin1Char('\\'))) return {};
+  return QStringLiteral("Файл сборки текста не записан: имя \"") + name + QStringLiteral("\" оканчивается на \"") +
+         name.back() + QStringLiteral("\" и называет каталог, а не файл. Допишите имя файла.");
 }
 
 QByteArray AssemblyFileBytes(const QString& text) { return EncodeTextFile(text, NewTextFileFormat(text)); }
@@ -297,6 +303,10 @@ void CollectAndRunAssembly(Editor& ed, TextWindowView& textWindow) {
   const QString command = entries[1];
   if (file.isEmpty()) return;
   ed.host().SetStatus(1, QStringLiteral(" Собрать текст, файл: ") + file + QStringLiteral(", команда: ") + command);
+  if (const QString refusal = AssemblyOutputRefusal(file); !refusal.isEmpty()) {
+    ed.host().ShowMessage(refusal);
+    return;
+  }
   const QString path = AssemblyOutputPath(ed, file);
   const TextFileFormat format = NewTextFileFormat(ed.TextBuffer);
   const WriteResult written = WriteTextFile(path, ed.TextBuffer, format);

@@ -47,6 +47,10 @@ AssemblyText CollectAssemblyText(const Editor& ed, const Icon* icon);
 // (the program folder for a sheet without a file). "\" counts as a folder
 // separator.
 QString AssemblyOutputPath(const Editor& ed, const QString& name);
+// Why an output name is not written to, as the message says it: a name that
+// ends in a folder separator names a folder, not a file. Empty when it may be
+// written.
+QString AssemblyOutputRefusal(const QString& name);
 // The output file's bytes: Windows-1251 like the sheets, UTF-8 when the text
 // holds a character Windows-1251 lacks.
 QByteArray AssemblyFileBytes(const QString& text);

@@ -1,7 +1,7 @@
 #include "commands/MenuCommands.h"
 
-#include "commands/Manual.h"
-
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "commands/Assembly.h"
@@ -10,6 +10,7 @@
 #include "commands/Deletion.h"
 #include "commands/GraphicBuffer.h"
 #include "commands/Insertion.h"
+#include "commands/Manual.h"
 #include "commands/Search.h"
 #include "commands/Operations.h"
 #include "commands/PickHooks.h"
@@ -135,7 +136,32 @@ const std::map<MenuItem, Command>& Commands() {
 
 bool IsInsertionItem(MenuItem item) { return MenuParent(item) == MenuItem::InsertMenu; }
 
+// The items that save the sheet (as a sheet file or a picture), put another
+// sheet or copy in its place, close it, or walk and prune its copies. What was
+// typed in the text window belongs to the sheet they act on.
+const MenuItem kStoreTypedTextFirst[] = {
+    MenuItem::NewSheet,     MenuItem::OpenSheet,     MenuItem::SaveCopy,     MenuItem::SaveCopyAs,
+    MenuItem::ExportPng,    MenuItem::ExportSvg,     MenuItem::ExportPdf,    MenuItem::Print,
+    MenuItem::RecentSheet1, MenuItem::RecentSheet2,  MenuItem::RecentSheet3, MenuItem::RecentSheet4,
+    MenuItem::RecentSheet5, MenuItem::RecentSheet6,  MenuItem::RecentSheet7, MenuItem::RecentSheet8,
+    MenuItem::RecentSheet9, MenuItem::RecentSheet10, MenuItem::Exit,         MenuItem::EarlierCopy,
+    MenuItem::LaterCopy,    MenuItem::GoToCopy,      MenuItem::CopyToTop,    MenuItem::DeleteCopy,
+    MenuItem::DeleteCopies, MenuItem::DeletePastCopies,
+};
+
 }  // namespace
+
+bool StoresTypedTextFirst(MenuItem item) {
+  return std::find(std::begin(kStoreTypedTextFirst), std::end(kStoreTypedTextFirst), item) !=
+         std::end(kStoreTypedTextFirst);
+}
+
+void BeforeMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item) {
+  if (!StoresTypedTextFirst(item) || !textWindow.Visible()) return;
+  // A list of copies acts only when the user leaves it; here it just closes.
+  if (ed.SelPart == spCopyGoTo || ed.SelPart == spCopyDelete) ed.SelPart = spNone;
+  LeaveTextWindow(ed, textWindow);
+}
 
 bool HasMenuCommand(MenuItem item) {
   if (IsInsertionItem(item)) return FindMenuEntry(item)->shape == MenuShape::Command;
@@ -159,6 +185,7 @@ const std::vector<std::pair<MenuItem, QList<QKeySequence>>>& MenuShortcuts() {
 
 bool RunMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item) {
   if (!HasMenuCommand(item)) return false;
+  BeforeMenuCommand(ed, textWindow, item);
   if (IsInsertionItem(item)) {
     InsertAtEntryPoint(ed, item);
     return true;

@@ -16,9 +16,21 @@ class TextWindowView;
 // items whose command needs the window itself (the font dialog, help, exit)
 // and the items whose commands are not there yet have none.
 bool HasMenuCommand(MenuItem item);
-// Runs the item's command against the editor state. False (nothing done) when
-// the item has no command here.
+// Runs the item's command against the editor state, after BeforeMenuCommand.
+// False (nothing done) when the item has no command here.
 bool RunMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item);
+
+// The items that save, replace, close or move the sheet: saving it as a file
+// or a picture, printing, a new, opened or recent sheet, "Выход", "<<", ">>"
+// and the commands of "Копия".
+bool StoresTypedTextFirst(MenuItem item);
+// What every item does before its command. For the items above the text
+// window is left first, as a click elsewhere leaves it: what was typed there
+// is stored in the sheet it was typed for, and no text of that sheet stays
+// shown over another; a list of copies shown there closes without acting.
+// RunMenuCommand calls it; the window calls it for the items it runs itself
+// ("Печать ...", "Выход", a sheet dropped on it counting as "Открыть лист").
+void BeforeMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item);
 
 // The Delete key on the graphics field: the context menu's delete item for
 // the selection ("Икона: удалить" for an icon, "Схема: удалить" for a

@@ -19,6 +19,7 @@
 #include "store/Copies.h"
 #include "store/Ini.h"
 #include "store/SafeWrite.h"
+#include "store/Paths.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
 
@@ -476,10 +477,7 @@ bool ScriptRunner::RunLine(const ScriptLine& l, QString* why) {
     case ScriptLine::Kind::Key: return Key(l.what, why);
     case ScriptLine::Kind::Answer: host_.QueueAnswer(l.yes, l.number); return true;
     case ScriptLine::Kind::File: {
-      const QString path = QDir::isAbsolutePath(l.arg) ? l.arg
-                           : baseDir_.isEmpty()          ? QFileInfo(l.arg).absoluteFilePath()
-                                                         : QDir(baseDir_).absoluteFilePath(l.arg);
-      host_.QueueFile(QDir::cleanPath(path), l.number);
+      host_.QueueFile(baseDir_.isEmpty() ? AbsolutePath(l.arg) : AbsolutePath(baseDir_, l.arg), l.number);
       return true;
     }
     case ScriptLine::Kind::ExpectMessage: return ExpectMessage(l.arg, why);
@@ -848,14 +846,14 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   ed.ShowBufferMarks = false;
   ed.AssemblyEditIcon = nullptr;
 
-  const QString output = QFileInfo(run.output).absoluteFilePath();
+  const QString output = AbsolutePath(run.output);
   if (run.sheet.isEmpty()) {
     CreateSheet(ed);
     ed.CurrentSheet->FileName = output;
     ed.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
     CommitChange(ed, QStringLiteral(" Новый лист"));
   } else {
-    const QString sheet = QFileInfo(run.sheet).absoluteFilePath();
+    const QString sheet = AbsolutePath(run.sheet);
     if (!QFileInfo(sheet).isFile()) {
       fail(QStringLiteral("no such sheet file: ") + run.sheet);
       return 1;
@@ -864,6 +862,10 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
       fail(QStringLiteral("could not read the sheet: ") + run.sheet);
       return 1;
     }
+    // The file opened is the sheet's file from now on, as in the editor: the
+    // name stored inside may be of another folder or machine, and "Сохранить
+    // копию" or a picture copy must write beside the file the run was given.
+    ed.CurrentSheet->FileName = sheet;
     CommitChange(ed, QStringLiteral(" Лист из файла"));
   }
   host.RequestRepaint();

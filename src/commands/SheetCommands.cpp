@@ -97,9 +97,11 @@ bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
   if (!ed.CurrentSheet || !ed.Unstored) return true;
   const QString head = QStringLiteral("Последние изменения листа не записаны ни в копию, ни в файл листа.");
   if (leave == SheetLeave::Exit) {
-    if (ed.host().Ask(head + QStringLiteral(
-                                 " Выйти и потерять их?\n\nЕсли нет, окно останется: освободите место на диске "
-                                 "или сохраните лист командой \"Сохранить копию как\".")))
+    // What to do comes from the reason the last write failed.
+    const QString remedy =
+        ed.UnstoredRemedy.isEmpty() ? QStringLiteral("устраните причину ошибки записи") : ed.UnstoredRemedy;
+    if (ed.host().Ask(head + QStringLiteral(" Выйти и потерять их?\n\nЕсли нет, окно останется: ") + remedy +
+                      QStringLiteral(" или сохраните лист командой \"Сохранить копию как\".")))
       return true;
     ed.host().SetStatus(1, QStringLiteral(" Выход отменен: изменения листа не записаны"));
     return false;

@@ -159,6 +159,10 @@ class Editor {
   // The sheet in memory holds changes that are stored in no copy and no sheet
   // file (their writes failed).
   bool Unstored = false;
+  // While Unstored: what the user can do so that copies are written again,
+  // as the failed write's reason tells it ("освободите место на диске",
+  // "разрешите запись в каталог ..."); the exit question says it.
+  QString UnstoredRemedy;
 
   // --- Edit state ----------------------------------------------------------
   bool EditFailed = false;

@@ -60,6 +60,7 @@ void ReportNumbersExhausted(Editor& ed) {
   ed.host().ShowMessage(QStringLiteral("Копия не записана: номера копий исчерпаны (последняя копия ") +
                         CopyFileName(ed, kLastCopyNumber) +
                         QStringLiteral("). Удалите прошлые копии или сохраните лист в файл."));
+  ed.UnstoredRemedy = QStringLiteral("удалите прошлые копии");
 }
 
 // Stores CommittedSheet as a new copy above every copy. A copy file is never
@@ -87,7 +88,7 @@ bool StoreNewCopy(Editor& ed) {
     if (ed.FirstCopy == 0) ed.FirstCopy = n;
     ed.LastCopy = n;
     ed.CurrentCopy = n;
-    const bool stored = ReportSheetWrite(ed, path, r, false);
+    const bool stored = ReportSheetWrite(ed, path, r, false, &ed.UnstoredRemedy);
     ed.OwnCopy = stored ? n : 0;
     ed.Unstored = !stored;
     return stored;
@@ -142,7 +143,7 @@ void CommitTextChange(Editor& ed, const QString& message) {
     own = f.open(QIODevice::ReadOnly) && f.size() == before.size() && f.readAll() == before;
   }
   if (own) {
-    const bool stored = ReportSheetWrite(ed, path, SafeWriteFile(path, ed.CommittedSheet), true);
+    const bool stored = ReportSheetWrite(ed, path, SafeWriteFile(path, ed.CommittedSheet), true, &ed.UnstoredRemedy);
     ed.Unstored = !stored;
   } else if (ed.LastCopy >= kLastCopyNumber) {
     ReportNumbersExhausted(ed);

@@ -404,10 +404,11 @@ QByteArray EncodeSheet(const Editor& ed) {
   return out;
 }
 
-bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed) {
+bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed, QString* remedy) {
   if (r.ok()) return true;
   const QFileInfo target(fileName);
   const QString folder = target.absolutePath();
+  QString message, cure;
   switch (r.error) {
     case WriteError::None:
       return true;
@@ -418,36 +419,41 @@ bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r,
                             QStringLiteral("). При сбое питания запись может пропасть."));
       return true;
     case WriteError::Exists:
-      ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName +
-                            QStringLiteral(" - файл с этим именем уже есть."));
-      return false;
+      message = QStringLiteral("Не записан файл: ") + fileName + QStringLiteral(" - файл с этим именем уже есть.");
+      cure = QStringLiteral("удалите или переименуйте файл ") + fileName;
+      break;
     case WriteError::NotRegularFile:
-      ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName + QStringLiteral(" - ") + r.detail +
-                            QLatin1Char('.'));
-      return false;
+      message = QStringLiteral("Не записан файл: ") + fileName + QStringLiteral(" - ") + r.detail + QLatin1Char('.');
+      cure = QStringLiteral("выберите для записи другое имя вместо ") + fileName;
+      break;
     case WriteError::CannotCreate:
-      if (target.isDir())
-        ed.host().ShowMessage(QStringLiteral("Не записан файл: ") + fileName +
-                              QStringLiteral(" - это каталог, а не файл. Укажите имя файла."));
-      else if (existed)
-        ed.host().ShowMessage(QStringLiteral("Файл: ") + fileName + QStringLiteral(" защищен от изменения."));
-      else if (!QFileInfo(folder).isDir())
-        ed.host().ShowMessage(QStringLiteral("Отсутствует каталог для записи Файла: ") + fileName);
-      else if (!QFileInfo(folder).isWritable())
-        ed.host().ShowMessage(QStringLiteral("Каталог ") + folder + QStringLiteral(" защищен от записи. Не записан файл: ") +
-                              fileName);
-      else
-        ed.host().ShowMessage(QStringLiteral("Не создан файл: ") + fileName + QStringLiteral(" (") + r.detail +
-                              QStringLiteral(")."));
-      return false;
-    case WriteError::WriteFailed: {
-      QString msg = QStringLiteral("Не записан файл: ") + fileName +
-                    QStringLiteral(" - ошибка записи (нет места на диске или сбой устройства).");
-      if (existed) msg += QStringLiteral(" Прежнее содержимое файла сохранено.");
-      ed.host().ShowMessage(msg);
-      return false;
-    }
+      if (target.isDir()) {
+        message = QStringLiteral("Не записан файл: ") + fileName +
+                  QStringLiteral(" - это каталог, а не файл. Укажите имя файла.");
+        cure = QStringLiteral("уберите каталог ") + fileName;
+      } else if (existed) {
+        message = QStringLiteral("Файл: ") + fileName + QStringLiteral(" защищен от изменения.");
+        cure = QStringLiteral("снимите защиту от изменения с файла ") + fileName;
+      } else if (!QFileInfo(folder).isDir()) {
+        message = QStringLiteral("Отсутствует каталог для записи Файла: ") + fileName;
+        cure = QStringLiteral("создайте каталог ") + folder;
+      } else if (!QFileInfo(folder).isWritable()) {
+        message = QStringLiteral("Каталог ") + folder + QStringLiteral(" защищен от записи. Не записан файл: ") + fileName;
+        cure = QStringLiteral("разрешите запись в каталог ") + folder;
+      } else {
+        message = QStringLiteral("Не создан файл: ") + fileName + QStringLiteral(" (") + r.detail + QStringLiteral(").");
+        cure = QStringLiteral("устраните причину (") + r.detail + QStringLiteral(")");
+      }
+      break;
+    case WriteError::WriteFailed:
+      message = QStringLiteral("Не записан файл: ") + fileName +
+                QStringLiteral(" - ошибка записи (нет места на диске или сбой устройства).");
+      if (existed) message += QStringLiteral(" Прежнее содержимое файла сохранено.");
+      cure = QStringLiteral("освободите место на диске");
+      break;
   }
+  ed.host().ShowMessage(message);
+  if (remedy) *remedy = cure;
   return false;
 }
 

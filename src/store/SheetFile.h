@@ -14,8 +14,11 @@ QByteArray EncodeSheet(const Editor& ed);
 // A file written whose folder could not be synced counts as written, with a message.
 bool WriteSheet(Editor& ed, const QString& fileName);
 // The message of a write of a sheet or copy file; true when the file holds the
-// new content. `existed`: a file of that name was there before the write.
-bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed);
+// new content. `existed`: a file of that name was there before the write. A
+// failed write sets *remedy (when given) to what the user can do about it, in
+// words that continue a sentence ("разрешите запись в каталог /x/TMP").
+bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed,
+                      QString* remedy = nullptr);
 // Replaces the current sheet by the one in the file; `changeNote` receives the
 // tail of the first line. False (with the message shown) when no sheet was read.
 //

@@ -208,6 +208,43 @@ class FirstHourTest : public QObject {
     QCOMPARE(ed().WorkMode, uint8_t(wmStudy));
   }
 
+  // Click an icon's text, click the text window, type, press Ctrl+S: the file
+  // holds what was typed. Type again and open another sheet with Ctrl+O: the
+  // text goes into the old sheet's copy, and the window does not show it
+  // over the new sheet.
+  void typedTextIsSavedAndKeptByOpen() {
+    Start();
+    EditOn();
+    const QString plan = ed().CurrentSheet->FileName;
+    auto typeIntoHeader = [this](const QString& text) {
+      Icon* head = IconAt(0);
+      Click(QPoint(head->X, head->Y));
+      QVERIFY(w_->TextWindow()->isVisible());
+      QTest::mouseClick(w_->TextWindow()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+      QTRY_VERIFY(w_->TextWindow()->hasFocus());
+      w_->TextWindow()->selectAll();
+      Type(w_->TextWindow(), text);
+    };
+    typeIntoHeader(QStringLiteral("Сохраняемое"));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(Decoded(plan).contains(QStringLiteral(",Сохраняемое,")));
+    QCOMPARE(Status(1), QStringLiteral(" Копия сохранена в том же файле ") + plan);
+    QVERIFY(!w_->TextWindow()->isVisible());
+
+    const QString other = home_.filePath(QStringLiteral("other.vlm"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMOR_FIXTURES "/plan.vlm"), other));
+    typeIntoHeader(QStringLiteral("Перед_открытием"));
+    const QString copy = CopyFileName(ed(), ed().CurrentCopy);
+    DialogDriver driver;
+    driver.answer = [&](QWidget* w) { TypeFileName(w, other); };
+    Key(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(driver.dialogs.size(), 1);
+    QCOMPARE(ed().CurrentSheet->FileName, other);
+    QVERIFY(Decoded(copy).contains(QStringLiteral(",Перед_открытием,")));
+    QVERIFY(!w_->TextWindow()->isVisible());
+    for (const auto& e : ed().IconList) QVERIFY(!e->Text1.contains(QStringLiteral("Перед_открытием")));
+  }
+
   // A damaged sheet: the reader's message, then the start screen and title.
   // A sheet named at start-up is saved into the file that was opened, not
   // into the name stored inside it (here "C:\\Work\\plan.vlm"), and its

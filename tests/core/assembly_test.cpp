@@ -400,6 +400,9 @@ TEST(Assembly, OutputFileNames) {
       {"../gen.c", "/home/u/gen.c"},
       {"/tmp/x/gen.c", "/tmp/x/gen.c"},
       {"\\tmp\\gen.c", "/tmp/gen.c"},
+      // Above the root is the root, as the system takes it.
+      {"../../../../gen.c", "/gen.c"},
+      {"/../../tmp/gen.c", "/tmp/gen.c"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(AssemblyOutputPath(ed, QString::fromUtf8(c.name)), QString::fromUtf8(c.path)) << c.name;
@@ -488,6 +491,23 @@ TEST(Assembly, WorkingModesAndMissingFileOrCommand) {
   // The item is enabled only for an assembly icon.
   f.Select(selIcon, f.text);
   EXPECT_FALSE(UpdateMenuState(ed).items.at(MenuItem::CollectAssembly).enabled);
+}
+
+TEST(Assembly, AnOutputNameEndingInASeparatorIsRefused) {
+  for (const char* name : {"out/", "out\\", "/"}) {
+    AssemblySheet f;
+    Editor& ed = f.ed();
+    f.Select(selIcon, f.a);
+    f.SetItems(f.a, {Item(f.text->Id, 2)}, QString::fromUtf8(name), QStringLiteral("x"));
+    RunMenuCommand(ed, f.window, MenuItem::CollectAssembly);
+    ASSERT_EQ(f.t.host.messages.size(), 1) << name;
+    EXPECT_EQ(f.t.host.messages[0], QStringLiteral("Файл сборки текста не записан: имя \"") + QString::fromUtf8(name) +
+                                        QStringLiteral("\" оканчивается на \"") + QString::fromUtf8(name).back() +
+                                        QStringLiteral("\" и называет каталог, а не файл. Допишите имя файла."));
+    EXPECT_FALSE(QFileInfo::exists(f.dir.filePath(QStringLiteral("out"))));  // no file under the folder's name
+    EXPECT_EQ(ed.TextBuffer, QStringLiteral("lower\r\n"));                    // collected all the same
+    EXPECT_TRUE(f.t.host.startedCommands.isEmpty());
+  }
 }
 
 TEST(Assembly, FailuresAreReported) {

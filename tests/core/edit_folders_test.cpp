@@ -51,6 +51,17 @@ std::string FirstDifference(const QStringList& want, const QStringList& got) {
   return {};
 }
 
+// The run opens before.vlm in a private folder, and the sheet's file is the
+// file opened: the name in the first line is compared without its folder.
+QByteArray WithoutSheetFolder(QByteArray sheet) {
+  const qsizetype open = sheet.indexOf('['), close = sheet.indexOf(']');
+  const qsizetype end = sheet.indexOf('\n');
+  if (open < 0 || close < open || (end >= 0 && close > end)) return sheet;
+  const qsizetype slash = sheet.lastIndexOf('/', close);
+  if (slash > open) sheet.remove(open + 1, slash - open);
+  return sheet;
+}
+
 class EditFolder : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EditFolder, GivesItsResult) {
@@ -99,6 +110,8 @@ TEST_P(EditFolder, GivesItsResult) {
   if (hasSheet) {
     ASSERT_EQ(rc, 0) << all.toStdString();
     ASSERT_TRUE(written);
+    got = WithoutSheetFolder(got);
+    wantSheet = WithoutSheetFolder(wantSheet);
     EXPECT_TRUE(got == wantSheet) << "the sheet differs from after.vlm: "
                                   << FirstDifference(Lines(FromCp1251(wantSheet)), Lines(FromCp1251(got)));
   } else if (rc != 0) {

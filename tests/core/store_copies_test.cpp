@@ -392,6 +392,45 @@ TEST(UnstoredChanges, FailedCommitIsShownAndClosingAsks) {
   EXPECT_EQ(t.host.questions.size(), 2);
 }
 
+// The exit question tells what to do from the reason the copy was not
+// written: a full disk, a missing folder and a read-only folder differ.
+TEST(UnstoredChanges, TheExitQuestionGivesTheReasonOfTheFailedCopy) {
+  auto question = [](CopyEditor& t, bool large = false) {
+    ScanCopies(*t);
+    t.OpenSheet();
+    if (large) t->CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));  // more than the disk holds
+    CommitChange(*t, QStringLiteral(" Вставлена икона"));
+    EXPECT_TRUE(t->Unstored);
+    t.host.answer = false;
+    EXPECT_FALSE(MayDiscardUnstored(*t, SheetLeave::Exit));
+    return t.host.questions.value(0);
+  };
+  {
+    CopyEditor t(/*withTmp=*/false);
+    const QString q = question(t);
+    EXPECT_TRUE(q.contains(QStringLiteral("Если нет, окно останется: создайте каталог ") + t.tmp() +
+                           QStringLiteral(" или сохраните лист"))) << q.toStdString();
+    EXPECT_FALSE(q.contains(QStringLiteral("освободите место")));
+  }
+  {
+    TinyDisk disk(16);
+    if (disk.ok()) {
+      CopyEditor t(/*withTmp=*/false);
+      t->ProgramDir = disk.path();
+      QDir(disk.path()).mkdir(QStringLiteral("TMP"));
+      EXPECT_TRUE(question(t, true).contains(QStringLiteral("окно останется: освободите место на диске")));
+    }
+  }
+  CopyEditor t;
+  const QString tmp = t.tmp();
+  if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(tmp).constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+    GTEST_SKIP() << "needs root to mount a read-only tmpfs";
+  const QString q = question(t);
+  ::umount2(QFile::encodeName(tmp).constData(), MNT_DETACH);
+  EXPECT_TRUE(q.contains(QStringLiteral("окно останется: разрешите запись в каталог ") + tmp)) << q.toStdString();
+  EXPECT_FALSE(q.contains(QStringLiteral("освободите место")));
+}
+
 TEST(UnstoredChanges, SavingTheSheetElsewhereStoresThem) {
   CopyEditor t(/*withTmp=*/false);
   ScanCopies(*t);
