@@ -63,6 +63,8 @@ bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
     SortColumnOrder(icons);
     for (int h = 0; h < n && !again; ++h) {
       Icon* H = icons[h];
+      // Side icons on the left that hang on an icon are not here (they go
+      // with their host); any other such icon stays where it stands.
       if (H->Up || H->Kind == ikTimerSync || H->Kind == ikLeftComment) continue;
       int gap = kNoGap;
       size_t steps = 0;
