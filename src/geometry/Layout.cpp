@@ -186,7 +186,7 @@ long long ArrangeSteps(std::vector<Box>& boxes, int U, long long maxSteps, std::
 // what their scheme moved in all.
 void ArrangeSchemes(Editor& ed) {
   const int U = ed.UnitSize;
-  constexpr long long kMaxPairLooks = 1LL << 30;
+  constexpr long long kMaxPairLooks = 1LL << 28;  // some twenty times what 150 crowded schemes need
   constexpr long long kRunSteps = 1LL << 28;  // longer than any run on the positions a sheet holds
   const int n = int(ed.SchemeList.size());
   std::vector<Box> boxes(n);
