@@ -42,44 +42,82 @@ long long TruthChange(long long h, int slope) {
   return slope > 0 ? (-h + slope - 1) / slope : kNever;
 }
 
+// The pairs of schemes that can matter to the next `horizon` steps: each
+// scheme moves at most a pixel per step along each axis, so two schemes
+// farther apart than two units and twice the horizon, along either axis,
+// neither start to meet across nor come within two units of each other in
+// that time; each only ever holds the other's room above two units. Found by
+// a sweep over the schemes by their left edges (every pair when some box is
+// turned round).
+void NearPairs(const std::vector<Box>& boxes, int U, long long horizon, bool upright, std::vector<int>& order,
+               std::vector<std::pair<int, int>>& pairs) {
+  const int n = int(boxes.size());
+  pairs.clear();
+  if (!upright) {
+    for (int p = 0; p < n; ++p)
+      for (int q = p + 1; q < n; ++q) pairs.push_back({p, q});
+    return;
+  }
+  const long long far = 2LL * U + 2 * horizon + 2;
+  order.resize(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&boxes](int a, int b) { return boxes[a].left < boxes[b].left; });
+  for (int a = 0; a < n; ++a) {
+    const Box& P = boxes[order[a]];
+    for (int b = a + 1; b < n; ++b) {
+      const Box& Q = boxes[order[b]];
+      if ((long long)Q.left - P.right > far) break;
+      const long long dy = std::max((long long)Q.top - P.bottom, (long long)P.top - Q.bottom);
+      if (dy > far) continue;
+      pairs.push_back({std::min(order[a], order[b]), std::max(order[a], order[b])});
+    }
+  }
+}
+
 // One step of the arrangement: every scheme moves one pixel up (or left)
 // until it has two units of room above it (or to its left) up to the sheet's
 // edge or the nearest scheme. A step repeats itself as long as no scheme's
 // room crosses two units and no two schemes change which one stands above,
 // before or across the other: those steps are made at once, at most
-// `maxSteps` of them. Returns the number of steps made (0 when nothing moves).
+// `maxSteps` of them. Returns the number of steps made (0 when nothing
+// moves); `looks` grows by the pairs of schemes looked at.
 long long ArrangeSteps(std::vector<Box>& boxes, int U, long long maxSteps, std::vector<int>& shiftX,
-                       std::vector<int>& shiftY) {
+                       std::vector<int>& shiftY, long long& looks) {
   const int n = int(boxes.size());
+  constexpr long long kHorizon = 64;
+  bool upright = true;  // every box has its edges in order
+  for (const Box& b : boxes) upright = upright && b.left <= b.right && b.top <= b.bottom;
+  std::vector<int> order;
+  std::vector<std::pair<int, int>> pairs;
+  NearPairs(boxes, U, kHorizon, upright, order, pairs);
+  looks += (long long)pairs.size() + n;
+  maxSteps = std::min(maxSteps, kHorizon);
   std::vector<int> roomL(n), roomT(n);
   for (int i = 0; i < n; ++i) {
     roomL[i] = boxes[i].left + U;
     roomT[i] = boxes[i].top;
   }
-  for (int p = 0; p < n; ++p) {
+  for (const auto& [p, q] : pairs) {
     const Box& P = boxes[p];
-    for (int q = p + 1; q < n; ++q) {
-      const Box& Q = boxes[q];
-      if (RangesMeet(P.left - U, P.right + U, Q.left - U, Q.right + U)) {
-        const bool pBelow = P.top > Q.top;
-        const int below = pBelow ? p : q;
-        const Box& lower = pBelow ? P : Q;
-        const Box& upper = pBelow ? Q : P;
-        roomT[below] = std::min(roomT[below], lower.top - upper.bottom - 1);
-      }
-      if (RangesMeet(P.top - U, P.bottom + U, Q.top - U, Q.bottom + U)) {
-        const bool pRight = P.left > Q.left;
-        const int right = pRight ? p : q;
-        const Box& rightOne = pRight ? P : Q;
-        const Box& leftOne = pRight ? Q : P;
-        roomL[right] = std::min(roomL[right], rightOne.left - leftOne.right - 1);
-      }
+    const Box& Q = boxes[q];
+    if (RangesMeet(P.left - U, P.right + U, Q.left - U, Q.right + U)) {
+      const bool pBelow = P.top > Q.top;
+      const int below = pBelow ? p : q;
+      const Box& lower = pBelow ? P : Q;
+      const Box& upper = pBelow ? Q : P;
+      roomT[below] = std::min(roomT[below], lower.top - upper.bottom - 1);
+    }
+    if (RangesMeet(P.top - U, P.bottom + U, Q.top - U, Q.bottom + U)) {
+      const bool pRight = P.left > Q.left;
+      const int right = pRight ? p : q;
+      const Box& rightOne = pRight ? P : Q;
+      const Box& leftOne = pRight ? Q : P;
+      roomL[right] = std::min(roomL[right], rightOne.left - leftOne.right - 1);
     }
   }
   // Each scheme's move per step.
   std::vector<int> vx(n), vy(n);
   bool moving = false;
-  bool upright = true;  // every box has its edges in order
   for (int i = 0; i < n; ++i) {
     int sx = Sign(roomL[i] - 2 * U);
     const int sy = Sign(roomT[i] - 2 * U);
@@ -87,7 +125,6 @@ long long ArrangeSteps(std::vector<Box>& boxes, int U, long long maxSteps, std::
     vx[i] = -sx;
     vy[i] = -sy;
     moving = moving || sx != 0 || sy != 0;
-    upright = upright && boxes[i].left <= boxes[i].right && boxes[i].top <= boxes[i].bottom;
   }
   if (!moving) return 0;
   // How many steps go alike: every room keeps its side of two units (each
@@ -100,32 +137,31 @@ long long ArrangeSteps(std::vector<Box>& boxes, int U, long long maxSteps, std::
     k = std::min(k, SideChange((long long)boxes[i].left + U - twoU, vx[i]));
     k = std::min(k, SideChange((long long)boxes[i].top - twoU, vy[i]));
   }
-  for (int p = 0; p < n && k > 1; ++p) {
+  for (size_t x = 0; x < pairs.size() && k > 1; ++x) {
+    const auto [p, q] = pairs[x];
     const Box& P = boxes[p];
-    for (int q = p + 1; q < n && k > 1; ++q) {
-      const Box& Q = boxes[q];
-      const int dvx = vx[q] - vx[p], dvy = vy[q] - vy[p];
-      // Across: [P.left - U, P.right + U] meets [Q.left - U, Q.right + U].
-      const long long m1 = (long long)Q.right - P.left + 2 * U, m2 = (long long)P.right - Q.left + 2 * U;
-      k = std::min({k, TruthChange(m1, dvx), TruthChange(m2, -dvx)});
-      if (m1 >= 0 && m2 >= 0) {
-        const long long below = (long long)P.top - Q.top - 1;  // P below Q
-        k = std::min(k, TruthChange(below, -dvy));
-        const bool pBelow = below >= 0;
-        const Box& lower = pBelow ? P : Q;
-        const Box& upper = pBelow ? Q : P;
-        k = std::min(k, SideChange((long long)lower.top - upper.bottom - 1 - twoU, pBelow ? -dvy : dvy));
-      }
-      const long long n1 = (long long)Q.bottom - P.top + 2 * U, n2 = (long long)P.bottom - Q.top + 2 * U;
-      k = std::min({k, TruthChange(n1, dvy), TruthChange(n2, -dvy)});
-      if (n1 >= 0 && n2 >= 0) {
-        const long long right = (long long)P.left - Q.left - 1;  // P right of Q
-        k = std::min(k, TruthChange(right, -dvx));
-        const bool pRight = right >= 0;
-        const Box& rightOne = pRight ? P : Q;
-        const Box& leftOne = pRight ? Q : P;
-        k = std::min(k, SideChange((long long)rightOne.left - leftOne.right - 1 - twoU, pRight ? -dvx : dvx));
-      }
+    const Box& Q = boxes[q];
+    const int dvx = vx[q] - vx[p], dvy = vy[q] - vy[p];
+    // Across: [P.left - U, P.right + U] meets [Q.left - U, Q.right + U].
+    const long long m1 = (long long)Q.right - P.left + 2 * U, m2 = (long long)P.right - Q.left + 2 * U;
+    k = std::min({k, TruthChange(m1, dvx), TruthChange(m2, -dvx)});
+    if (m1 >= 0 && m2 >= 0) {
+      const long long below = (long long)P.top - Q.top - 1;  // P below Q
+      k = std::min(k, TruthChange(below, -dvy));
+      const bool pBelow = below >= 0;
+      const Box& lower = pBelow ? P : Q;
+      const Box& upper = pBelow ? Q : P;
+      k = std::min(k, SideChange((long long)lower.top - upper.bottom - 1 - twoU, pBelow ? -dvy : dvy));
+    }
+    const long long n1 = (long long)Q.bottom - P.top + 2 * U, n2 = (long long)P.bottom - Q.top + 2 * U;
+    k = std::min({k, TruthChange(n1, dvy), TruthChange(n2, -dvy)});
+    if (n1 >= 0 && n2 >= 0) {
+      const long long right = (long long)P.left - Q.left - 1;  // P right of Q
+      k = std::min(k, TruthChange(right, -dvx));
+      const bool pRight = right >= 0;
+      const Box& rightOne = pRight ? P : Q;
+      const Box& leftOne = pRight ? Q : P;
+      k = std::min(k, SideChange((long long)rightOne.left - leftOne.right - 1 - twoU, pRight ? -dvx : dvx));
     }
   }
   k = std::max<long long>(k, 1);
@@ -141,12 +177,17 @@ long long ArrangeSteps(std::vector<Box>& boxes, int U, long long maxSteps, std::
   return k;
 }
 
-// Moves the schemes apart (or together) until each has two units of room.
+// Moves the schemes apart (or together) until each has two units of room,
+// however many one-pixel steps that takes: alike steps are made at once, so
+// what counts is the work of looking at every pair of schemes for each run
+// of them. A sheet that is still moving after more of that work than any
+// real sheet needs stops there, and the layout says it did not finish.
 // The steps work on the bounds alone; the icons move once, at the end, by
 // what their scheme moved in all.
 void ArrangeSchemes(Editor& ed) {
   const int U = ed.UnitSize;
-  constexpr long long kSteps = 10000;
+  constexpr long long kMaxPairLooks = 1LL << 28;  // some twenty times what 150 crowded schemes need
+  constexpr long long kRunSteps = 1LL << 28;  // longer than any run on the positions a sheet holds
   const int n = int(ed.SchemeList.size());
   std::vector<Box> boxes(n);
   for (int i = 0; i < n; ++i) {
@@ -154,13 +195,13 @@ void ArrangeSchemes(Editor& ed) {
     boxes[i] = {s->BoundLeft, s->BoundTop, s->BoundRight, s->BoundBottom};
   }
   std::vector<int> shiftX(n, 0), shiftY(n, 0);
-  long long step = 0;
-  while (step < kSteps) {
-    const long long made = ArrangeSteps(boxes, U, kSteps - step, shiftX, shiftY);
-    if (made == 0) break;
-    step += made;
+  for (long long looks = 0;;) {
+    if (looks >= kMaxPairLooks) {
+      ed.LayoutLimitReached = true;
+      break;
+    }
+    if (ArrangeSteps(boxes, U, kRunSteps, shiftX, shiftY, looks) == 0) break;
   }
-  if (step == kSteps) ed.LayoutLimitReached = true;
   std::unordered_map<const Scheme*, int> index;
   for (int i = 0; i < n; ++i) {
     if (shiftX[i] == 0 && shiftY[i] == 0) continue;

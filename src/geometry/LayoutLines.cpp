@@ -1493,16 +1493,8 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
 
 }  // namespace
 
-bool SeparateLines(Editor& ed, std::vector<Icon*>& icons) {
-  bool moved = SeparateAlong(ed, icons, 0);
-  if (SeparateAlong(ed, icons, 1)) moved = true;
-  return moved;
-}
+bool SeparateLines(Editor& ed, std::vector<Icon*>& icons, int dim) { return SeparateAlong(ed, icons, dim); }
 
-bool CompactLines(Editor& ed, std::vector<Icon*>& icons) {
-  bool moved = CompactPhase(ed, icons, 0).Run();
-  if (CompactPhase(ed, icons, 1).Run()) moved = true;
-  return moved;
-}
+bool CompactLines(Editor& ed, std::vector<Icon*>& icons, int dim) { return CompactPhase(ed, icons, dim).Run(); }
 
 }  // namespace vlm

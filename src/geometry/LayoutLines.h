@@ -10,7 +10,8 @@
 
 namespace vlm {
 
-bool SeparateLines(Editor& ed, std::vector<Icon*>& icons);
-bool CompactLines(Editor& ed, std::vector<Icon*>& icons);
+// One direction each: 0 moves vertical lines sideways, 1 horizontal lines.
+bool SeparateLines(Editor& ed, std::vector<Icon*>& icons, int dim);
+bool CompactLines(Editor& ed, std::vector<Icon*>& icons, int dim);
 
 }  // namespace vlm

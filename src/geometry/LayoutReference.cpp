@@ -8,13 +8,13 @@ namespace vlm {
 
 namespace {
 
-bool SeparateLinesReference(Editor& ed, std::vector<Icon*>& icons) {
+bool SeparateLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
   const int U = ed.UnitSize;
   const int n = int(icons.size());
   bool moved = false;
   long long moves = 0;
   // Horizontal: a line too close to the right of another moves one pixel right.
-  for (bool again = true; again && moves < kMaxLayoutMoves; ++moves) {
+  for (bool again = dim == 0; again && moves < kMaxLayoutMoves; ++moves) {
     again = false;
     SortColumnOrder(icons);
     for (int a = n - 1; a >= 0 && !again; --a) {
@@ -32,7 +32,7 @@ bool SeparateLinesReference(Editor& ed, std::vector<Icon*>& icons) {
   }
   moves = 0;
   // Vertical: a line too close below another moves one pixel down.
-  for (bool again = true; again && moves < kMaxLayoutMoves; ++moves) {
+  for (bool again = dim == 1; again && moves < kMaxLayoutMoves; ++moves) {
     again = false;
     SortRowOrder(icons);
     for (int a = n - 1; a >= 0 && !again; --a) {
@@ -51,18 +51,20 @@ bool SeparateLinesReference(Editor& ed, std::vector<Icon*>& icons) {
   return moved;
 }
 
-bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons) {
+bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
   const int U = ed.UnitSize;
   const int n = int(icons.size());
   const size_t maxLine = ed.IconList.size();
   bool moved = false;
   long long moves = 0;
   // Vertical lines move left until their nearest left neighbour is one unit away.
-  for (bool again = true; again && moves < kMaxLayoutMoves; ++moves) {
+  for (bool again = dim == 0; again && moves < kMaxLayoutMoves; ++moves) {
     again = false;
     SortColumnOrder(icons);
     for (int h = 0; h < n && !again; ++h) {
       Icon* H = icons[h];
+      // Side icons on the left that hang on an icon are not here (they go
+      // with their host); any other such icon stays where it stands.
       if (H->Up || H->Kind == ikTimerSync || H->Kind == ikLeftComment) continue;
       int gap = kNoGap;
       size_t steps = 0;
@@ -76,7 +78,7 @@ bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons) {
   }
   moves = 0;
   // Horizontal lines move up until their nearest upper neighbour is one unit away.
-  for (bool again = true; again && moves < kMaxLayoutMoves; ++moves) {
+  for (bool again = dim == 1; again && moves < kMaxLayoutMoves; ++moves) {
     again = false;
     SortRowOrder(icons);
     for (int h = 0; h < n && !again; ++h) {

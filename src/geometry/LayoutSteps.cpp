@@ -264,6 +264,113 @@ bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge) {
   return changed;
 }
 
+namespace {
+// A side icon alone on its vertical line, hung on the icon beside it (linked
+// both ways, in the same scheme).
+bool HangsLeft(const Icon* e) {
+  return (e->Kind == ikTimerSync || e->Kind == ikLeftComment) && !e->Up && !e->Down && e->Right &&
+         e->Right->Left == e && e->Right->Owner == e->Owner;
+}
+bool HangsRight(const Icon* e) {
+  return (e->Kind == ikParameters || e->Kind == ikRightComment) && !e->Up && !e->Down && e->Left &&
+         e->Left->Right == e && e->Left->Owner == e->Owner;
+}
+
+// Calls f(side, inner) for the side icons of `host` on side d (dLeft or
+// dRight), from the host outwards; `inner` is the icon the side icon hangs on.
+template <class F>
+void ForSides(Icon* host, int d, size_t limit, F f) {
+  Icon* inner = host;
+  size_t steps = 0;
+  for (Icon* c = host->Link(d); c && steps < limit; c = c->Link(d), ++steps) {
+    const bool hangs = d == dLeft ? HangsLeft(c) && c->Right == inner : HangsRight(c) && c->Left == inner;
+    if (!hangs) break;
+    f(c, inner);
+    inner = c;
+  }
+}
+}  // namespace
+
+SideIcons::SideIcons(int unit, const std::vector<Icon*>& icons) : U_(unit) {
+  const size_t limit = icons.size();
+  for (Icon* h : icons) {
+    if (HangsLeft(h) || HangsRight(h)) continue;
+    bool any = false;
+    for (const int d : {dLeft, dRight})
+      ForSides(h, d, limit, [&](Icon* c, Icon*) {
+        sides_.push_back(c);
+        any = true;
+      });
+    if (any) hosts_.push_back({h, h->DxLeft, h->DxRight, h->DyTop, h->DyBottom});
+  }
+  std::sort(sides_.begin(), sides_.end());
+}
+
+bool SideIcons::IsSide(const Icon* e) const { return std::binary_search(sides_.begin(), sides_.end(), e); }
+
+void SideIcons::Place() const {
+  for (const Host& h : hosts_) {
+    // The host's own extents, also while its box is widened.
+    ForSides(h.icon, dLeft, sides_.size(), [&](Icon* c, Icon* inner) {
+      const int edge = inner == h.icon ? h.icon->X + h.dxLeft : inner->BoxLeft();
+      c->X = edge - U_ - c->DxRight;
+    });
+    ForSides(h.icon, dRight, sides_.size(), [&](Icon* c, Icon* inner) {
+      const int edge = inner == h.icon ? h.icon->X + h.dxRight : inner->BoxRight();
+      c->X = edge + U_ - c->DxLeft;
+    });
+  }
+}
+
+void SideIcons::Widen() {
+  if (widened_) return;
+  for (Host& h : hosts_) {
+    Icon* e = h.icon;
+    h.dxLeft = e->DxLeft;
+    h.dxRight = e->DxRight;
+    h.dyTop = e->DyTop;
+    h.dyBottom = e->DyBottom;
+  }
+  Place();
+  for (Host& h : hosts_) {
+    Icon* e = h.icon;
+    long long l = e->BoxLeft(), r = e->BoxRight(), t = e->BoxTop(), b = e->BoxBottom();
+    for (const int d : {dLeft, dRight})
+      ForSides(e, d, sides_.size(), [&](Icon* c, Icon*) {
+        l = std::min<long long>(l, std::min(c->BoxLeft(), c->BoxRight()));
+        r = std::max<long long>(r, std::max(c->BoxLeft(), c->BoxRight()));
+        t = std::min<long long>(t, std::min(c->BoxTop(), c->BoxBottom()));
+        b = std::max<long long>(b, std::max(c->BoxTop(), c->BoxBottom()));
+      });
+    const auto off = [](long long v, int at) { return int(std::clamp<long long>(v - at, INT_MIN / 4, INT_MAX / 4)); };
+    e->DxLeft = off(l, e->X);
+    e->DxRight = off(r, e->X);
+    e->DyTop = off(t, e->Y);
+    e->DyBottom = off(b, e->Y);
+  }
+  widened_ = true;
+}
+
+void SideIcons::Restore() {
+  if (!widened_) return;
+  for (const Host& h : hosts_) {
+    h.icon->DxLeft = h.dxLeft;
+    h.icon->DxRight = h.dxRight;
+    h.icon->DyTop = h.dyTop;
+    h.icon->DyBottom = h.dyBottom;
+  }
+  widened_ = false;
+  Place();
+}
+
+std::vector<Icon*> SideIcons::Without(const std::vector<Icon*>& icons) const {
+  std::vector<Icon*> out;
+  out.reserve(icons.size());
+  for (Icon* e : icons)
+    if (!IsSide(e)) out.push_back(e);
+  return out;
+}
+
 bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers) {
   if (!s) return false;
   const int left = s->BoundLeft, top = s->BoundTop;
@@ -272,10 +379,22 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
   constexpr int kIterations = 20;
   bool settled = false;
   for (int iteration = 1; iteration <= kIterations; ++iteration) {
-    if (!EnforceLinkOrder(ed, s)) return false;
     std::vector<Icon*> icons = ed.SchemeIcons(s);
-    bool moved = movers.separate(ed, icons);
-    if (movers.compact(ed, icons)) moved = true;
+    SideIcons sides(ed.UnitSize, icons);
+    sides.Place();
+    if (!EnforceLinkOrder(ed, s)) return false;
+    // Sideways, a host and its side icons move as one box.
+    std::vector<Icon*> across;
+    if (sides.Any()) across = sides.Without(icons);
+    std::vector<Icon*>& columns = sides.Any() ? across : icons;
+    sides.Widen();
+    bool moved = movers.separate(ed, columns, 0);
+    sides.Restore();
+    if (movers.separate(ed, icons, 1)) moved = true;
+    sides.Widen();
+    if (movers.compact(ed, columns, 0)) moved = true;
+    sides.Restore();
+    if (movers.compact(ed, icons, 1)) moved = true;
     if (s->Kind == skSilhouette) {
       AlignAddresses(ed, s);
       LinkJumps(ed, s);
@@ -286,7 +405,11 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
       break;
     }
   }
-  if (!settled) ed.LayoutLimitReached = true;
+  if (!settled) {
+    ed.LayoutLimitReached = true;
+    // The last merge may have moved a host: its side icons go with it.
+    SideIcons(ed.UnitSize, ed.SchemeIcons(s)).Place();
+  }
   if (!UpdateSchemeBounds(ed, s)) return false;
   MarkEntryPoints(ed, s);
   MoveSchemeTo(ed, s, left, top);

@@ -110,10 +110,44 @@ void LinkJumps(Editor& ed, Scheme* s);
 // Removes redundant nodes and joins the lines that meet in them.
 bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge);
 
-// The two moving steps of one layout iteration; each reports a move.
+// Side icons: timer synchronizers and left comments hung on an icon's Left,
+// Parameters and right comments on its Right (a row of them, the outer ones
+// hung on the inner ones), each alone on its vertical line. They stand one
+// unit beside their host and go with it sideways: while the vertical lines
+// move, the host's box stands for the host, its side icons and the
+// connectors between them, and the side icons themselves stay out of the
+// moves; afterwards they are put back beside the host where it went.
+class SideIcons {
+ public:
+  SideIcons(int unit, const std::vector<Icon*>& icons);
+  bool Any() const { return !hosts_.empty(); }
+  bool IsSide(const Icon* e) const;
+  // Every side icon one unit beside the icon it hangs on.
+  void Place() const;
+  // The hosts' boxes widened over their side icons (which are placed first).
+  void Widen();
+  // The hosts' own boxes back, and their side icons placed beside them.
+  void Restore();
+  // The icons without the side icons, in the same order.
+  std::vector<Icon*> Without(const std::vector<Icon*>& icons) const;
+
+ private:
+  struct Host {
+    Icon* icon;
+    int dxLeft, dxRight, dyTop, dyBottom;  // its own extents while widened
+  };
+  int U_;
+  std::vector<Host> hosts_;
+  std::vector<const Icon*> sides_;  // sorted by address
+  bool widened_ = false;
+};
+
+// The moving steps of one layout iteration, along one direction (0: vertical
+// lines move sideways, 1: horizontal lines move up and down); each reports a
+// move.
 struct LayoutMovers {
-  bool (*separate)(Editor& ed, std::vector<Icon*>& icons);
-  bool (*compact)(Editor& ed, std::vector<Icon*>& icons);
+  bool (*separate)(Editor& ed, std::vector<Icon*>& icons, int dim);
+  bool (*compact)(Editor& ed, std::vector<Icon*>& icons, int dim);
 };
 // The layout driver: iterations, bounds, entry points, the top-left corner.
 bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers);

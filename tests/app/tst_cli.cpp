@@ -345,30 +345,30 @@ class TstCli : public QObject {
     }
   }
 
-  void tidyStoppedByTheStepLimitWritesNothing() {
+  void tidyBringsAFarSchemeAllTheWay() {
     QTemporaryDir dir;
     const QString sheet = Copy(dir, "plan.vlm");
-    {
-      // The scheme placed far below the sheet's top: the arrangement of schemes
-      // runs out of steps before it arrives.
+    // The scheme placed far below the sheet's top: more one-pixel steps of the
+    // arrangement than the plain form takes, and the tidy goes on to the end.
+    auto firstTop = [&sheet](bool moveFar) {
       vlm::SilentHost host;
       vlm::FixedTextMeasurer measurer;  // no fonts without a GUI application here
       vlm::Editor ed(&host, &measurer);
       vlm::ApplyGraphicsFont(ed, ed.DefaultFont);
-      QVERIFY(vlm::ReadSheet(ed, sheet));
+      if (!vlm::ReadSheet(ed, sheet)) return -1;
       vlm::Scheme* s = ed.SchemeList.front().get();
-      vlm::MoveSchemeTo(ed, s, s->BoundLeft, 15000);
-      QVERIFY(vlm::WriteSheet(ed, sheet));
-    }
-    QFile f(sheet);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
+      if (moveFar) {
+        vlm::MoveSchemeTo(ed, s, s->BoundLeft, 15000);
+        if (!vlm::WriteSheet(ed, sheet)) return -1;
+      }
+      return s->BoundTop;
+    };
+    QCOMPARE(firstTop(true), 15000);
     const Run r = Velmor({"--tidy", sheet});
-    QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("Разметка не завершена: достигнут предел шагов")), qPrintable(r.err));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("предел")), qPrintable(r.err));
+    const int top = firstTop(false);
+    QVERIFY2(top > 0 && top < 100, qPrintable(QString::number(top)));
   }
 
   void tidyNeedsNoTemporaryFolder() {

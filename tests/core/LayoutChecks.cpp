@@ -13,9 +13,11 @@ QString Name(const Editor& ed, const Icon* e) {
 }
 }  // namespace
 
-QString CheckSpacing(const Editor& ed, const Scheme* s) {
+namespace {
+
+// Sideways, a host and its side icons count as one box (the layout's measure).
+QString CheckColumns(const Editor& ed, std::vector<Icon*> icons) {
   const int U = ed.UnitSize;
-  std::vector<Icon*> icons = ed.SchemeIcons(s);
   SortColumnOrder(icons);
   for (size_t a = 0; a < icons.size(); ++a)
     for (size_t b = a + 1; b < icons.size(); ++b)
@@ -30,6 +32,68 @@ QString CheckSpacing(const Editor& ed, const Scheme* s) {
     if (gap != kNoGap && gap != U)
       return QStringLiteral("left gap %1 of ").arg(gap) + Name(ed, H);
   }
+  return QString();
+}
+
+// Closer than U: the rectangles overlap, or meet across one axis with less
+// than U between them along the other.
+bool WithinUnit(const LayoutRect& p, const LayoutRect& q, int U) {
+  if (!p.valid || !q.valid) return false;
+  const bool meetX = RangesMeet(p.l, p.r, q.l, q.r), meetY = RangesMeet(p.t, p.b, q.t, q.b);
+  const long long gapX = std::max<long long>((long long)q.l - p.r, (long long)p.l - q.r);
+  const long long gapY = std::max<long long>((long long)q.t - p.b, (long long)p.t - q.b);
+  return (meetY && gapX < U) || (meetX && gapY < U);
+}
+
+bool IsLeftSide(const Icon* e) { return e->Kind == ikTimerSync || e->Kind == ikLeftComment; }
+bool IsRightSide(const Icon* e) { return e->Kind == ikParameters || e->Kind == ikRightComment; }
+
+// Each side icon one unit beside the icon it hangs on; its box and its
+// connector no closer than a unit to any box or connector of another line
+// (every icon but those of its row and of its host's column).
+QString CheckSides(const Editor& ed, const std::vector<Icon*>& icons) {
+  const int U = ed.UnitSize;
+  for (Icon* c : icons) {
+    const bool left = IsLeftSide(c) && c->Right && !c->Up && !c->Down;
+    const bool right = IsRightSide(c) && c->Left && !c->Up && !c->Down;
+    if (!left && !right) continue;
+    Icon* inner = left ? c->Right : c->Left;
+    const int gap = left ? inner->BoxLeft() - c->BoxRight() : c->BoxLeft() - inner->BoxRight();
+    if (gap != U) return QStringLiteral("side gap %1 of ").arg(gap) + Name(ed, c);
+    Icon* host = inner;
+    while ((left && IsLeftSide(host) && host->Right) || (!left && IsRightSide(host) && host->Left))
+      host = left ? host->Right : host->Left;
+    const LayoutRect own[] = {LayoutBox(c), left ? LineLeft(inner) : LineLeft(c)};
+    for (Icon* o : icons) {
+      if (WalkToEnd(o, dLeft) == WalkToEnd(c, dLeft) || WalkToEnd(o, dUp) == WalkToEnd(host, dUp)) continue;
+      const LayoutRect other[] = {LayoutBox(o), LineAbove(o), LineLeft(o)};
+      for (const LayoutRect& p : own)
+        for (const LayoutRect& q : other)
+          if (WithinUnit(p, q, U))
+            return QStringLiteral("side icon too close: ") + Name(ed, c) + " " + Name(ed, o);
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString CheckSpacing(const Editor& ed, const Scheme* s) {
+  const int U = ed.UnitSize;
+  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  {
+    // The check moves nothing: the side icons go back where they stood.
+    std::vector<int> xs;
+    for (const Icon* e : icons) xs.push_back(e->X);
+    SideIcons sides(U, icons);
+    sides.Widen();
+    const QString columns = CheckColumns(ed, sides.Any() ? sides.Without(icons) : icons);
+    sides.Restore();
+    for (size_t i = 0; i < icons.size(); ++i) icons[i]->X = xs[i];
+    if (!columns.isEmpty()) return columns;
+  }
+  const QString beside = CheckSides(ed, icons);
+  if (!beside.isEmpty()) return beside;
   SortRowOrder(icons);
   for (size_t a = 0; a < icons.size(); ++a)
     for (size_t b = a + 1; b < icons.size(); ++b)

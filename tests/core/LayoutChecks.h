@@ -9,9 +9,11 @@ namespace vlm::test {
 
 // Empty when every line keeps at least one unit from its neighbours and its
 // nearest left and upper neighbours are exactly one unit away (with the
-// exceptions: lines with nothing on that side, lines headed by a timer
-// synchronizer or a left comment, Addresses of a Silhouette); otherwise a
-// description of the first fault.
+// exceptions: lines with nothing on that side, Addresses of a Silhouette),
+// sideways a host and its side icons counting as one box; and when every side
+// icon stands one unit beside the icon it hangs on, with its box and its
+// connector at least a unit from every box and connector of another line.
+// Otherwise a description of the first fault.
 QString CheckSpacing(const Editor& ed, const Scheme* s);
 
 // A text of every icon's kind, position, extents, links and flags, for

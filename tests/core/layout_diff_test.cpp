@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "geometry/Layout.h"
 #include "geometry/LayoutReference.h"
+#include "geometry/LayoutSteps.h"
 #include "geometry/SchemeBounds.h"
 
 namespace vlm::test {
@@ -166,9 +167,42 @@ TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
   }
 }
 
+namespace {
+
+// The arrangement's promise on a finished sheet: every scheme has two units
+// of room above it and to its left, up to the sheet's edge or the nearest
+// scheme (those meeting it across, widened by a unit on both sides).
+QString CheckArranged(const Editor& ed) {
+  const int U = ed.UnitSize;
+  const int n = int(ed.SchemeList.size());
+  for (int p = 0; p < n; ++p) {
+    const Scheme* P = ed.SchemeList[p].get();
+    if (P->BoundTop < 2 * U || P->BoundLeft < U) return QStringLiteral("scheme %1 at the edge").arg(p);
+    for (int q = p + 1; q < n; ++q) {
+      const Scheme* Q = ed.SchemeList[q].get();
+      const bool pFirstY = P->BoundTop < Q->BoundTop, pFirstX = P->BoundLeft < Q->BoundLeft;
+      const Scheme* upper = pFirstY ? P : Q;
+      const Scheme* lower = pFirstY ? Q : P;
+      const Scheme* left = pFirstX ? P : Q;
+      const Scheme* right = pFirstX ? Q : P;
+      if (RangesMeet(P->BoundLeft - U, P->BoundRight + U, Q->BoundLeft - U, Q->BoundRight + U) &&
+          lower->BoundTop - upper->BoundBottom - 1 < 2 * U)
+        return QStringLiteral("schemes %1 and %2 too close above each other").arg(p).arg(q);
+      if (RangesMeet(P->BoundTop - U, P->BoundBottom + U, Q->BoundTop - U, Q->BoundBottom + U) &&
+          right->BoundLeft - left->BoundRight - 1 < 2 * U)
+        return QStringLiteral("schemes %1 and %2 too close beside each other").arg(p).arg(q);
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
 // Many small schemes crowded or far apart: the arrangement makes alike steps
-// at once, and must end where the one-pixel steps end, limit included.
+// at once, and ends where the one-pixel steps end wherever those finish
+// within their limit; beyond it, the arrangement goes on to the end.
 TEST(LayoutDifferentialSheets, CrowdsOfSchemesArrangedAlike) {
+  int unfinished = 0;
   for (unsigned seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE(seed);
     TestEditor ref(true), prod(true);
@@ -186,16 +220,40 @@ TEST(LayoutDifferentialSheets, CrowdsOfSchemesArrangedAlike) {
     }
     RelayoutSheetReference(*ref, false);
     RelayoutSheet(*prod, false);
-    EXPECT_EQ(ref->LayoutLimitReached, prod->LayoutLimitReached);
+    EXPECT_FALSE(prod->LayoutLimitReached);
+    EXPECT_EQ(CheckArranged(*prod), QString());
+    if (ref->LayoutLimitReached) {
+      ++unfinished;
+      continue;
+    }
     for (size_t i = 0; i < ref->SchemeList.size(); ++i)
       ASSERT_EQ(DescribeScheme(*ref, ref->SchemeList[i].get()), DescribeScheme(*prod, prod->SchemeList[i].get()))
           << "scheme " << i;
   }
+  EXPECT_GT(unfinished, 0);  // some sheets are beyond the one-pixel limit
+  EXPECT_LT(unfinished, 30);
 }
 
-// A scheme that would need more one-pixel steps than the arrangement takes
-// stops where both forms stop, and the layout says it did not finish.
-TEST(LayoutDifferentialSheets, ArrangementStepLimitIsReported) {
+// 150 schemes of 60 icons placed loosely over 1 500 x 1 500 pixels: far more
+// one-pixel steps than the plain form takes, arranged to the end.
+TEST(LayoutDifferentialSheets, CrowdedSheetArrangedCompletely) {
+  TestEditor te(true);
+  te.NewSheet();
+  const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+  const Scheme* chain = BuildPrimitiveChain(*te, 58, layout);
+  ASSERT_EQ(te->SchemeIcons(chain).size(), 60u);
+  for (int k = 1; k < 150; ++k) CloneScheme(*te, chain);
+  std::mt19937 rng(7);
+  for (auto& s : te->SchemeList) MoveSchemeTo(*te, s.get(), int(rng() % 1500), int(rng() % 1500));
+  RelayoutSheet(*te, true);
+  EXPECT_FALSE(te->LayoutLimitReached);
+  EXPECT_EQ(te->SchemeList.size(), 150u);
+  EXPECT_EQ(CheckArranged(*te), QString());
+}
+
+// A scheme that needs more one-pixel steps than the plain form takes: the
+// plain form stops half-way and says so; the arrangement goes on to the end.
+TEST(LayoutDifferentialSheets, ArrangementGoesPastTheOnePixelLimit) {
   TestEditor ref(true), prod(true);
   for (TestEditor* t : {&ref, &prod}) {
     t->NewSheet();
@@ -205,14 +263,11 @@ TEST(LayoutDifferentialSheets, ArrangementStepLimitIsReported) {
   }
   RelayoutSheetReference(*ref, false);
   RelayoutSheet(*prod, false);
-  EXPECT_EQ(DescribeScheme(*ref, ref->SchemeList[0].get()), DescribeScheme(*prod, prod->SchemeList[0].get()));
-  EXPECT_TRUE(prod->LayoutLimitReached);
-  EXPECT_GT(prod->SchemeList[0]->BoundTop, 1000);  // half-way up
-  // Within reach, the same sheet settles and says nothing.
-  MoveSchemeTo(*prod, prod->SchemeList[0].get(), 100, 3000);
-  RelayoutSheet(*prod, false);
+  EXPECT_TRUE(ref->LayoutLimitReached);
+  EXPECT_GT(ref->SchemeList[0]->BoundTop, 1000);  // half-way up
   EXPECT_FALSE(prod->LayoutLimitReached);
   EXPECT_EQ(prod->SchemeList[0]->BoundTop, 2 * prod->UnitSize);
+  EXPECT_EQ(prod->SchemeList[0]->BoundLeft, prod->UnitSize);
 }
 
 }  // namespace vlm::test

@@ -102,34 +102,33 @@ TEST_P(LayoutEdges, FarLineWithNothingBesideItStays) {
   EXPECT_EQ(t->Y - c->Y, 700);
 }
 
-TEST_P(LayoutEdges, LeftSideIconsAreNeverPulledLeft) {
-  for (uint8_t kind : {ikLeftComment, ikTimerSync}) {
+// A side icon comes to stand one unit beside its host wherever it stood,
+// and its host's column makes room for it (and no more) on the left.
+TEST_P(LayoutEdges, SideIconsComeBesideTheirHost) {
+  for (uint8_t kind : {ikLeftComment, ikTimerSync, ikRightComment, ikParameters}) {
     SCOPED_TRACE(int(kind));
     Scheme* s = Primitive();
-    const Atom atom = kind == ikTimerSync ? Atom::TimerStart : Atom::Action;
+    const bool onLeft = kind == ikLeftComment || kind == ikTimerSync;
+    const Atom atom = kind == ikTimerSync ? Atom::TimerStart : kind == ikParameters ? Atom::Insertion : Atom::Action;
     Icon* a2 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
     Icon* a1 = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
     ASSERT_TRUE(Lay(s));
     Icon* far = AttachSide(ed, a1, kind);
     Icon* near = AttachSide(ed, a2, kind);
-    far->X = a1->X - 400;
-    near->X = a2->X - 250;
+    far->X = a1->X + (onLeft ? -400 : 500);
+    near->X = a2->X + (onLeft ? -250 : 300);
     ASSERT_TRUE(Lay(s));
-    // The column comes to the nearer one; the farther one is not pulled in.
-    EXPECT_EQ(a2->BoxLeft() - near->BoxRight(), U);
-    EXPECT_EQ(a1->X - far->X, 400 - (250 - (near->DxRight - a2->DxLeft) - U));
-    EXPECT_EQ(far->Y, a1->Y);
+    for (const auto& [side, host] : {std::pair{far, a1}, std::pair{near, a2}}) {
+      EXPECT_EQ(onLeft ? host->BoxLeft() - side->BoxRight() : side->BoxLeft() - host->BoxRight(), U);
+      EXPECT_EQ(side->Y, host->Y);
+    }
+    // Nothing else stands left of the column: the side icons on the left
+    // reach the scheme's left edge, the column itself otherwise.
+    const int leftmost = onLeft ? std::min(far->BoxLeft(), near->BoxLeft()) : a1->BoxLeft();
+    EXPECT_EQ(leftmost, s->BoundLeft);
     EXPECT_EQ(CheckSpacing(ed, s), QString());
     DestroyScheme(ed, s);
   }
-  // A right comment, by contrast, is pulled in to one unit.
-  Scheme* s = Primitive();
-  Icon* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
-  ASSERT_TRUE(Lay(s));
-  Icon* side = AttachSide(ed, a, ikRightComment);
-  side->X = a->X + 500;
-  ASSERT_TRUE(Lay(s));
-  EXPECT_EQ(side->BoxLeft() - a->BoxRight(), U);
 }
 
 TEST_P(LayoutEdges, NodesMergeAwayExceptInAGnomeColumn) {
