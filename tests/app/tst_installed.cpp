@@ -205,17 +205,6 @@ class InstalledTest : public QObject {
     o.programFile = home.filePath(QStringLiteral("velmor"));
     MainWindow w(o);
     w.show();
-    QAction* help = nullptr;
-    for (QAction* a : w.findChildren<QAction*>())
-      if (a->text() == QStringLiteral("Справка")) help = a;
-    QVERIFY(help);
-    help->trigger();
-    QVERIFY(w.Help());
-    QVERIFY2(w.Help()->windowTitle().contains(v), qPrintable(w.Help()->windowTitle()));
-    w.Help()->close();
-
-    QApplication::setApplicationVersion(v);
-    w.editor().ManualDir = home.filePath(QStringLiteral("manual"));
     QStringList shown;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
@@ -225,6 +214,19 @@ class InstalledTest : public QObject {
       }
     });
     closer.start(20);
+    QAction* help = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Справка")) help = a;
+    QVERIFY(help);
+    w.editor().ManualDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual"));
+    help->trigger();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    QVERIFY(w.Help());
+    QVERIFY2(w.Help()->windowTitle().contains(v), qPrintable(w.Help()->windowTitle()));
+    w.Help()->close();
+
+    QApplication::setApplicationVersion(v);
+    w.editor().ManualDir = home.filePath(QStringLiteral("manual"));
     help->trigger();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains(QStringLiteral("VELMOR, версия ") + v), qPrintable(shown[0]));
