@@ -810,6 +810,12 @@ class Builder {
   bool Lanes(const Item& item, const std::vector<const Item*>& cases, Icon* first, Icon* returning);
   bool Silhouette(const Item& item);
   bool Splice(const Item& item, MenuItem menu, Icon** icon);
+  // The layout each command ends with, as in the window: the positions it
+  // leaves are where the next layout starts from.
+  bool Settle(const Item& at) {
+    if (Relayout(ed_, scheme_, false)) return true;
+    return Fail(at, QStringLiteral("the layout of the scheme failed here"));
+  }
 
   Editor& ed_;
   OutlineError* error_;
@@ -864,6 +870,7 @@ bool Builder::Dress(Icon* e, const Item& item) {
         return Fail(side, QStringLiteral("no free side for \"%1\" here").arg(WordText(side.word)));
       Icon* s = SpliceAttached(ed_, kind, &message);
       if (!s) return Refused(side, QStringLiteral("to attach \"%1\" here").arg(WordText(side.word)));
+      if (!Settle(side)) return false;
       outer[left ? 0 : 1] = s;
       host = s;
     }
@@ -871,14 +878,21 @@ bool Builder::Dress(Icon* e, const Item& item) {
   }
   if (e->Kind == ikPointer && outer[1] == e) return Fail(item, QStringLiteral("\"Указатель\" needs \"+ Мнемоблок\""));
   size_t used = 0;
-  return Notes(item, &e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote, &used);
+  if (!Notes(item, &e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote, &used)) return false;
+  const bool holds = item.word == Word::Fork || item.word == Word::Loop || item.word == Word::WaitLoop ||
+                     item.word == Word::Switch || item.word == Word::SwitchingLoop || item.word == Word::ForBegin ||
+                     item.word == Word::Case || item.word == Word::Branch;
+  if (!holds && used < item.children.size())
+    return Fail(item.children[used], QStringLiteral("\"%1\" has nothing indented under it but notes")
+                                         .arg(WordText(item.word)));
+  return item.texts.empty() || Settle(item);
 }
 
 bool Builder::Splice(const Item& item, MenuItem menu, Icon** icon) {
   QString message;
   *icon = SpliceAtEntryPoint(ed_, menu, &message);
   if (!*icon) return Refused(item, QStringLiteral("to insert \"%1\" here").arg(WordText(item.word)));
-  return true;
+  return Settle(item);
 }
 
 bool Builder::Sequence(const std::vector<Item>& items, size_t from, size_t to, Icon* anchor, Icon* below) {
@@ -1031,6 +1045,7 @@ bool Builder::Switch(const Item& item, Icon* c) {
     QString message;
     Icon* p = SpliceAtEntryPoint(ed_, MenuItem::InsertPeriod, &message);
     if (!p) return Refused(*periodItem, QStringLiteral("to add \"Период\" to the loop"));
+    if (!Settle(*periodItem)) return false;
     if (!periodItem->texts.empty()) StoreIconText(ed_, p, true, ToComma(periodItem->texts[0]));
   }
   return true;
@@ -1113,6 +1128,7 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
         QString message;
         icon[size_t(j)] = SpliceAttached(ed_, AttachKind::CaseRight, &message);
         if (!icon[size_t(j)]) return Refused(*cases[size_t(j)], QStringLiteral("to add the Case"));
+        if (!Settle(*cases[size_t(j)])) return false;
       }
       laneEnd[size_t(j)] = icon[size_t(j)]->Down;
       junction[size_t(j)] = laneEnd[size_t(j)]->Left;
@@ -1174,6 +1190,7 @@ bool Builder::Silhouette(const Item& item) {
     QString message;
     Icon* b = SpliceAttached(ed_, AttachKind::BranchRight, &message);
     if (!b) return Refused(*branches[i], QStringLiteral("to add the Branch"));
+    if (!Settle(*branches[i])) return false;
     branches_.push_back(b);
   }
   branches_.push_back(last);
@@ -1187,6 +1204,7 @@ bool Builder::Silhouette(const Item& item) {
       QString message;
       Icon* h = SpliceAttached(ed_, AttachKind::BranchEntry, &message);
       if (!h) return Refused(b.children[from], QStringLiteral("to add an extra entry to the Branch"));
+      if (!Settle(b.children[from])) return false;
       if (!Dress(h, b.children[from])) return false;
       ++from;
     }
