@@ -765,7 +765,6 @@ bool Parser::Parse(const QString& text, std::vector<Item>* schemes) {
     into.push_back(item);
     open.push_back(&into.back());
   }
-  if (schemes->empty()) return Fail(0, 0, QStringLiteral("the text holds no scheme"));
   return true;
 }
 
@@ -810,6 +809,17 @@ class Builder {
   bool Lanes(const Item& item, const std::vector<const Item*>& cases, Icon* first, Icon* returning);
   bool Silhouette(const Item& item);
   bool Splice(const Item& item, MenuItem menu, Icon** icon);
+  bool HasTimerStart() const {
+    for (const Icon* e : ed_.SchemeIcons(scheme_))
+      if (e->Kind == ikTimerStart) return true;
+    return false;
+  }
+  bool AttachDeferred();
+  struct Deferred {
+    Icon* host;
+    std::vector<const Item*> sides;
+  };
+  std::vector<Deferred> deferred_;
   // The layout each command ends with, as in the window: the positions it
   // leaves are where the next layout starts from.
   bool Settle(const Item& at) {
@@ -848,9 +858,18 @@ bool Builder::Dress(Icon* e, const Item& item) {
   if (!item.texts.empty()) StoreIconText(ed_, e, true, ToComma(item.texts[0]));
   if (item.texts.size() > 1) StoreIconText(ed_, e, false, ToComma(item.texts[1]));
   Icon* outer[2] = {e, e};  // the outermost icon on the left and on the right
+  bool deferLeft = false;
   for (const Item& side : item.sides) {
     const bool left = IsLeftSide(side.word);
     Icon* host = outer[left ? 0 : 1];
+    // A timer synchronizer needs the scheme's "Пуск таймера", which may stand
+    // further down: it and what hangs left of it are attached at the end.
+    if (left && (deferLeft || (side.word == Word::TimerSync && !HasTimerStart()))) {
+      if (!deferLeft) deferred_.push_back({host, {}});
+      deferLeft = true;
+      deferred_.back().sides.push_back(&side);
+      continue;
+    }
     if (side.word == Word::Mnemo) {
       if (e->Kind != ikPointer || host != e)
         return Fail(side, QStringLiteral("\"Мнемоблок\" stands only right of its \"Указатель\""));
@@ -886,6 +905,25 @@ bool Builder::Dress(Icon* e, const Item& item) {
     return Fail(item.children[used], QStringLiteral("\"%1\" has nothing indented under it but notes")
                                          .arg(WordText(item.word)));
   return item.texts.empty() || Settle(item);
+}
+
+bool Builder::AttachDeferred() {
+  for (const Deferred& d : deferred_) {
+    Icon* host = d.host;
+    for (const Item* side : d.sides) {
+      SelectIcon(host);
+      QString message;
+      if (host->Left) return Fail(*side, QStringLiteral("no free side for \"%1\" here").arg(WordText(side->word)));
+      Icon* s = SpliceAttached(ed_, side->word == Word::TimerSync ? AttachKind::TimerSync : AttachKind::LeftComment,
+                               &message);
+      if (!s) return Refused(*side, QStringLiteral("to attach \"%1\" here").arg(WordText(side->word)));
+      if (!side->texts.empty()) StoreIconText(ed_, s, true, ToComma(side->texts[0]));
+      if (!Settle(*side)) return false;
+      host = s;
+    }
+  }
+  deferred_.clear();
+  return true;
 }
 
 bool Builder::Splice(const Item& item, MenuItem menu, Icon** icon) {
@@ -1250,6 +1288,7 @@ bool Builder::Scheme(const Item& item) {
   const size_t from = used;
   jumps_.clear();
   addressTexts_.clear();
+  deferred_.clear();
   if (item.word == Word::Primitive) {
     const auto& c = item.children;
     if (from >= c.size() || c[from].word != Word::Header)
@@ -1277,6 +1316,7 @@ bool Builder::Scheme(const Item& item) {
       (void)copies;
     }
   }
+  if (!AttachDeferred()) return false;
   // One layout for the whole scheme, then the Addresses' Branches picked
   // where they stand, as the two clicks of "Адрес: выбрать ветку" do.
   if (!Relayout(ed_, scheme_, false)) return Fail(item, QStringLiteral("the layout of the scheme failed"));
