@@ -493,7 +493,7 @@ int FromOutlineCommand(const CliOptions& o) {
   ed.SelKind = selSheet;
   OutlineError error;
   if (!BuildFromOutline(ed, text, &error)) {
-    Fail(o.sheet + QLatin1Char(':') + error.Text() + QStringLiteral("; nothing written"));
+    Fail(o.sheet + QStringLiteral(": ") + error.Text() + QStringLiteral("; nothing written"));
     return 1;
   }
   ed.CurrentSheet->ChangeNote = QStringLiteral(" Лист из текста");

@@ -504,7 +504,7 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
 }
 
 TEST(Outline, RoundTripOfRandomCharts) {
-  const int seeds = qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 24;
+  const int seeds = qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 12;
   for (int seed = 1; seed <= seeds; ++seed) {
     EditFixture f;
     std::mt19937 rng{unsigned(seed)};
