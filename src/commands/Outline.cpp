@@ -822,10 +822,17 @@ class Builder {
   std::vector<Deferred> deferred_;
   // The layout each command ends with, as in the window: the positions it
   // leaves are where the next layout starts from.
+  // In a large scheme (kEveryStep icons and more) each layout costs as much
+  // as the scheme is large: there it runs after every kBatch commands, and
+  // once at the end; such a scheme may then settle a few pixels elsewhere.
+  static constexpr int kEveryStep = 1000;
+  static constexpr int kBatch = 25;
   bool Settle(const Item& at) {
+    if (int(ed_.IconList.size()) >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
     if (Relayout(ed_, scheme_, false)) return true;
     return Fail(at, QStringLiteral("the layout of the scheme failed here"));
   }
+  int unsettled_ = 0;
 
   Editor& ed_;
   OutlineError* error_;
