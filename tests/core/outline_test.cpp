@@ -518,6 +518,24 @@ TEST(Outline, RoundTripOfRandomCharts) {
   }
 }
 
+TEST(Outline, LargeChartComesBackWithItsSpacing) {
+  // Beyond 1 000 icons the reader lays out in batches: the text comes back
+  // the same and the layout keeps its rules.
+  QString text = QStringLiteral("Примитив (20, 20)\n  Заголовок \"h\"\n");
+  for (int i = 0; i < 120; ++i)
+    text += QStringLiteral("  Действие \"%1\"\n  Развилка \"q\"\n    вниз:\n      Обычный цикл \"c\"\n"
+                           "        Вывод \"x\" \"y\"\n    вправо:\n      Действие \"b\"\n")
+                .arg(i);
+  text += QStringLiteral("  Конец \"Конец\"\n");
+  Rebuilt b(text);
+  ASSERT_TRUE(b.ok) << b.error.Text().toStdString();
+  EXPECT_GT(b.t->IconList.size(), 1200u);
+  QString again, why;
+  ASSERT_TRUE(WriteOutline(*b.t, false, &again, &why)) << why.toStdString();
+  EXPECT_EQ(again.toStdString(), text.toStdString());
+  EXPECT_EQ(CheckSpacing(*b.t, b.t->SchemeList[0].get()).toStdString(), "");
+}
+
 TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
   QStringList sheets;
   for (const QString& dir : {QStringLiteral(VELMOR_FIXTURES), QStringLiteral(VELMOR_EDITS)}) {
