@@ -1075,6 +1075,19 @@ bool Builder::Switch(const Item& item, Icon* c) {
       return Fail(item.children[k], QStringLiteral("expected \"Вариант\" under \"%1\"").arg(WordText(item.word)));
     cases.push_back(&item.children[k]);
   }
+  if (cases.size() == 1 && !loop) {
+    // A switch left with one Case: the atom's second Case deleted as
+    // "Икона: удалить" deletes it; the lane goes on below the switch.
+    const Item& only = *cases[0];
+    if (FirstNonNote(only) != only.children.size())
+      return Fail(only.children[FirstNonNote(only)],
+                  QStringLiteral("a switch of one Case has no lane of its own; its icons follow the switch"));
+    Icon* second = c->Down->Right->Down;
+    SelectIcon(second);
+    if (!DeleteSelectedIcon(ed_, false)) return Refused(only, QStringLiteral("to leave the switch with one Case"));
+    scheme_ = ed_.SelScheme;
+    return Dress(c->Down->Kind == ikCase ? c->Down : c->Down->Down, only);
+  }
   if (cases.size() < 2) return Fail(item, QStringLiteral("\"%1\" needs at least two \"Вариант\"").arg(WordText(item.word)));
   Icon* u1 = c->Down;
   Icon* first = u1->Down;

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <iostream>
 #include <map>
 #include <random>
 
 #include "EditFixture.h"
 #include "LayoutChecks.h"
 #include "commands/Attach.h"
+#include "commands/Deletion.h"
 #include "commands/Operations.h"
 #include "commands/Outline.h"
 #include "commands/PickHooks.h"
@@ -407,8 +409,10 @@ TEST(Outline, ReaderErrorsNameLineAndColumn) {
       {"Примитив\n  Заголовок\n  Адрес\n  Конец\n", 3, 3, "\"Адрес\" stands only last in a Branch"},
       {"Примитив\n  Заголовок\n  Развилка\n    вправо:\n    вниз:\n  Конец\n", 5, 5,
        "expected \"вниз:\" and then \"вправо:\""},
-      {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n  Конец\n", 3, 3,
-       "\"Переключатель\" needs at least two \"Вариант\""},
+      {"Примитив\n  Заголовок\n  Переключающий цикл\n    Вариант\n  Конец\n", 3, 3,
+       "\"Переключающий цикл\" needs at least two \"Вариант\""},
+      {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      Действие\n  Конец\n", 5, 7,
+       "a switch of one Case has no lane of its own"},
       {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 1\n    Вариант\n  Конец\n", 5, 15,
        "a lane joins only into a Case left of it"},
       {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 3\n    Вариант\n    Вариант\n  Конец\n",
@@ -516,6 +520,46 @@ TEST(Outline, RoundTripOfRandomCharts) {
     ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed), false);
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+// With deletions too some shapes have no words in the outline (an endless
+// loop in place of End, a switch left with one Case): the writer then names
+// the icon and writes nothing; whatever it writes comes back the same.
+TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
+  std::map<std::string, int> refusals;
+  int written = 0;
+  for (int seed = 1; seed <= 8; ++seed) {
+    EditFixture f;
+    std::mt19937 rng{unsigned(seed) + 1000u};
+    Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+    Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
+    for (int step = 0; step < 40; ++step)
+      for (Scheme* s : {p, si}) {
+        if (std::find_if(f.ed().SchemeList.begin(), f.ed().SchemeList.end(),
+                         [&](const auto& x) { return x.get() == s; }) == f.ed().SchemeList.end())
+          continue;
+        RandomCommand(f, s, rng);
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+          std::vector<Icon*> icons;
+          for (Icon* e : f.ed().SchemeIcons(s))
+            if (e->Kind != ikNode) icons.push_back(e);
+          if (icons.empty()) continue;
+          Icon* e = icons[std::uniform_int_distribution<size_t>(0, icons.size() - 1)(rng)];
+          f.Select(selIcon, e);
+          DeleteSelectedIcon(f.ed(), e->Kind == ikQuestion && std::uniform_int_distribution<int>(0, 1)(rng) == 1);
+        }
+      }
+    QString text, why;
+    if (!WriteOutline(f.ed(), true, &text, &why)) {
+      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (icon"), 0, 0).toStdString()];
+      continue;
+    }
+    ++written;
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions", false);
+    if (::testing::Test::HasFailure()) break;
+  }
+  for (const auto& [why, n] : refusals) std::cout << "refused " << n << "x: " << why << "\n";
+  EXPECT_GT(written, 0);
 }
 
 TEST(Outline, LargeChartComesBackWithItsSpacing) {
