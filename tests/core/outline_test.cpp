@@ -341,6 +341,27 @@ TEST(Outline, NotesAndSchemeFlagsOnlyWithNotes) {
   ExpectRoundTrip(f.ed(), "notes");
 }
 
+TEST(Outline, MenuItemWritesTheOutlineBesideTheSheet) {
+  EditFixture f;
+  f.AddScheme(MenuItem::InsertPrimitive);
+  f.ed().CurrentSheet->FileName = f.dir.filePath(QStringLiteral("plan.vlm"));
+  ASSERT_TRUE(SaveSheetOutline(f.ed()));
+  const QString name = f.dir.filePath(QStringLiteral("plan.txt"));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), true, &text, &why));
+  EXPECT_EQ(file.readAll(), text.toUtf8());
+  EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Текст листа сохранен в файле: ") + name);
+  // A folder in the way: a message, nothing shown as written.
+  file.close();
+  QFile::remove(name);
+  QDir(f.dir.path()).mkdir(QStringLiteral("plan.txt"));
+  f.t.host.messages.clear();
+  EXPECT_FALSE(SaveSheetOutline(f.ed()));
+  EXPECT_EQ(f.t.host.messages, QStringList{QStringLiteral("Текст листа не сохранен в файле: ") + name});
+}
+
 // --- Texts written by hand --------------------------------------------------------
 
 TEST(Outline, HandWrittenTextBuildsAWellFormedChart) {
