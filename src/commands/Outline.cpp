@@ -122,6 +122,9 @@ bool IsSideWord(Word w) {
 }
 bool IsLeftSide(Word w) { return w == Word::LeftComment || w == Word::TimerSync; }
 
+// Deeper nesting is refused: the builder and the writer go down it recursively.
+constexpr int kMaxDepth = 400;
+
 // --- Texts -------------------------------------------------------------------
 
 QString Quote(const QString& comma) {
@@ -217,6 +220,10 @@ void Writer::IconWithNotes(int depth, const Icon* e, Word word) {
 }
 
 const Icon* Writer::Sequence(const Icon* e, const Icon* stop, int depth) {
+  if (depth > kMaxDepth) {
+    Fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth), e);
+    return nullptr;
+  }
   while (e && e != stop && why.isEmpty()) {
     if (visited_.count(e)) {
       Fail(QStringLiteral("a line comes back to an icon written before"), e);
@@ -385,9 +392,10 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
         if (content && !order.empty()) gap = true;
         order.push_back(it->second);
         content = false;
-      } else if (!order.empty() || true) {
-        content = content || e->Kind != ikNode || e->Right || e->Left;
-        if (!order.empty() && (e->Kind != ikNode || e->Right || e->Left)) gap = true;
+      } else {
+        const bool icon = e->Kind != ikNode || e->Right || e->Left;
+        content = content || icon;
+        if (!order.empty() && icon) gap = true;
       }
       e = e->Down;
     }
@@ -754,6 +762,8 @@ bool Parser::Parse(const QString& text, std::vector<Item>* schemes) {
                                          .arg(indent)
                                          .arg(std::min(int(open.size()), indent / 2) * 2));
     const int depth = indent / 2;
+    if (depth > kMaxDepth)
+      return Fail(i + 1, indent + 1, QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
     open.resize(size_t(depth));
     Item item;
     if (!ParseLine(s, i + 1, indent, &item)) return false;
@@ -1128,7 +1138,6 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
                            .arg(n),
                     c.numberColumn);
       if (parent[size_t(j)] >= 0) return Fail(c, QStringLiteral("the lane of Case %1 joins twice").arg(j + 1), c.numberColumn);
-      if (returning && j == n - 1 && false) return false;
       parent[size_t(j)] = k;
       joins[size_t(k)].push_back({i, j});
     }
@@ -1331,9 +1340,7 @@ bool Builder::Scheme(const Item& item) {
     } else {
       if (!Sequence(c, from, c.size(), comment->Up, comment)) return false;
       SelectIcon(comment);
-      const int copies = ed_.LastCopy;
       if (!DeleteSelectedIcon(ed_, false)) return Refused(c[from], QStringLiteral("to take the template's Comment away"));
-      (void)copies;
     }
   }
   if (!AttachDeferred()) return false;
@@ -1397,6 +1404,9 @@ bool BuildFromOutline(Editor& ed, const QString& text, OutlineError* error) {
   Builder builder(ed, error);
   for (const Item& s : schemes)
     if (!builder.Scheme(s)) return false;
+  ed.SelKind = selSheet;
+  ed.SelIcon = nullptr;
+  ed.SelScheme = nullptr;
   return true;
 }
 

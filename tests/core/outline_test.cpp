@@ -402,6 +402,16 @@ TEST(Outline, HandWrittenTextBuildsAWellFormedChart) {
 
 // --- The reader's errors ----------------------------------------------------------
 
+// A Primitive whose forks are nested 200 deep: lanes 401 levels down.
+const char* DeepText() {
+  static const std::string text = [] {
+    std::string t = "Примитив\n  Заголовок\n";
+    for (int i = 0; i < 201; ++i) t += std::string(2 + 4 * i, ' ') + "Развилка\n" + std::string(4 + 4 * i, ' ') + "вниз:\n";
+    return t;
+  }();
+  return text.c_str();
+}
+
 struct ErrorCase {
   const char* text;
   int line, column;
@@ -413,6 +423,7 @@ TEST(Outline, ReaderErrorsNameLineAndColumn) {
       {"Действие \"a\"\n", 1, 1, "expected a scheme (Примитив, Силуэт or Гном)"},
       {"Примитив\n  Заголовок \"a\"\n  Конец\n    Действие\n", 4, 5, "\"Конец\" has nothing indented under it"},
       {"Примитив\n\tЗаголовок\n", 2, 1, "a tab in the indentation"},
+      {DeepText(), 403, 803, "nested deeper than 400 levels"},
       {"Примитив\n   Заголовок\n", 2, 4, "an indentation of 3 blanks; expected 2"},
       {"Примитив\n  Заголовок\n      Конец\n", 3, 7, "an indentation of 6 blanks; expected 4"},
       {"Примитив\n  Заглавие \"a\"\n", 2, 3, "unknown word \"Заглавие\""},
