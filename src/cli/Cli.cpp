@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <memory>
 
 #include "commands/Assembly.h"
+#include "commands/Outline.h"
 #include "commands/ScriptRunner.h"
 #include "model/AssemblyItems.h"
 #include "store/SafeWrite.h"
@@ -35,7 +37,8 @@ namespace vlm {
 namespace {
 
 const char* const kCommandFlags[] = {"--export-png", "--export-svg", "--export-pdf", "--tidy", "--info",
-                                     "--run",        "--assemble",   "--help",       "-h",     "--version", "-v"};
+                                     "--run",        "--assemble",   "--outline",    "--from-outline",
+                                     "--help",       "-h",           "--version",    "-v"};
 
 void Print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -82,10 +85,20 @@ struct Parser {
                           QStringLiteral("With --assemble: the identifier of the assembly icon (needed when the sheet "
                                          "has several)."),
                           QStringLiteral("ID")};
+  QCommandLineOption outline{QStringLiteral("outline"),
+                             QStringLiteral("Write every scheme of the sheet as indented text (UTF-8)."),
+                             QStringLiteral("SHEET")};
+  QCommandLineOption notes{QStringLiteral("notes"),
+                           QStringLiteral("With --outline: write the identifiers and notes too.")};
+  QCommandLineOption fromOutline{QStringLiteral("from-outline"),
+                                 QStringLiteral("Build a sheet from outline text with the editor's commands and write "
+                                                "it."),
+                                 QStringLiteral("TEXT")};
   QCommandLineOption newSheet{QStringLiteral("new"), QStringLiteral("With --run: start from a new empty sheet.")};
   QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                             QStringLiteral("Output file (default: SHEET.png, .svg or .pdf, SHEET itself for --tidy, the "
-                                           "icon's own output file for --assemble; - for standard output)."),
+                                           "icon's own output file for --assemble, SHEET.txt for --outline, TEXT.vlm "
+                                           "for --from-outline; - for standard output)."),
                             QStringLiteral("FILE")};
   QCommandLineOption style{QStringLiteral("style"), QStringLiteral("Drawing style of the exports: chertezh or plakat."),
                            QStringLiteral("STYLE")};
@@ -98,7 +111,7 @@ struct Parser {
     p.setApplicationDescription(QStringLiteral("VELMOR chart editor; without a window:"));
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QCommandLineOption* o : {&exportPng, &exportSvg, &exportPdf, &scale, &tidy, &info, &run, &assemble, &icon,
-                                        &newSheet, &output, &style, &home, &help, &version})
+                                        &outline, &notes, &fromOutline, &newSheet, &output, &style, &home, &help, &version})
       p.addOption(*o);
   }
 };
@@ -130,7 +143,12 @@ CliOptions ParseRun(const Parser& ps, CliOptions o) {
   if (ps.p.values(ps.run).size() > 1 || ps.p.isSet(ps.exportPng) || ps.p.isSet(ps.exportSvg) ||
       ps.p.isSet(ps.exportPdf) || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info) || ps.p.isSet(ps.assemble))
     o.error = QStringLiteral(
-        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble.");
+        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble, "
+        "--outline, --from-outline.");
+  else if (ps.p.isSet(ps.outline) || ps.p.isSet(ps.fromOutline) || ps.p.isSet(ps.notes))
+    o.error = QStringLiteral(
+        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble, "
+        "--outline, --from-outline.");
   else if (sheets.size() + (isNew ? 1 : 0) != 1)
     o.error = QStringLiteral("--run needs the script and one sheet (or -new).");
   else if (ps.p.isSet(ps.style) || ps.p.isSet(ps.scale))
@@ -196,7 +214,9 @@ CliOptions ParseCli(const QStringList& args) {
                           std::pair{&ps.exportSvg, CliOptions::Command::ExportSvg},
                           std::pair{&ps.exportPdf, CliOptions::Command::ExportPdf},
                           std::pair{&ps.tidy, CliOptions::Command::Tidy}, std::pair{&ps.info, CliOptions::Command::Info},
-                          std::pair{&ps.assemble, CliOptions::Command::Assemble}}) {
+                          std::pair{&ps.assemble, CliOptions::Command::Assemble},
+                          std::pair{&ps.outline, CliOptions::Command::Outline},
+                          std::pair{&ps.fromOutline, CliOptions::Command::FromOutline}}) {
     const QStringList v = ps.p.values(*opt);
     if (v.isEmpty()) continue;
     commands += int(v.size());
@@ -206,7 +226,8 @@ CliOptions ParseCli(const QStringList& args) {
   if (commands != 1) {
     o.command = CliOptions::Command::None;
     o.error = QStringLiteral(
-        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble.");
+        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble, "
+        "--outline, --from-outline.");
     return o;
   }
   for (const QCommandLineOption* single : {&ps.output, &ps.style, &ps.scale, &ps.home, &ps.icon})
@@ -222,6 +243,10 @@ CliOptions ParseCli(const QStringList& args) {
     o.error = QStringLiteral("--icon belongs to --assemble.");
   else if (ps.p.isSet(ps.icon) && !ParseAssemblyItem(o.icon + QLatin1Char('0'), nullptr))
     o.error = QStringLiteral("--icon needs an identifier number: ") + o.icon;
+  o.notes = ps.p.isSet(ps.notes);
+  if (o.notes && o.command != CliOptions::Command::Outline) o.error = QStringLiteral("--notes belongs to --outline.");
+  if (o.command == CliOptions::Command::FromOutline && o.output == QLatin1String("-"))
+    o.error = QStringLiteral("--from-outline writes a sheet file, not standard output.");
   if (ps.p.isSet(ps.output) && o.command == CliOptions::Command::Info) o.error = QStringLiteral("--info writes no file.");
   const bool exports = o.command == CliOptions::Command::ExportPng || o.command == CliOptions::Command::ExportSvg ||
                        o.command == CliOptions::Command::ExportPdf;
@@ -251,7 +276,9 @@ QString CliHelpText() {
                         "  velmor --tidy SHEET.vlm [-o OUT.vlm]\n"
                         "  velmor --info SHEET.vlm\n"
                         "  velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]\n"
-                        "  velmor --assemble SHEET.vlm [--icon ID] [-o OUT|-]\n\n") +
+                        "  velmor --assemble SHEET.vlm [--icon ID] [-o OUT|-]\n"
+                        "  velmor --outline SHEET.vlm [-o OUT|-] [--notes]\n"
+                        "  velmor --from-outline TEXT [-o SHEET.vlm]\n\n") +
          ps.p.helpText().section(QLatin1Char('\n'), 1) +
          QStringLiteral("\nExit status: 0 done, 1 failed, 2 wrong usage.\n");
 }
@@ -394,6 +421,94 @@ int AssembleCommand(const CliOptions& o) {
   return 0;
 }
 
+// --outline: the sheet as indented text, beside it, into OUT or to standard output.
+int OutlineCommand(const CliOptions& o) {
+  CliHost host;
+  QtTextMeasurer measurer;
+  Editor ed(&host, &measurer);
+  ApplyGraphicsFont(ed, ed.DefaultFont);
+  ed.ProgramDir = o.home.isEmpty() ? QCoreApplication::applicationDirPath() : o.home;
+  const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
+  if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
+  ed.SelKind = selSheet;
+  QString text, why;
+  if (!WriteOutline(ed, o.notes, &text, &why)) {
+    Fail(QStringLiteral("the sheet has a shape the outline cannot state: ") + why + QStringLiteral("; nothing written"));
+    return 1;
+  }
+  const QByteArray bytes = text.toUtf8();
+  if (o.output == QLatin1String("-")) {
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0) {
+      Fail(QStringLiteral("could not write the outline to standard output"));
+      return 1;
+    }
+    return 0;
+  }
+  const QString out = o.output.isEmpty() ? OutlineFileName(sheet) : QFileInfo(o.output).absoluteFilePath();
+  const WriteResult r = SafeWriteFile(out, bytes);
+  if (!r.written()) {
+    Fail(QStringLiteral("could not write the outline: ") + out + (r.detail.isEmpty() ? QString() : QStringLiteral(" (") + r.detail + QLatin1Char(')')));
+    return 1;
+  }
+  Print(stdout, out + QLatin1Char('\n'));
+  return 0;
+}
+
+// --from-outline: a new sheet built from the text by the editor's commands.
+int FromOutlineCommand(const CliOptions& o) {
+  QFile file(o.sheet);
+  constexpr qint64 kMaxOutline = 64 * 1024 * 1024;
+  if (!QFileInfo(o.sheet).isFile() || !file.open(QIODevice::ReadOnly)) {
+    Fail(QStringLiteral("cannot read the outline: ") + o.sheet);
+    return 1;
+  }
+  if (file.size() > kMaxOutline) {
+    Fail(QStringLiteral("the outline is too large: ") + o.sheet);
+    return 1;
+  }
+  const QByteArray bytes = file.read(kMaxOutline);
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() != bytes && !bytes.startsWith("\xEF\xBB\xBF")) {
+    Fail(QStringLiteral("the outline is not UTF-8 text: ") + o.sheet);
+    return 1;
+  }
+  const QFileInfo in(o.sheet);
+  const QString out = o.output.isEmpty() ? in.dir().absoluteFilePath(in.completeBaseName() + QStringLiteral(".vlm"))
+                                         : QFileInfo(o.output).absoluteFilePath();
+  if (o.output.isEmpty() && QFileInfo::exists(out)) {
+    Fail(QStringLiteral("%1 exists; name the sheet to write with -o").arg(out));
+    return 1;
+  }
+  CliHost host;
+  QtTextMeasurer measurer;
+  Editor ed(&host, &measurer);
+  // The copies of the build go into a private folder that goes with it.
+  QTemporaryDir folder;
+  if (!folder.isValid()) {
+    Fail(QStringLiteral("cannot create a temporary folder"));
+    return 1;
+  }
+  ed.ProgramDir = folder.path();
+  QDir(ed.ProgramDir).mkdir(QStringLiteral("TMP"));
+  ApplyGraphicsFont(ed, ed.DefaultFont);
+  CreateSheet(ed);
+  ed.CurrentSheet->FileName = out;
+  ed.SelKind = selSheet;
+  OutlineError error;
+  if (!BuildFromOutline(ed, text, &error)) {
+    Fail(o.sheet + QStringLiteral(": ") + error.Text() + QStringLiteral("; nothing written"));
+    return 1;
+  }
+  ed.CurrentSheet->ChangeNote = QStringLiteral(" Лист из текста");
+  if (!WriteSheet(ed, out)) {
+    Fail(QStringLiteral("could not write the sheet: ") + out);
+    return 1;
+  }
+  Print(stdout, out + QLatin1Char('\n'));
+  return 0;
+}
+
 }  // namespace
 
 int RunCliCommand(const CliOptions& o) {
@@ -419,6 +534,8 @@ int RunCliCommand(const CliOptions& o) {
   }
   if (o.command == CliOptions::Command::Run) return RunScriptCommand(o);
   if (o.command == CliOptions::Command::Assemble) return AssembleCommand(o);
+  if (o.command == CliOptions::Command::Outline) return OutlineCommand(o);
+  if (o.command == CliOptions::Command::FromOutline) return FromOutlineCommand(o);
   CliHost host;
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);

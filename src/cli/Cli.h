@@ -9,6 +9,8 @@
 //   velmor --info SHEET.vlm
 //   velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]
 //   velmor --assemble SHEET.vlm [--icon ID] [-o OUT|-]
+//   velmor --outline SHEET.vlm [-o OUT|-] [--notes]
+//   velmor --from-outline TEXT [-o SHEET.vlm]
 //   velmor --help | --version
 //   --home DIR  the program folder (settings) instead of the executable's;
 //               for --run, instead of the settings of a first start
@@ -20,7 +22,7 @@
 namespace vlm {
 
 struct CliOptions {
-  enum class Command { None, Help, Version, ExportPng, ExportSvg, ExportPdf, Tidy, Info, Run, Assemble };
+  enum class Command { None, Help, Version, ExportPng, ExportSvg, ExportPdf, Tidy, Info, Run, Assemble, Outline, FromOutline };
   Command command = Command::None;
   QString sheet;   // the sheet file of --export-png, --tidy, --info, --run (empty: -new)
   QString output;  // -o
@@ -29,6 +31,7 @@ struct CliOptions {
   int scale = 1;   // --scale of the exports, 1 .. 4
   QString home;    // --home
   QString icon;    // --icon of --assemble: the assembly icon's identifier
+  bool notes = false;  // --notes of --outline
   QString error;   // why the arguments are wrong; empty when they are fine
 };
 

@@ -14,8 +14,7 @@ Icon* Selected(Editor& ed) { return ed.SelKind == selIcon && ed.SelIcon && ed.Se
 
 // Selects the new icon, lays the scheme out and stores the change.
 bool Finish(Editor& ed, Icon* selected, const QString& message, bool refillTexts) {
-  ed.SelIcon = selected;
-  ed.SelKind = selIcon;
+  if (!selected) return false;
   ed.SelPart = spText1;
   // A failed layout has brought back the last stored state; nothing to store.
   if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
@@ -24,28 +23,33 @@ bool Finish(Editor& ed, Icon* selected, const QString& message, bool refillTexts
   return true;
 }
 
-bool AttachSide(Editor& ed, uint8_t kind, Dir side, const QString& message) {
+Icon* Select(Editor& ed, Icon* e) {
+  ed.SelIcon = e;
+  ed.SelKind = selIcon;
+  return e;
+}
+
+Icon* AttachSide(Editor& ed, uint8_t kind, Dir side) {
   Icon* i = Selected(ed);
-  if (!i) return false;
-  if (i->Link(side)) return Refuse(ed, BrokenLinksMessage(i));  // the menu offers only a free side
+  if (!i) return nullptr;
+  if (i->Link(side)) {  // the menu offers only a free side
+    Refuse(ed, BrokenLinksMessage(i));
+    return nullptr;
+  }
   Icon* s = CreateIcon(ed, kind, i->X, i->Y, ed.SelScheme);
   LinkIcons(i, side, s);
-  return Finish(ed, s, message, true);
+  return Select(ed, s);
 }
 
-}  // namespace
-
-QString BrokenLinksMessage(const Icon* e) {
-  return QStringLiteral("Связи иконы \"") + IconKindName(e ? e->Kind : 0) +
-         QStringLiteral("\" нарушены. Изменение не производится.");
-}
-
-bool AttachCaseRight(Editor& ed) {
+Icon* CaseRight(Editor& ed) {
   Icon* i = Selected(ed);
-  if (!i) return false;
+  if (!i) return nullptr;
   Icon* up = i->Up;
   // A damaged sheet may hold a Case hanging from nothing.
-  if (!up || !i->Down || (up->Kind != ikChoice && up->Kind != ikNode)) return Refuse(ed, BrokenLinksMessage(i));
+  if (!up || !i->Down || (up->Kind != ikChoice && up->Kind != ikNode)) {
+    Refuse(ed, BrokenLinksMessage(i));
+    return nullptr;
+  }
   Scheme* s = ed.SelScheme;
   if (up->Kind == ikChoice) {
     // A switch with a single Case, its bar node merged away: the bar node comes back.
@@ -69,22 +73,30 @@ bool AttachCaseRight(Editor& ed) {
   LinkIcons(w, dLeft, j);
   LinkIcons(i, dDown, j);
   LinkIcons(j, dDown, d);
-  return Finish(ed, v, QStringLiteral(" Добавлен \"Вариант\""), true);
+  return Select(ed, v);
 }
 
-bool AttachBranchRight(Editor& ed) {
+Icon* BranchRight(Editor& ed) {
   Icon* i = Selected(ed);
-  if (!i) return false;
-  if (WalkToEnd(i, dDown)->Kind == ikEnd)
-    return Refuse(ed, QStringLiteral("Добавление после ветки с иконой \"Конец\" не производится"));
+  if (!i) return nullptr;
+  if (WalkToEnd(i, dDown)->Kind == ikEnd) {
+    Refuse(ed, QStringLiteral("Добавление после ветки с иконой \"Конец\" не производится"));
+    return nullptr;
+  }
   Icon* t1 = i->Up;
-  if (!t1) return Refuse(ed, BrokenLinksMessage(i));
+  if (!t1) {
+    Refuse(ed, BrokenLinksMessage(i));
+    return nullptr;
+  }
   Icon* t2 = t1->Right;
   // The next Branch ends in an Address: the new bottom node goes left of its
   // bottom node L. Otherwise it is appended at the right end of the bottom line.
   Icon* nextBottom = t2 ? WalkToEnd(t2, dDown) : nullptr;
   const bool beforeNext = nextBottom && nextBottom->Kind != ikEnd;
-  if (beforeNext && !nextBottom->Left) return Refuse(ed, BrokenLinksMessage(i));
+  if (beforeNext && !nextBottom->Left) {
+    Refuse(ed, BrokenLinksMessage(i));
+    return nullptr;
+  }
   Scheme* s = ed.SelScheme;
   const int unit = ed.UnitSize;
   const int x = t2 ? t2->X - unit : s->BoundRight + unit;
@@ -108,45 +120,84 @@ bool AttachBranchRight(Editor& ed) {
     LinkIcons(n, dLeft, WalkToEnd(l, dRight));
   }
   n->Y = l->Y;
-  return Finish(ed, b, QStringLiteral(" Добавлена \"Ветка\""), false);
+  return Select(ed, b);
 }
 
-bool AttachBranchEntry(Editor& ed) {
+Icon* BranchEntry(Editor& ed) {
   Icon* i = Selected(ed);
-  if (!i) return false;
+  if (!i) return nullptr;
   Icon* t1 = i->Up;
-  if (!t1 || t1->Up) return Refuse(ed, BrokenLinksMessage(i));
+  if (!t1 || t1->Up) {
+    Refuse(ed, BrokenLinksMessage(i));
+    return nullptr;
+  }
   Icon* h = CreateIcon(ed, ikHeader, i->X, i->Y, ed.SelScheme);
   LinkIcons(h, dDown, t1);
-  return Finish(ed, h, QStringLiteral(" Дополнительный вход к \"Ветке\""), false);
+  return Select(ed, h);
 }
 
-bool AttachParameters(Editor& ed) {
-  Icon* i = Selected(ed);
-  if (!i) return false;
-  return AttachSide(ed, ikParameters, dRight,
-                    QStringLiteral(" Присоединены \"Параметры\" к \"") + IconKindName(i->Kind) + QLatin1Char('"'));
-}
-
-bool AttachLeftComment(Editor& ed) {
-  return AttachSide(ed, ikLeftComment, dLeft, QStringLiteral(" Присоединен \"Левого комментарий\""));
-}
-
-bool AttachRightComment(Editor& ed) {
-  return AttachSide(ed, ikRightComment, dRight, QStringLiteral(" Присоединен \"Правого комментарий\""));
-}
-
-bool AttachTimerSync(Editor& ed) {
-  if (!Selected(ed)) return false;
-  bool hasTimerStart = false;
+bool HasTimerStart(const Editor& ed) {
   for (const auto& e : ed.IconList)
-    if (e->Owner == ed.SelScheme && e->Kind == ikTimerStart) {
-      hasTimerStart = true;
-      break;
-    }
-  if (!hasTimerStart)
-    return Refuse(ed, QStringLiteral("Для \"Синхронизатора по таймеру\" нужна икона \"Пуск таймера\"."));
-  return AttachSide(ed, ikTimerSync, dLeft, QStringLiteral(" Присоединен \"Синхронизатор\""));
+    if (e->Owner == ed.SelScheme && e->Kind == ikTimerStart) return true;
+  return false;
 }
+
+}  // namespace
+
+QString BrokenLinksMessage(const Icon* e) {
+  return QStringLiteral("Связи иконы \"") + IconKindName(e ? e->Kind : 0) +
+         QStringLiteral("\" нарушены. Изменение не производится.");
+}
+
+Icon* SpliceAttached(Editor& ed, AttachKind kind, QString* message) {
+  Icon* i = Selected(ed);
+  if (!i) return nullptr;
+  switch (kind) {
+    case AttachKind::CaseRight:
+      *message = QStringLiteral(" Добавлен \"Вариант\"");
+      return CaseRight(ed);
+    case AttachKind::BranchRight:
+      *message = QStringLiteral(" Добавлена \"Ветка\"");
+      return BranchRight(ed);
+    case AttachKind::BranchEntry:
+      *message = QStringLiteral(" Дополнительный вход к \"Ветке\"");
+      return BranchEntry(ed);
+    case AttachKind::Parameters:
+      *message = QStringLiteral(" Присоединены \"Параметры\" к \"") + IconKindName(i->Kind) + QLatin1Char('"');
+      return AttachSide(ed, ikParameters, dRight);
+    case AttachKind::LeftComment:
+      *message = QStringLiteral(" Присоединен \"Левого комментарий\"");
+      return AttachSide(ed, ikLeftComment, dLeft);
+    case AttachKind::RightComment:
+      *message = QStringLiteral(" Присоединен \"Правого комментарий\"");
+      return AttachSide(ed, ikRightComment, dRight);
+    case AttachKind::TimerSync:
+      if (!HasTimerStart(ed)) {
+        Refuse(ed, QStringLiteral("Для \"Синхронизатора по таймеру\" нужна икона \"Пуск таймера\"."));
+        return nullptr;
+      }
+      *message = QStringLiteral(" Присоединен \"Синхронизатор\"");
+      return AttachSide(ed, ikTimerSync, dLeft);
+  }
+  return nullptr;
+}
+
+namespace {
+
+bool Attach(Editor& ed, AttachKind kind, bool refillTexts) {
+  QString message;
+  Icon* e = SpliceAttached(ed, kind, &message);
+  return Finish(ed, e, message, refillTexts);
+}
+
+}  // namespace
+
+bool AttachCaseRight(Editor& ed) { return Attach(ed, AttachKind::CaseRight, true); }
+bool AttachBranchRight(Editor& ed) { return Attach(ed, AttachKind::BranchRight, false); }
+bool AttachBranchEntry(Editor& ed) { return Attach(ed, AttachKind::BranchEntry, false); }
+bool AttachParameters(Editor& ed) { return Attach(ed, AttachKind::Parameters, true); }
+bool AttachLeftComment(Editor& ed) { return Attach(ed, AttachKind::LeftComment, true); }
+bool AttachRightComment(Editor& ed) { return Attach(ed, AttachKind::RightComment, true); }
+bool AttachTimerSync(Editor& ed) { return Attach(ed, AttachKind::TimerSync, true); }
 
 }  // namespace vlm

@@ -25,6 +25,13 @@ bool AttachLeftComment(Editor& ed);
 bool AttachRightComment(Editor& ed);
 bool AttachTimerSync(Editor& ed);
 
+// The change of the chart alone, for builders of many steps: the icon grown
+// out of the selected one is selected and returned, *message the status
+// text; nothing laid out or stored. nullptr after a refusal (its message box
+// shown) or when no icon is selected.
+enum class AttachKind { CaseRight, BranchRight, BranchEntry, Parameters, LeftComment, RightComment, TimerSync };
+Icon* SpliceAttached(Editor& ed, AttachKind kind, QString* message);
+
 // The message shown when a command meets a chart whose links are broken
 // (a damaged sheet): nothing is changed.
 QString BrokenLinksMessage(const Icon* e);

@@ -160,8 +160,8 @@ Icon* FindLoopEntry(Icon* entry) {
   return LoopEntryFromCorner(a->Right);
 }
 
-bool InsertAtEntryPoint(Editor& ed, MenuItem item) {
-  if (!KnownItem(item) || !EntrySelected(ed)) return false;
+Icon* SpliceAtEntryPoint(Editor& ed, MenuItem item, QString* message) {
+  if (!KnownItem(item) || !EntrySelected(ed)) return nullptr;
   const bool period = item == MenuItem::InsertPeriod;
   if (period) {
     // Decided before anything changes: at the entry point right of a Question
@@ -170,32 +170,37 @@ bool InsertAtEntryPoint(Editor& ed, MenuItem item) {
     if (!loop) {
       ed.host().ShowMessage(QStringLiteral("Нет петли цикла для иконы \"Период\""));
       ed.host().RequestRepaint();
-      return false;
+      return nullptr;
     }
   }
-  if (ed.SelKind == selEntryRight && !OpenRightLane(ed)) return false;
+  if (ed.SelKind == selEntryRight && !OpenRightLane(ed)) return nullptr;
   Icon* e = ed.SelIcon;
   Icon* d = e->Down;
   Scheme* s = ed.SelScheme;
   Icon* selected = nullptr;
-  QString message;
   if (period) {
     Icon* l = FindLoopEntry(e);
-    if (!l) return false;  // cannot happen: checked above
+    if (!l) return nullptr;  // cannot happen: checked above
     Icon* c = l->Right;
     Icon* p = CreateIcon(ed, ikPeriod, l->X + 2, l->Y, s);
     LinkIcons(l, dRight, p);
     LinkIcons(p, dRight, c);
     selected = p;
-    message = QStringLiteral(" Вставлена икона \"Период\"");
+    *message = QStringLiteral(" Вставлена икона \"Период\"");
   } else {
-    selected = BuildAtom(ed, s, item, e, d, &message);
-    if (!selected) return false;
+    selected = BuildAtom(ed, s, item, e, d, message);
+    if (!selected) return nullptr;
   }
   ed.SelIcon = selected;
   ed.SelKind = selIcon;
+  return selected;
+}
+
+bool InsertAtEntryPoint(Editor& ed, MenuItem item) {
+  QString message;
+  if (!SpliceAtEntryPoint(ed, item, &message)) return false;
   // A failed layout has brought back the last stored state; nothing to store.
-  if (!RelayoutOrReload(ed, s, false)) return false;
+  if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
   ed.SelPart = spText1;
   CommitChange(ed, message);
   CallShowTexts(ed);

@@ -27,5 +27,10 @@ Icon* FindLoopEntry(Icon* entry);
 // (SelKind 5 or 6). Returns false when nothing was inserted (not an entry
 // point, an unknown item, or a refused Period).
 bool InsertAtEntryPoint(Editor& ed, MenuItem item);
+// The change of the chart alone: the item spliced in and its icon selected
+// (SelKind selIcon), *message the status text; nothing laid out or stored.
+// nullptr when nothing was spliced in. Building a chart of many steps (the
+// outline reader) lays it out once at the end.
+Icon* SpliceAtEntryPoint(Editor& ed, MenuItem item, QString* message);
 
 }  // namespace vlm

@@ -13,6 +13,7 @@
 #include "commands/Manual.h"
 #include "commands/Search.h"
 #include "commands/Operations.h"
+#include "commands/Outline.h"
 #include "commands/PickHooks.h"
 #include "commands/SheetCommands.h"
 #include "commands/SizingCommands.h"
@@ -43,6 +44,7 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::BufferToTextWindow, [](Editor& ed, TextWindowView& textWindow) { BufferToTextWindow(ed, textWindow); }},
         {MenuItem::ExportPng, [](Editor& ed, TextWindowView&) { ExportFieldPng(ed); }},
         {MenuItem::ExportSvg, [](Editor& ed, TextWindowView&) { ExportFieldVector(ed, ImageKind::Svg); }},
+        {MenuItem::ExportOutline, [](Editor& ed, TextWindowView&) { SaveSheetOutline(ed); }},
         {MenuItem::ExportPdf, [](Editor& ed, TextWindowView&) { ExportFieldVector(ed, ImageKind::Pdf); }},
         {MenuItem::TextWindowToFile, [](Editor& ed, TextWindowView& textWindow) { TextWindowToFile(ed, textWindow); }},
         {MenuItem::CollectAssembly,

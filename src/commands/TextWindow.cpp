@@ -170,6 +170,23 @@ void ShowTexts(Editor& ed, TextWindowView& textWindow) {
     ed.host().SetStatus(1, (editable ? QStringLiteral(" Редактирование. ") : QStringLiteral(" Просмотр. ")) + caption);
 }
 
+void StoreIconText(Editor& ed, Icon* icon, bool upper, const QString& comma) {
+  if (upper) {
+    icon->Text1 = comma;
+    MeasureIcon(ed, icon);
+    // The addresses that jump to a branch carry its text.
+    if (icon->Kind == ikBranch)
+      for (const auto& e : ed.IconList)
+        if (e->Kind == ikAddress && e->Jump == icon) {
+          e->Text1 = comma;
+          MeasureIcon(ed, e.get());
+        }
+  } else {
+    icon->Text2 = comma;
+    MeasureIcon(ed, icon);
+  }
+}
+
 void LeaveTextWindow(Editor& ed, TextWindowView& textWindow) {
   HideMemo(ed, textWindow);
   if (ed.SelPart == spCopyGoTo) {
@@ -198,21 +215,7 @@ void LeaveTextWindow(Editor& ed, TextWindowView& textWindow) {
     case spText2: {
       Icon* icon = ed.SelIcon;
       if (!icon) return;
-      const QString comma = LinesToComma(text);
-      if (ed.SelPart == spText1) {
-        icon->Text1 = comma;
-        MeasureIcon(ed, icon);
-        // The addresses that jump to a branch carry its text.
-        if (icon->Kind == ikBranch)
-          for (const auto& e : ed.IconList)
-            if (e->Kind == ikAddress && e->Jump == icon) {
-              e->Text1 = comma;
-              MeasureIcon(ed, e.get());
-            }
-      } else {
-        icon->Text2 = comma;
-        MeasureIcon(ed, icon);
-      }
+      StoreIconText(ed, icon, ed.SelPart == spText1, LinesToComma(text));
       // A layout that gives up has reloaded the copy; nothing is left to store.
       if (ed.SelScheme && !RelayoutOrReload(ed, ed.SelScheme, false)) return;
       CommitTextChange(ed, QStringLiteral(" Изменен текст иконы"));

@@ -47,6 +47,10 @@ int TextPanelHeight(int fontPixelHeight, int lines);
 
 void ShowTexts(Editor& ed, TextWindowView& textWindow);
 void LeaveTextWindow(Editor& ed, TextWindowView& textWindow);
+// What leaving the window stores for an icon's upper (Text1) or lower text
+// (Text2), given as a comma list: the text, the icon measured again, and for a
+// Branch the Addresses that jump to it. Nothing laid out or stored.
+void StoreIconText(Editor& ed, Icon* icon, bool upper, const QString& comma);
 
 // "Перейти на копию ..." and "Удалить копии ...": the list of copies in the
 // text window, read-only; leaving the window goes to the copy of the selected

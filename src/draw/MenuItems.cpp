@@ -28,6 +28,7 @@ const std::vector<MenuEntry>& Entries() {
     {ITEM(ExportPng), MenuItem::FileMenu, S::Command, "Копию в графический файл (.png)", nullptr},
     {ITEM(ExportSvg), MenuItem::FileMenu, S::Command, "Копию в графический файл (.svg)", nullptr},
     {ITEM(ExportPdf), MenuItem::FileMenu, S::Command, "Копию в графический файл (.pdf)", nullptr},
+    {ITEM(ExportOutline), MenuItem::FileMenu, S::Command, "Лист как текст ...", nullptr},
     {ITEM(Print), MenuItem::FileMenu, S::Command, "Печать ...", nullptr},
     {ITEM(TextWindowToFile), MenuItem::FileMenu, S::Command, "Текст окна в файл ...", nullptr},
     {ITEM(CollectAssembly), MenuItem::FileMenu, S::Command,

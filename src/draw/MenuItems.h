@@ -26,6 +26,7 @@ enum class MenuItem : int {
   ExportPng,
   ExportSvg,
   ExportPdf,
+  ExportOutline,
   Print,
   TextWindowToFile,
   CollectAssembly,

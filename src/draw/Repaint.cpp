@@ -93,6 +93,7 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::ExportPng, true, open && exists);
   set(MenuItem::ExportSvg, true, open && exists);
   set(MenuItem::ExportPdf, true, open && exists);
+  set(MenuItem::ExportOutline, true, open && exists);
   set(MenuItem::Print, true, open);
   set(MenuItem::TextWindowToFile, m02, ed.TextWindowVisible);
   set(MenuItem::CollectAssembly, m02, icon && icon->Kind == ikTextAssembly, false,

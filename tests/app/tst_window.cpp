@@ -466,7 +466,7 @@ class WindowTest : public QObject {
     Start();
     QStringList file;
     for (QAction* a : w_->Menu(MenuItem::FileMenu)->actions()) file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(file, QStringList({"NewSheet", "OpenSheet", "-", "SaveCopy", "SaveCopyAs", "ToggleReadOnly", "-", "LoadTextFileToBuffer", "BufferToTextWindow", "-", "ExportPng", "ExportSvg", "ExportPdf", "Print", "TextWindowToFile", "CollectAssembly",
+    QCOMPARE(file, QStringList({"NewSheet", "OpenSheet", "-", "SaveCopy", "SaveCopyAs", "ToggleReadOnly", "-", "LoadTextFileToBuffer", "BufferToTextWindow", "-", "ExportPng", "ExportSvg", "ExportPdf", "ExportOutline", "Print", "TextWindowToFile", "CollectAssembly",
                                 "-", "RecentSheet1", "RecentSheet2", "RecentSheet3", "RecentSheet4", "RecentSheet5",
                                 "RecentSheet6", "RecentSheet7", "RecentSheet8", "RecentSheet9", "RecentSheet10", "-", "Exit"}));
     QStringList edit;

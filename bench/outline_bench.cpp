@@ -1,0 +1,80 @@
+// The outline both ways on a Primitive of about 1 000 and 10 000 icons: the
+// text written from the laid-out sheet, and the sheet built from the text by
+// the editing commands (each command's layout included, as in the window).
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "TestSupport.h"
+#include "commands/Outline.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+// Header, then groups of seven icons (an Action, a fork with an Action in
+// each lane: Question, three nodes and two Actions), then End.
+QString ChartText(int icons) {
+  QString t = QStringLiteral("Примитив (20, 20)\n  Заголовок \"большая схема\"\n");
+  for (int i = 0; i < (icons - 2) / 7; ++i)
+    t += QStringLiteral("  Действие \"шаг %1\"\n  Развилка \"x > %1\"\n    вниз:\n      Действие \"a := %1\"\n"
+                        "    вправо:\n      Вывод \"экран\" \"%1\"\n")
+             .arg(i);
+  return t + QStringLiteral("  Конец \"Конец\"\n");
+}
+
+struct Sheet {
+  TestEditor t;
+  QTemporaryDir dir;
+  Sheet() {
+    t->ProgramDir = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("TMP"));
+    t.NewSheet();
+    t->SelKind = selSheet;
+  }
+};
+
+void BuildFromText(benchmark::State& state) {
+  const QString text = ChartText(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto sheet = std::make_unique<Sheet>();
+    state.ResumeTiming();
+    OutlineError error;
+    if (!BuildFromOutline(*sheet->t, text, &error)) state.SkipWithError(error.Text().toUtf8().constData());
+    state.PauseTiming();
+    state.counters["icons"] = double(sheet->t->IconList.size());
+    sheet.reset();
+    state.ResumeTiming();
+  }
+}
+
+void WriteText(benchmark::State& state) {
+  Sheet sheet;
+  OutlineError error;
+  if (!BuildFromOutline(*sheet.t, ChartText(int(state.range(0))), &error)) {
+    state.SkipWithError(error.Text().toUtf8().constData());
+    return;
+  }
+  state.counters["icons"] = double(sheet.t->IconList.size());
+  for (auto _ : state) {
+    QString text, why;
+    benchmark::DoNotOptimize(WriteOutline(*sheet.t, true, &text, &why));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BuildFromText)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

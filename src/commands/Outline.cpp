@@ -1,0 +1,1435 @@
+#include "commands/Outline.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "commands/Attach.h"
+#include "commands/Deletion.h"
+#include "commands/Insertion.h"
+#include "commands/Operations.h"
+#include "commands/PickHooks.h"
+#include "commands/Templates.h"
+#include "commands/TextWindow.h"
+#include "geometry/Layout.h"
+#include "geometry/SchemeBounds.h"
+#include "model/CommaList.h"
+#include "model/Ops.h"
+#include "store/SafeWrite.h"
+
+namespace vlm {
+
+namespace {
+
+// --- The words ---------------------------------------------------------------
+
+// What a word of the outline stands for.
+enum class Word {
+  None,
+  // Schemes.
+  Primitive, Silhouette, Gnome,
+  // Icons written one to a line.
+  Header, End, Action, Insertion, Comment, Shelf, Input, Output, Parallel, Pause, TimerStart, Text, FramedText,
+  TextAssembly, Pointer, Branch, Address, Case, ForBegin, ForEnd, Period,
+  // Atoms written by their Question or Choice.
+  Fork, Loop, WaitLoop, Switch, SwitchingLoop,
+  // Side icons.
+  Mnemo, LeftComment, RightComment, Parameters, TimerSync,
+  // Keywords.
+  Down, Right, Before, Merge, Ident, AlgNote, MgmtNote, CodeNote,
+};
+
+struct WordEntry {
+  Word word;
+  const char* text;
+  uint8_t kind;      // the icon kind of the line's icon, 0 for none
+  MenuItem insert;   // what splices it in at an entry point
+};
+
+// The vocabulary: the program's own names of icon kinds and atoms.
+const std::vector<WordEntry>& Words() {
+  static const std::vector<WordEntry> words = {
+      {Word::Primitive, "Примитив", 0, MenuItem::None},
+      {Word::Silhouette, "Силуэт", 0, MenuItem::None},
+      {Word::Gnome, "Гном", 0, MenuItem::None},
+      {Word::Header, "Заголовок", ikHeader, MenuItem::None},
+      {Word::End, "Конец", ikEnd, MenuItem::None},
+      {Word::Action, "Действие", ikAction, MenuItem::InsertAction},
+      {Word::Insertion, "Вставка", ikInsertion, MenuItem::InsertInsertion},
+      {Word::Comment, "Комментарий", ikComment, MenuItem::InsertComment},
+      {Word::Shelf, "Полка", ikShelf, MenuItem::InsertShelf},
+      {Word::Input, "Ввод", ikInput, MenuItem::InsertInput},
+      {Word::Output, "Вывод", ikOutput, MenuItem::InsertOutput},
+      {Word::Parallel, "Пар. процесс", ikParallel, MenuItem::InsertParallelProcess},
+      {Word::Pause, "Пауза", ikPause, MenuItem::InsertPause},
+      {Word::TimerStart, "Пуск таймера", ikTimerStart, MenuItem::InsertTimerStart},
+      {Word::Text, "Текст", ikText, MenuItem::InsertUnframedText},
+      {Word::FramedText, "Текст в рамке", ikFramedText, MenuItem::InsertFramedText},
+      {Word::TextAssembly, "Сборка текста", ikTextAssembly, MenuItem::InsertTextAssembly},
+      {Word::Pointer, "Указатель", ikPointer, MenuItem::InsertMemory},
+      {Word::Branch, "Ветка", ikBranch, MenuItem::None},
+      {Word::Address, "Адрес", ikAddress, MenuItem::None},
+      {Word::Case, "Вариант", ikCase, MenuItem::None},
+      {Word::ForBegin, "Цикл ДЛЯ. Начало", ikForBegin, MenuItem::InsertForLoop},
+      {Word::ForEnd, "Цикл ДЛЯ. Конец", ikForEnd, MenuItem::None},
+      {Word::Period, "Период", ikPeriod, MenuItem::None},
+      {Word::Fork, "Развилка", ikQuestion, MenuItem::InsertFork},
+      {Word::Loop, "Обычный цикл", ikQuestion, MenuItem::InsertLoop},
+      {Word::WaitLoop, "Цикл ЖДАТЬ", ikQuestion, MenuItem::InsertWaitLoop},
+      {Word::Switch, "Переключатель", ikChoice, MenuItem::InsertSwitch},
+      {Word::SwitchingLoop, "Переключающий цикл", ikChoice, MenuItem::InsertSwitchingLoop},
+      {Word::Mnemo, "Мнемоблок", ikMnemo, MenuItem::None},
+      {Word::LeftComment, "Лев. комментарий", ikLeftComment, MenuItem::None},
+      {Word::RightComment, "Прав. комментарий", ikRightComment, MenuItem::None},
+      {Word::Parameters, "Параметры", ikParameters, MenuItem::None},
+      {Word::TimerSync, "Синх. по таймеру", ikTimerSync, MenuItem::None},
+      {Word::Down, "вниз:", 0, MenuItem::None},
+      {Word::Right, "вправо:", 0, MenuItem::None},
+      {Word::Before, "начало:", 0, MenuItem::None},
+      {Word::Merge, "слияние", 0, MenuItem::None},
+      {Word::Ident, "идентификатор", 0, MenuItem::None},
+      {Word::AlgNote, "алгоритмическое", 0, MenuItem::None},
+      {Word::MgmtNote, "управленческое", 0, MenuItem::None},
+      {Word::CodeNote, "программный код", 0, MenuItem::None},
+  };
+  return words;
+}
+
+const WordEntry& Entry(Word w) {
+  for (const WordEntry& e : Words())
+    if (e.word == w) return e;
+  return Words().front();
+}
+
+QString WordText(Word w) { return QString::fromUtf8(Entry(w).text); }
+
+// The word a line of a simple icon uses for the kind.
+Word WordOfKind(uint8_t kind) {
+  if (kind == ikComment2) return Word::Comment;
+  for (const WordEntry& e : Words())
+    if (e.kind == kind && e.kind != ikQuestion && e.kind != ikChoice) return e.word;
+  return Word::None;
+}
+
+bool IsSideWord(Word w) {
+  return w == Word::Mnemo || w == Word::LeftComment || w == Word::RightComment || w == Word::Parameters ||
+         w == Word::TimerSync;
+}
+bool IsLeftSide(Word w) { return w == Word::LeftComment || w == Word::TimerSync; }
+
+// Deeper nesting is refused: the builder and the writer go down it recursively.
+constexpr int kMaxDepth = 400;
+
+// --- Texts -------------------------------------------------------------------
+
+QString Quote(const QString& comma) {
+  const QString text = DecodeCommaList(comma).join(QLatin1Char('\n'));
+  QString out = QStringLiteral("\"");
+  for (const QChar c : text) {
+    if (c == QLatin1Char('"'))
+      out += QStringLiteral("\\\"");
+    else if (c == QLatin1Char('\\'))
+      out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\n'))
+      out += QStringLiteral("\\n");
+    else if (c.unicode() < 32 || c.unicode() == 127)
+      out += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+    else
+      out += c;
+  }
+  return out + QLatin1Char('"');
+}
+
+QString ToComma(const QString& text) {
+  if (text.isEmpty()) return QString();
+  return EncodeCommaList(text.split(QLatin1Char('\n')));
+}
+
+// --- The writer --------------------------------------------------------------
+
+class Writer {
+ public:
+  Writer(const Editor& ed, bool notes) : ed_(ed), notes_(notes) {}
+
+  bool Scheme(const vlm::Scheme* s);
+  QString out;
+  QString why;
+
+ private:
+  void Line(int depth, const QString& text) { out += QString(depth * 2, QLatin1Char(' ')) + text + QLatin1Char('\n'); }
+  void Notes(int depth, const QString& ident, const QString& alg, const QString& mgmt, const QString& code);
+  bool Fail(const QString& text, const Icon* e = nullptr) {
+    if (why.isEmpty())
+      why = e ? QStringLiteral("%1 (icon %2, %3)").arg(text).arg(e->Id).arg(IconKindName(e->Kind)) : text;
+    return false;
+  }
+  void Visit(const Icon* e) { visited_.insert(e); }
+  // The line of an icon with its texts and side icons; `word` overrides the kind's.
+  QString IconLine(const Icon* e, Word word = Word::None);
+  void IconWithNotes(int depth, const Icon* e, Word word = Word::None);
+  // Writes the icons from e down its line until `stop` (not written), an End
+  // or Address (written), a junction or a lane's end; returns where it stopped.
+  const Icon* Sequence(const Icon* e, const Icon* stop, int depth);
+  const Icon* Fork(const Icon* q, int depth);
+  const Icon* Loop(const Icon* l, int depth);
+  const Icon* Switch(const Icon* c, const Icon* loopEntry, const Icon* period, const Icon* returnCase, int depth);
+  bool Silhouette(const vlm::Scheme* s);
+
+  const Editor& ed_;
+  bool notes_;
+  std::set<const Icon*> visited_;
+  std::map<const Icon*, int> branchNumber_;
+};
+
+QString Writer::IconLine(const Icon* e, Word word) {
+  if (word == Word::None) word = WordOfKind(e->Kind);
+  QString line = WordText(word) + QLatin1Char(' ') + Quote(e->Text1);
+  if (HasTwoTexts(e->Kind)) line += QLatin1Char(' ') + Quote(e->Text2);
+  if (e->Kind == ikAddress && e->Jump) {
+    const auto it = branchNumber_.find(e->Jump);
+    if (it != branchNumber_.end()) line += QStringLiteral(" -> %1").arg(it->second);
+  }
+  Visit(e);
+  for (int side : {dLeft, dRight}) {
+    for (const Icon* s = e->Link(side); s; s = s->Link(side)) {
+      const Word w = WordOfKind(s->Kind);
+      if (!IsSideWord(w) || IsLeftSide(w) != (side == dLeft)) break;
+      Visit(s);
+      line += QStringLiteral(" + ") + WordText(w) + QLatin1Char(' ') + Quote(s->Text1);
+    }
+  }
+  return line;
+}
+
+void Writer::Notes(int depth, const QString& ident, const QString& alg, const QString& mgmt, const QString& code) {
+  if (!notes_) return;
+  const std::pair<Word, const QString*> notes[] = {
+      {Word::Ident, &ident}, {Word::AlgNote, &alg}, {Word::MgmtNote, &mgmt}, {Word::CodeNote, &code}};
+  for (const auto& [w, text] : notes)
+    if (!DecodeCommaList(*text).join(QString()).isEmpty()) Line(depth, WordText(w) + QLatin1Char(' ') + Quote(*text));
+}
+
+void Writer::IconWithNotes(int depth, const Icon* e, Word word) {
+  Line(depth, IconLine(e, word));
+  Notes(depth + 1, e->Ident, e->AlgNote, e->MgmtNote, e->CodeNote);
+}
+
+const Icon* Writer::Sequence(const Icon* e, const Icon* stop, int depth) {
+  if (depth > kMaxDepth) {
+    Fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth), e);
+    return nullptr;
+  }
+  while (e && e != stop && why.isEmpty()) {
+    if (visited_.count(e)) {
+      Fail(QStringLiteral("a line comes back to an icon written before"), e);
+      return nullptr;
+    }
+    switch (e->Kind) {
+      case ikNode:
+        if (e->LoopMark && e->Right) {
+          e = Loop(e, depth);
+          continue;
+        }
+        if (e->Right || (e->Left && !e->Down) || !e->Down) return e;  // a junction or a lane's end
+        Visit(e);  // a node the line only passes
+        e = e->Down;
+        continue;
+      case ikQuestion: e = Fork(e, depth); continue;
+      case ikChoice: e = Switch(e, nullptr, nullptr, nullptr, depth); continue;
+      case ikForBegin: {
+        IconWithNotes(depth, e);
+        const Icon* end = Sequence(e->Down, nullptr, depth + 1);
+        if (!end || end->Kind != ikForEnd) {
+          Fail(QStringLiteral("a FOR loop without its end"), e);
+          return nullptr;
+        }
+        IconWithNotes(depth, end);
+        e = end->Down;
+        continue;
+      }
+      case ikForEnd: return e;
+      case ikEnd:
+      case ikAddress:
+        IconWithNotes(depth, e);
+        return e;
+      default:
+        if (WordOfKind(e->Kind) == Word::None || IsSideWord(WordOfKind(e->Kind)) || e->Kind == ikHeader ||
+            e->Kind == ikBranch || e->Kind == ikCase || e->Kind == ikPeriod) {
+          Fail(QStringLiteral("an icon out of its place on a line"), e);
+          return nullptr;
+        }
+        if (e->Kind == ikPointer && (!e->Right || e->Right->Kind != ikMnemo)) {
+          Fail(QStringLiteral("a Pointer without its Mnemo block"), e);
+          return nullptr;
+        }
+        IconWithNotes(depth, e);
+        e = e->Down;
+    }
+  }
+  return e;
+}
+
+const Icon* Writer::Fork(const Icon* q, int depth) {
+  const Icon* r1 = q->Right;
+  if (!r1 || r1->Kind != ikNode) return Fail(QStringLiteral("a Question whose right exit is no lane"), q), nullptr;
+  const Icon* r2 = WalkToEnd(const_cast<Icon*>(r1), dDown);
+  const Icon* m = r2->Left;
+  if (!m || m->Kind != ikNode) return Fail(QStringLiteral("a fork whose right lane does not come back"), q), nullptr;
+  IconWithNotes(depth, q, Word::Fork);
+  Visit(r1);
+  Visit(r2);
+  Visit(m);
+  if (q->Down != m) {
+    Line(depth + 1, WordText(Word::Down));
+    if (Sequence(q->Down, m, depth + 2) != m) return Fail(QStringLiteral("a fork's lower lane is broken"), q), nullptr;
+  }
+  if (r1 != r2) {
+    Line(depth + 1, WordText(Word::Right));
+    if (Sequence(r1->Down, r2, depth + 2) != r2)
+      return Fail(QStringLiteral("a fork's right lane is broken"), q), nullptr;
+  }
+  return m->Down;
+}
+
+const Icon* Writer::Loop(const Icon* l, int depth) {
+  const Icon* period = l->Right->Kind == ikPeriod ? l->Right : nullptr;
+  const Icon* top = period ? period->Right : l->Right;
+  if (!top || top->Kind != ikNode) return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+  const Icon* corner = WalkToEnd(const_cast<Icon*>(top), dDown);
+  const Icon* x = corner->Left;
+  if (!x) return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+  Visit(l);
+  Visit(top);
+  Visit(corner);
+  if (x->Kind == ikNode) {
+    const Icon* laneTop = WalkToEnd(const_cast<Icon*>(x), dUp);
+    if (laneTop->Down && laneTop->Down->Kind == ikCase) {
+      // A switching loop: the returning Case's lane ends in x.
+      const Icon* bar = laneTop;
+      const Icon* first = WalkToEnd(const_cast<Icon*>(bar), dLeft);
+      if (!first->Up || first->Up->Kind != ikChoice)
+        return Fail(QStringLiteral("a switching loop without its Choice"), l), nullptr;
+      return Switch(first->Up, l, period, laneTop->Down, depth);
+    }
+    if (laneTop->Left && laneTop->Left->Kind == ikQuestion) {
+      const Icon* q = laneTop->Left;
+      IconWithNotes(depth, q, period ? Word::WaitLoop : Word::Loop);
+      if (period) Line(depth + 1, IconLine(period));
+      if (Sequence(l->Down, q, depth + 1) != q) return Fail(QStringLiteral("a loop's body is broken"), l), nullptr;
+      Visit(laneTop);
+      Visit(x);
+      Line(depth + 1, WordText(Word::Right));
+      if (Sequence(laneTop->Down, x, depth + 2) != x)
+        return Fail(QStringLiteral("a loop's return lane is broken"), q), nullptr;
+      return q->Down;
+    }
+    return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+  }
+  if (x->Kind != ikQuestion) return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+  IconWithNotes(depth, x, period ? Word::WaitLoop : Word::Loop);
+  if (period) Line(depth + 1, IconLine(period));
+  if (Sequence(l->Down, x, depth + 1) != x) return Fail(QStringLiteral("a loop's body is broken"), l), nullptr;
+  return x->Down;
+}
+
+const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* period, const Icon* returnCase,
+                           int depth) {
+  // The Cases in the order of the bar.
+  std::vector<const Icon*> cases;
+  const Icon* u1 = c->Down;
+  if (!u1) return Fail(QStringLiteral("a Choice without Cases"), c), nullptr;
+  if (u1->Kind == ikCase) {
+    cases.push_back(u1);
+  } else {
+    for (const Icon* u = u1; u; u = u->Right) {
+      if (u->Kind != ikNode || !u->Down || u->Down->Kind != ikCase)
+        return Fail(QStringLiteral("a switch whose bar is broken"), c), nullptr;
+      Visit(u);
+      cases.push_back(u->Down);
+    }
+  }
+  const int n = int(cases.size());
+  // Where each lane but the first ends, and into which lane it joins.
+  std::map<const Icon*, int> caseAt;  // lane end -> Case number (0-based)
+  std::vector<const Icon*> ends(size_t(n), nullptr);
+  for (int k = 1; k < n; ++k) {
+    ends[size_t(k)] = WalkToEnd(const_cast<Icon*>(cases[size_t(k)]), dDown);
+    caseAt[ends[size_t(k)]] = k;
+  }
+  std::vector<int> parent(size_t(n), -1);
+  std::map<const Icon*, int> joinOf;  // junction -> joining Case
+  int returning = -1;
+  for (int k = 1; k < n; ++k) {
+    const Icon* w = ends[size_t(k)];
+    if (cases[size_t(k)] == returnCase) {
+      returning = k;
+      continue;
+    }
+    const Icon* j = w->Left;
+    if (w->Kind != ikNode || !j || j->Kind != ikNode) return Fail(QStringLiteral("a Case's lane does not join"), cases[size_t(k)]), nullptr;
+    const auto it = caseAt.find(WalkToEnd(const_cast<Icon*>(j), dDown));
+    parent[size_t(k)] = it == caseAt.end() ? 0 : it->second;
+    joinOf[j] = k;
+  }
+  if (returnCase && returning < 0) return Fail(QStringLiteral("a switching loop whose return lane is broken"), c), nullptr;
+  int firstLaneJoins = 0;
+  for (int k = 1; k < n; ++k) firstLaneJoins += parent[size_t(k)] == 0;
+  // The plain form: every other lane joins the first at its end, in the
+  // order of the bar (in a switching loop all but the returning last one).
+  bool plain = !returnCase || returning == n - 1;
+  {
+    std::vector<int> order;
+    const Icon* e = cases[0]->Down;
+    bool content = false, gap = false;
+    while (e && int(order.size()) < firstLaneJoins) {
+      const auto it = joinOf.find(e);
+      if (it != joinOf.end()) {
+        if (content && !order.empty()) gap = true;
+        order.push_back(it->second);
+        content = false;
+      } else {
+        const bool icon = e->Kind != ikNode || e->Right || e->Left;
+        content = content || icon;
+        if (!order.empty() && icon) gap = true;
+      }
+      e = e->Down;
+    }
+    for (int i = 0; i < int(order.size()); ++i)
+      if (order[size_t(i)] != i + 1) plain = false;
+    if (gap || firstLaneJoins != (returnCase ? n - 2 : n - 1)) plain = false;
+  }
+  const Word word = loopEntry ? Word::SwitchingLoop : Word::Switch;
+  IconWithNotes(depth, c, word);
+  if (period) Line(depth + 1, IconLine(period));
+  if (loopEntry && loopEntry->Down != c) {
+    Line(depth + 1, WordText(Word::Before));
+    if (Sequence(loopEntry->Down, c, depth + 2) != c)
+      return Fail(QStringLiteral("a switching loop's beginning is broken"), c), nullptr;
+  }
+  const Icon* after = nullptr;
+  for (int k = 0; k < n && why.isEmpty(); ++k) {
+    IconWithNotes(depth + 1, cases[size_t(k)]);
+    int joins = 0;
+    const Icon* e = cases[size_t(k)]->Down;
+    while (why.isEmpty()) {
+      if (k == 0 && joins == firstLaneJoins) break;
+      e = Sequence(e, nullptr, depth + 2);
+      if (!e) {
+        if (k == 0) break;
+        return Fail(QStringLiteral("a Case's lane is broken"), cases[size_t(k)]), nullptr;
+      }
+      const auto it = joinOf.find(e);
+      if (it != joinOf.end()) {
+        Visit(e);
+        if (!plain) Line(depth + 2, WordText(Word::Merge) + QStringLiteral(" %1").arg(it->second + 1));
+        ++joins;
+        e = e->Down;
+        continue;
+      }
+      if (k > 0 && e == ends[size_t(k)]) {
+        Visit(e);
+        break;
+      }
+      return Fail(QStringLiteral("a Case's lane is broken"), e), nullptr;
+    }
+    if (k == 0) after = e;
+  }
+  if (loopEntry) {
+    // The return line: right, up and left into the loop's entry.
+    const Icon* w = ends[size_t(returning)];
+    for (const Icon* r = w->Right; r && r != loopEntry && r->Kind == ikNode && !visited_.count(r); r = r->Up ? r->Up : r->Left)
+      Visit(r);
+  }
+  return after;
+}
+
+bool Writer::Silhouette(const vlm::Scheme* s) {
+  const Icon* head = nullptr;
+  for (const Icon* e : ed_.SchemeIcons(s))
+    // The title stands over the top line's left end, where the return line
+    // comes up; an extra entry over a Branch's node.
+    if (e->Kind == ikHeader && e->Down && e->Down->Kind == ikNode && e->Down->Left && e->Down->Left->Down &&
+        e->Down->Left->Down->Kind == ikNode)
+      head = e;
+  if (!head) return Fail(QStringLiteral("a Silhouette without its title Header"));
+  std::vector<const Icon*> branches;
+  for (const Icon* t = head->Down; t; t = t->Right) {
+    if (t->Kind != ikNode || !t->Down || t->Down->Kind != ikBranch)
+      return Fail(QStringLiteral("a Silhouette whose top line is broken"), t);
+    branchNumber_[t->Down] = int(branches.size()) + 1;
+    branches.push_back(t->Down);
+  }
+  IconWithNotes(1, head);
+  for (const Icon* b : branches) {
+    IconWithNotes(1, b);
+    const Icon* t = b->Up;
+    if (t != head->Down && t->Up) {
+      if (t->Up->Kind != ikHeader || t->Up->Up) return Fail(QStringLiteral("a Branch's extra entry is broken"), t->Up);
+      IconWithNotes(2, t->Up);
+    }
+    const Icon* last = Sequence(b->Down, nullptr, 2);
+    if (!why.isEmpty()) return false;
+    if (!last || (last->Kind != ikAddress && last->Kind != ikEnd))
+      return Fail(QStringLiteral("a Branch that ends in neither an Address nor End"), b);
+    if ((last->Kind == ikEnd) != (b == branches.back()))
+      return Fail(QStringLiteral("End stands only at the end of the last Branch"), last);
+  }
+  // The top, bottom and return lines: nodes joined to the top line.
+  std::vector<const Icon*> queue = {head->Down};
+  while (!queue.empty()) {
+    const Icon* e = queue.back();
+    queue.pop_back();
+    Visit(e);
+    for (int d = 0; d < 4; ++d) {
+      const Icon* x = e->Link(d);
+      if (x && x->Kind == ikNode && !visited_.count(x)) queue.push_back(x);
+    }
+    // Below an Address: its node on the bottom line.
+  }
+  for (const Icon* e : ed_.SchemeIcons(s))
+    if (e->Kind == ikAddress && e->Down && e->Down->Kind == ikNode && !visited_.count(e->Down)) {
+      queue.push_back(e->Down);
+      while (!queue.empty()) {
+        const Icon* x = queue.back();
+        queue.pop_back();
+        Visit(x);
+        for (int d : {dLeft, dRight, dUp})
+          if (const Icon* y = x->Link(d); y && y->Kind == ikNode && !visited_.count(y)) queue.push_back(y);
+      }
+    }
+  return true;
+}
+
+bool Writer::Scheme(const vlm::Scheme* s) {
+  QString line = WordText(s->Kind == skPrimitive ? Word::Primitive : s->Kind == skSilhouette ? Word::Silhouette : Word::Gnome);
+  line += QStringLiteral(" (%1, %2)").arg(s->BoundLeft).arg(s->BoundTop);
+  if (s->Framed) line += QStringLiteral(" рамка");
+  if (s->IsFunction) line += QStringLiteral(" функция");
+  Line(0, line);
+  Notes(1, QString(), s->AlgNote, s->MgmtNote, s->CodeNote);
+  const std::vector<Icon*> icons = ed_.SchemeIcons(s);
+  if (s->Kind == skSilhouette) {
+    if (!Silhouette(s)) return false;
+  } else if (s->Kind == skPrimitive) {
+    const Icon* head = nullptr;
+    for (const Icon* e : icons)
+      if (e->Kind == ikHeader && !e->Up && !head) head = e;
+    if (!head) return Fail(QStringLiteral("a Primitive without its Header"));
+    IconWithNotes(1, head);
+    const Icon* last = Sequence(head->Down, nullptr, 1);
+    if (!why.isEmpty()) return false;
+    if (!last || last->Kind != ikEnd) return Fail(QStringLiteral("a Primitive that does not end in End"), head);
+  } else {
+    const Icon* top = nullptr;
+    for (const Icon* e : icons)
+      if (e->Kind == ikNode && !e->Up && e->Down && !top) top = e;
+    if (!top) return Fail(QStringLiteral("a Gnome without its column"));
+    Visit(top);
+    const Icon* bottom = Sequence(top->Down, nullptr, 1);
+    if (!why.isEmpty()) return false;
+    if (bottom) Visit(bottom);
+  }
+  for (const Icon* e : icons)
+    if (!visited_.count(e)) return Fail(QStringLiteral("an icon the outline does not reach"), e);
+  return why.isEmpty();
+}
+
+// --- The reader: lines into a tree ----------------------------------------------
+
+struct Item {
+  int line = 0, column = 0;
+  Word word = Word::None;
+  std::vector<QString> texts;
+  std::vector<int> textColumns;
+  int number = 0;            // "-> N", "слияние N"
+  int numberColumn = 0;
+  bool hasNumber = false;
+  int x = 0, y = 0;
+  bool hasPlace = false, framed = false, function = false;
+  std::vector<Item> sides;
+  std::vector<Item> children;
+};
+
+class Parser {
+ public:
+  explicit Parser(OutlineError* error) : error_(error) {}
+  bool Parse(const QString& text, std::vector<Item>* schemes);
+
+ private:
+  bool Fail(int line, int column, const QString& what) {
+    error_->line = line;
+    error_->column = column;
+    error_->what = what;
+    return false;
+  }
+  bool ParseLine(const QString& s, int line, int indent, Item* item);
+  bool ParseString(const QString& s, int* p, int line, QString* out);
+  Word MatchWord(const QString& s, int p, int* length) const;
+
+  OutlineError* error_;
+};
+
+void SkipBlanks(const QString& s, int* p) {
+  while (*p < s.size() && s[*p] == QLatin1Char(' ')) ++*p;
+}
+
+Word Parser::MatchWord(const QString& s, int p, int* length) const {
+  Word best = Word::None;
+  int bestLength = 0;
+  for (const WordEntry& e : Words()) {
+    const QString w = QString::fromUtf8(e.text);
+    if (w.size() <= bestLength || !s.mid(p).startsWith(w)) continue;
+    const int end = p + int(w.size());
+    if (end < s.size() && s[end] != QLatin1Char(' ') && s[end] != QLatin1Char('"')) continue;
+    best = e.word;
+    bestLength = int(w.size());
+  }
+  *length = bestLength;
+  return best;
+}
+
+bool Parser::ParseString(const QString& s, int* p, int line, QString* out) {
+  const int start = *p;
+  ++*p;
+  out->clear();
+  while (*p < s.size()) {
+    const QChar c = s[*p];
+    if (c == QLatin1Char('"')) {
+      ++*p;
+      return true;
+    }
+    if (c == QLatin1Char('\\')) {
+      const int at = *p;
+      if (*p + 1 >= s.size()) break;
+      const QChar n = s[*p + 1];
+      *p += 2;
+      if (n == QLatin1Char('n')) {
+        *out += QLatin1Char('\n');
+      } else if (n == QLatin1Char('"') || n == QLatin1Char('\\')) {
+        *out += n;
+      } else if (n == QLatin1Char('u') && *p < s.size() && s[*p] == QLatin1Char('{')) {
+        const int close = int(s.indexOf(QLatin1Char('}'), *p));
+        bool ok = false;
+        const uint code = close > 0 ? s.mid(*p + 1, close - *p - 1).toUInt(&ok, 16) : 0;
+        if (!ok || code == 0 || code > 0xFFFF)
+          return Fail(line, at + 1, QStringLiteral("expected \\u{HEX} with a character code from 1 to FFFF"));
+        *out += QChar(char16_t(code));
+        *p = close + 1;
+      } else {
+        return Fail(line, at + 1, QStringLiteral("unknown escape \\%1 in a text (known: \\\" \\\\ \\n \\u{HEX})").arg(n));
+      }
+      continue;
+    }
+    *out += c;
+    ++*p;
+  }
+  return Fail(line, start + 1, QStringLiteral("the text has no closing double quote"));
+}
+
+bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
+  int p = indent;
+  item->line = line;
+  item->column = p + 1;
+  int length = 0;
+  item->word = MatchWord(s, p, &length);
+  if (item->word == Word::None) {
+    const QString word = s.mid(p).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('"'), 0, 0);
+    return Fail(line, p + 1, QStringLiteral("unknown word \"%1\"; expected the name of a scheme, an icon or a lane")
+                                 .arg(word));
+  }
+  p += length;
+  SkipBlanks(s, &p);
+  const Word w = item->word;
+  if (w == Word::Primitive || w == Word::Silhouette || w == Word::Gnome) {
+    if (p < s.size() && s[p] == QLatin1Char('(')) {
+      static const QRegularExpression place(QStringLiteral("^\\(\\s*(-?\\d{1,7})\\s*,\\s*(-?\\d{1,7})\\s*\\)"));
+      const QRegularExpressionMatch m = place.match(s.mid(p));
+      if (!m.hasMatch()) return Fail(line, p + 1, QStringLiteral("expected the place of the scheme as (X, Y)"));
+      item->x = m.captured(1).toInt();
+      item->y = m.captured(2).toInt();
+      item->hasPlace = true;
+      p += int(m.capturedLength());
+    }
+    while (true) {
+      SkipBlanks(s, &p);
+      if (p >= s.size()) return true;
+      const QString rest = s.mid(p);
+      if (rest.startsWith(QStringLiteral("рамка")) && !item->framed) {
+        item->framed = true;
+        p += 5;
+      } else if (rest.startsWith(QStringLiteral("функция")) && !item->function) {
+        item->function = true;
+        p += 7;
+      } else {
+        return Fail(line, p + 1, QStringLiteral("expected \"рамка\", \"функция\" or the end of the line"));
+      }
+    }
+  }
+  if (w == Word::Down || w == Word::Right || w == Word::Before) {
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line after the lane's name"));
+    return true;
+  }
+  if (w == Word::Merge) {
+    const int start = p;
+    while (p < s.size() && s[p].isDigit()) ++p;
+    bool ok = false;
+    item->number = s.mid(start, p - start).toInt(&ok);
+    item->numberColumn = start + 1;
+    item->hasNumber = true;
+    if (!ok || item->number < 1) return Fail(line, start + 1, QStringLiteral("expected the number of a Case after \"слияние\""));
+    SkipBlanks(s, &p);
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line"));
+    return true;
+  }
+  // Texts of the icon.
+  auto readTexts = [&](Item* it) -> bool {
+    while (p < s.size() && s[p] == QLatin1Char('"')) {
+      it->textColumns.push_back(p + 1);
+      QString t;
+      if (!ParseString(s, &p, line, &t)) return false;
+      it->texts.push_back(t);
+      SkipBlanks(s, &p);
+    }
+    const int most = it->word == Word::Ident || it->word == Word::AlgNote || it->word == Word::MgmtNote ||
+                             it->word == Word::CodeNote
+                         ? 1
+                         : Entry(it->word).kind && HasTwoTexts(Entry(it->word).kind) ? 2 : 1;
+    if (int(it->texts.size()) > most)
+      return Fail(line, it->textColumns[size_t(most)],
+                  QStringLiteral("\"%1\" takes at most %2 text%3").arg(WordText(it->word)).arg(most).arg(most > 1 ? "s" : ""));
+    return true;
+  };
+  if (!readTexts(item)) return false;
+  if (w == Word::Ident || w == Word::AlgNote || w == Word::MgmtNote || w == Word::CodeNote) {
+    if (item->texts.empty()) return Fail(line, p + 1, QStringLiteral("expected a text in double quotes"));
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line"));
+    return true;
+  }
+  if (w == Word::Address && s.mid(p).startsWith(QStringLiteral("->"))) {
+    p += 2;
+    SkipBlanks(s, &p);
+    const int start = p;
+    while (p < s.size() && s[p].isDigit()) ++p;
+    bool ok = false;
+    item->number = s.mid(start, p - start).toInt(&ok);
+    item->numberColumn = start + 1;
+    item->hasNumber = true;
+    if (!ok || item->number < 1) return Fail(line, start + 1, QStringLiteral("expected the number of a Branch after \"->\""));
+    SkipBlanks(s, &p);
+  }
+  while (p < s.size()) {
+    if (s[p] != QLatin1Char('+'))
+      return Fail(line, p + 1, QStringLiteral("expected a text in double quotes, \"+\" and a side icon, or the end of the line"));
+    ++p;
+    SkipBlanks(s, &p);
+    Item side;
+    side.line = line;
+    side.column = p + 1;
+    side.word = MatchWord(s, p, &length);
+    if (!IsSideWord(side.word))
+      return Fail(line, p + 1, QStringLiteral("expected a side icon after \"+\" (Лев. комментарий, Прав. комментарий, "
+                                               "Параметры, Синх. по таймеру, Мнемоблок)"));
+    p += length;
+    SkipBlanks(s, &p);
+    if (!readTexts(&side)) return false;
+    item->sides.push_back(side);
+  }
+  return true;
+}
+
+bool Parser::Parse(const QString& text, std::vector<Item>* schemes) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  // The open items, one per depth.
+  std::vector<Item*> open;
+  for (int i = 0; i < lines.size(); ++i) {
+    QString s = lines[i];
+    if (s.endsWith(QLatin1Char('\r'))) s.chop(1);
+    if (i == 0 && s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
+    int indent = 0;
+    while (indent < s.size() && (s[indent] == QLatin1Char(' ') || s[indent] == QLatin1Char('\t'))) {
+      if (s[indent] == QLatin1Char('\t')) return Fail(i + 1, indent + 1, QStringLiteral("a tab in the indentation; indent with two blanks a level"));
+      ++indent;
+    }
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    if (indent >= s.size() || s[indent] == QLatin1Char('#')) continue;  // blank lines and comments
+    if (indent % 2 != 0 || indent / 2 > int(open.size()))
+      return Fail(i + 1, indent + 1, QStringLiteral("an indentation of %1 blanks; expected %2")
+                                         .arg(indent)
+                                         .arg(std::min(int(open.size()), indent / 2) * 2));
+    const int depth = indent / 2;
+    if (depth > kMaxDepth)
+      return Fail(i + 1, indent + 1, QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
+    open.resize(size_t(depth));
+    Item item;
+    if (!ParseLine(s, i + 1, indent, &item)) return false;
+    const bool scheme = item.word == Word::Primitive || item.word == Word::Silhouette || item.word == Word::Gnome;
+    if (scheme != (depth == 0))
+      return Fail(i + 1, indent + 1, scheme ? QStringLiteral("a scheme starts at the beginning of a line")
+                                            : QStringLiteral("expected a scheme (Примитив, Силуэт or Гном) at the beginning of the line"));
+    std::vector<Item>& into = depth == 0 ? *schemes : open.back()->children;
+    into.push_back(item);
+    open.push_back(&into.back());
+  }
+  return true;
+}
+
+// --- The reader: the tree into charts through the editor's commands --------------
+
+class Builder {
+ public:
+  Builder(Editor& ed, OutlineError* error) : ed_(ed), error_(error) {}
+  bool Scheme(const Item& item);
+
+ private:
+  bool Fail(const Item& at, const QString& what, int column = 0) {
+    error_->line = at.line;
+    error_->column = column ? column : at.column;
+    error_->what = what;
+    return false;
+  }
+  bool Refused(const Item& at, const QString& what) {
+    return Fail(at, QStringLiteral("the editor refused %1").arg(what));
+  }
+  void SelectEntry(Icon* e, int kind = selEntryBelow) {
+    ed_.SelKind = kind;
+    ed_.SelIcon = e;
+    ed_.SelScheme = scheme_;
+  }
+  void SelectIcon(Icon* e) {
+    ed_.SelKind = selIcon;
+    ed_.SelIcon = e;
+    ed_.SelScheme = scheme_;
+  }
+  // Texts, notes and side icons of an item's icon.
+  bool Dress(Icon* e, const Item& item);
+  bool Notes(const Item& item, QString* ident, QString* alg, QString* mgmt, QString* code, size_t* used);
+  // Builds the items one after another below `anchor`, above `below`.
+  bool Sequence(const std::vector<Item>& items, size_t from, size_t to, Icon* anchor, Icon* below);
+  // Builds one item at the selected entry point; *next is the index of the
+  // item after it (a FOR loop takes its end line too).
+  bool BuildItem(const std::vector<Item>& items, size_t i, size_t* next);
+  bool Fork(const Item& item, Icon* q);
+  bool Loop(const Item& item, Icon* q);
+  bool Switch(const Item& item, Icon* c);
+  bool Lanes(const Item& item, const std::vector<const Item*>& cases, Icon* first, Icon* returning);
+  bool Silhouette(const Item& item);
+  bool Splice(const Item& item, MenuItem menu, Icon** icon);
+  bool HasTimerStart() const {
+    for (const Icon* e : ed_.SchemeIcons(scheme_))
+      if (e->Kind == ikTimerStart) return true;
+    return false;
+  }
+  bool AttachDeferred();
+  struct Deferred {
+    Icon* host;
+    std::vector<const Item*> sides;
+  };
+  std::vector<Deferred> deferred_;
+  // The layout each command ends with, as in the window: the positions it
+  // leaves are where the next layout starts from.
+  // In a large scheme (kEveryStep icons and more) each layout costs as much
+  // as the scheme is large: there it runs after every kBatch commands, and
+  // once at the end; such a scheme may then settle a few pixels elsewhere.
+  static constexpr int kEveryStep = 1000;
+  static constexpr int kBatch = 25;
+  bool Settle(const Item& at) {
+    if (int(ed_.IconList.size()) >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
+    if (Relayout(ed_, scheme_, false)) return true;
+    return Fail(at, QStringLiteral("the layout of the scheme failed here"));
+  }
+  int unsettled_ = 0;
+
+  Editor& ed_;
+  OutlineError* error_;
+  vlm::Scheme* scheme_ = nullptr;
+  struct Jump {
+    Icon* address;
+    int branch;
+    const Item* item;
+  };
+  std::vector<Jump> jumps_;
+  std::vector<Icon*> branches_;
+  std::vector<std::pair<Icon*, QString>> addressTexts_;
+};
+
+bool IsNoteWord(Word w) { return w == Word::Ident || w == Word::AlgNote || w == Word::MgmtNote || w == Word::CodeNote; }
+
+bool Builder::Notes(const Item& item, QString* ident, QString* alg, QString* mgmt, QString* code, size_t* used) {
+  *used = 0;
+  for (const Item& c : item.children) {
+    if (!IsNoteWord(c.word)) break;
+    ++*used;
+    QString* f = c.word == Word::Ident ? ident : c.word == Word::AlgNote ? alg : c.word == Word::MgmtNote ? mgmt : code;
+    if (!f) return Fail(c, QStringLiteral("a scheme has no identifier text"));
+    *f = ToComma(c.texts[0]);
+  }
+  return true;
+}
+
+bool Builder::Dress(Icon* e, const Item& item) {
+  if (!item.texts.empty()) StoreIconText(ed_, e, true, ToComma(item.texts[0]));
+  if (item.texts.size() > 1) StoreIconText(ed_, e, false, ToComma(item.texts[1]));
+  Icon* outer[2] = {e, e};  // the outermost icon on the left and on the right
+  bool deferLeft = false;
+  for (const Item& side : item.sides) {
+    const bool left = IsLeftSide(side.word);
+    Icon* host = outer[left ? 0 : 1];
+    // A timer synchronizer needs the scheme's "Пуск таймера", which may stand
+    // further down: it and what hangs left of it are attached at the end.
+    if (left && (deferLeft || (side.word == Word::TimerSync && !HasTimerStart()))) {
+      if (!deferLeft) deferred_.push_back({host, {}});
+      deferLeft = true;
+      deferred_.back().sides.push_back(&side);
+      continue;
+    }
+    if (side.word == Word::Mnemo) {
+      if (e->Kind != ikPointer || host != e)
+        return Fail(side, QStringLiteral("\"Мнемоблок\" stands only right of its \"Указатель\""));
+      host = outer[1] = e->Right;
+    } else {
+      if (e->Kind == ikPointer && outer[1] == e && !left)
+        return Fail(side, QStringLiteral("\"Мнемоблок\" comes first right of \"Указатель\""));
+      SelectIcon(host);
+      QString message;
+      const AttachKind kind = side.word == Word::LeftComment    ? AttachKind::LeftComment
+                              : side.word == Word::RightComment ? AttachKind::RightComment
+                              : side.word == Word::Parameters   ? AttachKind::Parameters
+                                                                : AttachKind::TimerSync;
+      if ((side.word == Word::Parameters) && host->Kind != ikHeader && host->Kind != ikInsertion)
+        return Fail(side, QStringLiteral("\"Параметры\" hang only on \"Заголовок\" or \"Вставка\""));
+      if (host->Link(left ? dLeft : dRight))
+        return Fail(side, QStringLiteral("no free side for \"%1\" here").arg(WordText(side.word)));
+      Icon* s = SpliceAttached(ed_, kind, &message);
+      if (!s) return Refused(side, QStringLiteral("to attach \"%1\" here").arg(WordText(side.word)));
+      if (!Settle(side)) return false;
+      outer[left ? 0 : 1] = s;
+      host = s;
+    }
+    if (!side.texts.empty()) StoreIconText(ed_, host, true, ToComma(side.texts[0]));
+  }
+  if (e->Kind == ikPointer && outer[1] == e) return Fail(item, QStringLiteral("\"Указатель\" needs \"+ Мнемоблок\""));
+  size_t used = 0;
+  if (!Notes(item, &e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote, &used)) return false;
+  const bool holds = item.word == Word::Fork || item.word == Word::Loop || item.word == Word::WaitLoop ||
+                     item.word == Word::Switch || item.word == Word::SwitchingLoop || item.word == Word::ForBegin ||
+                     item.word == Word::Case || item.word == Word::Branch;
+  if (!holds && used < item.children.size())
+    return Fail(item.children[used], QStringLiteral("\"%1\" has nothing indented under it but notes")
+                                         .arg(WordText(item.word)));
+  return item.texts.empty() || Settle(item);
+}
+
+bool Builder::AttachDeferred() {
+  for (const Deferred& d : deferred_) {
+    Icon* host = d.host;
+    for (const Item* side : d.sides) {
+      SelectIcon(host);
+      QString message;
+      if (host->Left) return Fail(*side, QStringLiteral("no free side for \"%1\" here").arg(WordText(side->word)));
+      Icon* s = SpliceAttached(ed_, side->word == Word::TimerSync ? AttachKind::TimerSync : AttachKind::LeftComment,
+                               &message);
+      if (!s) return Refused(*side, QStringLiteral("to attach \"%1\" here").arg(WordText(side->word)));
+      if (!side->texts.empty()) StoreIconText(ed_, s, true, ToComma(side->texts[0]));
+      if (!Settle(*side)) return false;
+      host = s;
+    }
+  }
+  deferred_.clear();
+  return true;
+}
+
+bool Builder::Splice(const Item& item, MenuItem menu, Icon** icon) {
+  QString message;
+  *icon = SpliceAtEntryPoint(ed_, menu, &message);
+  if (!*icon) return Refused(item, QStringLiteral("to insert \"%1\" here").arg(WordText(item.word)));
+  return Settle(item);
+}
+
+bool Builder::Sequence(const std::vector<Item>& items, size_t from, size_t to, Icon* anchor, Icon* below) {
+  for (size_t i = from; i < to;) {
+    SelectEntry(anchor);
+    size_t next = i + 1;
+    if (!BuildItem(items, i, &next)) return false;
+    anchor = below->Up;
+    i = next;
+  }
+  return true;
+}
+
+// Children of a construct that are not lanes or notes: its direct contents.
+size_t FirstNonNote(const Item& item) {
+  size_t i = 0;
+  while (i < item.children.size() && IsNoteWord(item.children[i].word)) ++i;
+  return i;
+}
+
+bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) {
+  const Item& item = items[i];
+  const WordEntry& entry = Entry(item.word);
+  const bool gnome = scheme_->Kind == skGnome;
+  const bool gnomeWord = item.word == Word::Comment || item.word == Word::Text || item.word == Word::FramedText ||
+                         item.word == Word::TextAssembly || item.word == Word::Pointer;
+  const bool chainWord = entry.insert != MenuItem::None && item.word != Word::Text && item.word != Word::FramedText &&
+                         item.word != Word::TextAssembly;
+  if (entry.insert == MenuItem::None || (gnome && !gnomeWord) || (!gnome && !chainWord)) {
+    if (item.word == Word::End)
+      return Fail(item, QStringLiteral("\"Конец\" stands only last in a Primitive or in the last Branch"));
+    if (item.word == Word::Address) return Fail(item, QStringLiteral("\"Адрес\" stands only last in a Branch"));
+    return Fail(item, QStringLiteral("\"%1\" does not stand here in a \"%2\"")
+                          .arg(WordText(item.word), SchemeKindName(scheme_->Kind)));
+  }
+  const MenuItem menu = gnome && item.word == Word::Comment ? MenuItem::InsertGnomeComment : entry.insert;
+  const bool construct = item.word == Word::Fork || item.word == Word::Loop || item.word == Word::WaitLoop ||
+                         item.word == Word::Switch || item.word == Word::SwitchingLoop || item.word == Word::ForBegin;
+  if (!construct && FirstNonNote(item) != item.children.size())
+    return Fail(item.children[FirstNonNote(item)], QStringLiteral("\"%1\" has nothing indented under it but notes")
+                                                     .arg(WordText(item.word)));
+  Icon* e = nullptr;
+  if (!Splice(item, menu, &e)) return false;
+  if (!Dress(e, item)) return false;
+  switch (item.word) {
+    case Word::Fork: return Fork(item, e);
+    case Word::Loop:
+    case Word::WaitLoop: return Loop(item, e);
+    case Word::Switch:
+    case Word::SwitchingLoop: return Switch(item, e);
+    case Word::ForBegin: {
+      if (i + 1 >= items.size() || items[i + 1].word != Word::ForEnd)
+        return Fail(item, QStringLiteral("\"Цикл ДЛЯ. Начало\" is followed by \"Цикл ДЛЯ. Конец\" on the same level"));
+      Icon* end = e->Down;
+      if (!Dress(end, items[i + 1])) return false;
+      *next = i + 2;
+      return Sequence(item.children, FirstNonNote(item), item.children.size(), e, end);
+    }
+    default: return true;
+  }
+}
+
+bool Builder::Fork(const Item& item, Icon* q) {
+  Icon* m = q->Down;
+  Icon* r1 = q->Right;
+  Icon* r2 = r1->Down;
+  bool down = false, right = false;
+  for (size_t k = FirstNonNote(item); k < item.children.size(); ++k) {
+    const Item& lane = item.children[k];
+    const bool isDown = lane.word == Word::Down;
+    if ((lane.word != Word::Down && lane.word != Word::Right) || (isDown && (down || right)) || (!isDown && right))
+      return Fail(lane, QStringLiteral("expected \"вниз:\" and then \"вправо:\", each at most once, under \"Развилка\""));
+    (isDown ? down : right) = true;
+    if (!(isDown ? Sequence(lane.children, 0, lane.children.size(), q, m)
+                 : Sequence(lane.children, 0, lane.children.size(), r1, r2)))
+      return false;
+  }
+  return true;
+}
+
+bool Builder::Loop(const Item& item, Icon* q) {
+  Icon* l = q->Up;
+  size_t k = FirstNonNote(item);
+  const bool wait = item.word == Word::WaitLoop;
+  if (wait) {
+    if (k >= item.children.size() || item.children[k].word != Word::Period)
+      return Fail(item, QStringLiteral("\"Цикл ЖДАТЬ\" has its \"Период\" first under it"));
+    const Item& period = item.children[k];
+    if (!period.sides.empty() || !period.children.empty())
+      return Fail(period, QStringLiteral("\"Период\" takes a text only"));
+    if (!period.texts.empty()) StoreIconText(ed_, l->Right, true, ToComma(period.texts[0]));
+    ++k;
+  }
+  size_t body = k;
+  while (k < item.children.size() && item.children[k].word != Word::Right) {
+    if (item.children[k].word == Word::Period)
+      return Fail(item.children[k], QStringLiteral("\"Период\" belongs to \"Цикл ЖДАТЬ\", first under it"));
+    ++k;
+  }
+  if (!Sequence(item.children, body, k, l, q)) return false;
+  if (k < item.children.size()) {
+    const Item& lane = item.children[k];
+    if (k + 1 != item.children.size())
+      return Fail(item.children[k + 1], QStringLiteral("\"вправо:\" is the last lane of a loop"));
+    if (!lane.children.empty()) {
+      SelectEntry(q, selEntryRight);
+      Icon* n1 = OpenRightLane(ed_);
+      if (!n1) return Refused(lane, QStringLiteral("to open the lane right of the loop's Question"));
+      if (!Sequence(lane.children, 0, lane.children.size(), n1, n1->Down)) return false;
+    }
+  }
+  return true;
+}
+
+bool Builder::Switch(const Item& item, Icon* c) {
+  const bool loop = item.word == Word::SwitchingLoop;
+  size_t k = FirstNonNote(item);
+  Icon* l = loop ? c->Up : nullptr;
+  const Item* periodItem = nullptr;
+  if (loop && k < item.children.size() && item.children[k].word == Word::Period) {
+    const Item& period = item.children[k];
+    if (!period.sides.empty() || !period.children.empty())
+      return Fail(period, QStringLiteral("\"Период\" takes a text only"));
+    periodItem = &period;
+    ++k;
+  }
+  if (loop && k < item.children.size() && item.children[k].word == Word::Before) {
+    const Item& before = item.children[k];
+    if (!Sequence(before.children, 0, before.children.size(), l, c)) return false;
+    ++k;
+  }
+  std::vector<const Item*> cases;
+  for (; k < item.children.size(); ++k) {
+    if (item.children[k].word != Word::Case)
+      return Fail(item.children[k], QStringLiteral("expected \"Вариант\" under \"%1\"").arg(WordText(item.word)));
+    cases.push_back(&item.children[k]);
+  }
+  if (cases.size() == 1 && !loop) {
+    // A switch left with one Case: the atom's second Case deleted as
+    // "Икона: удалить" deletes it; the lane goes on below the switch.
+    const Item& only = *cases[0];
+    if (FirstNonNote(only) != only.children.size())
+      return Fail(only.children[FirstNonNote(only)],
+                  QStringLiteral("a switch of one Case has no lane of its own; its icons follow the switch"));
+    Icon* second = c->Down->Right->Down;
+    SelectIcon(second);
+    if (!DeleteSelectedIcon(ed_, false)) return Refused(only, QStringLiteral("to leave the switch with one Case"));
+    scheme_ = ed_.SelScheme;
+    return Dress(c->Down->Kind == ikCase ? c->Down : c->Down->Down, only);
+  }
+  if (cases.size() < 2) return Fail(item, QStringLiteral("\"%1\" needs at least two \"Вариант\"").arg(WordText(item.word)));
+  Icon* u1 = c->Down;
+  Icon* first = u1->Down;
+  Icon* second = u1->Right->Down;
+  if (!Lanes(item, cases, first, loop ? second : nullptr)) return false;
+  if (loop && periodItem) {
+    // The Period goes on the return line, from the entry point at the end of
+    // the returning lane.
+    Icon* w = l->Right;        // K2 at the top of the return line
+    Icon* corner = WalkToEnd(w, dDown);
+    Icon* end = corner->Left;  // the returning lane's end
+    SelectEntry(end->Up);
+    QString message;
+    Icon* p = SpliceAtEntryPoint(ed_, MenuItem::InsertPeriod, &message);
+    if (!p) return Refused(*periodItem, QStringLiteral("to add \"Период\" to the loop"));
+    if (!Settle(*periodItem)) return false;
+    if (!periodItem->texts.empty()) StoreIconText(ed_, p, true, ToComma(periodItem->texts[0]));
+  }
+  return true;
+}
+
+bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Icon* first, Icon* returning) {
+  const int n = int(cases.size());
+  // Into which lane each Case joins, and where: from the "слияние" lines, or
+  // the plain form when there are none.
+  std::vector<int> parent(size_t(n), -1);
+  std::vector<std::vector<std::pair<size_t, int>>> joins{size_t(n)};  // (child index, Case) in lane order
+  bool any = false;
+  for (int k = 0; k < n; ++k)
+    for (size_t i = 0; i < cases[size_t(k)]->children.size(); ++i) {
+      const Item& c = cases[size_t(k)]->children[i];
+      if (c.word != Word::Merge) continue;
+      any = true;
+      const int j = c.number - 1;
+      if (j <= k || j >= n)
+        return Fail(c, QStringLiteral("a lane joins only into a Case left of it: expected a Case number from %1 to %2")
+                           .arg(k + 2)
+                           .arg(n),
+                    c.numberColumn);
+      if (parent[size_t(j)] >= 0) return Fail(c, QStringLiteral("the lane of Case %1 joins twice").arg(j + 1), c.numberColumn);
+      parent[size_t(j)] = k;
+      joins[size_t(k)].push_back({i, j});
+    }
+  int returnRoot = -1;
+  if (!any) {
+    // The plain form.
+    for (int j = 1; j < n; ++j) {
+      if (returning && j == n - 1) continue;
+      parent[size_t(j)] = 0;
+      joins[0].push_back({cases[0]->children.size(), j});
+    }
+    if (returning) returnRoot = n - 1;
+  } else {
+    for (int j = 1; j < n; ++j)
+      if (parent[size_t(j)] < 0) {
+        if (returning && returnRoot < 0) {
+          returnRoot = j;
+          continue;
+        }
+        return Fail(*cases[size_t(j)], returning ? QStringLiteral("the lane of this Case neither joins nor returns (only one lane returns)")
+                                                 : QStringLiteral("the lane of this Case joins nowhere: expected \"слияние %1\" in a lane left of it").arg(j + 1));
+      }
+    if (returning && returnRoot < 0) return Fail(item, QStringLiteral("no Case's lane is left to return to the loop's entry"));
+  }
+  // The order of the bar follows from the joins: each lane's joins, top
+  // down, stand right of it one after another with their own ones.
+  std::vector<int> order;
+  std::function<void(int)> pre = [&](int k) {
+    order.push_back(k);
+    for (const auto& jn : joins[size_t(k)]) pre(jn.second);
+  };
+  pre(0);
+  if (returnRoot >= 0) pre(returnRoot);
+  for (int k = 0; k < n; ++k)
+    if (order[size_t(k)] != k)
+      return Fail(*cases[size_t(order[size_t(k)])], QStringLiteral("the lanes would cross: Case %1 stands here, but its lane joins so that it belongs to place %2")
+                                                      .arg(order[size_t(k)] + 1)
+                                                      .arg(k + 1));
+  // Build: a lane's joins are attached right of its Case from the lowest up,
+  // the atom's second Case being the first lane's lowest join (a switch) or
+  // the returning lane (a switching loop).
+  std::vector<Icon*> icon(size_t(n), nullptr);
+  std::vector<Icon*> junction(size_t(n), nullptr);
+  std::vector<Icon*> laneEnd(size_t(n), nullptr);
+  icon[0] = first;
+  Icon* atomSecond = first->Up->Right->Down;
+  std::function<bool(int)> attach = [&](int k) -> bool {
+    auto& js = joins[size_t(k)];
+    for (auto it = js.rbegin(); it != js.rend(); ++it) {
+      const int j = it->second;
+      if (k == 0 && it == js.rbegin() && !returning) {
+        icon[size_t(j)] = atomSecond;
+      } else {
+        SelectIcon(icon[size_t(k)]);
+        QString message;
+        icon[size_t(j)] = SpliceAttached(ed_, AttachKind::CaseRight, &message);
+        if (!icon[size_t(j)]) return Refused(*cases[size_t(j)], QStringLiteral("to add the Case"));
+        if (!Settle(*cases[size_t(j)])) return false;
+      }
+      laneEnd[size_t(j)] = icon[size_t(j)]->Down;
+      junction[size_t(j)] = laneEnd[size_t(j)]->Left;
+    }
+    for (auto it = js.begin(); it != js.end(); ++it)
+      if (!attach(it->second)) return false;
+    return true;
+  };
+  if (returning) {
+    icon[size_t(returnRoot)] = atomSecond;
+    laneEnd[size_t(returnRoot)] = atomSecond->Down;
+  }
+  if (!attach(0)) return false;
+  if (returnRoot >= 0 && !attach(returnRoot)) return false;
+  // The texts, then the contents of each lane between its junctions.
+  for (int k = 0; k < n; ++k) {
+    const Item& c = *cases[size_t(k)];
+    if (!Dress(icon[size_t(k)], c)) return false;
+    size_t from = FirstNonNote(c);
+    Icon* anchor = icon[size_t(k)];
+    for (const auto& [at, j] : joins[size_t(k)]) {
+      for (size_t i = from; i < at; ++i)
+        if (c.children[i].word == Word::Merge || IsNoteWord(c.children[i].word))
+          return Fail(c.children[i], QStringLiteral("expected an icon"));
+      if (!Sequence(c.children, from, at, anchor, junction[size_t(j)])) return false;
+      anchor = junction[size_t(j)];
+      from = at < c.children.size() ? at + 1 : at;
+    }
+    if (from < c.children.size()) {
+      if (k == 0)
+        return Fail(c.children[from], QStringLiteral("the first Case's lane ends with its last \"слияние\"; what follows goes "
+                                                     "after the switch, one level up"));
+      if (!Sequence(c.children, from, c.children.size(), anchor, laneEnd[size_t(k)])) return false;
+    }
+  }
+  return true;
+}
+
+bool Builder::Silhouette(const Item& item) {
+  size_t k = FirstNonNote(item);
+  Icon* head = ed_.SelIcon;
+  if (k >= item.children.size() || item.children[k].word != Word::Header)
+    return Fail(item, QStringLiteral("expected \"Заголовок\" first under \"Силуэт\""));
+  if (!Dress(head, item.children[k])) return false;
+  ++k;
+  std::vector<const Item*> branches;
+  for (; k < item.children.size(); ++k) {
+    if (item.children[k].word != Word::Branch)
+      return Fail(item.children[k], QStringLiteral("expected \"Ветка\" under \"Силуэт\""));
+    branches.push_back(&item.children[k]);
+  }
+  if (branches.size() < 2) return Fail(item, QStringLiteral("a \"Силуэт\" needs at least two \"Ветка\""));
+  Icon* t1 = head->Down;
+  Icon* b1 = t1->Down;
+  Icon* last = t1->Right->Down;
+  branches_ = {b1};
+  for (size_t i = 1; i + 1 < branches.size(); ++i) {
+    SelectIcon(branches_.back());
+    QString message;
+    Icon* b = SpliceAttached(ed_, AttachKind::BranchRight, &message);
+    if (!b) return Refused(*branches[i], QStringLiteral("to add the Branch"));
+    if (!Settle(*branches[i])) return false;
+    branches_.push_back(b);
+  }
+  branches_.push_back(last);
+  for (size_t i = 0; i < branches.size(); ++i) {
+    const Item& b = *branches[i];
+    Icon* branch = branches_[i];
+    if (!Dress(branch, b)) return false;
+    size_t from = FirstNonNote(b);
+    if (from < b.children.size() && b.children[from].word == Word::Header) {
+      SelectIcon(branch);
+      QString message;
+      Icon* h = SpliceAttached(ed_, AttachKind::BranchEntry, &message);
+      if (!h) return Refused(b.children[from], QStringLiteral("to add an extra entry to the Branch"));
+      if (!Settle(b.children[from])) return false;
+      if (!Dress(h, b.children[from])) return false;
+      ++from;
+    }
+    const bool final = i + 1 == branches.size();
+    const Word endWord = final ? Word::End : Word::Address;
+    if (from >= b.children.size() || b.children.back().word != endWord)
+      return Fail(b, final ? QStringLiteral("the last \"Ветка\" ends with \"Конец\"")
+                           : QStringLiteral("a \"Ветка\" but the last ends with \"Адрес\""));
+    const Item& endItem = b.children.back();
+    Icon* end = WalkToEnd(branch, dDown);
+    if (!final) end = end->Up;  // the Address above its node on the bottom line
+    if (!Dress(end, endItem)) return false;
+    if (endItem.word == Word::Address) {
+      if (!endItem.texts.empty()) addressTexts_.push_back({end, ToComma(endItem.texts[0])});
+      if (endItem.hasNumber) {
+        if (endItem.number > int(branches.size()))
+          return Fail(endItem, QStringLiteral("no Branch %1: the \"Силуэт\" has %2").arg(endItem.number).arg(branches.size()),
+                      endItem.numberColumn);
+        jumps_.push_back({end, endItem.number, &endItem});
+      }
+    }
+    if (!Sequence(b.children, from, b.children.size() - 1, branch, end)) return false;
+  }
+  return true;
+}
+
+bool Builder::Scheme(const Item& item) {
+  ed_.SelKind = selSheet;
+  ed_.ClickX = item.hasPlace ? item.x : 0;
+  ed_.ClickY = item.hasPlace ? item.y : 0;
+  const MenuItem menu = item.word == Word::Primitive    ? MenuItem::InsertPrimitive
+                        : item.word == Word::Silhouette ? MenuItem::InsertSilhouette
+                                                        : MenuItem::InsertGnome;
+  // The template with its first layout and copy, as the context menu inserts it.
+  scheme_ = InsertScheme(ed_, menu);
+  if (!scheme_) return Refused(item, QStringLiteral("to insert the scheme"));
+  size_t used = 0;
+  if (!Notes(item, nullptr, &scheme_->AlgNote, &scheme_->MgmtNote, &scheme_->CodeNote, &used)) return false;
+  for (size_t i = used; i < item.children.size(); ++i)
+    if (IsNoteWord(item.children[i].word))
+      return Fail(item.children[i], QStringLiteral("the notes of a scheme come first under it"));
+  Icon* head = ed_.SelIcon;
+  const size_t from = used;
+  jumps_.clear();
+  addressTexts_.clear();
+  deferred_.clear();
+  if (item.word == Word::Primitive) {
+    const auto& c = item.children;
+    if (from >= c.size() || c[from].word != Word::Header)
+      return Fail(from < c.size() ? c[from] : item, QStringLiteral("expected \"Заголовок\" first under \"Примитив\""));
+    if (c.back().word != Word::End || c.size() - from < 2)
+      return Fail(c.back(), QStringLiteral("expected \"Конец\" last under \"Примитив\""));
+    if (!Dress(head, c[from]) || !Dress(head->Down, c.back())) return false;
+    if (!Sequence(c, from + 1, c.size() - 1, head, head->Down)) return false;
+  } else if (item.word == Word::Silhouette) {
+    if (!Silhouette(item)) return false;
+  } else {
+    // The template's Comment stands first; it stays when the text begins
+    // with one, else the items go above it and it is deleted.
+    const auto& c = item.children;
+    if (from >= c.size()) return Fail(item, QStringLiteral("a \"Гном\" holds at least one icon"));
+    Icon* comment = head;
+    Icon* bottom = comment->Down;
+    if (c[from].word == Word::Comment) {
+      if (!Dress(comment, c[from]) || !Sequence(c, from + 1, c.size(), comment, bottom)) return false;
+    } else {
+      if (!Sequence(c, from, c.size(), comment->Up, comment)) return false;
+      SelectIcon(comment);
+      if (!DeleteSelectedIcon(ed_, false)) return Refused(c[from], QStringLiteral("to take the template's Comment away"));
+    }
+  }
+  if (!AttachDeferred()) return false;
+  // One layout for the whole scheme, then the Addresses' Branches picked
+  // where they stand, as the two clicks of "Адрес: выбрать ветку" do.
+  if (!Relayout(ed_, scheme_, false)) return Fail(item, QStringLiteral("the layout of the scheme failed"));
+  for (const Jump& j : jumps_) {
+    Icon* b = branches_[size_t(j.branch - 1)];
+    SelectIcon(j.address);
+    ed_.PendingPick = pickBranchForAddress;
+    ed_.PickOrigin = j.address;
+    ed_.ClickX = b->X;
+    ed_.ClickY = b->Y;
+    if (!PickBranchForAddress(ed_, b)) return Refused(*j.item, QStringLiteral("the Branch for the Address"));
+  }
+  for (const auto& [a, text] : addressTexts_) StoreIconText(ed_, a, true, text);
+  if (!jumps_.empty() || !addressTexts_.empty())
+    if (!Relayout(ed_, scheme_, false)) return Fail(item, QStringLiteral("the layout of the scheme failed"));
+  if (item.framed) {
+    ed_.SelKind = selScheme;
+    ed_.SelScheme = scheme_;
+    if (!ToggleSchemeFrame(ed_)) return Refused(item, QStringLiteral("the frame"));
+  }
+  if (item.function) {
+    Icon* h = nullptr;
+    for (Icon* e : ed_.SchemeIcons(scheme_))
+      if (e->SchemeHead && !h) h = e;
+    if (!h || h->Kind != ikHeader) return Fail(item, QStringLiteral("only a scheme with a Header is a function"));
+    SelectIcon(h);
+    if (!ToggleProcedureFunction(ed_)) return Refused(item, QStringLiteral("the function header"));
+  }
+  MoveSchemeTo(ed_, scheme_, item.hasPlace ? item.x : scheme_->BoundLeft, item.hasPlace ? item.y : scheme_->BoundTop);
+  return true;
+}
+
+}  // namespace
+
+bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
+  text->clear();
+  for (size_t i = 0; i < ed.SchemeList.size(); ++i) {
+    Writer w(ed, notes);
+    if (!w.Scheme(ed.SchemeList[i].get())) {
+      *why = QStringLiteral("scheme %1: %2").arg(ed.SchemeList[i]->Id).arg(w.why);
+      return false;
+    }
+    if (i > 0) *text += QLatin1Char('\n');
+    *text += w.out;
+  }
+  return true;
+}
+
+QString OutlineError::Text() const {
+  if (line <= 0) return what;
+  return QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(what);
+}
+
+bool BuildFromOutline(Editor& ed, const QString& text, OutlineError* error) {
+  std::vector<Item> schemes;
+  Parser parser(error);
+  if (!parser.Parse(text, &schemes)) return false;
+  Builder builder(ed, error);
+  for (const Item& s : schemes)
+    if (!builder.Scheme(s)) return false;
+  ed.SelKind = selSheet;
+  ed.SelIcon = nullptr;
+  ed.SelScheme = nullptr;
+  return true;
+}
+
+QString OutlineFileName(const QString& sheetPath) {
+  const QFileInfo info(sheetPath);
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
+}
+
+bool SaveSheetOutline(Editor& ed) {
+  if (!ed.CurrentSheet) return false;
+  const QString name = OutlineFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath());
+  QString text, why;
+  if (!WriteOutline(ed, true, &text, &why)) {
+    ed.host().ShowMessage(QStringLiteral("Текст листа не составлен: ") + why);
+    return false;
+  }
+  const WriteResult r = SafeWriteFile(name, text.toUtf8());
+  if (!r.written()) {
+    ed.host().ShowMessage(QStringLiteral("Текст листа не сохранен в файле: ") + name);
+    return false;
+  }
+  ed.host().SetStatus(1, QStringLiteral(" Текст листа сохранен в файле: ") + name);
+  return true;
+}
+
+}  // namespace vlm

@@ -1,0 +1,658 @@
+// The outline of a sheet and the sheet built back from it: each construct's
+// text, the reader's errors with their lines, and the round trip (kinds,
+// links, texts and layout; identifiers are renumbered) on random charts built
+// by the editing commands and on the sheets of the fixtures and edit folders.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <iostream>
+#include <map>
+#include <random>
+
+#include "EditFixture.h"
+#include "LayoutChecks.h"
+#include "commands/Attach.h"
+#include "commands/Deletion.h"
+#include "commands/Operations.h"
+#include "commands/Outline.h"
+#include "commands/PickHooks.h"
+#include "commands/TextWindow.h"
+#include "geometry/Layout.h"
+#include "model/CommaList.h"
+#include "store/SheetFile.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+QStringList Texts(const QString& comma) {
+  QStringList t = DecodeCommaList(comma);
+  if (t == QStringList{QString()}) t.clear();
+  return t;
+}
+
+// The start of a scheme's walk: the title Header, the Header of a
+// Primitive, the top node of a Gnome.
+const Icon* StartOf(const Editor& ed, const Scheme* s) {
+  for (const Icon* e : ed.SchemeIcons(s)) {
+    if (s->Kind == skGnome && e->Kind == ikNode && !e->Up && e->Down) return e;
+    if (s->Kind == skPrimitive && e->Kind == ikHeader && !e->Up) return e;
+    if (s->Kind == skSilhouette && e->Kind == ikHeader && e->Down && e->Down->Left && e->Down->Left->Down &&
+        e->Down->Left->Down->Kind == ikNode)
+      return e;
+  }
+  return nullptr;
+}
+
+// Everything of a scheme that must survive the round trip, with the icons
+// numbered in the order a walk along their links meets them.
+std::string Signature(const Editor& ed, const Scheme* s, bool places) {
+  std::map<const Icon*, int> number;
+  std::vector<const Icon*> order;
+  auto reach = [&](const Icon* e) {
+    if (e && !number.count(e)) {
+      number[e] = int(order.size());
+      order.push_back(e);
+    }
+  };
+  reach(StartOf(ed, s));
+  for (size_t i = 0; i < order.size(); ++i) {
+    for (int d = 0; d < 4; ++d) reach(order[i]->Link(d));
+    reach(order[i]->Jump);
+  }
+  QString out = QStringLiteral("scheme %1 at %2,%3 size %4x%5 frame %6 function %7 icons %8 reached %9\n")
+                    .arg(s->Kind)
+                    .arg(s->BoundLeft)
+                    .arg(s->BoundTop)
+                    .arg(places ? s->BoundRight - s->BoundLeft : 0)
+                    .arg(places ? s->BoundBottom - s->BoundTop : 0)
+                    .arg(s->Framed)
+                    .arg(s->IsFunction)
+                    .arg(ed.SchemeIcons(s).size())
+                    .arg(order.size());
+  auto link = [&](const Icon* e) { return e ? QString::number(number.at(e)) : QStringLiteral("-"); };
+  for (const Icon* e : order)
+    out += QStringLiteral("%1 %2 [%3|%4] at %5,%6 box %7 %8 %9 %10 links %11 %12 %13 %14 jump %15 loop %16\n")
+               .arg(number.at(e))
+               .arg(IconKindName(e->Kind))
+               .arg(Texts(e->Text1).join(QLatin1Char('/')), Texts(e->Text2).join(QLatin1Char('/')))
+               .arg(places ? e->X : 0)
+               .arg(places ? e->Y : 0)
+               .arg(e->DxLeft)
+               .arg(e->DxRight)
+               .arg(e->DyTop)
+               .arg(e->DyBottom)
+               .arg(link(e->Left), link(e->Up), link(e->Right), link(e->Down), link(e->Jump))
+               .arg(e->LoopMark);
+  return out.toStdString();
+}
+
+std::string SheetSignature(const Editor& ed, bool places) {
+  std::string all;
+  for (const auto& s : ed.SchemeList) all += Signature(ed, s.get(), places);
+  return all;
+}
+
+// Builds the outline into a fresh sheet; the error's text when it fails.
+struct Rebuilt {
+  TestEditor t;
+  QTemporaryDir dir;
+  OutlineError error;
+  bool ok = false;
+  explicit Rebuilt(const QString& text) {
+    t->ProgramDir = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("TMP"));
+    t.NewSheet();
+    t->SelKind = selSheet;
+    ok = BuildFromOutline(*t, text, &error);
+  }
+};
+
+// The round trip of the open sheet: the outline, the sheet built from it,
+// the same signature and the same outline again. The positions are the same
+// when the chart was built in the order of its outline (`places`); a chart
+// edited in another order has the same kinds, links and texts, but the
+// layout, which starts from the positions an edit leaves, may settle
+// elsewhere: it then keeps the spacing rules.
+void ExpectRoundTrip(const Editor& ed, const std::string& what, bool places = true) {
+  QString text, why;
+  ASSERT_TRUE(WriteOutline(ed, true, &text, &why)) << what << ": " << why.toStdString();
+  Rebuilt back(text);
+  ASSERT_TRUE(back.ok) << what << ": " << back.error.Text().toStdString() << "\n" << text.toStdString();
+  QString again;
+  ASSERT_TRUE(WriteOutline(*back.t, true, &again, &why)) << what << ": " << why.toStdString();
+  EXPECT_EQ(again.toStdString(), text.toStdString()) << what;
+  EXPECT_EQ(SheetSignature(*back.t, places), SheetSignature(ed, places)) << what << "\n" << text.toStdString();
+  if (!places)
+    for (size_t i = 0; i < ed.SchemeList.size() && i < back.t->SchemeList.size(); ++i)
+      if (CheckSpacing(ed, ed.SchemeList[i].get()).isEmpty())
+        EXPECT_EQ(CheckSpacing(*back.t, back.t->SchemeList[i].get()).toStdString(), "") << what;
+}
+
+// --- Each construct's text ------------------------------------------------------
+
+struct ConstructCase {
+  const char* name;
+  std::function<void(EditFixture&)> build;
+  const char* text;
+};
+
+Icon* Insert(EditFixture& f, MenuItem item, Icon* e, int kind = selEntryBelow) { return f.Insert(item, e, kind); }
+
+Icon* AttachTo(EditFixture& f, Icon* e, bool (*command)(Editor&)) {
+  f.Select(selIcon, e);
+  return command(f.ed()) ? f.ed().SelIcon : nullptr;
+}
+
+void Typed(EditFixture& f, Icon* e, const char* text, bool upper = true) {
+  StoreIconText(f.ed(), e, upper, LinesToComma(QString::fromUtf8(text)));
+  Relayout(f.ed(), e->Owner, false);
+}
+
+const std::vector<ConstructCase>& Constructs() {
+  static const std::vector<ConstructCase> cases = {
+      {"template Primitive", [](EditFixture& f) { f.AddScheme(MenuItem::InsertPrimitive); },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Конец \"Конец\"\n"},
+      {"actions with texts, two texts, escapes", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* h = f.Find(s, ikHeader);
+         Icon* a = Insert(f, MenuItem::InsertAction, h);
+         Typed(f, a, "a := \"b\"\\\nc");
+         Icon* in = Insert(f, MenuItem::InsertInput, a);
+         Typed(f, in, "клавиатура");
+         Typed(f, in, "x", false);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Действие \"a := \\\"b\\\"\\\\\\nc\"\n"
+       "  Ввод \"клавиатура\" \"x\"\n"
+       "  Конец \"Конец\"\n"},
+      {"side icons", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* h = f.Find(s, ikHeader);
+         AttachTo(f, h, AttachParameters);
+         Icon* a = Insert(f, MenuItem::InsertAction, h);
+         AttachTo(f, a, AttachLeftComment);
+         Icon* r = AttachTo(f, a, AttachRightComment);
+         Typed(f, r, "почему");
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\" + Параметры \"?_Параметры_4\"\n"
+       "  Действие \"?_Действие_5\" + Лев. комментарий \"?_Лев._комм._6\" + Прав. комментарий \"почему\"\n"
+       "  Конец \"Конец\"\n"},
+      {"fork with both lanes", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertFork, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, q);
+         Insert(f, MenuItem::InsertOutput, q->Right);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Развилка \"?_Вопрос_4\"\n"
+       "    вниз:\n"
+       "      Действие \"?_Действие_8\"\n"
+       "    вправо:\n"
+       "      Вывод \"?_Вывод_Куда_9\" \"??_Вывод_Что_9\"\n"
+       "  Конец \"Конец\"\n"},
+      {"loop with body and return lane", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertLoop, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, q->Up);
+         Insert(f, MenuItem::InsertPause, q, selEntryRight);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Обычный цикл \"?_Вопрос_7\"\n"
+       "    Действие \"?_Действие_8\"\n"
+       "    вправо:\n"
+       "      Пауза \"?_Пауза_11\"\n"
+       "  Конец \"Конец\"\n"},
+      {"wait loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Insert(f, MenuItem::InsertWaitLoop, f.Find(s, ikHeader));
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Цикл ЖДАТЬ \"?_Вопрос_8\"\n"
+       "    Период \"?_Период_5\"\n"
+       "  Конец \"Конец\"\n"},
+      {"switch of three Cases, plain", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* c = Insert(f, MenuItem::InsertSwitch, f.Find(s, ikHeader));
+         Icon* v1 = c->Down->Down;
+         AttachTo(f, v1, AttachCaseRight);
+         Insert(f, MenuItem::InsertAction, v1);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Переключатель \"?_Выбор_4\"\n"
+       "    Вариант \"?_Вариант_7\"\n"
+       "      Действие \"?_Действие_15\"\n"
+       "    Вариант \"?_Вариант_12\"\n"
+       "    Вариант \"?_Вариант_8\"\n"
+       "  Конец \"Конец\"\n"},
+      {"switch whose lanes join each other", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* c = Insert(f, MenuItem::InsertSwitch, f.Find(s, ikHeader));
+         Icon* v2 = c->Down->Right->Down;
+         AttachTo(f, v2, AttachCaseRight);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Переключатель \"?_Выбор_4\"\n"
+       "    Вариант \"?_Вариант_7\"\n"
+       "      слияние 2\n"
+       "    Вариант \"?_Вариант_8\"\n"
+       "      слияние 3\n"
+       "    Вариант \"?_Вариант_12\"\n"
+       "  Конец \"Конец\"\n"},
+      {"switching loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* c = Insert(f, MenuItem::InsertSwitchingLoop, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, c->Down->Right->Down);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Переключающий цикл \"?_Выбор_5\"\n"
+       "    Вариант \"?_Вариант_7\"\n"
+       "    Вариант \"?_Вариант_9\"\n"
+       "      Действие \"?_Действие_13\"\n"
+       "  Конец \"Конец\"\n"},
+      {"FOR loop and memorizer", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* b = Insert(f, MenuItem::InsertForLoop, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertMemory, b);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Цикл ДЛЯ. Начало \"?_Цикл_ДЛЯ_Начало_4\"\n"
+       "    Указатель \"?_Указатель_6\" + Мнемоблок \"?_Мнемоблок_7\"\n"
+       "  Цикл ДЛЯ. Конец \"?_Цикл_ДЛЯ_Конец_5\"\n"
+       "  Конец \"Конец\"\n"},
+      {"Silhouette with three Branches, a jump and an extra entry", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
+         Icon* b1 = f.Find(s, ikBranch);
+         Icon* b2 = AttachTo(f, b1, AttachBranchRight);
+         AttachTo(f, b2, AttachBranchEntry);
+         Insert(f, MenuItem::InsertAction, b2);
+         Icon* a = f.Find(s, ikAddress);
+         f.Select(selIcon, a);
+         StartPick(f.ed(), pickBranchForAddress);
+         f.ed().ClickX = b2->X;
+         f.ed().ClickY = b2->Y;
+         PickBranchForAddress(f.ed(), b2);
+       },
+       "Силуэт (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Ветка \"?_Ветка_4\"\n"
+       "    Адрес \"?_Ветка_13\" -> 2\n"
+       "  Ветка \"?_Ветка_13\"\n"
+       "    Заголовок \"?_Заголовок_16\"\n"
+       "    Действие \"?_Действие_17\"\n"
+       "    Адрес \"?_Адрес_14\"\n"
+       "  Ветка \"?_Ветка_10\"\n"
+       "    Конец \"Конец\"\n"},
+      {"Gnome", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertGnome);
+         Icon* c = f.Find(s, ikComment2);
+         Icon* t = Insert(f, MenuItem::InsertFramedText, c);
+         Insert(f, MenuItem::InsertUnframedText, t);
+       },
+       "Гном (100, 100)\n"
+       "  Комментарий \"?_Комментарий_3\"\n"
+       "  Текст в рамке \"?_Текст_в_рамке_5\"\n"
+       "  Текст \"?_Текст_6\"\n"},
+  };
+  return cases;
+}
+
+TEST(Outline, EachConstructHasItsText) {
+  for (const ConstructCase& c : Constructs()) {
+    EditFixture f;
+    c.build(f);
+    QString text, why;
+    ASSERT_TRUE(WriteOutline(f.ed(), false, &text, &why)) << c.name << ": " << why.toStdString();
+    EXPECT_EQ(text.toStdString(), std::string(c.text)) << c.name;
+    ExpectRoundTrip(f.ed(), c.name);
+  }
+}
+
+TEST(Outline, NotesAndSchemeFlagsOnlyWithNotes) {
+  EditFixture f;
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* h = f.Find(s, ikHeader);
+  h->AlgNote = LinesToComma(QStringLiteral("первая\nвторая"));
+  s->CodeNote = LinesToComma(QStringLiteral("int x;"));
+  f.SelectScheme(s);
+  ToggleSchemeFrame(f.ed());
+  QString plain, noted, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), false, &plain, &why));
+  ASSERT_TRUE(WriteOutline(f.ed(), true, &noted, &why));
+  EXPECT_EQ(plain.toStdString(),
+            "Примитив (100, 100) рамка\n  Заголовок \"?_Заголовок_2\"\n  Конец \"Конец\"\n");
+  EXPECT_EQ(noted.toStdString(),
+            "Примитив (100, 100) рамка\n  программный код \"int x;\"\n  Заголовок \"?_Заголовок_2\"\n"
+            "    алгоритмическое \"первая\\nвторая\"\n  Конец \"Конец\"\n");
+  ExpectRoundTrip(f.ed(), "notes");
+}
+
+TEST(Outline, MenuItemWritesTheOutlineBesideTheSheet) {
+  EditFixture f;
+  f.AddScheme(MenuItem::InsertPrimitive);
+  f.ed().CurrentSheet->FileName = f.dir.filePath(QStringLiteral("plan.vlm"));
+  ASSERT_TRUE(SaveSheetOutline(f.ed()));
+  const QString name = f.dir.filePath(QStringLiteral("plan.txt"));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), true, &text, &why));
+  EXPECT_EQ(file.readAll(), text.toUtf8());
+  EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Текст листа сохранен в файле: ") + name);
+  // A folder in the way: a message, nothing shown as written.
+  file.close();
+  QFile::remove(name);
+  QDir(f.dir.path()).mkdir(QStringLiteral("plan.txt"));
+  f.t.host.messages.clear();
+  EXPECT_FALSE(SaveSheetOutline(f.ed()));
+  EXPECT_EQ(f.t.host.messages, QStringList{QStringLiteral("Текст листа не сохранен в файле: ") + name});
+}
+
+// --- Texts written by hand --------------------------------------------------------
+
+TEST(Outline, HandWrittenTextBuildsAWellFormedChart) {
+  const QString text = QStringLiteral(
+      "# a sorting step\n"
+      "Примитив (40, 40)\n"
+      "  Заголовок \"сортировка\"\n"
+      "  Цикл ДЛЯ. Начало \"i от 1 до n\"\n"
+      "    Развилка \"a[i] > a[i+1]\"\n"
+      "      вправо:\n"
+      "        Действие \"обмен\"\n"
+      "  Цикл ДЛЯ. Конец \"\"\n"
+      "  Переключатель\n"
+      "    Вариант \"1\"\n"
+      "    Вариант \"2\"\n"
+      "    Вариант \"3\"\n"
+      "      Вывод \"экран\" \"три\"\n"
+      "  Конец \"Конец\"\n");
+  Rebuilt b(text);
+  ASSERT_TRUE(b.ok) << b.error.Text().toStdString();
+  ASSERT_EQ(b.t->SchemeList.size(), 1u);
+  const Scheme* s = b.t->SchemeList[0].get();
+  EXPECT_EQ(s->BoundLeft, 40);
+  EXPECT_EQ(s->BoundTop, 40);
+  // Every line is linked both ways and every Down neighbour stands below.
+  for (const Icon* e : b.t->SchemeIcons(s)) {
+    for (int d = 0; d < 4; ++d)
+      if (const Icon* n = e->Link(d)) EXPECT_EQ(n->Link(Opposite(d)), e) << e->Id;
+    if (e->Down) EXPECT_GT(e->Down->Y, e->Y);
+    if (e->Right) EXPECT_GT(e->Right->X, e->X);
+  }
+  QString again, why;
+  ASSERT_TRUE(WriteOutline(*b.t, false, &again, &why)) << why.toStdString();
+  EXPECT_TRUE(again.contains(QStringLiteral("    Вариант \"3\"\n      Вывод \"экран\" \"три\"\n")))
+      << again.toStdString();
+  EXPECT_TRUE(again.contains(QStringLiteral("  Цикл ДЛЯ. Конец \"\"\n"))) << again.toStdString();
+}
+
+// --- The reader's errors ----------------------------------------------------------
+
+// A Primitive whose forks are nested 200 deep: lanes 401 levels down.
+const char* DeepText() {
+  static const std::string text = [] {
+    std::string t = "Примитив\n  Заголовок\n";
+    for (int i = 0; i < 201; ++i) t += std::string(2 + 4 * i, ' ') + "Развилка\n" + std::string(4 + 4 * i, ' ') + "вниз:\n";
+    return t;
+  }();
+  return text.c_str();
+}
+
+struct ErrorCase {
+  const char* text;
+  int line, column;
+  const char* what;
+};
+
+TEST(Outline, ReaderErrorsNameLineAndColumn) {
+  const ErrorCase cases[] = {
+      {"Действие \"a\"\n", 1, 1, "expected a scheme (Примитив, Силуэт or Гном)"},
+      {"Примитив\n  Заголовок \"a\"\n  Конец\n    Действие\n", 4, 5, "\"Конец\" has nothing indented under it"},
+      {"Примитив\n\tЗаголовок\n", 2, 1, "a tab in the indentation"},
+      {DeepText(), 403, 803, "nested deeper than 400 levels"},
+      {"Примитив\n   Заголовок\n", 2, 4, "an indentation of 3 blanks; expected 2"},
+      {"Примитив\n  Заголовок\n      Конец\n", 3, 7, "an indentation of 6 blanks; expected 4"},
+      {"Примитив\n  Заглавие \"a\"\n", 2, 3, "unknown word \"Заглавие\""},
+      {"Примитив\n  Заголовок \"a\n", 2, 13, "the text has no closing double quote"},
+      {"Примитив\n  Заголовок \"a\\q\"\n", 2, 15, "unknown escape \\q"},
+      {"Примитив\n  Заголовок \"a\" \"b\"\n", 2, 17, "\"Заголовок\" takes at most 1 text"},
+      {"Примитив\n  Ввод \"a\" \"b\" \"c\"\n", 2, 16, "\"Ввод\" takes at most 2 texts"},
+      {"Примитив\n  Заголовок \"a\" x\n", 2, 17, "expected a text in double quotes, \"+\" and a side icon"},
+      {"Примитив\n  Заголовок + Действие\n", 2, 15, "expected a side icon after \"+\""},
+      {"Примитив (1 2)\n", 1, 10, "expected the place of the scheme as (X, Y)"},
+      {"Примитив рама\n", 1, 10, "expected \"рамка\", \"функция\" or the end of the line"},
+      {"Примитив\n  Действие\n  Конец\n", 2, 3, "expected \"Заголовок\" first under \"Примитив\""},
+      {"Примитив\n  Заголовок\n  Действие\n", 3, 3, "expected \"Конец\" last under \"Примитив\""},
+      {"Примитив\n  Заголовок\n  Текст\n  Конец\n", 3, 3, "\"Текст\" does not stand here in a \"Примитив\""},
+      {"Примитив\n  Заголовок\n  Адрес\n  Конец\n", 3, 3, "\"Адрес\" stands only last in a Branch"},
+      {"Примитив\n  Заголовок\n  Развилка\n    вправо:\n    вниз:\n  Конец\n", 5, 5,
+       "expected \"вниз:\" and then \"вправо:\""},
+      {"Примитив\n  Заголовок\n  Переключающий цикл\n    Вариант\n  Конец\n", 3, 3,
+       "\"Переключающий цикл\" needs at least two \"Вариант\""},
+      {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      Действие\n  Конец\n", 5, 7,
+       "a switch of one Case has no lane of its own"},
+      {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 1\n    Вариант\n  Конец\n", 5, 15,
+       "a lane joins only into a Case left of it"},
+      {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 3\n    Вариант\n    Вариант\n  Конец\n",
+       6, 5, "the lane of this Case joins nowhere"},
+      {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 3\n      слияние 2\n    Вариант\n    "
+       "Вариант\n  Конец\n",
+       8, 5, "the lanes would cross"},
+      {"Примитив\n  Заголовок\n  Цикл ДЛЯ. Начало\n  Конец\n", 3, 3, "is followed by \"Цикл ДЛЯ. Конец\""},
+      {"Примитив\n  Заголовок\n  Цикл ЖДАТЬ\n  Конец\n", 3, 3, "\"Цикл ЖДАТЬ\" has its \"Период\" first"},
+      {"Примитив\n  Заголовок\n  Указатель\n  Конец\n", 3, 3, "\"Указатель\" needs \"+ Мнемоблок\""},
+      {"Примитив\n  Заголовок\n  Действие + Параметры\n  Конец\n", 3, 14,
+       "\"Параметры\" hang only on \"Заголовок\" or \"Вставка\""},
+      {"Примитив\n  Заголовок\n  Действие + Синх. по таймеру\n  Конец\n", 3, 14,
+       "the editor refused to attach \"Синх. по таймеру\" here"},
+      {"Силуэт\n  Заголовок\n  Ветка\n    Конец\n", 1, 1, "a \"Силуэт\" needs at least two \"Ветка\""},
+      {"Силуэт\n  Заголовок\n  Ветка\n    Конец\n  Ветка\n    Конец\n", 3, 3,
+       "a \"Ветка\" but the last ends with \"Адрес\""},
+      {"Силуэт\n  Заголовок\n  Ветка\n    Адрес -> 3\n  Ветка\n    Конец\n", 4, 14, "no Branch 3"},
+      {"Гном\n  Действие\n", 2, 3, "\"Действие\" does not stand here in a \"Гном\""},
+  };
+  for (const ErrorCase& c : cases) {
+    Rebuilt b(QString::fromUtf8(c.text));
+    EXPECT_FALSE(b.ok) << c.text;
+    EXPECT_EQ(b.error.line, c.line) << c.text << " -> " << b.error.Text().toStdString();
+    EXPECT_EQ(b.error.column, c.column) << c.text << " -> " << b.error.Text().toStdString();
+    EXPECT_TRUE(b.error.what.contains(QString::fromUtf8(c.what))) << c.text << " -> " << b.error.Text().toStdString();
+  }
+}
+
+// --- Round trips --------------------------------------------------------------------
+
+// One random edit through the editing commands, as a person could make it in
+// the window: an item at an entry point the layout marked, an attached icon,
+// a typed text or a Branch picked for an Address.
+void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
+  Editor& ed = f.ed();
+  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  auto pick = [&](auto pred) -> Icon* {
+    std::vector<Icon*> c;
+    for (Icon* e : icons)
+      if (pred(e)) c.push_back(e);
+    return c.empty() ? nullptr : c[std::uniform_int_distribution<size_t>(0, c.size() - 1)(rng)];
+  };
+  const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+  if (what <= 5) {
+    static const MenuItem chain[] = {MenuItem::InsertAction, MenuItem::InsertOutput, MenuItem::InsertFork,
+                                     MenuItem::InsertLoop, MenuItem::InsertWaitLoop, MenuItem::InsertSwitch,
+                                     MenuItem::InsertSwitchingLoop, MenuItem::InsertForLoop, MenuItem::InsertMemory,
+                                     MenuItem::InsertTimerStart, MenuItem::InsertPeriod, MenuItem::InsertInsertion};
+    static const MenuItem gnome[] = {MenuItem::InsertGnomeComment, MenuItem::InsertFramedText,
+                                     MenuItem::InsertUnframedText, MenuItem::InsertMemory};
+    const bool right = s->Kind != skGnome && std::uniform_int_distribution<int>(0, 3)(rng) == 0;
+    Icon* e = pick([&](Icon* x) { return right ? x->EntryRight : x->EntryBelow; });
+    if (!e) return;
+    const MenuItem item = s->Kind == skGnome ? gnome[std::uniform_int_distribution<int>(0, 3)(rng)]
+                                             : chain[std::uniform_int_distribution<int>(0, 11)(rng)];
+    f.Insert(item, e, right ? selEntryRight : selEntryBelow);
+  } else if (what == 6) {
+    Icon* e = pick([](Icon* x) { return x->Kind == ikCase || x->Kind == ikBranch; });
+    if (!e) return;
+    f.Select(selIcon, e);
+    if (e->Kind == ikCase)
+      AttachCaseRight(ed);
+    else if (std::uniform_int_distribution<int>(0, 3)(rng) == 0 && e->Up && !e->Up->Up)
+      AttachBranchEntry(ed);
+    else
+      AttachBranchRight(ed);
+  } else if (what == 7) {
+    Icon* e = pick([](Icon* x) { return x->Kind != ikNode && x->Kind != ikAddress && x->Kind != ikPeriod; });
+    if (!e) return;
+    f.Select(selIcon, e);
+    const int side = std::uniform_int_distribution<int>(0, 3)(rng);
+    if (side == 0 && !e->Left && e->Kind != ikBranch && e->Kind != ikCase) AttachLeftComment(ed);
+    if (side == 1 && !e->Right && e->Kind != ikBranch && e->Kind != ikCase && e->Kind != ikQuestion) AttachRightComment(ed);
+    if (side == 2 && !e->Right && (e->Kind == ikHeader || e->Kind == ikInsertion)) AttachParameters(ed);
+    if (side == 3 && !e->Left && (e->Kind == ikAction || e->Kind == ikQuestion)) AttachTimerSync(ed);
+  } else if (what == 8) {
+    Icon* e = pick([](Icon* x) { return x->Kind != ikNode; });
+    if (!e) return;
+    static const char* texts[] = {"x := x + 1", "длинный текст\nв две строки", "\"в кавычках\", с запятой", ""};
+    StoreIconText(ed, e, true, LinesToComma(QString::fromUtf8(texts[std::uniform_int_distribution<int>(0, 3)(rng)])));
+    Relayout(ed, s, false);
+  } else {
+    Icon* a = pick([](Icon* x) { return x->Kind == ikAddress; });
+    Icon* b = pick([](Icon* x) { return x->Kind == ikBranch; });
+    if (!a || !b) return;
+    f.Select(selIcon, a);
+    StartPick(ed, pickBranchForAddress);
+    ed.ClickX = b->X;
+    ed.ClickY = b->Y;
+    PickBranchForAddress(ed, b);
+  }
+}
+
+TEST(Outline, RoundTripOfRandomCharts) {
+  const int seeds = qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 12;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    EditFixture f;
+    std::mt19937 rng{unsigned(seed)};
+    Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+    Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
+    Scheme* g = f.AddScheme(MenuItem::InsertGnome, 1600, 40);
+    for (int step = 0; step < 40; ++step)
+      for (Scheme* s : {p, si, g}) RandomCommand(f, s, rng);
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed), false);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+// With deletions too some shapes have no words in the outline (an endless
+// loop in place of End, a switch left with one Case): the writer then names
+// the icon and writes nothing; whatever it writes comes back the same.
+TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
+  std::map<std::string, int> refusals;
+  int written = 0;
+  for (int seed = 1; seed <= 8; ++seed) {
+    EditFixture f;
+    std::mt19937 rng{unsigned(seed) + 1000u};
+    Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+    Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
+    for (int step = 0; step < 40; ++step)
+      for (Scheme* s : {p, si}) {
+        if (std::find_if(f.ed().SchemeList.begin(), f.ed().SchemeList.end(),
+                         [&](const auto& x) { return x.get() == s; }) == f.ed().SchemeList.end())
+          continue;
+        RandomCommand(f, s, rng);
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+          std::vector<Icon*> icons;
+          for (Icon* e : f.ed().SchemeIcons(s))
+            if (e->Kind != ikNode) icons.push_back(e);
+          if (icons.empty()) continue;
+          Icon* e = icons[std::uniform_int_distribution<size_t>(0, icons.size() - 1)(rng)];
+          f.Select(selIcon, e);
+          DeleteSelectedIcon(f.ed(), e->Kind == ikQuestion && std::uniform_int_distribution<int>(0, 1)(rng) == 1);
+        }
+      }
+    QString text, why;
+    if (!WriteOutline(f.ed(), true, &text, &why)) {
+      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (icon"), 0, 0).toStdString()];
+      continue;
+    }
+    ++written;
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions", false);
+    if (::testing::Test::HasFailure()) break;
+  }
+  for (const auto& [why, n] : refusals) std::cout << "refused " << n << "x: " << why << "\n";
+  EXPECT_GT(written, 0);
+}
+
+TEST(Outline, LargeChartComesBackWithItsSpacing) {
+  // Beyond 1 000 icons the reader lays out in batches: the text comes back
+  // the same and the layout keeps its rules.
+  QString text = QStringLiteral("Примитив (20, 20)\n  Заголовок \"h\"\n");
+  for (int i = 0; i < 120; ++i)
+    text += QStringLiteral("  Действие \"%1\"\n  Развилка \"q\"\n    вниз:\n      Обычный цикл \"c\"\n"
+                           "        Вывод \"x\" \"y\"\n    вправо:\n      Действие \"b\"\n")
+                .arg(i);
+  text += QStringLiteral("  Конец \"Конец\"\n");
+  Rebuilt b(text);
+  ASSERT_TRUE(b.ok) << b.error.Text().toStdString();
+  EXPECT_GT(b.t->IconList.size(), 1200u);
+  QString again, why;
+  ASSERT_TRUE(WriteOutline(*b.t, false, &again, &why)) << why.toStdString();
+  EXPECT_EQ(again.toStdString(), text.toStdString());
+  EXPECT_EQ(CheckSpacing(*b.t, b.t->SchemeList[0].get()).toStdString(), "");
+}
+
+TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
+  QStringList sheets;
+  for (const QString& dir : {QStringLiteral(VELMOR_FIXTURES), QStringLiteral(VELMOR_EDITS)}) {
+    QDirIterator it(dir, {QStringLiteral("*.vlm")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) sheets << it.next();
+  }
+  sheets.sort();
+  ASSERT_GT(sheets.size(), 10);
+  int written = 0;
+  for (const QString& path : sheets) {
+    TestEditor t;
+    QTemporaryDir dir;
+    t->ProgramDir = dir.path();
+    ASSERT_TRUE(ReadSheet(*t, path)) << path.toStdString();
+    // Widths set by hand are not part of the outline: the original gets the
+    // widths of new icons, measured by this measurer and laid out again.
+    for (const auto& e : t->IconList) {
+      if (e->Kind == ikNode) continue;
+      const int U = t->UnitSize;
+      e->DxLeft = StartsAtAnchor(e->Kind) ? 0 : -3 * U;
+      e->DxRight = StartsAtAnchor(e->Kind) ? 6 * U : 3 * U;
+      MeasureIcon(*t, e.get());
+    }
+    for (const auto& s : t->SchemeList) Relayout(*t, s.get(), false);
+    QString text, why;
+    // Made by hand, not by the editing commands: an icon of every kind in one
+    // column, free texts beside it.
+    const bool handMade = path.endsWith(QStringLiteral("fixtures/allkinds.vlm"));
+    if (!WriteOutline(*t, true, &text, &why)) {
+      if (handMade) {
+        ++written;
+        continue;
+      }
+      ADD_FAILURE() << path.toStdString() << ": " << why.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(handMade) << "the outline states a chart the commands cannot build";
+    ++written;
+    ExpectRoundTrip(*t, path.toStdString(), false);
+  }
+  EXPECT_EQ(written, sheets.size());
+}
+
+}  // namespace
