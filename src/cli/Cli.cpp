@@ -410,6 +410,10 @@ int AssembleCommand(const CliOptions& o) {
       return 1;
     }
     out = AssemblyOutputPath(ed, name);
+    // A bare name goes into the program folder; an installed program's folder
+    // in the user's data folder is made on first use, as the window makes it.
+    if (o.home.isEmpty() && QFileInfo(out).absolutePath() == QDir(ed.ProgramDir).absolutePath())
+      QDir().mkpath(ed.ProgramDir);
   }
   const WriteResult r = SafeWriteFile(out, bytes);
   if (!r.written()) {
