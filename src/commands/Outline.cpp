@@ -674,15 +674,20 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
     if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line after the lane's name"));
     return true;
   }
-  if (w == Word::Merge) {
+  // The number of a Case or a Branch at p, one or more.
+  auto readNumber = [&](const QString& expected) -> bool {
     const int start = p;
     while (p < s.size() && s[p].isDigit()) ++p;
     bool ok = false;
     item->number = s.mid(start, p - start).toInt(&ok);
     item->numberColumn = start + 1;
     item->hasNumber = true;
-    if (!ok || item->number < 1) return Fail(line, start + 1, QStringLiteral("expected the number of a Case after \"слияние\""));
+    if (!ok || item->number < 1) return Fail(line, start + 1, expected);
     SkipBlanks(s, &p);
+    return true;
+  };
+  if (w == Word::Merge) {
+    if (!readNumber(QStringLiteral("expected the number of a Case after \"слияние\""))) return false;
     if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line"));
     return true;
   }
@@ -713,14 +718,7 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
   if (w == Word::Address && s.mid(p).startsWith(QStringLiteral("->"))) {
     p += 2;
     SkipBlanks(s, &p);
-    const int start = p;
-    while (p < s.size() && s[p].isDigit()) ++p;
-    bool ok = false;
-    item->number = s.mid(start, p - start).toInt(&ok);
-    item->numberColumn = start + 1;
-    item->hasNumber = true;
-    if (!ok || item->number < 1) return Fail(line, start + 1, QStringLiteral("expected the number of a Branch after \"->\""));
-    SkipBlanks(s, &p);
+    if (!readNumber(QStringLiteral("expected the number of a Branch after \"->\""))) return false;
   }
   while (p < s.size()) {
     if (s[p] != QLatin1Char('+'))
