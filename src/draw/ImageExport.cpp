@@ -221,21 +221,28 @@ namespace {
 // Filters `n` bytes into `out` and returns how many it took: without `last`
 // it stops before the start of a character it cannot yet judge.
 qsizetype FilterXmlBytes(const char* p, qsizetype n, bool last, QByteArray& out) {
+  qsizetype kept = 0;  // the bytes from here on go out as they are
+  auto pass = [&](qsizetype to) { out.append(p + kept, to - kept); };
   for (qsizetype i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-    if (c == 0xEF) {
+    if (c < 0x20) {
+      if (c == '\t' || c == '\n' || c == '\r') continue;
+      pass(i);
+      kept = i + 1;
+    } else if (c == 0xEF) {
       if (i + 2 < n) {
         if (static_cast<unsigned char>(p[i + 1]) == 0xBF && (static_cast<unsigned char>(p[i + 2]) & 0xFE) == 0xBE) {
+          pass(i);
           i += 2;
-          continue;
+          kept = i + 1;
         }
       } else if (!last && (i + 1 == n || static_cast<unsigned char>(p[i + 1]) == 0xBF)) {
+        pass(i);
         return i;
       }
     }
-    out += char(c);
   }
+  pass(n);
   return n;
 }
 
@@ -255,10 +262,15 @@ class XmlCharacterFilter : public QIODevice {
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
     if (failed_) return -1;
-    held_.append(data, size);
     QByteArray out;
-    out.reserve(held_.size());
-    held_.remove(0, FilterXmlBytes(held_.constData(), held_.size(), false, out));
+    out.reserve(held_.size() + size);
+    if (held_.isEmpty()) {
+      const qsizetype taken = FilterXmlBytes(data, size, false, out);
+      held_ = QByteArray(data + taken, size - taken);
+    } else {
+      held_.append(data, size);
+      held_.remove(0, FilterXmlBytes(held_.constData(), held_.size(), false, out));
+    }
     return Put(out) ? size : -1;
   }
 
