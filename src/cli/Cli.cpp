@@ -432,6 +432,8 @@ int OutlineCommand(const CliOptions& o) {
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
   ed.SelKind = selSheet;
   QString text, why;
+  // Every scheme's icons from one walk of the list.
+  const Editor::SchemeIconsIndexHold index(ed);
   if (!WriteOutline(ed, o.notes, &text, &why)) {
     Fail(QStringLiteral("the sheet has a shape the outline cannot state: ") + why + QStringLiteral("; nothing written"));
     return 1;
