@@ -436,6 +436,8 @@ int OutlineCommand(const CliOptions& o) {
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
   ed.SelKind = selSheet;
   QString text, why;
+  // Every scheme's icons from one walk of the list.
+  const Editor::SchemeIconsIndexHold index(ed);
   if (!WriteOutline(ed, o.notes, &text, &why)) {
     Fail(QStringLiteral("the sheet has a shape the outline cannot state: ") + why + QStringLiteral("; nothing written"));
     return 1;
@@ -626,6 +628,9 @@ int RunCli(int argc, char** argv, bool* handled) {
     Fail(o.error + QStringLiteral("\nTry 'velmor --help'."));
     return 2;
   }
+  // The help and the version need neither the platform nor its fonts: they
+  // are answered before the application object is made.
+  if (o.command == CliOptions::Command::Help || o.command == CliOptions::Command::Version) return RunCliCommand(o);
   // Only our own messages reach stderr: Qt's notes about the desktop session
   // (no runtime folder, no display ...) mean nothing to a headless run.
   g_qtDefaultHandler = qInstallMessageHandler(DropQtNotes);

@@ -1417,6 +1417,8 @@ bool SaveSheetOutline(Editor& ed) {
   if (!ed.CurrentSheet) return false;
   const QString name = OutlineFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath());
   QString text, why;
+  // Every scheme's icons from one walk of the list.
+  const Editor::SchemeIconsIndexHold index(ed);
   if (!WriteOutline(ed, true, &text, &why)) {
     ed.host().ShowMessage(QStringLiteral("Текст листа не составлен: ") + why);
     return false;

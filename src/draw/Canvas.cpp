@@ -190,6 +190,12 @@ void PainterCanvas::SetFont(const QFont& font) {
 
 void PainterCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
 
+void PainterCanvas::Reapply() {
+  ApplyPen();
+  painter_->setBrush(brush_);
+  painter_->setFont(font_);
+}
+
 namespace {
 QRectF Shifted(const QRect& r, qreal d) { return QRectF(r).translated(d, d); }
 QPolygonF Shifted(const QVector<QPoint>& points, qreal d) {

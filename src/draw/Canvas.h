@@ -129,6 +129,10 @@ class PainterCanvas : public Canvas {
   int TextWidth(const QString& text) const override;
   int TextHeight(const QString& text) const override;
 
+  // Puts the canvas's pen, brush and font on the painter again, after the
+  // painter has begun on another device.
+  void Reapply();
+
  private:
   void ApplyPen(Qt::PenCapStyle cap = Qt::SquareCap);
   // The offset that puts a stroke of the current width on the pixels the

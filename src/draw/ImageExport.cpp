@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cmath>
+#include <memory>
 
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
@@ -217,22 +218,71 @@ namespace {
 // line breaks (not even as references) nor for U+FFFE and U+FFFF: they are
 // left out, as a browser shows nothing for them, and every reader opens the
 // drawing. In UTF-8 their bytes never occur inside another character.
-QByteArray WithoutCharactersXmlForbids(const QByteArray& xml) {
-  QByteArray out;
-  out.reserve(xml.size());
-  const qsizetype n = xml.size();
+// Filters `n` bytes into `out` and returns how many it took: without `last`
+// it stops before the start of a character it cannot yet judge.
+qsizetype FilterXmlBytes(const char* p, qsizetype n, bool last, QByteArray& out) {
+  qsizetype kept = 0;  // the bytes from here on go out as they are
+  auto pass = [&](qsizetype to) { out.append(p + kept, to - kept); };
   for (qsizetype i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(xml[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-    if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(xml[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(xml[i + 2]) & 0xFE) == 0xBE) {
-      i += 2;
-      continue;
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20) {
+      if (c == '\t' || c == '\n' || c == '\r') continue;
+      pass(i);
+      kept = i + 1;
+    } else if (c == 0xEF) {
+      if (i + 2 < n) {
+        if (static_cast<unsigned char>(p[i + 1]) == 0xBF && (static_cast<unsigned char>(p[i + 2]) & 0xFE) == 0xBE) {
+          pass(i);
+          i += 2;
+          kept = i + 1;
+        }
+      } else if (!last && (i + 1 == n || static_cast<unsigned char>(p[i + 1]) == 0xBF)) {
+        pass(i);
+        return i;
+      }
     }
-    out += char(c);
   }
-  return out;
+  pass(n);
+  return n;
 }
+
+// The drawing on its way to the file, without what XML forbids.
+class XmlCharacterFilter : public QIODevice {
+ public:
+  explicit XmlCharacterFilter(QIODevice& to) : to_(to) { open(QIODevice::WriteOnly); }
+  // Passes on the bytes held back at the end; false when a write failed.
+  bool Finish() {
+    QByteArray out;
+    FilterXmlBytes(held_.constData(), held_.size(), true, out);
+    held_.clear();
+    return Put(out) && !failed_;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (failed_) return -1;
+    QByteArray out;
+    out.reserve(held_.size() + size);
+    if (held_.isEmpty()) {
+      const qsizetype taken = FilterXmlBytes(data, size, false, out);
+      held_ = QByteArray(data + taken, size - taken);
+    } else {
+      held_.append(data, size);
+      held_.remove(0, FilterXmlBytes(held_.constData(), held_.size(), false, out));
+    }
+    return Put(out) ? size : -1;
+  }
+
+ private:
+  bool Put(const QByteArray& out) {
+    if (!failed_ && !out.isEmpty() && to_.write(out) != out.size()) failed_ = true;
+    return !failed_;
+  }
+  QIODevice& to_;
+  QByteArray held_;
+  bool failed_ = false;
+};
 
 // Whether the drawing writer escapes "&" and "<" in the title itself (some
 // versions put the title in as it is, a sheet name "a&b.vlm" would then make
@@ -290,43 +340,189 @@ QImage RenderFieldImage(Editor& ed, int scale) {
   return image;
 }
 
-QByteArray RenderFieldSvg(Editor& ed, int scale) {
+namespace {
+
+// The drawing writer keeps the whole body of a drawing in memory until the
+// drawing ends. The field is therefore drawn in parts, each on a writer of its
+// own into a small buffer: the first part gives the head of the file, every
+// part its groups of shapes, and each part is passed on as soon as it ends,
+// so that the memory stays that of one part. The writer states the painter's
+// whole state in every group it opens, so the groups of the parts together
+// draw what one writer would.
+class SvgInParts {
+ public:
+  SvgInParts(Editor& ed, QIODevice& out, int scale)
+      : out_(out), scale_(scale), size_(FieldImageSize(ed) * scale),
+        title_(SvgGeneratorEscapesTitles() ? DocumentTitle(ed) : DocumentTitle(ed).toHtmlEscaped()) {}
+
+  QPainter* painter() { return &painter_; }
+  bool Begin() { return BeginPart(); }
+  // Ends the part and begins the next one with the canvas's pen, brush and font.
+  bool Next(PainterCanvas& c) {
+    if (!EndPart(false) || !BeginPart()) return false;
+    c.Reapply();
+    return true;
+  }
+  bool End() { return EndPart(true); }
+
+ private:
+  bool BeginPart() {
+    bytes_.clear();
+    buffer_ = std::make_unique<QBuffer>(&bytes_);
+    buffer_->open(QIODevice::WriteOnly);
+    svg_ = std::make_unique<QSvgGenerator>();
+    svg_->setOutputDevice(buffer_.get());
+    svg_->setSize(size_);
+    svg_->setViewBox(QRect(QPoint(0, 0), size_));
+    svg_->setResolution(kFieldDpi);
+    svg_->setTitle(title_);
+    svg_->setDescription(QStringLiteral("VELMOR"));
+    if (!painter_.begin(svg_.get())) return false;
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.scale(scale_, scale_);
+    return true;
+  }
+
+  // The part's head (the first part's only), its definitions and groups, and
+  // the end of the file after the last part.
+  bool EndPart(bool last) {
+    if (!painter_.end()) return false;
+    svg_.reset();
+    buffer_.reset();
+    static const QByteArray kDefs("<defs>\n"), kDefsEnd("</defs>\n"), kTail("</g>\n</svg>\n");
+    const qsizetype defs = bytes_.indexOf(kDefs);
+    const qsizetype defsEnd = bytes_.indexOf(kDefsEnd, defs);
+    const qsizetype open = bytes_.indexOf('\n', defsEnd + kDefsEnd.size());  // the writer's outer group
+    if (defs < 0 || defsEnd < 0 || open < 0 || !bytes_.endsWith(kTail)) return false;
+    const qsizetype body = open + 1, bodyEnd = bytes_.size() - kTail.size();
+    bool ok = true;
+    auto put = [&](qsizetype from, qsizetype to) {
+      if (ok && to > from) ok = out_.write(bytes_.constData() + from, to - from) == to - from;
+    };
+    if (first_) {
+      put(0, body);
+    } else if (defsEnd > defs + kDefs.size()) {
+      put(defs, defsEnd + kDefsEnd.size());
+    }
+    put(body, bodyEnd);
+    if (last) put(bodyEnd, bytes_.size());
+    first_ = false;
+    bytes_.clear();
+    return ok;
+  }
+
+  QIODevice& out_;
+  const int scale_;
+  const QSize size_;
+  const QString title_;
+  QByteArray bytes_;
+  std::unique_ptr<QBuffer> buffer_;
+  std::unique_ptr<QSvgGenerator> svg_;
+  QPainter painter_;
+  bool first_ = true;
+};
+
+// The painter canvas on the parts of an SVG drawing: a new part after every
+// so many shapes, always between two of them.
+class PartedCanvas : public Canvas {
+ public:
+  explicit PartedCanvas(SvgInParts& parts) : parts_(parts), c_(parts.painter()) {}
+  bool ok() const { return ok_; }
+
+  void SetPen(const QColor& color, int width, bool dotted) override { c_.SetPen(color, width, dotted); }
+  void SetBrush(const QColor& color) override { c_.SetBrush(color); }
+  void SetFont(const QFont& font) override { c_.SetFont(font); }
+  void SetFontColor(const QColor& color) override { c_.SetFontColor(color); }
+  void Rectangle(int l, int t, int r, int b) override {
+    if (Shape()) c_.Rectangle(l, t, r, b);
+  }
+  void RoundRect(int l, int t, int r, int b, int cw, int ch) override {
+    if (Shape()) c_.RoundRect(l, t, r, b, cw, ch);
+  }
+  void Ellipse(int l, int t, int r, int b) override {
+    if (Shape()) c_.Ellipse(l, t, r, b);
+  }
+  void Arc(int l, int t, int r, int b) override {
+    if (Shape()) c_.Arc(l, t, r, b);
+  }
+  void Polygon(const QVector<QPoint>& points) override {
+    if (Shape()) c_.Polygon(points);
+  }
+  void Polyline(const QVector<QPoint>& points) override {
+    if (Shape()) c_.Polyline(points);
+  }
+  void Line(int x1, int y1, int x2, int y2) override {
+    if (Shape()) c_.Line(x1, y1, x2, y2);
+  }
+  void FillRect(int l, int t, int r, int b) override {
+    if (Shape()) c_.FillRect(l, t, r, b);
+  }
+  void FrameRect(int l, int t, int r, int b) override {
+    if (Shape()) c_.FrameRect(l, t, r, b);
+  }
+  void TextOut(int x, int y, const QString& text) override {
+    if (Shape()) c_.TextOut(x, y, text);
+  }
+  int TextWidth(const QString& text) const override { return c_.TextWidth(text); }
+  int TextHeight(const QString& text) const override { return c_.TextHeight(text); }
+
+ private:
+  static constexpr int kShapesPerPart = 2000;
+  // Whether the shape may be drawn: false once a part failed.
+  bool Shape() {
+    if (ok_ && ++shapes_ > kShapesPerPart) {
+      shapes_ = 1;
+      ok_ = parts_.Next(c_);
+    }
+    return ok_;
+  }
+  SvgInParts& parts_;
+  PainterCanvas c_;
+  int shapes_ = 0;
+  bool ok_ = true;
+};
+
+// The SVG drawing of the field, written into `out` part by part.
+bool PaintFieldSvg(Editor& ed, QIODevice& out, int scale) {
   scale = ClampScale(scale);
-  const QSize size = FieldImageSize(ed);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(size * scale);
-  svg.setViewBox(QRect(QPoint(0, 0), size * scale));
-  svg.setResolution(kFieldDpi);
-  svg.setTitle(SvgGeneratorEscapesTitles() ? DocumentTitle(ed) : DocumentTitle(ed).toHtmlEscaped());
-  svg.setDescription(QStringLiteral("VELMOR"));
-  if (!PaintFieldOn(ed, &svg, scale, false)) return QByteArray();
-  return WithoutCharactersXmlForbids(bytes);
+  XmlCharacterFilter filter(out);
+  SvgInParts parts(ed, filter, scale);
+  if (!parts.Begin()) return false;
+  PartedCanvas c(parts);
+  PaintField(ed, c, FieldImageSize(ed));
+  return c.ok() && parts.End() && filter.Finish();
 }
 
-QByteArray RenderFieldPdf(Editor& ed, int scale) {
+// The one-page PDF of the field, written into `out` as the PDF writer makes it.
+bool PaintFieldPdf(Editor& ed, QIODevice& out, int scale) {
   scale = ClampScale(scale);
   const QSize size = FieldImageSize(ed);
+  QPdfWriter pdf(&out);
+  pdf.setResolution(kFieldDpi);
+  pdf.setCreator(QStringLiteral("VELMOR"));
+  pdf.setTitle(DocumentTitle(ed));
+  // One page exactly the field's size, without margins.
+  const QSizeF points = QSizeF(size * scale) * 72.0 / kFieldDpi;
+  const QPageSize page(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+  if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point)))
+    return false;
+  return PaintFieldOn(ed, &pdf, scale, false);
+}
+
+QByteArray RenderFieldInto(Editor& ed, int scale, bool (*paint)(Editor&, QIODevice&, int)) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter pdf(&buffer);
-    pdf.setResolution(kFieldDpi);
-    pdf.setCreator(QStringLiteral("VELMOR"));
-    pdf.setTitle(DocumentTitle(ed));
-    // One page exactly the field's size, without margins.
-    const QSizeF points = QSizeF(size * scale) * 72.0 / kFieldDpi;
-    const QPageSize page(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point)))
-      return QByteArray();
-    if (!PaintFieldOn(ed, &pdf, scale, false)) return QByteArray();
-  }
+  if (!paint(ed, buffer, scale)) return QByteArray();
+  buffer.close();
   return bytes;
 }
+
+}  // namespace
+
+QByteArray RenderFieldSvg(Editor& ed, int scale) { return RenderFieldInto(ed, scale, PaintFieldSvg); }
+
+QByteArray RenderFieldPdf(Editor& ed, int scale) { return RenderFieldInto(ed, scale, PaintFieldPdf); }
 
 bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale, QString* why) {
   if (kind == ImageKind::Png) {
@@ -341,12 +537,15 @@ bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale,
     }
     return WritePng(RenderFieldImage(ed, scale), path, why);
   }
-  const QByteArray bytes = kind == ImageKind::Svg ? RenderFieldSvg(ed, scale) : RenderFieldPdf(ed, scale);
-  if (bytes.isEmpty()) {
+  // The drawing goes into the file as it is made, never whole in memory.
+  const auto paint = kind == ImageKind::Svg ? PaintFieldSvg : PaintFieldPdf;
+  bool produced = true;
+  const WriteResult r = SafeWriteFileFrom(
+      path, [&](QIODevice& out) { return paint(ed, out, scale); }, &produced);
+  if (!produced) {
     if (why) *why = kind == ImageKind::Svg ? QStringLiteral("SVG") : QStringLiteral("PDF");
     return false;
   }
-  const WriteResult r = SafeWriteFile(path, bytes);
   if (!r.written() && why) *why = r.detail;
   return r.written();
 }

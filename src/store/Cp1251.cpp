@@ -48,9 +48,7 @@ QString FromCp1251(const char* data, qsizetype size) {
 
 QString FromCp1251(const QByteArray& bytes) { return FromCp1251(bytes.constData(), bytes.size()); }
 
-QByteArray ToCp1251(const QString& text) {
-  QByteArray out;
-  out.reserve(text.size());
+void AppendCp1251(QByteArray& out, QStringView text, bool breaksAsBlanks) {
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text[i];
@@ -63,8 +61,18 @@ QByteArray ToCp1251(const QString& text) {
       out += '?';
       continue;
     }
+    if (breaksAsBlanks && (c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+      out += ' ';
+      continue;
+    }
     out += EncodeOne(c.unicode());
   }
+}
+
+QByteArray ToCp1251(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  AppendCp1251(out, text);
   return out;
 }
 

@@ -2,6 +2,7 @@
 // Windows-1251, the single-byte Cyrillic code page of sheet files and copies.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace vlm {
 
@@ -13,5 +14,8 @@ QString FromCp1251(const char* data, qsizetype size);
 // Multilingual Plane, a surrogate pair) becomes one "?"; never a control byte.
 // U+0098 becomes the undefined byte 0x98: the character text files read it as.
 QByteArray ToCp1251(const QString& text);
+// Appends the bytes ToCp1251 makes of the text; with `breaksAsBlanks` a CR or
+// an LF becomes a blank.
+void AppendCp1251(QByteArray& out, QStringView text, bool breaksAsBlanks = false);
 
 }  // namespace vlm

@@ -144,7 +144,61 @@ bool IsSpecialFile(const QString& path) {
   return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-WriteResult SafeWriteFile(const QString& path, const QByteArray& data) {
+namespace {
+
+// What the producer of a file writes, gathered in pieces of a bounded size
+// and handed to the file piece by piece; every write's count is checked and
+// the first failure stops the rest.
+class CheckedSink : public QIODevice {
+ public:
+  explicit CheckedSink(QSaveFile& file) : file_(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+  // Hands on what is gathered; false once any write fell short.
+  bool Flush() {
+    if (failed_ || pending_.isEmpty()) return !failed_;
+    const qint64 written = file_.write(pending_);
+    if (written != pending_.size()) {
+      failed_ = true;
+      why_ = file_.error() != QFileDevice::NoError ? file_.errorString() : QStringLiteral("short write (disk full?)");
+    }
+    pending_.clear();
+    return !failed_;
+  }
+  bool failed() const { return failed_; }
+  const QString& why() const { return why_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (failed_) return -1;
+    if (size < kPiece) {
+      pending_.append(data, size);
+      if (pending_.size() >= kPiece && !Flush()) return -1;
+      return size;
+    }
+    // A large piece goes to the file as it is, without a copy.
+    if (!Flush()) return -1;
+    const qint64 written = file_.write(data, size);
+    if (written != size) {
+      failed_ = true;
+      why_ = file_.error() != QFileDevice::NoError ? file_.errorString() : QStringLiteral("short write (disk full?)");
+      return -1;
+    }
+    return size;
+  }
+
+ private:
+  static constexpr qsizetype kPiece = 1 << 20;
+  QSaveFile& file_;
+  QByteArray pending_;
+  bool failed_ = false;
+  QString why_;
+};
+
+}  // namespace
+
+WriteResult SafeWriteFileFrom(const QString& path, const ProduceData& produce, bool* produced) {
+  if (produced) *produced = true;
   const QFileInfo target(path);
   if (path.isEmpty()) return Fail(WriteError::CannotCreate, QStringLiteral("empty file name"));
   if (target.isDir()) return Fail(WriteError::CannotCreate, SystemError(EISDIR));
@@ -162,21 +216,32 @@ WriteResult SafeWriteFile(const QString& path, const QByteArray& data) {
   if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return Fail(WriteError::CannotCreate, f.errorString());
 
-  // One write of the whole buffer; a full disk may cut it short without an
-  // error, so the count is what decides.
-  const qint64 written = f.write(data);
-  if (written != data.size()) {
-    const QString why = f.error() != QFileDevice::NoError ? f.errorString()
-                                                          : QStringLiteral("short write (disk full?)");
+  // A full disk may cut a write short without an error, so the counts are
+  // what decide.
+  CheckedSink sink(f);
+  const bool made = produce(sink);
+  const bool flushed = sink.Flush();
+  if (!made || !flushed) {
     f.cancelWriting();
     f.commit();  // discards the temporary file
-    return Fail(WriteError::WriteFailed, why);
+    if (!made && !sink.failed()) {
+      if (produced) *produced = false;
+      return Fail(WriteError::WriteFailed, QString());
+    }
+    return Fail(WriteError::WriteFailed, sink.why());
   }
   if (!f.commit()) return Fail(WriteError::WriteFailed, f.errorString());
 
   QString why;
   if (!SyncFolder(target.absolutePath(), &why)) return Fail(WriteError::FolderNotSynced, why);
   return {};
+}
+
+WriteResult SafeWriteFile(const QString& path, const QByteArray& data) {
+  return SafeWriteFileFrom(path, [&data](QIODevice& out) {
+    // One write of the whole buffer, straight through.
+    return out.write(data) == data.size();
+  });
 }
 
 WriteResult SafeCreateFile(const QString& path, const QByteArray& data) {

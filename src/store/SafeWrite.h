@@ -5,7 +5,10 @@
 // failure the target keeps its old content, no temporary file is left and the
 // result says why.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 namespace vlm {
 
@@ -31,6 +34,14 @@ struct WriteResult {
 // NotRegularFile and left as it is: it is neither replaced by a file nor
 // written to.
 WriteResult SafeWriteFile(const QString& path, const QByteArray& data);
+
+// Writes the file as SafeWriteFile does, its data made as it goes: `produce`
+// writes into the device it is given (gathered in pieces of a bounded size,
+// every write's count checked) and returns false when it could not make the
+// data. Then nothing is replaced, the result is WriteFailed and `produced`
+// (when given) false; a failed write leaves `produced` true.
+using ProduceData = std::function<bool(QIODevice& out)>;
+WriteResult SafeWriteFileFrom(const QString& path, const ProduceData& produce, bool* produced = nullptr);
 
 // The reason given for NotRegularFile, for the messages.
 QString NotRegularFileReason();

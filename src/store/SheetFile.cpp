@@ -8,7 +8,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <charconv>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/EntryPoints.h"
@@ -32,8 +34,8 @@ const QString kFormatDate = QStringLiteral("01.02.2009");
 constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
 constexpr int kMaxSchemes = 10000;
 constexpr int kMaxIcons = 200000;
-// Finishing a scheme looks at every icon of the sheet, so the work grows with
-// schemes times icons; beyond this the reading would take minutes.
+// A scheme left without icons is taken out by a walk of every icon, so the
+// work of a sheet of empty schemes grows with schemes times icons.
 constexpr int64_t kMaxSchemesTimesIcons = 100000000;
 constexpr int kMaxCoordinate = 1 << 24;  // positions and extents, in pixels
 constexpr int kMaxFontPoints = 1000;
@@ -351,56 +353,122 @@ bool TextToFont(const QString& text, QFont& font, int* charset, int* pitch) {
 
 // ----------------------------------------------------------------- writing --
 
+namespace {
+
+// One line of the sheet file after another, encoded straight into the bytes
+// of the file. A line break inside a text would split the line; it is
+// written as a blank.
+class SheetBytes {
+ public:
+  explicit SheetBytes(QByteArray& out) : out_(out) {}
+
+  void Text(QStringView text) { AppendCp1251(out_, text, true); }
+  void Number(qint64 v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, r.ptr - buf);
+  }
+  void Char(char c) { out_ += c; }
+  // The items as EncodeCommaList joins them (never a list of one empty item here).
+  void CommaList(std::initializer_list<QStringView> items) {
+    bool first = true;
+    for (QStringView s : items) {
+      if (!first) out_ += ',';
+      first = false;
+      bool quote = false;
+      for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == 0) break;
+        if (u <= 32 || u == u'"' || u == u',') {
+          quote = true;
+          break;
+        }
+      }
+      if (!quote) {
+        Text(s);
+        continue;
+      }
+      out_ += '"';
+      qsizetype from = 0;
+      for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != QLatin1Char('"')) continue;
+        Text(s.mid(from, i + 1 - from));  // the quote, then once more
+        from = i;
+      }
+      Text(s.mid(from));
+      out_ += '"';
+    }
+  }
+  void EndLine() { out_ += "\r\n"; }
+
+ private:
+  QByteArray& out_;
+};
+
+}  // namespace
+
 QByteArray EncodeSheet(const Editor& ed) {
   if (!ed.CurrentSheet) return QByteArray();
   const Sheet& sheet = *ed.CurrentSheet;
 
-  QHash<const Icon*, int> iconPos;
-  QHash<const Scheme*, int> schemePos;
-  iconPos.reserve(int(ed.IconList.size()));
-  for (size_t i = 0; i < ed.IconList.size(); ++i) iconPos.insert(ed.IconList[i].get(), int(i));
-  for (size_t i = 0; i < ed.SchemeList.size(); ++i) schemePos.insert(ed.SchemeList[i].get(), int(i));
-  auto pos = [&iconPos](const Icon* e) { return e ? iconPos.value(e, -1) : -1; };
-
-  QByteArray out;
-  // A line break inside a text would split the line; it is written as a blank.
-  auto put = [&out](QString line) {
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    out += ToCp1251(line);
-    out += "\r\n";
+  std::unordered_map<const Icon*, int> iconPos;
+  std::unordered_map<const Scheme*, int> schemePos;
+  iconPos.reserve(ed.IconList.size());
+  for (size_t i = 0; i < ed.IconList.size(); ++i) iconPos.emplace(ed.IconList[i].get(), int(i));
+  for (size_t i = 0; i < ed.SchemeList.size(); ++i) schemePos.emplace(ed.SchemeList[i].get(), int(i));
+  auto pos = [&iconPos](const Icon* e) {
+    if (!e) return -1;
+    const auto it = iconPos.find(e);
+    return it == iconPos.end() ? -1 : it->second;
   };
 
-  put(kSignature + sheet.FileName + QLatin1Char(']') + sheet.ChangeNote);
-  put(QString::number(ed.SchemeList.size()) + QLatin1Char(' ') + QString::number(ed.IconList.size()) +
-      QLatin1Char(' ') +
-      EncodeCommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, kFormatDate,
-                       FontToText(ed.GraphicsFont, ed.GraphicsCharset, ed.GraphicsPitch)}));
+  QByteArray out;
+  out.reserve(qsizetype(256 + 64 * ed.SchemeList.size() + 96 * ed.IconList.size()));
+  SheetBytes put(out);
+
+  put.Text(kSignature);
+  put.Text(sheet.FileName);
+  put.Char(']');
+  put.Text(sheet.ChangeNote);
+  put.EndLine();
+  put.Number(qint64(ed.SchemeList.size()));
+  put.Char(' ');
+  put.Number(qint64(ed.IconList.size()));
+  put.Char(' ');
+  put.CommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, kFormatDate,
+                 FontToText(ed.GraphicsFont, ed.GraphicsCharset, ed.GraphicsPitch)});
+  put.EndLine();
   for (const auto& s : ed.SchemeList) {
-    QString flags;
-    if (s->Framed) flags += QLatin1Char('R');
-    if (s->IsFunction) flags += QLatin1Char('F');
-    put(QString::number(s->Kind) + QLatin1Char(' ') + QString::number(s->Id) + QLatin1Char(' ') +
-        EncodeCommaList({s->AlgNote, s->MgmtNote, s->CodeNote, flags}));
+    char16_t flags[2];
+    int n = 0;
+    if (s->Framed) flags[n++] = u'R';
+    if (s->IsFunction) flags[n++] = u'F';
+    put.Number(s->Kind);
+    put.Char(' ');
+    put.Number(s->Id);
+    put.Char(' ');
+    put.CommaList({s->AlgNote, s->MgmtNote, s->CodeNote, QStringView(flags, n)});
+    put.EndLine();
   }
   for (const auto& e : ed.IconList) {
-    QString line;
+    const auto owner = schemePos.find(e->Owner);
     for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft),
                      qint64(e->DyTop), qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)),
-                     qint64(pos(e->Down)), qint64(pos(e->Jump)), qint64(schemePos.value(e->Owner, -1))}) {
-      line += QString::number(v);
-      line += QLatin1Char(' ');
+                     qint64(pos(e->Down)), qint64(pos(e->Jump)),
+                     qint64(owner == schemePos.end() ? -1 : owner->second)}) {
+      put.Number(v);
+      put.Char(' ');
     }
-    QString flags;
-    if (e->SchemeHead) flags += QLatin1Char('Z');
-    if (e->LoopMark) flags += QLatin1Char('C');
-    if (e->SwapExits) flags += QLatin1Char('D');
-    if (e->Marked) flags += QLatin1Char('M');
-    line += EncodeCommaList(
-        {e->Ident, e->Text1, e->Text2, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData, flags});
-    put(line);
+    char16_t flags[4];
+    int n = 0;
+    if (e->SchemeHead) flags[n++] = u'Z';
+    if (e->LoopMark) flags[n++] = u'C';
+    if (e->SwapExits) flags[n++] = u'D';
+    if (e->Marked) flags[n++] = u'M';
+    put.CommaList({e->Ident, e->Text1, e->Text2, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData,
+                   QStringView(flags, n)});
+    put.EndLine();
   }
-
   return out;
 }
 
@@ -510,10 +578,15 @@ bool ReadSheetBytes(Editor& ed, const QByteArray& data, const QString& fileName,
   if (!ReadBody(ed, lines, lineCount, &why)) return ReadFailed(ed, fileName, why);
 
   // Bounds and entry points as after an edit; a scheme without icons goes.
-  std::vector<Scheme*> schemes;
-  for (const auto& s : ed.SchemeList) schemes.push_back(s.get());
-  for (Scheme* s : schemes)
-    if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed, s);
+  // The icons of every scheme are gathered in one walk of the list, so the
+  // work grows with the icons, not with schemes times icons.
+  {
+    const Editor::SchemeIconsIndexHold index(ed);
+    std::vector<Scheme*> schemes;
+    for (const auto& s : ed.SchemeList) schemes.push_back(s.get());
+    for (Scheme* s : schemes)
+      if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed, s);
+  }
 
   // What was read is the state an abandoned edit returns to.
   ed.CommittedSheet = data;

@@ -128,6 +128,50 @@ TEST(SafeWrite, ShortWriteOfAFileSizeLimitIsAFailure) {
   EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("plan.vlm")});
 }
 
+TEST(SafeWrite, DataMadeAsItGoesArrivesWholeOrNotAtAll) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("plan.svg"));
+  const QByteArray old = Pattern(100, 'o');
+  ASSERT_TRUE(SafeWriteFile(target, old).ok());
+  // Small pieces across the writer's own pieces, then one larger than them.
+  const QByteArray small = Pattern(3 * 1024 * 1024 + 7, 'a'), large = Pattern(2 * 1024 * 1024 + 3, 'k');
+  bool produced = false;
+  WriteResult r = SafeWriteFileFrom(target, [&](QIODevice& out) {
+    for (qsizetype i = 0; i < small.size(); i += 1000)
+      if (out.write(small.mid(i, 1000)) < 0) return false;
+    return out.write(large) == large.size();
+  }, &produced);
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(produced);
+  EXPECT_EQ(FileBytes(target), small + large);
+
+  // A producer that gives up replaces nothing and says so.
+  ASSERT_TRUE(SafeWriteFile(target, old).ok());
+  r = SafeWriteFileFrom(target, [&](QIODevice& out) { return out.write(small) == small.size() && false; }, &produced);
+  EXPECT_EQ(r.error, WriteError::WriteFailed);
+  EXPECT_FALSE(produced);
+  EXPECT_EQ(FileBytes(target), old);
+
+  // A write cut short is the writer's failure, not the producer's.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim = saved;
+  lim.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  r = SafeWriteFileFrom(target, [&](QIODevice& out) {
+    for (qsizetype i = 0; i < small.size(); i += 1000)
+      if (out.write(small.mid(i, 1000)) < 0) return false;
+    return true;
+  }, &produced);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r.error, WriteError::WriteFailed);
+  EXPECT_TRUE(produced);
+  EXPECT_EQ(FileBytes(target), old);
+  EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("plan.svg")});
+}
+
 TEST(SafeCreate, NeverReplacesAFileAndLeavesNoTemporary) {
   QTemporaryDir dir;
   const QString target = dir.filePath(QStringLiteral("VLM00001.TMP"));

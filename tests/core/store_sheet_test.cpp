@@ -6,6 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
+#include <random>
+
+#include "ChartBuilders.h"
 #include "StoreSupport.h"
 #include "TestSupport.h"
 #include "model/CommaList.h"
@@ -574,4 +578,96 @@ TEST(SheetFileTest, ReadingClearsTheShownAssembly) {
   ASSERT_TRUE(t->ShownAssemblyIcon);
   ASSERT_TRUE(ReadSheet(*t, Fixture("allkinds.vlm")));
   EXPECT_EQ(t->ShownAssemblyIcon, nullptr);
+}
+
+// ------------------------------------------------ writer against the old one --
+
+namespace {
+
+// The sheet encoded the plain way: each line built as a string, its line
+// breaks blanked, then converted. The writer must give the very same bytes.
+QByteArray EncodeSheetByLines(const Editor& ed) {
+  const Sheet& sheet = *ed.CurrentSheet;
+  auto pos = [&ed](const Icon* e) { return e ? ed.IconIndex(e) : -1; };
+  QByteArray out;
+  auto put = [&out](QString line) {
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    out += ToCp1251(line);
+    out += "\r\n";
+  };
+  put(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[") + sheet.FileName + QLatin1Char(']') + sheet.ChangeNote);
+  put(QString::number(ed.SchemeList.size()) + QLatin1Char(' ') + QString::number(ed.IconList.size()) +
+      QLatin1Char(' ') +
+      EncodeCommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, QStringLiteral("01.02.2009"),
+                       FontToText(ed.GraphicsFont, ed.GraphicsCharset, ed.GraphicsPitch)}));
+  for (const auto& s : ed.SchemeList) {
+    QString flags;
+    if (s->Framed) flags += QLatin1Char('R');
+    if (s->IsFunction) flags += QLatin1Char('F');
+    put(QString::number(s->Kind) + QLatin1Char(' ') + QString::number(s->Id) + QLatin1Char(' ') +
+        EncodeCommaList({s->AlgNote, s->MgmtNote, s->CodeNote, flags}));
+  }
+  for (const auto& e : ed.IconList) {
+    QString line;
+    for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft), qint64(e->DyTop),
+                     qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)), qint64(pos(e->Down)),
+                     qint64(pos(e->Jump)), qint64(ed.SchemeIndex(e->Owner))})
+      line += QString::number(v) + QLatin1Char(' ');
+    QString flags;
+    if (e->SchemeHead) flags += QLatin1Char('Z');
+    if (e->LoopMark) flags += QLatin1Char('C');
+    if (e->SwapExits) flags += QLatin1Char('D');
+    if (e->Marked) flags += QLatin1Char('M');
+    line += EncodeCommaList(
+        {e->Ident, e->Text1, e->Text2, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData, flags});
+    put(line);
+  }
+  return out;
+}
+
+// A text of what is hard to write: quotes, commas, blanks, line breaks, NUL,
+// Cyrillic, characters the code page lacks, lone and paired surrogates.
+QString AwkwardText(std::mt19937& rng) {
+  static const char16_t kPieces[] = {u'a', u'Z', u'7', u'"', u',', u' ', u'\t', u'\r', u'\n', 0, u'Ж', u'ё',
+                                     u'№', u'—', u'€', 0x98, 0x4E2D, 0xD83D, 0xDE00, 0xDC00, u'[', u']'};
+  QString s;
+  const int n = int(rng() % 9);
+  for (int i = 0; i < n; ++i) s += QChar(kPieces[rng() % std::size(kPieces)]);
+  return s;
+}
+
+}  // namespace
+
+TEST(SheetFileTest, WriterGivesTheBytesOfTheLineByLineEncoding) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    TestEditor te(true);
+    te.NewSheet();
+    NewSilhouette(*te, 0, 0);
+    NewPrimitive(*te, 500, 0);
+    NewGnome(*te, 900, 0);
+    for (int k = 0; k < 12; ++k) InsertAtom(*te, FindIcon(*te, te->SchemeList[1].get(), ikHeader), Atom::Fork);
+    Sheet& sheet = *te->CurrentSheet;
+    for (QString* t : {&sheet.FileName, &sheet.ChangeNote, &sheet.AlgNote, &sheet.MgmtNote, &sheet.CodeNote,
+                       &sheet.Footers})
+      *t = AwkwardText(rng);
+    for (const auto& s : te->SchemeList) {
+      for (QString* t : {&s->AlgNote, &s->MgmtNote, &s->CodeNote}) *t = AwkwardText(rng);
+      s->Framed = rng() % 2;
+      s->IsFunction = rng() % 2;
+    }
+    for (const auto& e : te->IconList) {
+      for (QString* t : {&e->Ident, &e->Text1, &e->Text2, &e->AlgNote, &e->MgmtNote, &e->CodeNote, &e->AssemblyData})
+        *t = AwkwardText(rng);
+      e->SchemeHead = rng() % 2;
+      e->LoopMark = rng() % 2;
+      e->SwapExits = rng() % 2;
+      e->Marked = rng() % 2;
+      e->X = int(rng() % 4001) - 2000;
+      e->Y = -int(rng() % 100000);
+    }
+    const QByteArray expected = EncodeSheetByLines(*te);
+    ASSERT_EQ(EncodeSheet(*te), expected) << "seed " << seed;
+  }
 }

@@ -1,0 +1,73 @@
+// Writes the big sheet files the whole-process runs are timed on:
+//   sheet_maker DIR
+// DIR/many200.vlm: 200 Silhouettes of 994 icons (198 800 icons), ten in a
+// row, placed loosely (gaps of 3 to 13 units) so that "Обновить" has to
+// arrange them; DIR/silhouette20k.vlm: one laid-out Silhouette of about
+// 20 000 icons.
+#include <QDir>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
+
+#include "ChartBuilders.h"
+#include "TestSupport.h"
+#include "geometry/Layout.h"
+#include "geometry/SchemeBounds.h"
+#include "store/SheetFile.h"
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+bool Write(Editor& ed, const QString& file) {
+  ed.CurrentSheet->FileName = file;
+  const bool ok = WriteSheet(ed, file);
+  std::printf("%s: %zu schemes, %zu icons%s\n", qPrintable(file), ed.SchemeList.size(), ed.IconList.size(),
+              ok ? "" : " (not written)");
+  return ok;
+}
+
+bool ManySchemes(const QString& file) {
+  TestEditor te;
+  te.NewSheet();
+  const LayoutFn layout = [](Editor& ed, Scheme* s, bool f) { return Relayout(ed, s, f); };
+  Scheme* first = BuildSilhouetteColumns(*te, 8, 120, layout);
+  const int n = 200;
+  for (int k = 1; k < n; ++k) CloneScheme(*te, first);
+  const int U = te->UnitSize;
+  const int w = first->BoundRight - first->BoundLeft, h = first->BoundBottom - first->BoundTop;
+  int y = 200;
+  for (int row = 0; row * 10 < n; ++row) {
+    int x = 200;
+    for (int k = row * 10; k < std::min(n, row * 10 + 10); ++k) {
+      MoveSchemeTo(*te, te->SchemeList[size_t(k)].get(), x, y);
+      x += w + U * (3 + (k * 7) % 11);
+    }
+    y += h + U * (3 + (row * 5) % 11);
+  }
+  return Write(*te, file);
+}
+
+bool OneBigScheme(const QString& file) {
+  TestEditor te;
+  te.NewSheet();
+  Scheme* s = BuildUnlaidChart(*te, RoughShape::Silhouette, 20000);
+  Relayout(*te, s, true);
+  return Write(*te, file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sheet_maker DIR\n");
+    return 2;
+  }
+  const QDir dir(QString::fromLocal8Bit(argv[1]));
+  const bool ok = ManySchemes(dir.filePath(QStringLiteral("many200.vlm"))) &&
+                  OneBigScheme(dir.filePath(QStringLiteral("silhouette20k.vlm")));
+  return ok ? 0 : 1;
+}
