@@ -163,7 +163,7 @@ void MainWindow::BuildMenus() {
     connect(a, &QAction::triggered, this, [this, run] {
       RunMenuCommand(*ed_, *textWindow_, run);
       // "Изменение" changes what the items of the bar allow at once.
-      if (run == MenuItem::ToggleEditing) ApplyMenuState(UpdateMenuState(*ed_));
+      if (run == MenuItem::ToggleEditing) ApplyMenuState(MainMenuState(*ed_));
       // A list of copies takes the keyboard, to be walked with the keys.
       if ((run == MenuItem::GoToCopy || run == MenuItem::DeleteCopies) && textWindow_->Visible())
         textWindow_->setFocus(Qt::OtherFocusReason);

@@ -379,7 +379,7 @@ void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e) {
 }
 
 void DrawEntryPoints(const Editor& ed, Canvas& c, const Icon* e) {
-  if (!ed.EditAllowed || ed.SelKind == selSheet || e->Owner != ed.SelScheme || ed.AssemblyEditIcon) return;
+  if (!EditAllowed(ed) || ed.SelKind == selSheet || e->Owner != ed.SelScheme || ed.AssemblyEditIcon) return;
   if (e->EntryRight)
     DrawMarker(ed, c, e->BoxRight() + ed.HalfUnit, e->Y, false, ed.SelKind == selEntryRight && ed.SelIcon == e);
   if (e->EntryBelow)

@@ -60,9 +60,8 @@ QString WindowTitle(const Editor& ed) {
   return title;
 }
 
-MenuState UpdateMenuState(Editor& ed) {
-  ed.EditAllowed = ed.ChangeChecked && ed.CurrentCopy == ed.LastCopy;
-  const bool free = ed.PendingPick == 0 && !ed.AssemblyEditIcon;  // no pick, no assembly line edited
+MenuState MainMenuState(const Editor& ed) {
+  const bool free = NoCommandPending(ed);
   const bool open = SheetOpen(ed);
   const bool exists = SheetFileExists(ed);
   const int wm = ed.WorkMode;
@@ -84,9 +83,9 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::FileMenu, true, free);
   set(MenuItem::NewSheet, m01, ed.ChangeChecked);
   set(MenuItem::OpenSheet, true, true);
-  set(MenuItem::SaveCopy, m01, open && ed.EditAllowed && exists);
+  set(MenuItem::SaveCopy, m01, open && EditAllowed(ed) && exists);
   set(MenuItem::SaveCopyAs, m01, open);
-  set(MenuItem::ToggleReadOnly, wm == wmFull, open && ed.EditAllowed && exists, SheetFileReadOnly(ed));
+  set(MenuItem::ToggleReadOnly, wm == wmFull, open && EditAllowed(ed) && exists, SheetFileReadOnly(ed));
   set(MenuItem::LoadTextFileToBuffer, m02, true);
   set(MenuItem::BufferToTextWindow, m02, true, false,
       ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
@@ -137,7 +136,7 @@ MenuState UpdateMenuState(Editor& ed) {
   // position below the top), so the walk can go on past a damaged copy.
   set(MenuItem::LaterCopy, true, free && (open || ed.CurrentCopy <= ed.LastCopy));
   // Icon sizes
-  const bool narrow = free && icon && icon->Kind != ikEnd && ed.EditAllowed;
+  const bool narrow = free && icon && icon->Kind != ikEnd && EditAllowed(ed);
   const bool shift = narrow && (icon->Kind == ikHeader || (icon->Kind >= ikAction && icon->Kind <= ikTimerStart) ||
                                 icon->Kind == ikBranch || icon->Kind == ikAddress);
   set(MenuItem::NarrowIcon, m01, narrow);
@@ -146,7 +145,7 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::ShiftIconRight, true, shift);
   set(MenuItem::Help, true, true);
 
-  ms.contextMenu = open && free && ed.EditAllowed;
+  ms.contextMenu = open && free && EditAllowed(ed);
   return ms;
 }
 
@@ -269,7 +268,7 @@ QSize FieldImageSize(const Editor& ed) {
 FieldPicture PrepareRepaint(Editor& ed) {
   FieldPicture pic;
   pic.title = WindowTitle(ed);
-  pic.menu = UpdateMenuState(ed);
+  pic.menu = MainMenuState(ed);
   pic.size = FieldImageSize(ed);
   // No assembly line to show: the shown one is forgotten.
   if (SheetOpen(ed) && ed.CurrentSheet && !ed.AssemblyEditIcon &&
@@ -375,7 +374,7 @@ PaintState CapturePaintState(const Editor& ed) {
   p.notes = ed.NotesChecked;
   p.ident = ed.IdentChecked;
   p.assemblyLine = ed.AssemblyLineChecked;
-  p.editAllowed = ed.EditAllowed;
+  p.editAllowed = EditAllowed(ed);
   p.poster = ed.PosterStyle;
   p.marks = ed.MarksChecked;
   p.workMode = ed.WorkMode;

@@ -44,8 +44,8 @@ struct FieldPicture {
 // widget.
 constexpr int FieldLimit = 4000000;
 
-// Computes EditAllowed and the state of every main-menu item.
-MenuState UpdateMenuState(Editor& ed);
+// The state of every main-menu item, and whether the context menu may open.
+MenuState MainMenuState(const Editor& ed);
 // The size of the field's image as the next repaint makes it: the sheet's
 // extent plus one unit right and two below, at least 20 x 5 units, at most
 // FieldLimit a side.

@@ -169,7 +169,6 @@ class Editor {
   // The last layout stopped at one of its step limits before the chart
   // settled: the picture may still hold overlapping lines.
   bool LayoutLimitReached = false;
-  bool EditAllowed = false;
   int PendingPick = 0;                 // 0: no two-click command pending
   Icon* PickOrigin = nullptr;          // the icon the pending command started from;
                                        // during a liana pick, the liana's loose end
@@ -270,5 +269,14 @@ class Editor {
   mutable size_t indexSize_ = 0;
   mutable std::unordered_map<const Scheme*, std::vector<Icon*>> schemeIconsIndex_;
 };
+
+// Editing is allowed: "Изменение" is ticked and the newest copy is shown.
+// Menus, the context menu, the keys, the pointer and the script runner all
+// ask here; nothing stores the answer.
+inline bool EditAllowed(const Editor& ed) { return ed.ChangeChecked && ed.CurrentCopy == ed.LastCopy; }
+
+// No two-click command waits for its pick and no assembly line is edited:
+// the menus may open.
+inline bool NoCommandPending(const Editor& ed) { return ed.PendingPick == 0 && !ed.AssemblyEditIcon; }
 
 }  // namespace vlm

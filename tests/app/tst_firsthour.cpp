@@ -125,7 +125,7 @@ class FirstHourTest : public QObject {
   void EditOn() {
     if (!ed().ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
     QVERIFY(ed().ChangeChecked);
-    QVERIFY(ed().EditAllowed || ed().SelKind == selNone);
+    QVERIFY(EditAllowed(ed()) || ed().SelKind == selNone);
   }
   // A key as the keyboard gives it: to the focused widget, else the window;
   // the window's shortcuts see it first.

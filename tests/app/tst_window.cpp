@@ -120,7 +120,7 @@ class WindowTest : public QObject {
   // Editing on, identifiers shown (a fresh settings file ticks neither).
   void EditOn() {
     if (!ed().ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
-    QVERIFY(ed().EditAllowed);
+    QVERIFY(EditAllowed(ed()));
     if (!ed().IdentChecked) w_->Action(MenuItem::ToggleIdentOrNumber)->trigger();
     QVERIFY(ed().IdentChecked);
   }
@@ -404,7 +404,7 @@ class WindowTest : public QObject {
     // Viewing only: nothing moves.
     Click(QPoint(350, 120));
     w_->Action(MenuItem::ToggleEditing)->trigger();
-    QVERIFY(!ed().EditAllowed);
+    QVERIFY(!EditAllowed(ed()));
     Key(Qt::Key_Right);
     QCOMPARE(action->X, x0 - U / 4);
   }
@@ -753,7 +753,7 @@ class WindowTest : public QObject {
     QVERIFY(w_->Action(MenuItem::EarlierCopy)->isEnabled());
     QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ed().CurrentCopy, 1);
-    QVERIFY(!ed().EditAllowed);
+    QVERIFY(!EditAllowed(ed()));
     QTest::keyClick(w_.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(ed().CurrentCopy, 2);
     // The list of copies: newest first; leaving it on the second line shows copy 1.

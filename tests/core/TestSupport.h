@@ -103,6 +103,13 @@ struct TestEditor {
   Sheet* NewSheet() { return CreateSheet(*ed); }
 };
 
+// Makes EditAllowed answer `allowed`: "Изменение" ticked and the newest copy
+// shown, or "Изменение" unticked. The copy numbers a commit writes stay.
+inline void AllowEditing(Editor& ed, bool allowed = true) {
+  ed.ChangeChecked = allowed;
+  if (allowed) ed.CurrentCopy = ed.LastCopy;
+}
+
 }  // namespace vlm::test
 
 namespace vlm {

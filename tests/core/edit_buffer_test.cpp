@@ -40,7 +40,7 @@ struct BufferFixture : EditFixture {
 
   BufferFixture() {
     t->ChangeChecked = true;
-    t->EditAllowed = true;
+    AllowEditing(*t, true);
     t->FieldImageWidth = 4000;
     t->FieldImageHeight = 4000;
   }

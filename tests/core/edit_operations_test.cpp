@@ -33,7 +33,7 @@ struct OpsFixture : EditFixture {
 
   OpsFixture() {
     t->ChangeChecked = true;
-    t->EditAllowed = true;
+    AllowEditing(*t, true);
     t->FieldImageWidth = 2000;
     t->FieldImageHeight = 2000;
   }

@@ -90,7 +90,7 @@ TEST(MenuRulesTest, EnableRules) {
   EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::BufferToTextWindow).caption, QStringLiteral("Буфер-файл в окно"));
   t.NewSheet();
   t->SelKind = selSheet;
-  t->EditAllowed = true;
+  AllowEditing(*t, true);
   f = FileMenuState(*t);
   EXPECT_TRUE(Enabled(f, MenuItem::SaveCopyAs));
   EXPECT_FALSE(Enabled(f, MenuItem::SaveCopy));  // the sheet has no file yet

@@ -207,22 +207,22 @@ TEST(Search, DialogTicksCaptionsAndPattern) {
   s.textWindow.visible = true;
   s.textWindow.text = QStringLiteral("abc \t файл \r\n xyz");
   s.textWindow.selStart = 3, s.textWindow.selEnd = 13;
-  EXPECT_FALSE(UpdateMenuState(*s.t).items.at(MenuItem::FindInField).checked);
+  EXPECT_FALSE(MainMenuState(*s.t).items.at(MenuItem::FindInField).checked);
   OpenFindInField(*s.t, s.textWindow);
   EXPECT_EQ(s.opened, QStringList{"файл"});
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в поле графики"));
-  MenuState m = UpdateMenuState(*s.t);
+  MenuState m = MainMenuState(*s.t);
   EXPECT_TRUE(m.items.at(MenuItem::FindInField).checked);
   EXPECT_FALSE(m.items.at(MenuItem::FindInTextWindow).checked);
   // While open, the items only switch the search it serves.
   OpenFindInTextWindow(*s.t, s.textWindow);
   EXPECT_EQ(s.opened.size(), 1);
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в окне текста"));
-  m = UpdateMenuState(*s.t);
+  m = MainMenuState(*s.t);
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked);
   EXPECT_TRUE(m.items.at(MenuItem::FindInTextWindow).checked);
   CloseFindDialog(*s.t);
-  m = UpdateMenuState(*s.t);
+  m = MainMenuState(*s.t);
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked || m.items.at(MenuItem::FindInTextWindow).checked);
   // With notes, the caption names them; no selection keeps the dialog's pattern.
   s.t->NotesChecked = true;
