@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "draw/AssemblyLine.h"
 #include "draw/Colors.h"
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
@@ -86,6 +87,7 @@ void MainWindow::BuildWidgets() {
   field_->move(ed_->UnitSize, ed_->UnitSize);
   field_->SetPainter([this](QImage& image, const QRect& view) {
     PaintFieldView(*ed_, image, view, shownZoom_, fieldSize_);
+    FieldPictureShown(*ed_);
   });
 
   panel_ = new QWidget(splitter_);
@@ -233,6 +235,7 @@ QSize MainWindow::ViewSize(QSize field, int zoomPercent) {
 }
 
 void MainWindow::Repaint() {
+  ForgetUnshownAssemblyLine(*ed_);
   const FieldPicture p = PrepareRepaint(*ed_);
   setWindowTitle(p.title);
   QPalette pal = panel2_->palette();

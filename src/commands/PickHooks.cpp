@@ -67,6 +67,7 @@ void CancelPick(Editor& ed) {
 void EndAssemblyEdit(Editor& ed) {
   if (!ed.AssemblyEditIcon) return;
   ed.AssemblyEditIcon = nullptr;
+  ed.AssemblyCursor = 0;
   ed.host().SetCursor(CursorShape::Default);
   ed.host().SetStatus(1, QStringLiteral(" Редактирование сборки текста закончено"));
   ed.host().RequestRepaint();

@@ -212,8 +212,7 @@ void DrawSheetMarkers(const Editor& ed, Canvas& c) {
   DrawMarker(ed, c, 36, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
 }
 
-void DrawBufferMarks(Editor& ed, Canvas& c) {
-  ed.ShowBufferMarks = false;
+void DrawBufferMarks(const Editor& ed, Canvas& c) {
   if (ed.BufferIcons.empty()) return;
   // The records name their icons by identifier; one look-up table for all.
   std::unordered_map<uint32_t, Icon*> live;
@@ -223,23 +222,12 @@ void DrawBufferMarks(Editor& ed, Canvas& c) {
     const auto it = r.SourceId ? live.find(r.SourceId) : live.end();
     return it == live.end() ? nullptr : it->second;
   };
-  const int savedKind = ed.SelKind, savedPart = ed.SelPart;
-  Icon* const savedIcon = ed.SelIcon;
-  Scheme* const savedScheme = ed.SelScheme;
-  // Each icon drawn again as the selected icon would be.
-  ed.SelKind = selIcon;
-  ed.SelPart = spText1;
+  // Each icon drawn again as the selected icon would be, its text selected.
   for (const BufferIconRecord& r : ed.BufferIcons) {
-    Icon* e = source(r);
+    const Icon* e = source(r);
     if (!e || e->Kind == ikNode) continue;
-    ed.SelIcon = e;
-    ed.SelScheme = e->Owner;
-    DrawIcon(ed, c, e);
+    DrawIconHighlighted(ed, c, e, false, spText1);
   }
-  ed.SelKind = savedKind;
-  ed.SelPart = savedPart;
-  ed.SelIcon = savedIcon;
-  ed.SelScheme = savedScheme;
   // The block's two ends: the entry points above its top and below its bottom.
   if (ed.BufferContent != bufChainBlock && ed.BufferContent != bufGnomeBlock) return;
   const int n = int(ed.BufferIcons.size());
@@ -265,17 +253,17 @@ QSize FieldImageSize(const Editor& ed) {
   return QSize(std::clamp(W, 1, FieldLimit), std::clamp(Hh, 1, FieldLimit));
 }
 
-FieldPicture PrepareRepaint(Editor& ed) {
+FieldPicture PrepareRepaint(const Editor& ed) {
   FieldPicture pic;
   pic.title = WindowTitle(ed);
   pic.menu = MainMenuState(ed);
   pic.size = FieldImageSize(ed);
-  // No assembly line to show: the shown one is forgotten.
-  if (SheetOpen(ed) && ed.CurrentSheet && !ed.AssemblyEditIcon &&
-      !(ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly) &&
-      !(ed.ShownAssemblyIcon && ed.AssemblyLineChecked))
-    ed.ShownAssemblyIcon = nullptr;
   return pic;
+}
+
+void FieldPictureShown(Editor& ed) {
+  KeepShownAssemblyLine(ed);
+  ed.ShowBufferMarks = false;
 }
 
 QImage NewFieldImage(QSize size) {
@@ -289,7 +277,7 @@ QImage NewFieldImage(QSize size) {
   return image;
 }
 
-void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
+void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   const int U = ed.UnitSize;
   const int W = size.width(), Hh = size.height();
   const bool all = !clip.isValid();
@@ -330,13 +318,8 @@ void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   DrawSheetMarkers(ed, c);
 
   // The assembly line: the one being edited, else the selected assembly icon's,
-  // else the one shown by the view toggle.
-  if (ed.AssemblyEditIcon)
-    DrawAssemblyLine(ed, c, ed.AssemblyEditIcon);
-  else if (ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly)
-    DrawAssemblyLine(ed, c, ed.SelIcon);
-  else if (ed.ShownAssemblyIcon && ed.AssemblyLineChecked)
-    DrawAssemblyLine(ed, c, ed.ShownAssemblyIcon);
+  // else the one kept by the view toggle.
+  DrawAssemblyLine(ed, c, AssemblyLineShown(ed));
 
   if (ed.ShowBufferMarks) DrawBufferMarks(ed, c);
 
@@ -344,7 +327,7 @@ void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   c.FrameRect(0, 0, W, Hh);
 }
 
-void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize) {
+void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize) {
   const int z = std::max(1, zoomPercent);
   ImageCanvas c(&image, view.topLeft(), z);
   // The field pixels the view's part shows, one more on every side.
@@ -354,11 +337,13 @@ void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercen
 }
 
 FieldPicture RepaintSheet(Editor& ed) {
+  ForgetUnshownAssemblyLine(ed);
   FieldPicture pic = PrepareRepaint(ed);
   pic.image = NewFieldImage(pic.size);
   pic.image.fill(StoredColor(ed.Style.SheetFill));
   ImageCanvas c(&pic.image);
   PaintField(ed, c, pic.size);
+  FieldPictureShown(ed);
   return pic;
 }
 

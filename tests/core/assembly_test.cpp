@@ -362,12 +362,11 @@ TEST(Assembly, LineIsDrawnNumberedWithItsCursor) {
   const auto squares = c.Named(QStringLiteral("Rectangle"));
   ASSERT_EQ(squares.size(), 1u);
   EXPECT_EQ(squares[0].points.at(0), p0 - QPoint(4, 4));
-  // Without the edit mode no circle, and the cursor returns to the start.
+  // Without the edit mode no circle.
   ed.AssemblyEditIcon = nullptr;
   RecordingCanvas c2;
   DrawAssemblyLine(ed, c2, f.a);
   EXPECT_TRUE(c2.Named(QStringLiteral("Arc")).empty());
-  EXPECT_EQ(ed.AssemblyCursor, 0);
 }
 
 TEST(Assembly, ShownLineFollowsTheToggle) {
