@@ -143,8 +143,6 @@ void MainWindow::BuildWidgets() {
     if (textWindow_->Visible()) OnTextWindowLeft();
   };
   contextMenu_->afterCommand = [this] { ApplyOpeningRules(); };
-  // Commands that select a new text refill the text window.
-  ed_->ShowTextsHook = [this](Editor& e) { ShowTexts(e, *textWindow_); };
 
   connect(textWindow_, &TextWindowEdit::left, this, &MainWindow::OnTextWindowLeft);
   connect(field_, &FieldView::pressed, this, &MainWindow::OnFieldPressed);

@@ -172,7 +172,7 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
   ed.SelPart = spNone;
   if (IsLianaPick(ed.PendingPick)) ExtendLianaHook(ed);
 
-  if (EditAllowed(ed) && ed.PendingPick != pickNone) {
+  if (EditAllowed(ed) && ed.PendingPick != PickCommand::None) {
     if (OfferPickClick(ed)) {
       if (ed.SelKind != selSheet && ed.SelScheme) RelayoutOrReload(ed, ed.SelScheme, false);
       ed.host().SetCursor(CursorShape::Default);
@@ -204,7 +204,7 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
   ShowTexts(ed, textWindow);
   AddAssemblyItemHook(ed);
   ed.host().RequestRepaint();
-  if (ed.PendingPick != pickNone) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
+  if (ed.PendingPick != PickCommand::None) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
 }
 
 int ViewToField(int v, int zoomPercent) {

@@ -114,6 +114,10 @@ void ScriptHost::RequestRepaint() {
   ed_->FieldImageHeight = size.height();
 }
 
+void ScriptHost::ShowSelectionTexts() {
+  if (ed_ && textWindow_) ShowTexts(*ed_, *textWindow_);
+}
+
 bool ScriptHost::OpenDocument(const QString& path, QString*) {
   print_(QStringLiteral("open: ") + path);
   return true;
@@ -567,7 +571,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
   ed_.ClickY = at.y();
 
   // A pick that waits takes the click at the thing, as the field would hand it over.
-  if (ed_.PendingPick != pickNone && (icon || scheme)) {
+  if (ed_.PendingPick != PickCommand::None && (icon || scheme)) {
     HandleClick(ed_, textWindow_);
     return true;
   }
@@ -599,7 +603,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
   ShowTexts(ed_, textWindow_);
   AddAssemblyItemHook(ed_);
   ed_.host().RequestRepaint();
-  if (ed_.PendingPick != pickNone) ed_.host().SetStatus(1, PickPrompt(ed_.PendingPick));
+  if (ed_.PendingPick != PickCommand::None) ed_.host().SetStatus(1, PickPrompt(ed_.PendingPick));
   return true;
 }
 
@@ -683,7 +687,7 @@ QString StateDescription(const Editor& ed) {
 // Why the context menu does not open now.
 QString ContextMenuRefusal(const Editor& ed) {
   if (ed.SelKind == selNone) return QStringLiteral("no sheet is open");
-  if (ed.PendingPick != pickNone) return QStringLiteral("a command waits for a pick (Escape cancels it)");
+  if (ed.PendingPick != PickCommand::None) return QStringLiteral("a command waits for a pick (Escape cancels it)");
   if (ed.AssemblyEditIcon) return QStringLiteral("an assembly line is being edited (Escape ends it)");
   if (!ed.ChangeChecked) return QStringLiteral("\"Изменение\" is not ticked");
   return QStringLiteral("an earlier copy is shown (editing only on the newest copy)");
@@ -827,7 +831,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   Editor ed(&host, &measurer);
   host.SetEditor(&ed);
   ed.ProgramDir = folder.path();
-  ed.ShowTextsHook = [&textWindow](Editor& e) { ShowTexts(e, textWindow); };
+  host.SetTextWindow(&textWindow);
 
   // The editor's start: font, settings, copy folder, mode, buffers.
   ApplyGraphicsFont(ed, ed.DefaultFont);

@@ -377,7 +377,7 @@ std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const 
   // The same committed sheet (shared bytes), no pick under way (a pick may
   // change the chart before its commit), the same view.
   const bool same = a.committed.constData() == b.committed.constData() && a.committed.size() == b.committed.size() &&
-                    !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == 0 && b.pick == 0 &&
+                    !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == PickCommand::None && b.pick == PickCommand::None &&
                     a.notes == b.notes && a.ident == b.ident && a.assemblyLine == b.assemblyLine &&
                     a.editAllowed == b.editAllowed && a.poster == b.poster && a.marks == b.marks &&
                     a.workMode == b.workMode && !a.assemblyEdit && !b.assemblyEdit && a.shownAssembly == b.shownAssembly &&

@@ -89,7 +89,8 @@ struct PaintState {
   const Icon* selIcon = nullptr;
   const Scheme* selScheme = nullptr;
   bool notes = false, ident = false, assemblyLine = false, editAllowed = false, poster = false, marks = false;
-  int workMode = 0, pick = 0;
+  int workMode = 0;
+  PickCommand pick = PickCommand::None;
   const Icon* assemblyEdit = nullptr;
   const Icon* shownAssembly = nullptr;
   bool bufferMarks = false;

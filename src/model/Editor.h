@@ -14,6 +14,7 @@
 #include "model/GraphicBuffer.h"
 #include "model/Host.h"
 #include "model/Model.h"
+#include "model/PickCommand.h"
 #include "model/TextMeasurer.h"
 
 namespace vlm {
@@ -169,7 +170,7 @@ class Editor {
   // The last layout stopped at one of its step limits before the chart
   // settled: the picture may still hold overlapping lines.
   bool LayoutLimitReached = false;
-  int PendingPick = 0;                 // 0: no two-click command pending
+  PickCommand PendingPick = PickCommand::None;  // the two-click command waiting for its pick
   Icon* PickOrigin = nullptr;          // the icon the pending command started from;
                                        // during a liana pick, the liana's loose end
   Icon* LianaStart = nullptr;          // the loose end made when the liana was cut
@@ -203,14 +204,6 @@ class Editor {
   bool IdentChecked = true;         // "Идентификатор <--> номер"
   bool NotesChecked = false;        // "+ Примечания"
   bool AssemblyLineChecked = false; // "+ Линия сборки текста"
-
-  // --- Window hooks --------------------------------------------------------
-  // Refills the text window for the selection (ShowTexts); the window sets it,
-  // headless use leaves it empty.
-  std::function<void(Editor&)> ShowTextsHook;
-  // Opens the modeless find dialog; a non-empty pattern replaces the one it
-  // holds. The window sets it; headless use leaves it empty.
-  std::function<void(const QString& pattern)> OpenFindDialogHook;
 
   // --- Settings ------------------------------------------------------------
   DrawStyle Style;
@@ -277,6 +270,6 @@ inline bool EditAllowed(const Editor& ed) { return ed.ChangeChecked && ed.Curren
 
 // No two-click command waits for its pick and no assembly line is edited:
 // the menus may open.
-inline bool NoCommandPending(const Editor& ed) { return ed.PendingPick == 0 && !ed.AssemblyEditIcon; }
+inline bool NoCommandPending(const Editor& ed) { return ed.PendingPick == PickCommand::None && !ed.AssemblyEditIcon; }
 
 }  // namespace vlm

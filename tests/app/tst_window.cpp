@@ -650,7 +650,7 @@ class WindowTest : public QObject {
 
     // Cut the right exit below the fork's right corner.
     menuItem(below(q->Right), MenuItem::ReplantLiana);
-    QCOMPARE(ed().PendingPick, int(pickReplantLiana));
+    QCOMPARE(ed().PendingPick, PickCommand::ReplantLiana);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(Status(1), QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
     QVERIFY(!w_->Action(MenuItem::FileMenu)->isEnabled());
@@ -664,7 +664,7 @@ class WindowTest : public QObject {
     Click(QPoint(xr + 20, below(input).y() + 20), Qt::RightButton);  // a step back ...
     Click(QPoint(xr, below(input).y()));                              // ... and again
     Click(below(input));
-    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(ed().PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Пересажена лиана"));
     QCOMPARE(ed().LastCopy, copies + 1);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::ArrowCursor);
@@ -675,9 +675,9 @@ class WindowTest : public QObject {
 
     // Swap the fork's exits: the merge node is the pick.
     menuItem(QPoint(q->X, q->Y), MenuItem::SwapForkExits);
-    QCOMPARE(ed().PendingPick, int(pickSwapForkExits));
+    QCOMPARE(ed().PendingPick, PickCommand::SwapForkExits);
     Click(QPoint(junction->X, junction->Y));  // the new merge node, below the Input
-    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(ed().PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Рокировка ветвей \"Развилки\""));
     QVERIFY(q->SwapExits);
     QCOMPARE(q->Right->Down, input);  // the Input went over to the right lane
@@ -687,11 +687,11 @@ class WindowTest : public QObject {
     const QByteArray stored = ReadAll(CopyFile(ed().LastCopy));
     const size_t icons = ed().IconList.size();
     menuItem(below(input), MenuItem::ReplantLiana);
-    QCOMPARE(ed().PendingPick, int(pickReplantLiana));
+    QCOMPARE(ed().PendingPick, PickCommand::ReplantLiana);
     Click(QPoint(xr, ed().LianaStart->Y + 2));
     w_->Field()->setFocus();
     Key(Qt::Key_Escape);
-    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(ed().PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Отказ от выбора"));
     QCOMPARE(ed().IconList.size(), icons);
     QCOMPARE(ReadAll(CopyFile(ed().LastCopy)), stored);

@@ -311,19 +311,19 @@ TEST(ArrowKeyTest, SchemeBoundsFollowAMovedLine) {
 }
 
 TEST(PickHooksTest, PromptsAndEscapeCancels) {
-  EXPECT_EQ(PickPrompt(pickCutBlock), PickPrompt(pickCopyBlock));
-  EXPECT_TRUE(PickPrompt(pickNone).isEmpty());
+  EXPECT_EQ(PickPrompt(PickCommand::CutBlock), PickPrompt(PickCommand::CopyBlock));
+  EXPECT_TRUE(PickPrompt(PickCommand::None).isEmpty());
   PointerSheet p;
-  p.t->PendingPick = pickSwapForkExits;
+  p.t->PendingPick = PickCommand::SwapForkExits;
   CancelPick(*p.t);
-  EXPECT_EQ(p.t->PendingPick, pickNone);
+  EXPECT_EQ(p.t->PendingPick, PickCommand::None);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Отказ от выбора"));
 }
 
 TEST(HandleClickTest, PendingPickRepeatsItsPromptAndKeepsWaiting) {
   PointerSheet p;
-  p.t->PendingPick = pickCutBlock;
+  p.t->PendingPick = PickCommand::CutBlock;
   p.Click(900, 700);
-  EXPECT_EQ(p.t->PendingPick, pickCutBlock);
+  EXPECT_EQ(p.t->PendingPick, PickCommand::CutBlock);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена"));
 }

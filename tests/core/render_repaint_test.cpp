@@ -280,13 +280,13 @@ TEST(MenuState, RulesOfTheMainMenu) {
 
   // A pending pick locks the menus and copy navigation.
   ed.CurrentCopy = 3;
-  ed.PendingPick = 1;
+  ed.PendingPick = PickCommand::BranchForAddress;
   m = MainMenuState(ed);
   EXPECT_FALSE(m.items[MenuItem::FileMenu].enabled);
   EXPECT_FALSE(m.items[MenuItem::EarlierCopy].enabled);
   EXPECT_FALSE(m.items[MenuItem::LaterCopy].enabled);
   EXPECT_FALSE(m.contextMenu);
-  ed.PendingPick = 0;
+  ed.PendingPick = PickCommand::None;
 
   // Sizing commands by the selected icon's kind.
   struct Row {
