@@ -106,7 +106,6 @@ class Editor {
 
   Host& host() const { return *host_; }
   TextMeasurer& measurer() const { return *measurer_; }
-  void setHost(Host* host) { host_ = host; }
 
   // --- Model -------------------------------------------------------------
   std::unique_ptr<Sheet> CurrentSheet;   // nullptr when no sheet is open
@@ -223,8 +222,7 @@ class Editor {
   int WindowWidth = 700;
   QFont TextWindowFont;                  // the text window's font (DefaultFont until set)
 
-  // Index of an icon / scheme in its list, or -1.
-  int IconIndex(const Icon* e) const;
+  // Index of a scheme in its list, or -1.
   int SchemeIndex(const Scheme* s) const;
   // The icons of a scheme, in IconList order.
   std::vector<Icon*> SchemeIcons(const Scheme* s) const;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "../core/FakeTextWindow.h"
+#include "Lookups.h"
 #include "app/ContextMenu.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"

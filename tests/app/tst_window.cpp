@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Lookups.h"
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
 #include "app/FindDialog.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "Lookups.h"
 #include "draw/MenuItems.h"
 #include "model/Editor.h"
 #include "geometry/NewIcon.h"
