@@ -173,7 +173,9 @@ class Editor {
   Icon* PickOrigin = nullptr;          // the icon the pending command started from;
                                        // during a liana pick, the liana's loose end
   Icon* LianaStart = nullptr;          // the loose end made when the liana was cut
-  Icon* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
+  // The icon whose assembly line stays shown while "+ Линия сборки текста" is
+  // ticked (KeepShownAssemblyLine, ForgetUnshownAssemblyLine).
+  Icon* ShownAssemblyIcon = nullptr;
   Icon* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
   int AssemblyCursor = 0;               // its current item; 0 the start (the icon)
   // The graphic buffer: lives for the whole run, across sheets; overwritten
@@ -183,7 +185,9 @@ class Editor {
   std::vector<BufferIconRecord> BufferIcons;
   int BlockFirst = 0;                  // index of the block's top icon in BufferIcons
   int BlockLast = 0;                   // index of its bottom icon
-  bool ShowBufferMarks = false;        // the next repaint highlights the buffer's icons once
+  // The next picture of the field highlights the buffer's icons once: set by
+  // the buffer commands, ended by FieldPictureShown.
+  bool ShowBufferMarks = false;
   bool TextBufferIsFile = false;
   QString TextBuffer;
   QString TextBufferFile;              // the file the text buffer is tied to
