@@ -7,7 +7,7 @@
 #include "ChartBuilders.h"
 #include "TestSupport.h"
 #include "geometry/Layout.h"
-#include "geometry/LayoutReference.h"
+#include "LayoutReference.h"
 #include "geometry/SchemeBounds.h"
 
 using namespace vlm;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "draw/AssemblyLine.h"
 #include "draw/Colors.h"
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
@@ -86,6 +87,7 @@ void MainWindow::BuildWidgets() {
   field_->move(ed_->UnitSize, ed_->UnitSize);
   field_->SetPainter([this](QImage& image, const QRect& view) {
     PaintFieldView(*ed_, image, view, shownZoom_, fieldSize_);
+    FieldPictureShown(*ed_);
   });
 
   panel_ = new QWidget(splitter_);
@@ -141,8 +143,6 @@ void MainWindow::BuildWidgets() {
     if (textWindow_->Visible()) OnTextWindowLeft();
   };
   contextMenu_->afterCommand = [this] { ApplyOpeningRules(); };
-  // Commands that select a new text refill the text window.
-  ed_->ShowTextsHook = [this](Editor& e) { ShowTexts(e, *textWindow_); };
 
   connect(textWindow_, &TextWindowEdit::left, this, &MainWindow::OnTextWindowLeft);
   connect(field_, &FieldView::pressed, this, &MainWindow::OnFieldPressed);
@@ -233,6 +233,7 @@ QSize MainWindow::ViewSize(QSize field, int zoomPercent) {
 }
 
 void MainWindow::Repaint() {
+  ForgetUnshownAssemblyLine(*ed_);
   const FieldPicture p = PrepareRepaint(*ed_);
   setWindowTitle(p.title);
   QPalette pal = panel2_->palette();

@@ -66,6 +66,10 @@ class MainWindow : public QMainWindow {
   static QSize ViewSize(QSize field, int zoomPercent);
   // RepaintSheet: title, field image, menu state.
   void Repaint();
+  // The host's requests: the text window shows the selection's text again;
+  // the find dialog opens (a non-empty pattern replaces its own).
+  void ShowSelectionTexts();
+  void OpenFindDialog(const QString& pattern);
   // The resize step: the field goes home to (UnitSize, UnitSize).
   void ResizeStep();
   void SetBottomPanelHeight(int height);

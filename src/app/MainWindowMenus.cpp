@@ -19,6 +19,7 @@
 #include "commands/MainMenu.h"
 #include "commands/MenuCommands.h"
 #include "commands/Search.h"
+#include "commands/TextWindow.h"
 #include "draw/ImageExport.h"
 #include "commands/SizingCommands.h"
 #include "commands/StyleCommands.h"
@@ -163,7 +164,7 @@ void MainWindow::BuildMenus() {
     connect(a, &QAction::triggered, this, [this, run] {
       RunMenuCommand(*ed_, *textWindow_, run);
       // "Изменение" changes what the items of the bar allow at once.
-      if (run == MenuItem::ToggleEditing) ApplyMenuState(UpdateMenuState(*ed_));
+      if (run == MenuItem::ToggleEditing) ApplyMenuState(MainMenuState(*ed_));
       // A list of copies takes the keyboard, to be walked with the keys.
       if ((run == MenuItem::GoToCopy || run == MenuItem::DeleteCopies) && textWindow_->Visible())
         textWindow_->setFocus(Qt::OtherFocusReason);
@@ -206,13 +207,6 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::BuildFind() {
   findDialog_ = new FindDialog(this);
-  ed_->OpenFindDialogHook = [this](const QString& pattern) {
-    if (!pattern.isEmpty()) findDialog_->SetPattern(pattern);
-    findDialog_->show();
-    findDialog_->raise();
-    findDialog_->activateWindow();
-    findDialog_->PatternEdit()->setFocus(Qt::OtherFocusReason);
-  };
   connect(findDialog_, &FindDialog::findNext, this, [this](const QString& pattern) {
     ShowFound(FindNext(*ed_, *textWindow_, pattern));
   });
@@ -240,6 +234,16 @@ void MainWindow::BuildFind() {
     ShowFound(RepeatFind(*ed_, *textWindow_));
   });
 }
+
+void MainWindow::OpenFindDialog(const QString& pattern) {
+  if (!pattern.isEmpty()) findDialog_->SetPattern(pattern);
+  findDialog_->show();
+  findDialog_->raise();
+  findDialog_->activateWindow();
+  findDialog_->PatternEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ShowSelectionTexts() { ShowTexts(*ed_, *textWindow_); }
 
 void MainWindow::ShowFound(const FindResult& r) {
   if (r.found && r.inField) {

@@ -90,6 +90,10 @@ void QtHost::RequestRepaint() { window_->Repaint(); }
 
 void QtHost::RequestResize() { window_->ResizeStep(); }
 
+void QtHost::ShowSelectionTexts() { window_->ShowSelectionTexts(); }
+
+void QtHost::OpenFindDialog(const QString& pattern) { window_->OpenFindDialog(pattern); }
+
 void QtHost::SetCursor(CursorShape shape) {
   FieldView* f = window_->Field();
   switch (shape) {

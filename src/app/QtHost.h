@@ -31,6 +31,8 @@ class QtHost : public Host {
   void SetStatus(int panel, const QString& text) override;
   void RequestRepaint() override;
   void RequestResize() override;
+  void ShowSelectionTexts() override;
+  void OpenFindDialog(const QString& pattern) override;
   void SetCursor(CursorShape shape) override;
   bool OpenDocument(const QString& path, QString* error = nullptr) override;
   bool ShowManual(const QString& path, QString* error = nullptr) override;

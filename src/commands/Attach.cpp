@@ -19,7 +19,7 @@ bool Finish(Editor& ed, Icon* selected, const QString& message, bool refillTexts
   // A failed layout has brought back the last stored state; nothing to store.
   if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
   CommitChange(ed, message);
-  if (refillTexts) CallShowTexts(ed);
+  if (refillTexts) ed.host().ShowSelectionTexts();
   return true;
 }
 

@@ -26,7 +26,7 @@ QString DeleteItemCaption(int kind) {
   }
 }
 
-bool ContextMenuMayOpen(Editor& ed) { return UpdateMenuState(ed).contextMenu; }
+bool ContextMenuMayOpen(const Editor& ed) { return MainMenuState(ed).contextMenu; }
 
 MenuState ContextMenuState(Editor& ed) {
   MenuState st;

@@ -9,8 +9,8 @@ namespace vlm {
 
 // The context menu opens on a right click only while a sheet is open, no
 // two-click command waits for a pick, no assembly line is edited and editing
-// is allowed (the menu state of the repaint; EditAllowed is recomputed).
-bool ContextMenuMayOpen(Editor& ed);
+// is allowed (EditAllowed, NoCommandPending), as the main menu's rules say.
+bool ContextMenuMayOpen(const Editor& ed);
 
 // Sets the state of every item of the context menu, its submenus and
 // separators included, then clears the text target (SelPart). The window

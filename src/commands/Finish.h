@@ -4,9 +4,6 @@
 
 namespace vlm {
 
-// Refills the text window for the selection through the window's hook.
-void CallShowTexts(Editor& ed);
-
 // A command's refusal: its message box; answers false for the command to return.
 bool Refuse(Editor& ed, const QString& text);
 

@@ -239,7 +239,7 @@ BlockPick TakeBlock(Editor& ed, Icon* x, std::vector<Icon*>* block, size_t* last
 }
 
 void EndBlockPick(Editor& ed) {
-  ed.PendingPick = pickNone;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   ed.host().SetCursor(CursorShape::Default);
 }
@@ -347,12 +347,12 @@ Scheme* PasteScheme(Editor& ed) {
 
 bool CopyBlockCommand(Editor& ed) {
   if (ed.SelKind == selIcon) return CopyIcon(ed);
-  return StartPick(ed, pickCopyBlock);
+  return StartPick(ed, PickCommand::CopyBlock);
 }
 
 bool CutBlockCommand(Editor& ed) {
   if (ed.SelKind == selIcon) return CutIcon(ed);
-  return StartPick(ed, pickCutBlock);
+  return StartPick(ed, PickCommand::CutBlock);
 }
 
 bool CopyIcon(Editor& ed) {
@@ -385,7 +385,7 @@ bool CutIcon(Editor& ed) {
 }
 
 bool CopyBlock(Editor& ed, Icon* candidate) {
-  if (ed.PendingPick != pickCopyBlock) return false;
+  if (ed.PendingPick != PickCommand::CopyBlock) return false;
   std::vector<Icon*> block;
   size_t last = 0;
   if (TakeBlock(ed, candidate, &block, &last) != BlockPick::Taken) return false;
@@ -398,7 +398,7 @@ bool CopyBlock(Editor& ed, Icon* candidate) {
 }
 
 bool CutBlock(Editor& ed, Icon* candidate) {
-  if (ed.PendingPick != pickCutBlock) return false;
+  if (ed.PendingPick != PickCommand::CutBlock) return false;
   Icon* h = ed.PickOrigin;
   std::vector<Icon*> block;
   size_t last = 0;

@@ -203,7 +203,7 @@ bool InsertAtEntryPoint(Editor& ed, MenuItem item) {
   if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
   ed.SelPart = spText1;
   CommitChange(ed, message);
-  CallShowTexts(ed);
+  ed.host().ShowSelectionTexts();
   return true;
 }
 

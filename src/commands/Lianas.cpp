@@ -64,7 +64,7 @@ bool DetachLiana(Editor& ed) {
   const int cut = right ? dRight : dDown;
   std::vector<Icon*> eaten;
   QString refusal = h->Link(cut) ? CheckCutLine(h, cut, &eaten) : BrokenLinksMessage(h);
-  if (refusal.isEmpty() && ed.PendingPick == pickGroundLiana) {
+  if (refusal.isEmpty() && ed.PendingPick == PickCommand::GroundLiana) {
     // The liana is grounded on the bottom line, which leaves with the last Address.
     bool addressStays = false;
     for (Icon* e : ed.SchemeIcons(h->Owner))
@@ -120,7 +120,7 @@ bool LianaCollides(const Editor& ed) {
   if (t > b) std::swap(t, b);
   if (e->Left || e->Right) ++l, --r;
   if (e->Up || e->Down) ++t, --b;
-  const bool grounding = ed.PendingPick == pickGroundLiana;
+  const bool grounding = ed.PendingPick == PickCommand::GroundLiana;
   int y0 = 0;
   if (grounding) {
     const Icon* a = FirstAddress(ed, e->Owner);
@@ -212,7 +212,7 @@ bool ReplantLiana(Editor& ed, Icon* x) {
   LinkIcons(x, dDown, p);
   LinkIcons(p, dDown, d);
   SetLineX(p, x->X);
-  ed.PendingPick = pickNone;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   ed.LianaStart = nullptr;
   if (!RelayoutOrReload(ed, s, false)) return true;
@@ -273,7 +273,7 @@ bool GroundLiana(Editor& ed) {
   ed.SelIcon = a;
   ed.SelKind = selNode;
   ed.SelScheme = s;
-  ed.PendingPick = pickNone;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   ed.LianaStart = nullptr;
   if (!RelayoutOrReload(ed, s, false)) return true;

@@ -11,8 +11,8 @@ namespace vlm {
 namespace {
 
 // The state of a menu of the bar and of the items standing in it.
-MenuState MenuWithItems(Editor& ed, MenuItem menu) {
-  const MenuState all = UpdateMenuState(ed);
+MenuState MenuWithItems(const Editor& ed, MenuItem menu) {
+  const MenuState all = MainMenuState(ed);
   MenuState m;
   m.contextMenu = all.contextMenu;
   std::vector<MenuItem> items = MenuChildren(menu);
@@ -26,11 +26,11 @@ MenuState MenuWithItems(Editor& ed, MenuItem menu) {
 
 }  // namespace
 
-MenuState FileMenuState(Editor& ed) { return MenuWithItems(ed, MenuItem::FileMenu); }
+MenuState FileMenuState(const Editor& ed) { return MenuWithItems(ed, MenuItem::FileMenu); }
 
-MenuState EditMenuState(Editor& ed) { return MenuWithItems(ed, MenuItem::EditMenu); }
+MenuState EditMenuState(const Editor& ed) { return MenuWithItems(ed, MenuItem::EditMenu); }
 
-MenuState CopyMenuState(Editor& ed) { return MenuWithItems(ed, MenuItem::CopyMenu); }
+MenuState CopyMenuState(const Editor& ed) { return MenuWithItems(ed, MenuItem::CopyMenu); }
 
 QString WorkModeName(int mode) {
   switch (mode) {

@@ -13,9 +13,9 @@ class TextWindowView;
 
 // The opening handlers of "Файл", "Правка" and "Копия": the
 // state of the menu and its items, by the rules every repaint applies too.
-MenuState FileMenuState(Editor& ed);
-MenuState EditMenuState(Editor& ed);
-MenuState CopyMenuState(Editor& ed);
+MenuState FileMenuState(const Editor& ed);
+MenuState EditMenuState(const Editor& ed);
+MenuState CopyMenuState(const Editor& ed);
 
 // "Кобальт", "Учеба", "Демонстрация".
 QString WorkModeName(int mode);

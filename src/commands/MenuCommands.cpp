@@ -105,13 +105,13 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::AttachTimerSync, [](Editor& ed, TextWindowView&) { AttachTimerSync(ed); }},
         // "Операция" and "Обновить"
         {MenuItem::SwapQuestionExits, [](Editor& ed, TextWindowView&) { SwapQuestionExits(ed); }},
-        {MenuItem::SwapForkExits, [](Editor& ed, TextWindowView&) { StartPick(ed, pickSwapForkExits); }},
+        {MenuItem::SwapForkExits, [](Editor& ed, TextWindowView&) { StartPick(ed, PickCommand::SwapForkExits); }},
         {MenuItem::ToggleActionInsertion, [](Editor& ed, TextWindowView&) { ToggleActionInsertion(ed); }},
         {MenuItem::ToggleProcedureFunction, [](Editor& ed, TextWindowView&) { ToggleProcedureFunction(ed); }},
-        {MenuItem::ChooseAddressBranch, [](Editor& ed, TextWindowView&) { StartPick(ed, pickBranchForAddress); }},
+        {MenuItem::ChooseAddressBranch, [](Editor& ed, TextWindowView&) { StartPick(ed, PickCommand::BranchForAddress); }},
         {MenuItem::SwapBranchRight, [](Editor& ed, TextWindowView&) { SwapBranchRight(ed); }},
-        {MenuItem::ReplantLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, pickReplantLiana); }},
-        {MenuItem::GroundLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, pickGroundLiana); }},
+        {MenuItem::ReplantLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, PickCommand::ReplantLiana); }},
+        {MenuItem::GroundLiana, [](Editor& ed, TextWindowView&) { StartPick(ed, PickCommand::GroundLiana); }},
         {MenuItem::Refresh, [](Editor& ed, TextWindowView&) { RefreshSheet(ed); }},
         {MenuItem::EditAssemblyLine, [](Editor& ed, TextWindowView&) { StartAssemblyEdit(ed); }},
     };

@@ -50,32 +50,33 @@ void MoveReachable(Icon* start, int x) {
   }
 }
 
-QString StartPrompt(int pick) {
+QString StartPrompt(PickCommand pick) {
   switch (pick) {
-    case pickGroundLiana:
+    case PickCommand::GroundLiana:
       return QStringLiteral(" Выбери место заземления лианы на (ниже) линии \"Силуэта\". ESC-отмена");
-    case pickCutBlock:
-    case pickCopyBlock: return QStringLiteral(" Выбери точку ввода на конце блока. ESC-отмена");
+    case PickCommand::CutBlock:
+    case PickCommand::CopyBlock: return QStringLiteral(" Выбери точку ввода на конце блока. ESC-отмена");
     default: return PickPrompt(pick);
   }
 }
 
 // Whether the selection suits the command (the context menu offers it only
 // then; scripts may call any item).
-bool PickFits(const Editor& ed, int pick, const Icon* i) {
+bool PickFits(const Editor& ed, PickCommand pick, const Icon* i) {
   if (!ed.CurrentSheet || !i || !ed.SelScheme) return false;
   const int s = ed.SelKind;
   const int scheme = ed.SelScheme->Kind;
   switch (pick) {
-    case pickBranchForAddress: return s == selIcon && i->Kind == ikAddress;
-    case pickSwapForkExits:
+    case PickCommand::BranchForAddress: return s == selIcon && i->Kind == ikAddress;
+    case PickCommand::SwapForkExits:
       return s == selIcon && i->Kind == ikQuestion && i->Right && i->Right->Down && !i->Right->Up && i->Down;
-    case pickReplantLiana:
+    case PickCommand::ReplantLiana:
       return scheme != skGnome &&
              ((s == selEntryBelow && i->EntryBelow) || (s == selEntryRight && i->EntryRight && i->Kind == ikQuestion));
-    case pickGroundLiana: return scheme == skSilhouette && s == selEntryBelow && i->EntryBelow;
-    case pickCutBlock:
-    case pickCopyBlock: return s == selEntryBelow;
+    case PickCommand::GroundLiana: return scheme == skSilhouette && s == selEntryBelow && i->EntryBelow;
+    case PickCommand::CutBlock:
+    case PickCommand::CopyBlock: return s == selEntryBelow;
+    case PickCommand::None: break;
   }
   return false;
 }
@@ -180,8 +181,8 @@ bool SwapBranchRight(Editor& ed) {
   return true;
 }
 
-bool StartPick(Editor& ed, int pick) {
-  if (ed.PendingPick != pickNone) return false;
+bool StartPick(Editor& ed, PickCommand pick) {
+  if (ed.PendingPick != PickCommand::None) return false;
   Icon* i = ed.SelIcon;
   if (i && i->Kind == ikMnemo && i->Left) i = i->Left;  // the Pointer stands for its Mnemo
   if (!PickFits(ed, pick, i)) return false;
@@ -191,7 +192,7 @@ bool StartPick(Editor& ed, int pick) {
   ed.host().SetCursor(CursorShape::Pick);
   if (IsLianaPick(pick) && !DetachLiana(ed)) {
     // Refused before anything changed: no pick.
-    ed.PendingPick = pickNone;
+    ed.PendingPick = PickCommand::None;
     ed.PickOrigin = nullptr;
     ed.host().SetCursor(CursorShape::Default);
     ed.host().RequestRepaint();
@@ -209,7 +210,7 @@ bool PickBranchForAddress(Editor& ed, Icon* x) {
   address->Jump = x;
   address->Text1 = x->Text1;
   MeasureIcon(ed, address);
-  ed.PendingPick = pickNone;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   if (!RelayoutOrReload(ed, address->Owner, false)) return true;
   CommitChange(ed, QStringLiteral(" Выбрана \"Ветка\" для \"Адреса\""));
@@ -253,7 +254,7 @@ bool SwapForkExits(Editor& ed, Icon* m) {
     LinkIcons(r1, dDown, r2);
   }
   q->SwapExits = !q->SwapExits;
-  ed.PendingPick = pickNone;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   if (!RelayoutOrReload(ed, q->Owner, false)) return true;
   CommitChange(ed, QStringLiteral(" Рокировка ветвей \"Развилки\""));

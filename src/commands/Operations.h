@@ -28,7 +28,7 @@ bool SwapBranchRight(Editor& ed);
 // changes nothing and starts no pick. The block picks start here only from an
 // entry point below (with an icon selected the buffer cuts or copies at once).
 // False when no pick was started.
-bool StartPick(Editor& ed, int pick);
+bool StartPick(Editor& ed, PickCommand pick);
 
 // Finishing operations, offered one candidate icon of a pick click each; they
 // return true when they accepted it (the pick has ended).

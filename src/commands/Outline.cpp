@@ -1348,7 +1348,7 @@ bool Builder::Scheme(const Item& item) {
   for (const Jump& j : jumps_) {
     Icon* b = branches_[size_t(j.branch - 1)];
     SelectIcon(j.address);
-    ed_.PendingPick = pickBranchForAddress;
+    ed_.PendingPick = PickCommand::BranchForAddress;
     ed_.PickOrigin = j.address;
     ed_.ClickX = b->X;
     ed_.ClickY = b->Y;

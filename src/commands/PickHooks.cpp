@@ -8,40 +8,41 @@
 
 namespace vlm {
 
-QString PickPrompt(int pick) {
+QString PickPrompt(PickCommand pick) {
   switch (pick) {
-    case pickBranchForAddress: return QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена");
-    case pickReplantLiana: return QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена");
-    case pickGroundLiana:
+    case PickCommand::BranchForAddress: return QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена");
+    case PickCommand::ReplantLiana: return QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена");
+    case PickCommand::GroundLiana:
       return QStringLiteral(" Выбери место заземления лианы ниже линии \"Силуэта\". ESC-отмена");
-    case pickCutBlock:
-    case pickCopyBlock: return QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена");
-    case pickSwapForkExits: return QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена");
+    case PickCommand::CutBlock:
+    case PickCommand::CopyBlock: return QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена");
+    case PickCommand::SwapForkExits: return QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена");
+    case PickCommand::None: break;
   }
   return {};
 }
 
 void OfferPick(Editor& ed, Icon* icon) {
   switch (ed.PendingPick) {
-    case pickBranchForAddress: PickBranchForAddress(ed, icon); break;
-    case pickReplantLiana: ReplantLiana(ed, icon); break;
-    case pickGroundLiana: GroundLiana(ed); break;
-    case pickCutBlock: OfferBlockEnd(ed, icon, true); break;
-    case pickCopyBlock: OfferBlockEnd(ed, icon, false); break;
-    case pickSwapForkExits: SwapForkExits(ed, icon); break;
+    case PickCommand::BranchForAddress: PickBranchForAddress(ed, icon); break;
+    case PickCommand::ReplantLiana: ReplantLiana(ed, icon); break;
+    case PickCommand::GroundLiana: GroundLiana(ed); break;
+    case PickCommand::CutBlock: OfferBlockEnd(ed, icon, true); break;
+    case PickCommand::CopyBlock: OfferBlockEnd(ed, icon, false); break;
+    case PickCommand::SwapForkExits: SwapForkExits(ed, icon); break;
     default: break;
   }
 }
 
 bool OfferPickClick(Editor& ed) {
-  if (ed.PendingPick == pickGroundLiana) {
+  if (ed.PendingPick == PickCommand::GroundLiana) {
     // Grounding takes no candidate: the click's place is all it needs.
     GroundLiana(ed);
-    return ed.PendingPick == pickNone;
+    return ed.PendingPick == PickCommand::None;
   }
   // A finishing operation may add icons to the list: walk it by position.
-  for (size_t i = 0; i < ed.IconList.size() && ed.PendingPick != pickNone; ++i) OfferPick(ed, ed.IconList[i].get());
-  return ed.PendingPick == pickNone;
+  for (size_t i = 0; i < ed.IconList.size() && ed.PendingPick != PickCommand::None; ++i) OfferPick(ed, ed.IconList[i].get());
+  return ed.PendingPick == PickCommand::None;
 }
 
 bool OfferBlockEnd(Editor& ed, Icon* icon, bool cut) { return cut ? CutBlock(ed, icon) : CopyBlock(ed, icon); }
@@ -52,13 +53,13 @@ void AddAssemblyItemHook(Editor& ed) { AddAssemblyItem(ed); }
 void RemoveAssemblyItemHook(Editor& ed) { RemoveAssemblyItem(ed); }
 
 void CancelPick(Editor& ed) {
-  if (ed.PendingPick == pickNone) return;
+  if (ed.PendingPick == PickCommand::None) return;
   ed.host().SetCursor(CursorShape::Default);
   // The liana commands detach the liana before the pick; the current copy
   // holds the chart as it was.
   if (IsLianaPick(ed.PendingPick)) ReloadCurrentCopy(ed);
   ed.host().SetStatus(1, QStringLiteral(" Отказ от выбора"));
-  ed.PendingPick = pickNone;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   ed.LianaStart = nullptr;
   ed.host().RequestRepaint();
@@ -67,6 +68,7 @@ void CancelPick(Editor& ed) {
 void EndAssemblyEdit(Editor& ed) {
   if (!ed.AssemblyEditIcon) return;
   ed.AssemblyEditIcon = nullptr;
+  ed.AssemblyCursor = 0;
   ed.host().SetCursor(CursorShape::Default);
   ed.host().SetStatus(1, QStringLiteral(" Редактирование сборки текста закончено"));
   ed.host().RequestRepaint();

@@ -6,21 +6,10 @@
 
 namespace vlm {
 
-// Values of PendingPick: the context-menu item whose command waits for a pick.
-enum PickCommand : int {
-  pickNone = 0,
-  pickBranchForAddress = 4,   // "Адрес: выбрать ветку"
-  pickReplantLiana = 5,   // "Точка ввода: пересадить лиану в точку ввода"
-  pickGroundLiana = 6,   // "Точка ввода: заземлить лиану. Новый \"Адрес\""
-  pickCutBlock = 7,   // "Икона, точки ввода: вырезать блок"
-  pickCopyBlock = 8,   // "Икона, точки ввода: копировать блок"
-  pickSwapForkExits = 11,  // "Развилка: рокировка выходов"
-};
-
-inline bool IsLianaPick(int pick) { return pick == pickReplantLiana || pick == pickGroundLiana; }
+inline bool IsLianaPick(PickCommand pick) { return pick == PickCommand::ReplantLiana || pick == PickCommand::GroundLiana; }
 
 // The prompt shown in status panel 1 while the pick waits; empty for no pick.
-QString PickPrompt(int pick);
+QString PickPrompt(PickCommand pick);
 
 // Offers the icon to the pending command (PickBranchForAddress, ReplantLiana,
 // GroundLiana, CutBlock, CopyBlock, SwapForkExits). The command clears

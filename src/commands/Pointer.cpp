@@ -172,7 +172,7 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
   ed.SelPart = spNone;
   if (IsLianaPick(ed.PendingPick)) ExtendLianaHook(ed);
 
-  if (ed.EditAllowed && ed.PendingPick != pickNone) {
+  if (EditAllowed(ed) && ed.PendingPick != PickCommand::None) {
     if (OfferPickClick(ed)) {
       if (ed.SelKind != selSheet && ed.SelScheme) RelayoutOrReload(ed, ed.SelScheme, false);
       ed.host().SetCursor(CursorShape::Default);
@@ -180,16 +180,16 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
   } else {
     for (const auto& p : ed.IconList) {
       Icon* e = p.get();
-      if (ed.EditAllowed && HitEntryPoint(ed, e)) break;
+      if (EditAllowed(ed) && HitEntryPoint(ed, e)) break;
       if (e->Kind == ikNode) {
-        if (ed.EditAllowed && HitNode(ed, e)) break;
+        if (EditAllowed(ed) && HitNode(ed, e)) break;
         continue;
       }
       if (ed.NotesChecked && e->SchemeHead && HitSchemeMarkers(ed, e)) break;
       if (ed.NotesChecked && HitNoteMarkers(ed, e)) break;
       if (HitIconText(ed, e)) break;
       if (ed.WorkMode == wmFull && ed.IdentChecked && HitIdent(ed, e)) break;
-      if (ed.EditAllowed && ed.MarksChecked && ed.WorkMode != wmStudy && HitMark(ed, e)) {
+      if (EditAllowed(ed) && ed.MarksChecked && ed.WorkMode != wmStudy && HitMark(ed, e)) {
         CommitTextChange(ed, QStringLiteral("Изменена метка"));
         return;
       }
@@ -204,7 +204,7 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
   ShowTexts(ed, textWindow);
   AddAssemblyItemHook(ed);
   ed.host().RequestRepaint();
-  if (ed.PendingPick != pickNone) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
+  if (ed.PendingPick != PickCommand::None) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
 }
 
 int ViewToField(int v, int zoomPercent) {
@@ -269,7 +269,7 @@ QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, in
 }
 
 void HandleArrowKey(Editor& ed, int dir, bool shift) {
-  if (ed.SelKind == selNone || !ed.EditAllowed) return;
+  if (ed.SelKind == selNone || !EditAllowed(ed)) return;
   const int U = ed.UnitSize;
   const int a = shift ? 5 * U : U;
   const int b = shift ? U : U / 4;

@@ -108,12 +108,14 @@ void ScriptHost::SetStatus(int panel, const QString& text) {
 
 void ScriptHost::RequestRepaint() {
   if (!ed_) return;
-  // What the window's repaint changes in the editor state: the menu rules
-  // (which also decide EditAllowed) and the size of the field.
-  UpdateMenuState(*ed_);
+  // What the window's repaint keeps in the editor state: the size of the field.
   const QSize size = FieldImageSize(*ed_);
   ed_->FieldImageWidth = size.width();
   ed_->FieldImageHeight = size.height();
+}
+
+void ScriptHost::ShowSelectionTexts() {
+  if (ed_ && textWindow_) ShowTexts(*ed_, *textWindow_);
 }
 
 bool ScriptHost::OpenDocument(const QString& path, QString*) {
@@ -545,7 +547,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
     }
     const bool below = l.what == QLatin1String("entry-below");
     const bool right = l.what == QLatin1String("entry-right");
-    if ((below || right || icon->Kind == ikNode) && !ed_.EditAllowed) {
+    if ((below || right || icon->Kind == ikNode) && !EditAllowed(ed_)) {
       *why = QStringLiteral("entry points and nodes are selected only while editing is allowed (\"Изменение\" "
                             "ticked, the newest copy shown)");
       return false;
@@ -569,7 +571,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
   ed_.ClickY = at.y();
 
   // A pick that waits takes the click at the thing, as the field would hand it over.
-  if (ed_.PendingPick != pickNone && (icon || scheme)) {
+  if (ed_.PendingPick != PickCommand::None && (icon || scheme)) {
     HandleClick(ed_, textWindow_);
     return true;
   }
@@ -601,7 +603,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
   ShowTexts(ed_, textWindow_);
   AddAssemblyItemHook(ed_);
   ed_.host().RequestRepaint();
-  if (ed_.PendingPick != pickNone) ed_.host().SetStatus(1, PickPrompt(ed_.PendingPick));
+  if (ed_.PendingPick != PickCommand::None) ed_.host().SetStatus(1, PickPrompt(ed_.PendingPick));
   return true;
 }
 
@@ -678,14 +680,14 @@ QString StateDescription(const Editor& ed) {
   if (ed.SelKind > selSheet && ed.SelScheme && ed.SelScheme->Kind <= skGnome)
     text += QStringLiteral(" in a \"") + QString::fromUtf8(kSchemeKinds[ed.SelScheme->Kind]) + QLatin1Char('"');
   text += QStringLiteral("; mode \"") + WorkModeName(ed.WorkMode) + QLatin1Char('"');
-  text += ed.EditAllowed ? QStringLiteral("; editing allowed") : QStringLiteral("; editing not allowed");
+  text += EditAllowed(ed) ? QStringLiteral("; editing allowed") : QStringLiteral("; editing not allowed");
   return text;
 }
 
 // Why the context menu does not open now.
 QString ContextMenuRefusal(const Editor& ed) {
   if (ed.SelKind == selNone) return QStringLiteral("no sheet is open");
-  if (ed.PendingPick != pickNone) return QStringLiteral("a command waits for a pick (Escape cancels it)");
+  if (ed.PendingPick != PickCommand::None) return QStringLiteral("a command waits for a pick (Escape cancels it)");
   if (ed.AssemblyEditIcon) return QStringLiteral("an assembly line is being edited (Escape ends it)");
   if (!ed.ChangeChecked) return QStringLiteral("\"Изменение\" is not ticked");
   return QStringLiteral("an earlier copy is shown (editing only on the newest copy)");
@@ -696,7 +698,7 @@ QString ContextMenuRefusal(const Editor& ed) {
 bool ScriptRunner::Menu(const QString& path, QString* why) {
   // Both menus as they would open now; the context menu's rules clear the
   // text target, so the look ahead keeps it.
-  const MenuState bar = UpdateMenuState(ed_);
+  const MenuState bar = MainMenuState(ed_);
   const int selPart = ed_.SelPart;
   const MenuState field = ContextMenuState(ed_);
   ed_.SelPart = selPart;
@@ -729,7 +731,7 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
       return false;
     }
   } else {
-    st = UpdateMenuState(ed_);
+    st = MainMenuState(ed_);
   }
   const QString refusal = Refusal(st, item);
   if (!refusal.isEmpty()) {
@@ -743,9 +745,6 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
     return false;
   }
   RunMenuCommand(ed_, textWindow_, item);
-  // The window applies the menu rules after every command, which also
-  // decides again whether editing is allowed.
-  UpdateMenuState(ed_);
   return true;
 }
 
@@ -762,7 +761,7 @@ bool ScriptRunner::Text(const QString& text, QString* why) {
     return false;
   }
   if (textWindow_.ReadOnly()) {
-    *why = ed_.EditAllowed ? QStringLiteral("the text window is read-only here")
+    *why = EditAllowed(ed_) ? QStringLiteral("the text window is read-only here")
                            : QStringLiteral("the text window is read-only: editing is not allowed now "
                                             "(\"Изменение\" not ticked, or an earlier copy shown)");
     return false;
@@ -832,7 +831,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   Editor ed(&host, &measurer);
   host.SetEditor(&ed);
   ed.ProgramDir = folder.path();
-  ed.ShowTextsHook = [&textWindow](Editor& e) { ShowTexts(e, textWindow); };
+  host.SetTextWindow(&textWindow);
 
   // The editor's start: font, settings, copy folder, mode, buffers.
   ApplyGraphicsFont(ed, ed.DefaultFont);

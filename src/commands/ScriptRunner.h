@@ -70,6 +70,8 @@ class ScriptHost : public Host {
   using Printer = std::function<void(const QString& line)>;
   explicit ScriptHost(Printer print) : print_(std::move(print)) {}
   void SetEditor(Editor* ed) { ed_ = ed; }
+  // The text window ShowSelectionTexts fills.
+  void SetTextWindow(TextWindowView* textWindow) { textWindow_ = textWindow; }
 
   void ShowMessage(const QString& text) override;
   bool Ask(const QString& text) override;
@@ -78,6 +80,7 @@ class ScriptHost : public Host {
   void SetStatus(int panel, const QString& text) override;
   void RequestRepaint() override;
   void RequestResize() override {}
+  void ShowSelectionTexts() override;
   void SetCursor(CursorShape) override {}
   bool OpenDocument(const QString& path, QString* error = nullptr) override;
   bool StartProgram(const QString& program, const QStringList& args, const QString& workDir,
@@ -103,6 +106,7 @@ class ScriptHost : public Host {
 
   Printer print_;
   Editor* ed_ = nullptr;
+  TextWindowView* textWindow_ = nullptr;
   struct Answer {
     bool yes;
     int line;

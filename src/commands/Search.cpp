@@ -25,10 +25,6 @@ QString SelectedPattern(const TextWindowView& textWindow) {
   return TrimBlanksAndControls(textWindow.Text().mid(a, b - a));
 }
 
-void OpenDialog(Editor& ed, const QString& pattern) {
-  if (ed.OpenFindDialogHook) ed.OpenFindDialogHook(pattern);
-}
-
 // One pass over the fields of the sheet: each field visited counts, and
 // TryMatch tests those from SearchStart on.
 class FieldWalk {
@@ -122,7 +118,7 @@ QString FindInTextWindowCaption() { return QStringLiteral("Найти в окн�
 
 void OpenFindInField(Editor& ed, TextWindowView& textWindow) {
   if (ed.FindDialog == FindDialogState::Closed) {
-    OpenDialog(ed, textWindow.Visible() ? SelectedPattern(textWindow) : QString());
+    ed.host().OpenFindDialog(textWindow.Visible() ? SelectedPattern(textWindow) : QString());
     SortIconsInReadingOrder(ed);
   }
   ed.host().SetStatus(1, FindInFieldCaption(ed));
@@ -131,7 +127,7 @@ void OpenFindInField(Editor& ed, TextWindowView& textWindow) {
 }
 
 void OpenFindInTextWindow(Editor& ed, TextWindowView& textWindow) {
-  if (ed.FindDialog == FindDialogState::Closed) OpenDialog(ed, SelectedPattern(textWindow));
+  if (ed.FindDialog == FindDialogState::Closed) ed.host().OpenFindDialog(SelectedPattern(textWindow));
   ed.host().SetStatus(1, FindInTextWindowCaption());
   ed.FindDialog = FindDialogState::InTextWindow;
   ed.LastSearchInField = false;

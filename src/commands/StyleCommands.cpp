@@ -15,7 +15,7 @@ void ToggleDrawingStyle(Editor& ed) {
 }
 
 bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
-  if (!ed.EditAllowed) return false;
+  if (!EditAllowed(ed)) return false;
   const int oldUnit = ed.UnitSize;
   ApplyGraphicsFont(ed, font);
   for (const auto& e : ed.IconList) {

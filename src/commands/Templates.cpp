@@ -68,7 +68,7 @@ Scheme* InsertScheme(Editor& ed, MenuItem item) {
   if (!RelayoutOrReload(ed, s, false)) return nullptr;
   MoveSchemeTo(ed, s, x, y);
   CommitChange(ed, QStringLiteral(" Вставлена схема - \"") + SchemeKindName(kind) + QLatin1Char('"'));
-  CallShowTexts(ed);
+  ed.host().ShowSelectionTexts();
   return s;
 }
 

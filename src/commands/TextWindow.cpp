@@ -103,7 +103,7 @@ int TextPanelHeight(int fontPixelHeight, int lines) {
 
 void ShowTexts(Editor& ed, TextWindowView& textWindow) {
   const int part = ed.SelPart;
-  bool editable = ed.EditAllowed;
+  bool editable = EditAllowed(ed);
   if (part == spText1 && ed.SelIcon && (ed.SelIcon->Kind == ikEnd || ed.SelIcon->Kind == ikAddress))
     editable = false;
   QString caption;

@@ -4,12 +4,8 @@
 
 namespace vlm {
 
-bool ComputeEditAllowed(const Editor& ed) { return ed.ChangeChecked && ed.CurrentCopy == ed.LastCopy; }
-
 void ToggleEditing(Editor& ed) {
   ed.ChangeChecked = !ed.ChangeChecked;
-  // The window brings the menus up to date (UpdateMenuState) after this.
-  ed.EditAllowed = ComputeEditAllowed(ed);
   ed.host().SetStatus(1, ed.ChangeChecked ? QStringLiteral(" Установлен режим: Редактирование верхней копии")
                                           : QStringLiteral(" Установлен режим: Просмотр"));
 }

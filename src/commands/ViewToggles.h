@@ -5,9 +5,6 @@
 
 namespace vlm {
 
-// EditAllowed: "Изменение" is ticked and the newest copy is shown.
-bool ComputeEditAllowed(const Editor& ed);
-
 void ToggleEditing(Editor& ed);
 void ToggleNotes(Editor& ed);
 void ToggleAssemblyLine(Editor& ed);

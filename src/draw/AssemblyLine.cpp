@@ -36,12 +36,29 @@ std::optional<QPoint> ItemAnchor(const Editor& ed, const AssemblyObjects& object
 
 QPoint AssemblyStart(const Icon* icon) { return QPoint(icon->X + icon->DxRight / 2, icon->BoxTop()); }
 
-void DrawAssemblyLine(Editor& ed, Canvas& c, Icon* icon) {
+Icon* AssemblyLineShown(const Editor& ed) {
+  if (ed.SelKind == selNone || !ed.CurrentSheet) return nullptr;
+  if (ed.AssemblyEditIcon) return ed.AssemblyEditIcon;
+  if (ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly) return ed.SelIcon;
+  if (ed.ShownAssemblyIcon && ed.AssemblyLineChecked) return ed.ShownAssemblyIcon;
+  return nullptr;
+}
+
+void ForgetUnshownAssemblyLine(Editor& ed) {
+  if (ed.SelKind != selNone && ed.CurrentSheet && !AssemblyLineShown(ed)) ed.ShownAssemblyIcon = nullptr;
+}
+
+void KeepShownAssemblyLine(Editor& ed) {
+  if (!ed.AssemblyLineChecked) return;
+  if (Icon* shown = AssemblyLineShown(ed)) ed.ShownAssemblyIcon = shown;
+}
+
+void DrawAssemblyLine(const Editor& ed, Canvas& c, const Icon* icon) {
   if (!icon) return;
   const DrawStyle& st = ed.Style;
-  if (ed.AssemblyLineChecked) ed.ShownAssemblyIcon = icon;
+  // The cursor counts only while the line is edited (StartAssemblyEdit puts it
+  // at the start).
   const bool editing = ed.AssemblyEditIcon != nullptr;
-  if (!editing) ed.AssemblyCursor = 0;
 
   const QPoint p0 = AssemblyStart(icon);
   c.SetPen(StoredColor(st.ConnectorLine), 1);

@@ -19,9 +19,19 @@ std::optional<QPoint> ItemAnchor(const Editor& ed, const AssemblyObjects& object
 // The start of the line: the middle of the icon's top edge.
 QPoint AssemblyStart(const Icon* icon);
 
-// Draws the icon's line; remembers it as the shown line while "+ Линия сборки
-// текста" is ticked, and puts the cursor back to the start when no line is
-// edited.
-void DrawAssemblyLine(Editor& ed, Canvas& c, Icon* icon);
+// Draws the icon's line, the current item circled while a line is edited.
+void DrawAssemblyLine(const Editor& ed, Canvas& c, const Icon* icon);
+
+// The assembly line a picture of the field shows: the edited one, else the
+// selected text assembly icon's, else the one kept (ShownAssemblyIcon) while
+// "+ Линия сборки текста" is ticked; nullptr for none or without a sheet.
+Icon* AssemblyLineShown(const Editor& ed);
+// Before a repaint (the window's after a command, RepaintSheet, the image
+// copy): the kept line is forgotten when no line is shown.
+void ForgetUnshownAssemblyLine(Editor& ed);
+// After a picture of the field was made: while "+ Линия сборки текста" is
+// ticked, the line it showed stays kept, also once its icon is no longer
+// selected.
+void KeepShownAssemblyLine(Editor& ed);
 
 }  // namespace vlm

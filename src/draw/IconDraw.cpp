@@ -90,13 +90,17 @@ void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool sel
 }
 
 void DrawIcon(const Editor& ed, Canvas& c, const Icon* e) {
+  DrawIconHighlighted(ed, c, e, ed.SelKind == selNode && ed.SelIcon == e, IsSelectedIcon(ed, e) ? ed.SelPart : spNone);
+}
+
+void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCircled, int selectedPart) {
   const DrawStyle& st = ed.Style;
   const int U = ed.UnitSize, H = ed.HalfUnit, P = ed.TextPadding;
   const int X = e->X, Y = e->Y;
   const int L = e->BoxLeft(), R = e->BoxRight(), T = e->BoxTop(), B = e->BoxBottom();
 
   if (e->Kind == ikNode) {
-    if (ed.SelKind == selNode && ed.SelIcon == e) {
+    if (nodeCircled) {
       c.SetPen(StoredColor(st.ConnectorLine), st.ConnectorWidth);
       c.Arc(X - 7, Y - 7, X + 8, Y + 8);
     }
@@ -107,10 +111,10 @@ void DrawIcon(const Editor& ed, Canvas& c, const Icon* e) {
   int32_t fill1 = plain ? st.SchemeFill : st.IconFill;
   int32_t text1 = plain ? st.SchemeText : st.IconText;
   int32_t fill2 = fill1, text2 = text1;
-  if (IsSelectedIcon(ed, e) && ed.SelPart == spText1) {
+  if (selectedPart == spText1) {
     fill1 = st.SelectionFill;
     text1 = st.SelectionText;
-  } else if (IsSelectedIcon(ed, e) && ed.SelPart == spText2) {
+  } else if (selectedPart == spText2) {
     fill2 = st.SelectionFill;
     text2 = st.SelectionText;
   }
@@ -379,7 +383,7 @@ void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e) {
 }
 
 void DrawEntryPoints(const Editor& ed, Canvas& c, const Icon* e) {
-  if (!ed.EditAllowed || ed.SelKind == selSheet || e->Owner != ed.SelScheme || ed.AssemblyEditIcon) return;
+  if (!EditAllowed(ed) || ed.SelKind == selSheet || e->Owner != ed.SelScheme || ed.AssemblyEditIcon) return;
   if (e->EntryRight)
     DrawMarker(ed, c, e->BoxRight() + ed.HalfUnit, e->Y, false, ed.SelKind == selEntryRight && ed.SelIcon == e);
   if (e->EntryBelow)

@@ -22,7 +22,12 @@ void DrawTextBlock(const Editor& ed, Canvas& c, const Icon* e, int left, int top
 // A note or entry-point marker centred at (x, y).
 void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool selected);
 
+// The icon as the selection shows it.
 void DrawIcon(const Editor& ed, Canvas& c, const Icon* e);
+// The icon with `selectedPart` (spText1, spText2; spNone for neither) in the
+// selection colours and, for a node, the selection circle when `nodeCircled`:
+// how it looks selected, whatever the selection is.
+void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCircled, int selectedPart);
 void DrawLinks(const Editor& ed, Canvas& c, const Icon* e);
 void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e);
 void DrawEntryPoints(const Editor& ed, Canvas& c, const Icon* e);

@@ -17,6 +17,7 @@
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
 
+#include "draw/AssemblyLine.h"
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
 #include "draw/Repaint.h"
@@ -156,14 +157,12 @@ QByteArray EncodeFieldPng(Editor& ed) {
   // Strips of about 16 million pixels: the memory stays small on any sheet.
   const int stripRows = std::max(1, std::min(Hh, (1 << 24) / W));
   std::vector<unsigned char> row(size_t(W) * 3 + 1), prev(size_t(W) * 3, 0), cur(size_t(W) * 3);
-  const bool marks = ed.ShowBufferMarks;
   bool ok = true;
   for (int y0 = 0; y0 < Hh && ok; y0 += stripRows) {
     const int rows = std::min(stripRows, Hh - y0);
     QImage strip = NewFieldImage(QSize(W, rows));
     strip.fill(StoredColor(ed.Style.SheetFill));
     {
-      ed.ShowBufferMarks = marks;
       ImageCanvas c(&strip, QPoint(0, y0), 100);
       PaintField(ed, c, size, QRect(0, y0 - 1, W, rows + 2));
     }
@@ -181,6 +180,8 @@ QByteArray EncodeFieldPng(Editor& ed) {
       ok = Deflate(z, png, row.data(), row.size(), Z_NO_FLUSH);
     }
   }
+  // Every strip showed the same picture.
+  FieldPictureShown(ed);
   ok = ok && Deflate(z, png, nullptr, 0, Z_FINISH);
   deflateEnd(&z);
   if (!ok) return QByteArray();
@@ -323,6 +324,7 @@ bool PaintFieldOn(Editor& ed, QPaintDevice* device, int scale, bool smooth) {
   painter.scale(scale, scale);
   PainterCanvas c(&painter);
   PaintField(ed, c, FieldImageSize(ed));
+  FieldPictureShown(ed);
   return painter.end();
 }
 
@@ -331,7 +333,7 @@ bool PaintFieldOn(Editor& ed, QPaintDevice* device, int scale, bool smooth) {
 QImage RenderFieldImage(Editor& ed, int scale) {
   scale = ClampScale(scale);
   if (scale == 1) return RepaintSheet(ed).image;
-  PrepareRepaint(ed);
+  ForgetUnshownAssemblyLine(ed);
   QImage image = NewFieldImage(FieldImageSize(ed) * scale);
   image.setDotsPerMeterX(image.dotsPerMeterX() * scale);
   image.setDotsPerMeterY(image.dotsPerMeterY() * scale);
@@ -583,6 +585,7 @@ int PaintFieldPages(Editor& ed, QPainter& painter, QPagedPaintDevice& device, bo
     painter.scale(k, k);
     PainterCanvas c(&painter);
     PaintField(ed, c, field);
+    FieldPictureShown(ed);
     painter.restore();
     return 1;
   }
@@ -601,6 +604,8 @@ int PaintFieldPages(Editor& ed, QPainter& painter, QPagedPaintDevice& device, bo
       const QRect clip(int(col * page.width()) - 1, int(row * page.height()) - 1, int(page.width()) + 3,
                        int(page.height()) + 3);
       PaintField(ed, c, field, clip);
+      // The buffer's one-time highlight is on the first page only.
+      FieldPictureShown(ed);
       painter.restore();
       ++pages;
     }

@@ -177,11 +177,6 @@ const MenuEntry* FindMenuEntry(MenuItem item) {
   return i < byItem.size() ? byItem[i] : nullptr;
 }
 
-QString MenuItemName(MenuItem item) {
-  const MenuEntry* e = FindMenuEntry(item);
-  return e ? QString::fromLatin1(e->name) : QString();
-}
-
 MenuItem MenuParent(MenuItem item) {
   const MenuEntry* e = FindMenuEntry(item);
   return e ? e->parent : MenuItem::None;
@@ -199,9 +194,5 @@ MenuItem RecentSheetItem(int index) {
   return MenuItem(int(MenuItem::RecentSheet1) + index);
 }
 
-int RecentSheetIndex(MenuItem item) {
-  const int i = int(item) - int(MenuItem::RecentSheet1);
-  return i >= 0 && i < kRecentSheetItems ? i : -1;
-}
 
 }  // namespace vlm

@@ -154,17 +154,13 @@ struct MenuEntry {
 const std::vector<MenuEntry>& MenuEntries();
 // The entry of the item; nullptr for None, the roots and Count.
 const MenuEntry* FindMenuEntry(MenuItem item);
-// The enumerator's name ("NewSheet"); empty for an item without an entry.
-QString MenuItemName(MenuItem item);
 // The menu or root the item stands in; None for an item without an entry.
 MenuItem MenuParent(MenuItem item);
 // The items standing directly in `menu`, in display order.
 std::vector<MenuItem> MenuChildren(MenuItem menu);
 
-// The items of the recent sheets: RecentSheetItem(0) is RecentSheet1. The
-// index of an item in that list, or -1 for any other item.
+// The items of the recent sheets: RecentSheetItem(0) is RecentSheet1.
 constexpr int kRecentSheetItems = 10;
 MenuItem RecentSheetItem(int index);
-int RecentSheetIndex(MenuItem item);
 
 }  // namespace vlm

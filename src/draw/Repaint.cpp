@@ -60,9 +60,8 @@ QString WindowTitle(const Editor& ed) {
   return title;
 }
 
-MenuState UpdateMenuState(Editor& ed) {
-  ed.EditAllowed = ed.ChangeChecked && ed.CurrentCopy == ed.LastCopy;
-  const bool free = ed.PendingPick == 0 && !ed.AssemblyEditIcon;  // no pick, no assembly line edited
+MenuState MainMenuState(const Editor& ed) {
+  const bool free = NoCommandPending(ed);
   const bool open = SheetOpen(ed);
   const bool exists = SheetFileExists(ed);
   const int wm = ed.WorkMode;
@@ -84,9 +83,9 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::FileMenu, true, free);
   set(MenuItem::NewSheet, m01, ed.ChangeChecked);
   set(MenuItem::OpenSheet, true, true);
-  set(MenuItem::SaveCopy, m01, open && ed.EditAllowed && exists);
+  set(MenuItem::SaveCopy, m01, open && EditAllowed(ed) && exists);
   set(MenuItem::SaveCopyAs, m01, open);
-  set(MenuItem::ToggleReadOnly, wm == wmFull, open && ed.EditAllowed && exists, SheetFileReadOnly(ed));
+  set(MenuItem::ToggleReadOnly, wm == wmFull, open && EditAllowed(ed) && exists, SheetFileReadOnly(ed));
   set(MenuItem::LoadTextFileToBuffer, m02, true);
   set(MenuItem::BufferToTextWindow, m02, true, false,
       ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
@@ -137,7 +136,7 @@ MenuState UpdateMenuState(Editor& ed) {
   // position below the top), so the walk can go on past a damaged copy.
   set(MenuItem::LaterCopy, true, free && (open || ed.CurrentCopy <= ed.LastCopy));
   // Icon sizes
-  const bool narrow = free && icon && icon->Kind != ikEnd && ed.EditAllowed;
+  const bool narrow = free && icon && icon->Kind != ikEnd && EditAllowed(ed);
   const bool shift = narrow && (icon->Kind == ikHeader || (icon->Kind >= ikAction && icon->Kind <= ikTimerStart) ||
                                 icon->Kind == ikBranch || icon->Kind == ikAddress);
   set(MenuItem::NarrowIcon, m01, narrow);
@@ -146,7 +145,7 @@ MenuState UpdateMenuState(Editor& ed) {
   set(MenuItem::ShiftIconRight, true, shift);
   set(MenuItem::Help, true, true);
 
-  ms.contextMenu = open && free && ed.EditAllowed;
+  ms.contextMenu = open && free && EditAllowed(ed);
   return ms;
 }
 
@@ -213,8 +212,7 @@ void DrawSheetMarkers(const Editor& ed, Canvas& c) {
   DrawMarker(ed, c, 36, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
 }
 
-void DrawBufferMarks(Editor& ed, Canvas& c) {
-  ed.ShowBufferMarks = false;
+void DrawBufferMarks(const Editor& ed, Canvas& c) {
   if (ed.BufferIcons.empty()) return;
   // The records name their icons by identifier; one look-up table for all.
   std::unordered_map<uint32_t, Icon*> live;
@@ -224,23 +222,12 @@ void DrawBufferMarks(Editor& ed, Canvas& c) {
     const auto it = r.SourceId ? live.find(r.SourceId) : live.end();
     return it == live.end() ? nullptr : it->second;
   };
-  const int savedKind = ed.SelKind, savedPart = ed.SelPart;
-  Icon* const savedIcon = ed.SelIcon;
-  Scheme* const savedScheme = ed.SelScheme;
-  // Each icon drawn again as the selected icon would be.
-  ed.SelKind = selIcon;
-  ed.SelPart = spText1;
+  // Each icon drawn again as the selected icon would be, its text selected.
   for (const BufferIconRecord& r : ed.BufferIcons) {
-    Icon* e = source(r);
+    const Icon* e = source(r);
     if (!e || e->Kind == ikNode) continue;
-    ed.SelIcon = e;
-    ed.SelScheme = e->Owner;
-    DrawIcon(ed, c, e);
+    DrawIconHighlighted(ed, c, e, false, spText1);
   }
-  ed.SelKind = savedKind;
-  ed.SelPart = savedPart;
-  ed.SelIcon = savedIcon;
-  ed.SelScheme = savedScheme;
   // The block's two ends: the entry points above its top and below its bottom.
   if (ed.BufferContent != bufChainBlock && ed.BufferContent != bufGnomeBlock) return;
   const int n = int(ed.BufferIcons.size());
@@ -266,17 +253,17 @@ QSize FieldImageSize(const Editor& ed) {
   return QSize(std::clamp(W, 1, FieldLimit), std::clamp(Hh, 1, FieldLimit));
 }
 
-FieldPicture PrepareRepaint(Editor& ed) {
+FieldPicture PrepareRepaint(const Editor& ed) {
   FieldPicture pic;
   pic.title = WindowTitle(ed);
-  pic.menu = UpdateMenuState(ed);
+  pic.menu = MainMenuState(ed);
   pic.size = FieldImageSize(ed);
-  // No assembly line to show: the shown one is forgotten.
-  if (SheetOpen(ed) && ed.CurrentSheet && !ed.AssemblyEditIcon &&
-      !(ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly) &&
-      !(ed.ShownAssemblyIcon && ed.AssemblyLineChecked))
-    ed.ShownAssemblyIcon = nullptr;
   return pic;
+}
+
+void FieldPictureShown(Editor& ed) {
+  KeepShownAssemblyLine(ed);
+  ed.ShowBufferMarks = false;
 }
 
 QImage NewFieldImage(QSize size) {
@@ -290,7 +277,7 @@ QImage NewFieldImage(QSize size) {
   return image;
 }
 
-void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
+void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   const int U = ed.UnitSize;
   const int W = size.width(), Hh = size.height();
   const bool all = !clip.isValid();
@@ -331,13 +318,8 @@ void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   DrawSheetMarkers(ed, c);
 
   // The assembly line: the one being edited, else the selected assembly icon's,
-  // else the one shown by the view toggle.
-  if (ed.AssemblyEditIcon)
-    DrawAssemblyLine(ed, c, ed.AssemblyEditIcon);
-  else if (ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly)
-    DrawAssemblyLine(ed, c, ed.SelIcon);
-  else if (ed.ShownAssemblyIcon && ed.AssemblyLineChecked)
-    DrawAssemblyLine(ed, c, ed.ShownAssemblyIcon);
+  // else the one kept by the view toggle.
+  DrawAssemblyLine(ed, c, AssemblyLineShown(ed));
 
   if (ed.ShowBufferMarks) DrawBufferMarks(ed, c);
 
@@ -345,7 +327,7 @@ void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   c.FrameRect(0, 0, W, Hh);
 }
 
-void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize) {
+void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize) {
   const int z = std::max(1, zoomPercent);
   ImageCanvas c(&image, view.topLeft(), z);
   // The field pixels the view's part shows, one more on every side.
@@ -355,11 +337,13 @@ void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercen
 }
 
 FieldPicture RepaintSheet(Editor& ed) {
+  ForgetUnshownAssemblyLine(ed);
   FieldPicture pic = PrepareRepaint(ed);
   pic.image = NewFieldImage(pic.size);
   pic.image.fill(StoredColor(ed.Style.SheetFill));
   ImageCanvas c(&pic.image);
   PaintField(ed, c, pic.size);
+  FieldPictureShown(ed);
   return pic;
 }
 
@@ -375,7 +359,7 @@ PaintState CapturePaintState(const Editor& ed) {
   p.notes = ed.NotesChecked;
   p.ident = ed.IdentChecked;
   p.assemblyLine = ed.AssemblyLineChecked;
-  p.editAllowed = ed.EditAllowed;
+  p.editAllowed = EditAllowed(ed);
   p.poster = ed.PosterStyle;
   p.marks = ed.MarksChecked;
   p.workMode = ed.WorkMode;
@@ -393,7 +377,7 @@ std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const 
   // The same committed sheet (shared bytes), no pick under way (a pick may
   // change the chart before its commit), the same view.
   const bool same = a.committed.constData() == b.committed.constData() && a.committed.size() == b.committed.size() &&
-                    !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == 0 && b.pick == 0 &&
+                    !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == PickCommand::None && b.pick == PickCommand::None &&
                     a.notes == b.notes && a.ident == b.ident && a.assemblyLine == b.assemblyLine &&
                     a.editAllowed == b.editAllowed && a.poster == b.poster && a.marks == b.marks &&
                     a.workMode == b.workMode && !a.assemblyEdit && !b.assemblyEdit && a.shownAssembly == b.shownAssembly &&

@@ -44,28 +44,35 @@ struct FieldPicture {
 // widget.
 constexpr int FieldLimit = 4000000;
 
-// Computes EditAllowed and the state of every main-menu item.
-MenuState UpdateMenuState(Editor& ed);
+// The state of every main-menu item, and whether the context menu may open.
+MenuState MainMenuState(const Editor& ed);
 // The size of the field's image as the next repaint makes it: the sheet's
 // extent plus one unit right and two below, at least 20 x 5 units, at most
 // FieldLimit a side.
 QSize FieldImageSize(const Editor& ed);
-// The repaint without its pixels: title, menu state, the field's size, and
-// the decisions the painting keeps (the assembly line shown). The window
-// calls it on every change and paints what is in view with PaintField.
-FieldPicture PrepareRepaint(Editor& ed);
+// The repaint without its pixels: title, menu state and the field's size. The
+// window calls it on every change (after ForgetUnshownAssemblyLine) and
+// paints what is in view with PaintFieldView.
+FieldPicture PrepareRepaint(const Editor& ed);
 // Paints the field of `size` on `c` in field coordinates: all of it, or only
 // what meets `clip` (field coordinates) when that is valid. Every picture of
 // the field (window, image and vector exports, printing, command line) is
-// painted here.
-void PaintField(Editor& ed, Canvas& c, QSize size, const QRect& clip = QRect());
+// painted here. Painting changes nothing; what a shown picture ends is
+// FieldPictureShown's.
+void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip = QRect());
+// A picture of the field was made (the window painted, a copy or a print was
+// drawn): the assembly line it showed stays kept (KeepShownAssemblyLine) and
+// the one-time highlight of the graphic buffer is over (ShowBufferMarks).
+void FieldPictureShown(Editor& ed);
 // An image in the field's pixel format, at the resolution texts are measured with.
 QImage NewFieldImage(QSize size);
 // Paints into `image` the part `view` of the field shown at `zoomPercent`:
 // `view` is in the view's pixels (field pixels times the zoom), and the
 // image's top-left pixel is view's top-left.
-void PaintFieldView(Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize);
-// RepaintSheet: title, menu state and the whole field image.
+void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize);
+// RepaintSheet: title, menu state and the whole field image, made as the
+// window makes it after a change: the kept assembly line forgotten when none
+// is shown before, FieldPictureShown after.
 FieldPicture RepaintSheet(Editor& ed);
 
 // The caption of recent sheet `index` (0 the newest): its number, the file's
@@ -82,7 +89,8 @@ struct PaintState {
   const Icon* selIcon = nullptr;
   const Scheme* selScheme = nullptr;
   bool notes = false, ident = false, assemblyLine = false, editAllowed = false, poster = false, marks = false;
-  int workMode = 0, pick = 0;
+  int workMode = 0;
+  PickCommand pick = PickCommand::None;
   const Icon* assemblyEdit = nullptr;
   const Icon* shownAssembly = nullptr;
   bool bufferMarks = false;
@@ -112,7 +120,7 @@ void DrawSheetMarkers(const Editor& ed, Canvas& c);
 // The one-time highlight of the graphic buffer: its icons (found by
 // identifier; nodes left out) drawn as the selected icon, and for a block
 // filled markers at the entry points above its top and below its bottom.
-// Clears ShowBufferMarks.
-void DrawBufferMarks(Editor& ed, Canvas& c);
+// PaintField draws it while ShowBufferMarks is set.
+void DrawBufferMarks(const Editor& ed, Canvas& c);
 
 }  // namespace vlm

@@ -35,7 +35,6 @@ QStringList AssemblyEntries(const Icon* icon) {
   return entries;
 }
 
-int AssemblyItemCount(const Icon* icon) { return int(AssemblyEntries(icon).size()) - kFirstAssemblyItem; }
 
 }  // namespace vlm
 

@@ -43,8 +43,6 @@ QString AssemblyItemText(const AssemblyItem& item);
 // The entries of the icon's AssemblyData, with empty ones added up to the
 // output file and the command.
 QStringList AssemblyEntries(const Icon* icon);
-// The number of items of the assembly line.
-int AssemblyItemCount(const Icon* icon);
 
 }  // namespace vlm
 

@@ -22,12 +22,6 @@ Editor::~Editor() {
   SchemeList.clear();
 }
 
-int Editor::IconIndex(const Icon* e) const {
-  for (size_t i = 0; i < IconList.size(); ++i)
-    if (IconList[i].get() == e) return int(i);
-  return -1;
-}
-
 int Editor::SchemeIndex(const Scheme* s) const {
   for (size_t i = 0; i < SchemeList.size(); ++i)
     if (SchemeList[i].get() == s) return int(i);

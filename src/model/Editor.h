@@ -14,6 +14,7 @@
 #include "model/GraphicBuffer.h"
 #include "model/Host.h"
 #include "model/Model.h"
+#include "model/PickCommand.h"
 #include "model/TextMeasurer.h"
 
 namespace vlm {
@@ -105,7 +106,6 @@ class Editor {
 
   Host& host() const { return *host_; }
   TextMeasurer& measurer() const { return *measurer_; }
-  void setHost(Host* host) { host_ = host; }
 
   // --- Model -------------------------------------------------------------
   std::unique_ptr<Sheet> CurrentSheet;   // nullptr when no sheet is open
@@ -169,12 +169,13 @@ class Editor {
   // The last layout stopped at one of its step limits before the chart
   // settled: the picture may still hold overlapping lines.
   bool LayoutLimitReached = false;
-  bool EditAllowed = false;
-  int PendingPick = 0;                 // 0: no two-click command pending
+  PickCommand PendingPick = PickCommand::None;  // the two-click command waiting for its pick
   Icon* PickOrigin = nullptr;          // the icon the pending command started from;
                                        // during a liana pick, the liana's loose end
   Icon* LianaStart = nullptr;          // the loose end made when the liana was cut
-  Icon* ShownAssemblyIcon = nullptr;    // icon whose assembly line is drawn
+  // The icon whose assembly line stays shown while "+ Линия сборки текста" is
+  // ticked (KeepShownAssemblyLine, ForgetUnshownAssemblyLine).
+  Icon* ShownAssemblyIcon = nullptr;
   Icon* AssemblyEditIcon = nullptr;     // icon whose assembly line is edited
   int AssemblyCursor = 0;               // its current item; 0 the start (the icon)
   // The graphic buffer: lives for the whole run, across sheets; overwritten
@@ -184,7 +185,9 @@ class Editor {
   std::vector<BufferIconRecord> BufferIcons;
   int BlockFirst = 0;                  // index of the block's top icon in BufferIcons
   int BlockLast = 0;                   // index of its bottom icon
-  bool ShowBufferMarks = false;        // the next repaint highlights the buffer's icons once
+  // The next picture of the field highlights the buffer's icons once: set by
+  // the buffer commands, ended by FieldPictureShown.
+  bool ShowBufferMarks = false;
   bool TextBufferIsFile = false;
   QString TextBuffer;
   QString TextBufferFile;              // the file the text buffer is tied to
@@ -205,14 +208,6 @@ class Editor {
   bool NotesChecked = false;        // "+ Примечания"
   bool AssemblyLineChecked = false; // "+ Линия сборки текста"
 
-  // --- Window hooks --------------------------------------------------------
-  // Refills the text window for the selection (ShowTexts); the window sets it,
-  // headless use leaves it empty.
-  std::function<void(Editor&)> ShowTextsHook;
-  // Opens the modeless find dialog; a non-empty pattern replaces the one it
-  // holds. The window sets it; headless use leaves it empty.
-  std::function<void(const QString& pattern)> OpenFindDialogHook;
-
   // --- Settings ------------------------------------------------------------
   DrawStyle Style;
   QString CodeNoteConnector = QStringLiteral(">>");
@@ -231,8 +226,7 @@ class Editor {
   int WindowWidth = 700;
   QFont TextWindowFont;                  // the text window's font (DefaultFont until set)
 
-  // Index of an icon / scheme in its list, or -1.
-  int IconIndex(const Icon* e) const;
+  // Index of a scheme in its list, or -1.
   int SchemeIndex(const Scheme* s) const;
   // The icons of a scheme, in IconList order.
   std::vector<Icon*> SchemeIcons(const Scheme* s) const;
@@ -270,5 +264,14 @@ class Editor {
   mutable size_t indexSize_ = 0;
   mutable std::unordered_map<const Scheme*, std::vector<Icon*>> schemeIconsIndex_;
 };
+
+// Editing is allowed: "Изменение" is ticked and the newest copy is shown.
+// Menus, the context menu, the keys, the pointer and the script runner all
+// ask here; nothing stores the answer.
+inline bool EditAllowed(const Editor& ed) { return ed.ChangeChecked && ed.CurrentCopy == ed.LastCopy; }
+
+// No two-click command waits for its pick and no assembly line is edited:
+// the menus may open.
+inline bool NoCommandPending(const Editor& ed) { return ed.PendingPick == PickCommand::None && !ed.AssemblyEditIcon; }
 
 }  // namespace vlm

@@ -32,6 +32,12 @@ class Host {
   virtual void RequestRepaint() = 0;
   // The window's resize step: graphics field back to its home position.
   virtual void RequestResize() = 0;
+  // A command without the text window at hand selected a new text: the text
+  // window shows the selection's text again (ShowTexts). Headless use has none.
+  virtual void ShowSelectionTexts() {}
+  // Opens the modeless find dialog; a non-empty pattern replaces the one it
+  // holds. Headless use has none.
+  virtual void OpenFindDialog(const QString& pattern) { (void)pattern; }
   virtual void SetCursor(CursorShape shape) = 0;
   // Opens a document with the application the desktop associates with it.
   // False when it could not, with the reason in *error when given.

@@ -191,7 +191,7 @@ Sheet* CreateSheet(Editor& ed) {
   ed.IconList.clear();
   ed.IconListChanged();
   ed.SchemeList.clear();
-  ed.PendingPick = 0;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   ed.LianaStart = nullptr;
   ed.SelKind = selSheet;
@@ -209,7 +209,7 @@ void FreeSheet(Editor& ed) {
   ed.CommittedSheet.clear();
   ed.Unstored = false;
   // A pick waits on icons of this sheet: it ends with it.
-  ed.PendingPick = 0;
+  ed.PendingPick = PickCommand::None;
   ed.PickOrigin = nullptr;
   ed.LianaStart = nullptr;
   if (!ed.CurrentSheet) return;

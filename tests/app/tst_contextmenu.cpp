@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "../core/FakeTextWindow.h"
+#include "Lookups.h"
 #include "app/ContextMenu.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
@@ -20,6 +21,8 @@ class RecordingHost : public SilentHost {
     if (panel == 1) status1 = text;
   }
   void ShowMessage(const QString& text) override { messages << text; }
+  void ShowSelectionTexts() override { ++textsShown; }
+  int textsShown = 0;
 };
 
 class TstContextMenu : public QObject {
@@ -33,7 +36,6 @@ class TstContextMenu : public QObject {
   test::FakeTextWindow textWindow_;
   ContextMenu* menu_ = nullptr;
   int hidden_ = 0;
-  int shown_ = 0;
   int commands_ = 0;
 
   // Opens the menu as a right click would and picks the item.
@@ -63,7 +65,6 @@ class TstContextMenu : public QObject {
     ApplyGraphicsFont(*ed_, ed_->DefaultFont);
     ed_->ProgramDir = dir_.path();
     QDir(dir_.path()).mkpath(QStringLiteral("TMP"));
-    ed_->ShowTextsHook = [this](Editor&) { ++shown_; };
     field_ = std::make_unique<QWidget>();
     menu_ = new ContextMenu(*ed_, textWindow_, field_.get());
     menu_->hideTexts = [this] { ++hidden_; };
@@ -96,9 +97,9 @@ class TstContextMenu : public QObject {
     ed_->ChangeChecked = false;
     QVERIFY(!menu_->Popup(QPoint(0, 0)));
     ed_->ChangeChecked = true;
-    ed_->PendingPick = 4;
+    ed_->PendingPick = PickCommand::BranchForAddress;
     QVERIFY(!menu_->Popup(QPoint(0, 0)));
-    ed_->PendingPick = 0;
+    ed_->PendingPick = PickCommand::None;
     ed_->SelPart = spFooters;
     QVERIFY(menu_->Popup(QPoint(0, 0)));
     QCOMPARE(ed_->SelPart, int(spNone));
@@ -157,7 +158,7 @@ class TstContextMenu : public QObject {
     QCOMPARE(ed_->SelKind, int(selSheet));
     QCOMPARE(QDir(dir_.path() + "/TMP").entryList({"VLM*.TMP"}, QDir::Files).size(), 4);
     QCOMPARE(commands_, 5);
-    QCOMPARE(shown_, 3);
+    QCOMPARE(host_.textsShown, 3);
   }
 };
 

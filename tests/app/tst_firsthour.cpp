@@ -125,7 +125,7 @@ class FirstHourTest : public QObject {
   void EditOn() {
     if (!ed().ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
     QVERIFY(ed().ChangeChecked);
-    QVERIFY(ed().EditAllowed || ed().SelKind == selNone);
+    QVERIFY(EditAllowed(ed()) || ed().SelKind == selNone);
   }
   // A key as the keyboard gives it: to the focused widget, else the window;
   // the window's shortcuts see it first.
@@ -194,10 +194,10 @@ class FirstHourTest : public QObject {
     const int y = head->Y;
     Key(Qt::Key_Down, Qt::ShiftModifier);  // the sheet: every scheme five units down
     QCOMPARE(head->Y, y + 5 * ed().UnitSize);
-    ed().PendingPick = pickCopyBlock;  // a pick waiting, as after "копировать блок"
+    ed().PendingPick = PickCommand::CopyBlock;  // a pick waiting, as after "копировать блок"
     Key(Qt::Key_Escape);
     QCOMPARE(Status(1), QStringLiteral(" Отказ от выбора"));
-    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(ed().PendingPick, PickCommand::None);
     QCOMPARE(ed().CurrentCopy, 2);
     Key(Qt::Key_Z, Qt::ControlModifier);  // "<<"
     QCOMPARE(ed().CurrentCopy, 1);

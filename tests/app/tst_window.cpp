@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Lookups.h"
 #include "app/ContextMenu.h"
 #include "app/FieldView.h"
 #include "app/FindDialog.h"
@@ -120,7 +121,7 @@ class WindowTest : public QObject {
   // Editing on, identifiers shown (a fresh settings file ticks neither).
   void EditOn() {
     if (!ed().ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
-    QVERIFY(ed().EditAllowed);
+    QVERIFY(EditAllowed(ed()));
     if (!ed().IdentChecked) w_->Action(MenuItem::ToggleIdentOrNumber)->trigger();
     QVERIFY(ed().IdentChecked);
   }
@@ -404,7 +405,7 @@ class WindowTest : public QObject {
     // Viewing only: nothing moves.
     Click(QPoint(350, 120));
     w_->Action(MenuItem::ToggleEditing)->trigger();
-    QVERIFY(!ed().EditAllowed);
+    QVERIFY(!EditAllowed(ed()));
     Key(Qt::Key_Right);
     QCOMPARE(action->X, x0 - U / 4);
   }
@@ -650,7 +651,7 @@ class WindowTest : public QObject {
 
     // Cut the right exit below the fork's right corner.
     menuItem(below(q->Right), MenuItem::ReplantLiana);
-    QCOMPARE(ed().PendingPick, int(pickReplantLiana));
+    QCOMPARE(ed().PendingPick, PickCommand::ReplantLiana);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(Status(1), QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
     QVERIFY(!w_->Action(MenuItem::FileMenu)->isEnabled());
@@ -664,7 +665,7 @@ class WindowTest : public QObject {
     Click(QPoint(xr + 20, below(input).y() + 20), Qt::RightButton);  // a step back ...
     Click(QPoint(xr, below(input).y()));                              // ... and again
     Click(below(input));
-    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(ed().PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Пересажена лиана"));
     QCOMPARE(ed().LastCopy, copies + 1);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::ArrowCursor);
@@ -675,9 +676,9 @@ class WindowTest : public QObject {
 
     // Swap the fork's exits: the merge node is the pick.
     menuItem(QPoint(q->X, q->Y), MenuItem::SwapForkExits);
-    QCOMPARE(ed().PendingPick, int(pickSwapForkExits));
+    QCOMPARE(ed().PendingPick, PickCommand::SwapForkExits);
     Click(QPoint(junction->X, junction->Y));  // the new merge node, below the Input
-    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(ed().PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Рокировка ветвей \"Развилки\""));
     QVERIFY(q->SwapExits);
     QCOMPARE(q->Right->Down, input);  // the Input went over to the right lane
@@ -687,11 +688,11 @@ class WindowTest : public QObject {
     const QByteArray stored = ReadAll(CopyFile(ed().LastCopy));
     const size_t icons = ed().IconList.size();
     menuItem(below(input), MenuItem::ReplantLiana);
-    QCOMPARE(ed().PendingPick, int(pickReplantLiana));
+    QCOMPARE(ed().PendingPick, PickCommand::ReplantLiana);
     Click(QPoint(xr, ed().LianaStart->Y + 2));
     w_->Field()->setFocus();
     Key(Qt::Key_Escape);
-    QCOMPARE(ed().PendingPick, int(pickNone));
+    QCOMPARE(ed().PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Отказ от выбора"));
     QCOMPARE(ed().IconList.size(), icons);
     QCOMPARE(ReadAll(CopyFile(ed().LastCopy)), stored);
@@ -753,7 +754,7 @@ class WindowTest : public QObject {
     QVERIFY(w_->Action(MenuItem::EarlierCopy)->isEnabled());
     QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ed().CurrentCopy, 1);
-    QVERIFY(!ed().EditAllowed);
+    QVERIFY(!EditAllowed(ed()));
     QTest::keyClick(w_.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(ed().CurrentCopy, 2);
     // The list of copies: newest first; leaving it on the second line shows copy 1.

@@ -16,12 +16,10 @@ namespace vlm::test {
 struct EditFixture {
   TestEditor t;
   QTemporaryDir dir;
-  int shown = 0;  // calls of the text window hook
 
   EditFixture() {
     t->ProgramDir = dir.path();
     QDir(dir.path()).mkpath(QStringLiteral("TMP"));
-    t->ShowTextsHook = [this](Editor&) { ++shown; };
     t.NewSheet();
     t->SelKind = selSheet;
   }

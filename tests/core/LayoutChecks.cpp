@@ -1,4 +1,5 @@
 #include "LayoutChecks.h"
+#include "Lookups.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace vlm::test {
 
 namespace {
 QString Name(const Editor& ed, const Icon* e) {
-  return QStringLiteral("#%1(kind %2 at %3,%4)").arg(ed.IconIndex(e)).arg(e->Kind).arg(e->X).arg(e->Y);
+  return QStringLiteral("#%1(kind %2 at %3,%4)").arg(IconIndex(ed, e)).arg(e->Kind).arg(e->X).arg(e->Y);
 }
 }  // namespace
 
@@ -113,7 +114,7 @@ QString CheckSpacing(const Editor& ed, const Scheme* s) {
 
 QString DescribeScheme(const Editor& ed, const Scheme* s) {
   QString out;
-  auto idx = [&ed](const Icon* e) { return e ? ed.IconIndex(e) : -1; };
+  auto idx = [&ed](const Icon* e) { return e ? IconIndex(ed, e) : -1; };
   for (const auto& p : ed.IconList) {
     const Icon* e = p.get();
     if (e->Owner != s) continue;

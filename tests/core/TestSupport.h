@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "Lookups.h"
 #include "draw/MenuItems.h"
 #include "model/Editor.h"
 #include "geometry/NewIcon.h"
@@ -20,6 +21,8 @@ class FakeHost : public Host {
   QString status[3];
   int repaints = 0;
   int resizes = 0;
+  int textsShown = 0;        // requests to show the selection's text again
+  QStringList findDialogs;   // patterns the find dialog was opened with
   CursorShape cursor = CursorShape::Default;
   bool answer = true;
   QStringList openAnswers;  // consumed by the file dialogs, front first
@@ -58,6 +61,8 @@ class FakeHost : public Host {
   void RequestRepaint() override { ++repaints; }
   void RequestResize() override { ++resizes; }
   void SetCursor(CursorShape shape) override { cursor = shape; }
+  void ShowSelectionTexts() override { ++textsShown; }
+  void OpenFindDialog(const QString& pattern) override { findDialogs << pattern; }
   // The documents opened and programs started (program and arguments joined
   // by " | "), also those that failed as asked.
   bool OpenDocument(const QString& path, QString* error = nullptr) override {
@@ -103,9 +108,18 @@ struct TestEditor {
   Sheet* NewSheet() { return CreateSheet(*ed); }
 };
 
+// Makes EditAllowed answer `allowed`: "Изменение" ticked and the newest copy
+// shown, or "Изменение" unticked. The copy numbers a commit writes stay.
+inline void AllowEditing(Editor& ed, bool allowed = true) {
+  ed.ChangeChecked = allowed;
+  if (allowed) ed.CurrentCopy = ed.LastCopy;
+}
+
 }  // namespace vlm::test
 
 namespace vlm {
 // Menu items print by their names in test messages.
 inline std::ostream& operator<<(std::ostream& os, MenuItem item) { return os << MenuItemName(item).toStdString(); }
+// A pending pick prints by its number.
+inline std::ostream& operator<<(std::ostream& os, PickCommand pick) { return os << int(pick); }
 }  // namespace vlm

@@ -202,15 +202,15 @@ TEST(Assembly, EditingAddsMovesAndRemovesByClicks) {
   f.SetItems(f.a, {});
   ed.ChangeChecked = true;
   f.Select(selIcon, f.a);
-  EXPECT_TRUE(UpdateMenuState(ed).contextMenu);
+  EXPECT_TRUE(MainMenuState(ed).contextMenu);
   StartAssemblyEdit(ed);
   EXPECT_EQ(ed.AssemblyEditIcon, f.a);
   EXPECT_TRUE(ed.NotesChecked);
   EXPECT_EQ(f.t.host.cursor, CursorShape::Pick);
   EXPECT_EQ(f.t.host.status[1],
             QStringLiteral(" Редактирование, ESC-выключить. Лев.кл.м.-уст. текущую, включить в сборку; прав.кл.м.-удалить"));
-  EXPECT_FALSE(UpdateMenuState(ed).contextMenu);
-  EXPECT_FALSE(UpdateMenuState(ed).items.at(MenuItem::FileMenu).enabled);
+  EXPECT_FALSE(MainMenuState(ed).contextMenu);
+  EXPECT_FALSE(MainMenuState(ed).items.at(MenuItem::FileMenu).enabled);
   const int copies = f.CopyFiles();
 
   Icon* t = f.text;
@@ -278,7 +278,7 @@ TEST(Assembly, EditingAddsMovesAndRemovesByClicks) {
   EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Редактирование сборки текста закончено"));
   EXPECT_EQ(AssemblyEntries(f.a).mid(0, 2), QStringList({QStringLiteral("out.txt"), QString()}));
-  EXPECT_TRUE(UpdateMenuState(ed).contextMenu);
+  EXPECT_TRUE(MainMenuState(ed).contextMenu);
   // Without the mode, clicks add nothing and right clicks remove nothing.
   f.ClickAt(QPoint(t->BoxLeft() + 10, t->BoxTop() + 5));
   f.RightClick();
@@ -362,12 +362,11 @@ TEST(Assembly, LineIsDrawnNumberedWithItsCursor) {
   const auto squares = c.Named(QStringLiteral("Rectangle"));
   ASSERT_EQ(squares.size(), 1u);
   EXPECT_EQ(squares[0].points.at(0), p0 - QPoint(4, 4));
-  // Without the edit mode no circle, and the cursor returns to the start.
+  // Without the edit mode no circle.
   ed.AssemblyEditIcon = nullptr;
   RecordingCanvas c2;
   DrawAssemblyLine(ed, c2, f.a);
   EXPECT_TRUE(c2.Named(QStringLiteral("Arc")).empty());
-  EXPECT_EQ(ed.AssemblyCursor, 0);
 }
 
 TEST(Assembly, ShownLineFollowsTheToggle) {
@@ -465,7 +464,7 @@ TEST(Assembly, WorkingModesAndMissingFileOrCommand) {
   const QString path = QDir(f.dir.path()).filePath(QStringLiteral("Sborka.txt"));
   // The demonstration mode only collects and shows.
   ed.WorkMode = wmDemo;
-  EXPECT_EQ(UpdateMenuState(ed).items.at(MenuItem::CollectAssembly).caption, QStringLiteral("Сборка текста: собрать"));
+  EXPECT_EQ(MainMenuState(ed).items.at(MenuItem::CollectAssembly).caption, QStringLiteral("Сборка текста: собрать"));
   RunMenuCommand(ed, f.window, MenuItem::CollectAssembly);
   EXPECT_EQ(ed.TextBuffer, QStringLiteral("lower\r\n"));
   EXPECT_EQ(ed.TextBufferIsFile, false);
@@ -473,9 +472,9 @@ TEST(Assembly, WorkingModesAndMissingFileOrCommand) {
   EXPECT_TRUE(f.t.host.openedDocuments.isEmpty() && f.t.host.startedCommands.isEmpty());
   // The study mode hides the item.
   ed.WorkMode = wmStudy;
-  EXPECT_FALSE(UpdateMenuState(ed).items.at(MenuItem::CollectAssembly).visible);
+  EXPECT_FALSE(MainMenuState(ed).items.at(MenuItem::CollectAssembly).visible);
   ed.WorkMode = wmFull;
-  EXPECT_EQ(UpdateMenuState(ed).items.at(MenuItem::CollectAssembly).caption,
+  EXPECT_EQ(MainMenuState(ed).items.at(MenuItem::CollectAssembly).caption,
             QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
   // No file name: collected, nothing written or started.
   f.SetItems(f.a, {Item(f.text->Id, 2)}, QString(), QStringLiteral("Sborka.txt"));
@@ -490,7 +489,7 @@ TEST(Assembly, WorkingModesAndMissingFileOrCommand) {
   EXPECT_TRUE(f.t.host.openedDocuments.isEmpty() && f.t.host.startedCommands.isEmpty());
   // The item is enabled only for an assembly icon.
   f.Select(selIcon, f.text);
-  EXPECT_FALSE(UpdateMenuState(ed).items.at(MenuItem::CollectAssembly).enabled);
+  EXPECT_FALSE(MainMenuState(ed).items.at(MenuItem::CollectAssembly).enabled);
 }
 
 TEST(Assembly, AnOutputNameEndingInASeparatorIsRefused) {

@@ -130,7 +130,7 @@ TEST(AttachIcons, SameChartsAsTheLinkTables) {
     Icon* ti = c.build(twin, ts);
     ASSERT_TRUE(i && ti);
     const int copies = f.CopyFiles();
-    const int shown = f.shown;
+    const int shown = f.t.host.textsShown;
     f.Select(selIcon, i);
     ASSERT_TRUE(c.command(f.ed()));
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.status));
@@ -139,7 +139,7 @@ TEST(AttachIcons, SameChartsAsTheLinkTables) {
     EXPECT_EQ(f.ed().SelKind, selIcon);
     EXPECT_EQ(f.ed().SelIcon->Kind, c.selectedKind);
     // Cases and side icons refill the text window; Branches and entries do not.
-    EXPECT_EQ(f.shown > shown, c.selectedKind != ikBranch && c.selectedKind != ikHeader);
+    EXPECT_EQ(f.t.host.textsShown > shown, c.selectedKind != ikBranch && c.selectedKind != ikHeader);
     ASSERT_NE(c.twin(twin.ed(), ti), nullptr);
     ASSERT_TRUE(Relayout(twin.ed(), ts, false));
     EXPECT_EQ(DescribeScheme(f.ed(), s), DescribeScheme(twin.ed(), ts));

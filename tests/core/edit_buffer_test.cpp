@@ -40,7 +40,7 @@ struct BufferFixture : EditFixture {
 
   BufferFixture() {
     t->ChangeChecked = true;
-    t->EditAllowed = true;
+    AllowEditing(*t, true);
     t->FieldImageWidth = 4000;
     t->FieldImageHeight = 4000;
   }
@@ -73,7 +73,7 @@ struct BufferFixture : EditFixture {
   void PickBlock(bool cut, Icon* h, Icon* x) {
     Select(selEntryBelow, h);
     ASSERT_TRUE(cut ? CutBlockCommand(ed()) : CopyBlockCommand(ed()));
-    ASSERT_EQ(t->PendingPick, cut ? pickCutBlock : pickCopyBlock);
+    ASSERT_EQ(t->PendingPick, cut ? PickCommand::CutBlock : PickCommand::CopyBlock);
     Click(Below(x));
   }
 };
@@ -267,7 +267,7 @@ TEST(GraphicBuffer, BlockCopiedAndCutByClicks) {
     const int copies = f.CopyFiles();
 
     f.PickBlock(cut, a1, a2);
-    EXPECT_EQ(f.ed().PendingPick, pickNone);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.messages, QStringList());
     EXPECT_EQ(f.ed().BufferContent, int(bufChainBlock));
     std::map<int, int> kinds;
@@ -372,14 +372,14 @@ TEST(GraphicBuffer, RefusedBlocks) {
       const int copies = f.CopyFiles();
       f.PickBlock(cut, h, x);
       EXPECT_EQ(f.t.host.messages, QStringList{QStringLiteral("Недопустимый выбор блока")});
-      EXPECT_EQ(f.ed().PendingPick, cut ? pickCutBlock : pickCopyBlock);
+      EXPECT_EQ(f.ed().PendingPick, cut ? PickCommand::CutBlock : PickCommand::CopyBlock);
       EXPECT_EQ(f.ed().BufferContent, int(bufChainBlock));
       ASSERT_EQ(f.ed().BufferIcons.size(), 1u);
       EXPECT_EQ(f.ed().BufferIcons[0].Id, 77u);
       EXPECT_EQ(f.Bytes(), before);
       EXPECT_EQ(f.CopyFiles(), copies);
       KeyboardHook(f.ed(), f.textWindow, Qt::Key_Escape, false);
-      EXPECT_EQ(f.ed().PendingPick, pickNone);
+      EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
       EXPECT_EQ(f.Bytes(), before);
     }
   }
@@ -395,10 +395,10 @@ TEST(GraphicBuffer, WholeForLoopAndStrayClicks) {
   f.Select(selEntryBelow, a);
   ASSERT_TRUE(CopyBlockCommand(f.ed()));
   f.Click(QPoint(3000, 3000));
-  EXPECT_EQ(f.ed().PendingPick, pickCopyBlock);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::CopyBlock);
   EXPECT_EQ(f.t.host.messages, QStringList());
   f.Click(f.Below(end) + QPoint(5, -5));
-  EXPECT_EQ(f.ed().PendingPick, pickNone);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
   EXPECT_EQ(f.ed().BufferIcons.size(), 2u);
   EXPECT_EQ(f.ed().BufferIcons[0].Kind, ikForBegin);
 }
@@ -519,7 +519,7 @@ TEST(GraphicBuffer, CuttingAGnomesContent) {
     Icon* top = f.Find(g, ikNode, 0);
     ASSERT_EQ(top->Down, f.Find(g, ikComment2));
     f.PickBlock(true, top, text);
-    EXPECT_EQ(f.ed().PendingPick, pickNone);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
     EXPECT_TRUE(f.ed().SchemeList.empty());
     EXPECT_EQ(f.ed().SelKind, int(selSheet));
     EXPECT_EQ(f.ed().BufferContent, int(bufGnomeBlock));
@@ -643,7 +643,7 @@ TEST(GraphicBuffer, Keys) {
   // From an entry point below, Ctrl+C starts the block pick.
   f.Select(selEntryBelow, f.Find(s, ikHeader));
   EXPECT_TRUE(key(Qt::Key_C));
-  EXPECT_EQ(f.ed().PendingPick, pickCopyBlock);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::CopyBlock);
   // While the text window has the keyboard, the keys are its own.
   KeyboardHook(f.ed(), f.textWindow, Qt::Key_Escape, false);
   f.textWindow.focus = true;

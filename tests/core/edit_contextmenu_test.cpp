@@ -343,9 +343,9 @@ TEST(ContextMenu, OpensOnlyWhileEditingIsPossible) {
   ed.CurrentCopy = ed.LastCopy - 1;  // an older copy is shown
   EXPECT_FALSE(ContextMenuMayOpen(ed));
   ed.CurrentCopy = ed.LastCopy;
-  ed.PendingPick = 5;
+  ed.PendingPick = PickCommand::ReplantLiana;
   EXPECT_FALSE(ContextMenuMayOpen(ed));
-  ed.PendingPick = 0;
+  ed.PendingPick = PickCommand::None;
   ed.AssemblyEditIcon = f.Find(s, ikHeader);
   EXPECT_FALSE(ContextMenuMayOpen(ed));
   ed.AssemblyEditIcon = nullptr;

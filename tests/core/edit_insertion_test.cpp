@@ -107,7 +107,7 @@ TEST(Insertion, EveryAtomBelowAnEntryPoint) {
     Icon* end = f.Find(s, ikEnd);
     const size_t before = f.ed().IconList.size();
     const int linksBefore = LinkEnds(f.ed(), s);
-    const int shownBefore = f.shown;
+    const int shownBefore = f.t.host.textsShown;
     Icon* sel = f.Insert(c.item, h);
     ASSERT_NE(sel, nullptr);
 
@@ -137,7 +137,7 @@ TEST(Insertion, EveryAtomBelowAnEntryPoint) {
     EXPECT_EQ(f.ed().SelPart, spText1);
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.message));
     EXPECT_EQ(f.CopyFiles(), 2);
-    EXPECT_EQ(f.shown, shownBefore + 1);
+    EXPECT_EQ(f.t.host.textsShown, shownBefore + 1);
     EXPECT_TRUE(f.t.host.messages.isEmpty());
   }
 }

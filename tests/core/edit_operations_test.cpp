@@ -33,7 +33,7 @@ struct OpsFixture : EditFixture {
 
   OpsFixture() {
     t->ChangeChecked = true;
-    t->EditAllowed = true;
+    AllowEditing(*t, true);
     t->FieldImageWidth = 2000;
     t->FieldImageHeight = 2000;
   }
@@ -76,7 +76,7 @@ struct OpsFixture : EditFixture {
     for (int b : actions) Insert(MenuItem::InsertAction, Branch(s, b));
     return s;
   }
-  bool Start(int pick, int selKind, Icon* e) {
+  bool Start(PickCommand pick, int selKind, Icon* e) {
     Select(selKind, e);
     return StartPick(ed(), pick);
   }
@@ -250,21 +250,21 @@ TEST(Operations, SwapForkExitsByClicks) {
     ASSERT_EQ(Lane(q->Down), kinds(c.lower));
     ASSERT_EQ(Lane(q->Right->Down), kinds(c.right));
     const int copies = f.CopyFiles();
-    ASSERT_TRUE(f.Start(pickSwapForkExits, selIcon, q));
-    EXPECT_EQ(f.ed().PendingPick, pickSwapForkExits);
+    ASSERT_TRUE(f.Start(PickCommand::SwapForkExits, selIcon, q));
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::SwapForkExits);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Pick);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена"));
     EXPECT_FALSE(ContextMenuMayOpen(f.ed()));
     // Not the merge node: the Question's right corner, then an empty place.
     f.Click(OpsFixture::At(q->Right));
     f.Click(1900, 1900);
-    EXPECT_EQ(f.ed().PendingPick, pickSwapForkExits);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::SwapForkExits);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена"));
     EXPECT_EQ(f.CopyFiles(), copies);
     Icon* m = WalkToEnd(q->Right, dDown)->Left;
     ASSERT_EQ(m->Kind, ikNode);
     f.Click(OpsFixture::At(m) + QPoint(4, -5));
-    EXPECT_EQ(f.ed().PendingPick, pickNone);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Рокировка ветвей \"Развилки\""));
     EXPECT_EQ(f.CopyFiles(), copies + 1);
@@ -288,13 +288,13 @@ TEST(Operations, PickBranchForAddress) {
     target->Text1 = QStringLiteral("Выход");
     Icon* address = f.Find(s, ikAddress);
     const int copies = f.CopyFiles();
-    ASSERT_TRUE(f.Start(pickBranchForAddress, selIcon, address));
+    ASSERT_TRUE(f.Start(PickCommand::BranchForAddress, selIcon, address));
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена"));
     f.Click(OpsFixture::At(f.Find(s, ikHeader)));  // not a Branch
-    EXPECT_EQ(f.ed().PendingPick, pickBranchForAddress);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::BranchForAddress);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена"));
     f.Click(target->BoxRight(), target->BoxBottom());  // the box's corner belongs to it
-    EXPECT_EQ(f.ed().PendingPick, pickNone);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбрана \"Ветка\" для \"Адреса\""));
     EXPECT_EQ(f.CopyFiles(), copies + 1);
     EXPECT_EQ(address->Text1, QStringLiteral("Выход"));
@@ -308,17 +308,17 @@ TEST(Lianas, RefusedCuts) {
   struct Case {
     const char* name;
     std::function<Icon*(OpsFixture&)> build;  // the icon whose entry point below is cut
-    int pick;
+    PickCommand pick;
     const char* message;
   };
   const Case cases[] = {
       {"into an action", [](OpsFixture& f) { return f.Find(f.Primitive({MenuItem::InsertAction}), ikHeader); },
-       pickReplantLiana, "Лиану нельзя отделить от иконы - Действие"},
+       PickCommand::ReplantLiana, "Лиану нельзя отделить от иконы - Действие"},
       {"into a loop's entry node",
-       [](OpsFixture& f) { return f.Find(f.Primitive({MenuItem::InsertLoop}), ikHeader); }, pickReplantLiana,
+       [](OpsFixture& f) { return f.Find(f.Primitive({MenuItem::InsertLoop}), ikHeader); }, PickCommand::ReplantLiana,
        "Лиану нельзя отделить от узла входа в цикл."},
       {"the last address of a silhouette",
-       [](OpsFixture& f) { return f.Branch(f.Silhouette(1), 0); }, pickGroundLiana,
+       [](OpsFixture& f) { return f.Branch(f.Silhouette(1), 0); }, PickCommand::GroundLiana,
        "Лиану нельзя заземлить: с ней отделяется последний \"Адрес\" и линия \"Силуэта\" пропадает."},
   };
   for (const Case& c : cases) {
@@ -331,7 +331,7 @@ TEST(Lianas, RefusedCuts) {
     EXPECT_FALSE(f.Start(c.pick, selEntryBelow, e));
     EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(f.Bytes(), before);
-    EXPECT_EQ(f.ed().PendingPick, pickNone);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
     EXPECT_EQ(f.CopyFiles(), 0);
     EXPECT_TRUE(f.ed().CurrentSheet);
@@ -349,7 +349,7 @@ TEST(Lianas, RoutedReplant) {
   const int copies = f.CopyFiles();
   const size_t icons = f.ed().IconList.size();
   Icon* corner = q->Right;
-  ASSERT_TRUE(f.Start(pickReplantLiana, selEntryBelow, corner));
+  ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryBelow, corner));
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
   Icon* start = f.ed().LianaStart;
   ASSERT_NE(start, nullptr);
@@ -385,7 +385,7 @@ TEST(Lianas, RoutedReplant) {
   for (const Step& st : steps) {
     SCOPED_TRACE(QStringLiteral("%1,%2").arg(st.click.x()).arg(st.click.y()).toStdString());
     f.Click(st.click, st.button);
-    EXPECT_EQ(f.ed().PendingPick, pickReplantLiana);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::ReplantLiana);
     int corners = 0;
     for (Icon* e = f.ed().PickOrigin; e && e != start; e = e->Left ? e->Left : e->Up ? e->Up : e->Right ? e->Right : e->Down)
       ++corners;
@@ -395,7 +395,7 @@ TEST(Lianas, RoutedReplant) {
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
   EXPECT_EQ(f.CopyFiles(), copies);
   f.Click(target);
-  EXPECT_EQ(f.ed().PendingPick, pickNone);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Пересажена лиана"));
   EXPECT_TRUE(f.t.host.messages.isEmpty()) << f.t.host.messages.join(u'|').toStdString();
   EXPECT_EQ(f.CopyFiles(), copies + 1);
@@ -415,13 +415,13 @@ TEST(Lianas, ReplantUpwardsMakesALoop) {
   Scheme* s = f.Primitive({MenuItem::InsertFork, MenuItem::InsertAction});
   Icon* q = f.Find(s, ikQuestion);
   Icon* head = f.Find(s, ikHeader);
-  ASSERT_TRUE(f.Start(pickReplantLiana, selEntryBelow, q->Right));
+  ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryBelow, q->Right));
   const int xr = f.RightEdge(s) + 2 * f.ed().UnitSize;
   const QPoint target = f.Below(head);
   f.Click(xr, f.ed().LianaStart->Y + 2);
   f.Click(xr, target.y());
   f.Click(target);
-  ASSERT_EQ(f.ed().PendingPick, pickNone);
+  ASSERT_EQ(f.ed().PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Пересажена лиана"));
   Icon* junction = head->Down;
   ASSERT_EQ(junction->Kind, ikNode);
@@ -439,14 +439,14 @@ TEST(Lianas, ReplantAcrossBranchesIsRefused) {
   if (FindOwnBranch(a0) != f.Branch(s, 0)) std::swap(a0, a1);
   const QByteArray before = f.Bytes();
   const int copies = f.CopyFiles();
-  ASSERT_TRUE(f.Start(pickReplantLiana, selEntryBelow, a0));
+  ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryBelow, a0));
   const QPoint target = f.Below(a1);
   f.Click(f.ed().LianaStart->X, target.y());
   f.Click(target);
   EXPECT_EQ(f.t.host.messages, QStringList{QStringLiteral("Нельзя соединять ветки")});
-  EXPECT_EQ(f.ed().PendingPick, pickReplantLiana);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::ReplantLiana);
   f.Escape();
-  EXPECT_EQ(f.ed().PendingPick, pickNone);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Отказ от выбора"));
   EXPECT_EQ(f.Bytes(), before);
   EXPECT_EQ(f.CopyFiles(), copies);
@@ -479,14 +479,14 @@ TEST(Lianas, Grounding) {
     const int left = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft)->X;
     const int copies = f.CopyFiles();
     const QByteArray before = f.Bytes();
-    ASSERT_TRUE(f.Start(pickGroundLiana, selEntryBelow, cutAt));
+    ASSERT_TRUE(f.Start(PickCommand::GroundLiana, selEntryBelow, cutAt));
     EXPECT_EQ(f.t.host.status[1],
               QStringLiteral(" Выбери место заземления лианы на (ниже) линии \"Силуэта\". ESC-отмена"));
     EXPECT_EQ(f.Count(s, ikAddress), 2);
     const int x0 = f.ed().LianaStart->X;
     // Still above the bottom line: nothing happens but the slide.
     f.Click(x0, y - 4);
-    EXPECT_EQ(f.ed().PendingPick, pickGroundLiana);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::GroundLiana);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери место заземления лианы ниже линии \"Силуэта\". ESC-отмена"));
     // Down across the bottom line and over to the click: grounded there.
     const int below = y + f.ed().UnitSize;
@@ -494,14 +494,14 @@ TEST(Lianas, Grounding) {
     f.Click(gx, below);
     if (c.message) {
       EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.message)});
-      EXPECT_EQ(f.ed().PendingPick, pickGroundLiana);
+      EXPECT_EQ(f.ed().PendingPick, PickCommand::GroundLiana);
       f.Escape();
       EXPECT_EQ(f.Bytes(), before);
       EXPECT_EQ(f.CopyFiles(), copies);
       continue;
     }
     EXPECT_TRUE(f.t.host.messages.isEmpty()) << f.t.host.messages.join(u'|').toStdString();
-    EXPECT_EQ(f.ed().PendingPick, pickNone);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.status));
     EXPECT_EQ(f.CopyFiles(), copies + 1);
     EXPECT_EQ(f.Count(s, ikAddress), 3);
@@ -522,17 +522,17 @@ TEST(Lianas, Grounding) {
 // liana picks bring back the chart of the current copy.
 TEST(Lianas, EscapeDuringEachPick) {
   struct Case {
-    int pick;
+    PickCommand pick;
     int selKind;
     std::function<Icon*(OpsFixture&)> build;
   };
   const Case cases[] = {
-      {pickBranchForAddress, selIcon, [](OpsFixture& f) { return f.Find(f.Silhouette(2), ikAddress); }},
-      {pickSwapForkExits, selIcon, [](OpsFixture& f) { return f.Find(f.Primitive({MenuItem::InsertFork}), ikQuestion); }},
+      {PickCommand::BranchForAddress, selIcon, [](OpsFixture& f) { return f.Find(f.Silhouette(2), ikAddress); }},
+      {PickCommand::SwapForkExits, selIcon, [](OpsFixture& f) { return f.Find(f.Primitive({MenuItem::InsertFork}), ikQuestion); }},
       // The entry point right of a loop's Question: a lane is opened first.
-      {pickReplantLiana, selEntryRight,
+      {PickCommand::ReplantLiana, selEntryRight,
        [](OpsFixture& f) { return f.Find(f.Primitive({MenuItem::InsertLoop}), ikQuestion); }},
-      {pickGroundLiana, selEntryBelow, [](OpsFixture& f) {
+      {PickCommand::GroundLiana, selEntryBelow, [](OpsFixture& f) {
          Scheme* s = f.Silhouette(2, {0});
          return f.Find(s, ikAction);
        }},
@@ -550,7 +550,7 @@ TEST(Lianas, EscapeDuringEachPick) {
       f.Click(f.ed().PickOrigin->X + 300, f.ed().PickOrigin->Y);
     }
     f.Escape();
-    EXPECT_EQ(f.ed().PendingPick, pickNone);
+    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
     EXPECT_EQ(f.ed().PickOrigin, nullptr);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Отказ от выбора"));
@@ -565,17 +565,17 @@ TEST(Lianas, EscapeDuringEachPick) {
 TEST(Lianas, BottomLineInACircleDoesNotHang) {
   OpsFixture f;
   Scheme* s = f.Silhouette(3, {0});
-  ASSERT_TRUE(f.Start(pickGroundLiana, selEntryBelow, f.Find(s, ikAction)));
+  ASSERT_TRUE(f.Start(PickCommand::GroundLiana, selEntryBelow, f.Find(s, ikAction)));
   Icon* b = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft);
   Icon* last = WalkToEnd(b, dRight);
   last->Right = b;  // one way: the walk to the left end still ends
   f.ed().PickOrigin->Y = b->Y + f.ed().UnitSize;  // as if routed below the line
   f.ed().ClickX = last->X + 1000;
   EXPECT_FALSE(GroundLiana(f.ed()));
-  EXPECT_EQ(f.ed().PendingPick, pickGroundLiana);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::GroundLiana);
   last->Right = nullptr;
   f.Escape();
-  EXPECT_EQ(f.ed().PendingPick, pickNone);
+  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
   // The Branch swap walks the same line a bounded number of steps too.
   s = f.ed().SchemeList.front().get();
   b = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft);
@@ -592,13 +592,13 @@ TEST(Lianas, ReplantALoopsReturnLine) {
   Scheme* s = f.Primitive({MenuItem::InsertAction, MenuItem::InsertLoop});
   Icon* q = f.Find(s, ikQuestion);
   Icon* head = f.Find(s, ikHeader);
-  ASSERT_TRUE(f.Start(pickReplantLiana, selEntryRight, q));
+  ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryRight, q));
   const int xr = f.RightEdge(s) + 2 * f.ed().UnitSize;
   const QPoint target = f.Below(head);
   f.Click(xr, f.ed().LianaStart->Y + 2);
   f.Click(xr, target.y());
   f.Click(target);
-  ASSERT_EQ(f.ed().PendingPick, pickNone);
+  ASSERT_EQ(f.ed().PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Пересажена лиана"));
   int marks = 0;
   for (Icon* e : f.ed().SchemeIcons(s)) marks += e->LoopMark;
@@ -615,7 +615,7 @@ TEST(Operations, SwapBranchKeepsAllItsAddresses) {
   Icon* b1 = f.Branch(s, 1);
   Icon* b2 = f.Branch(s, 2);
   Icon* q = f.Insert(MenuItem::InsertFork, b1);
-  ASSERT_TRUE(f.Start(pickGroundLiana, selEntryBelow, q->Right));
+  ASSERT_TRUE(f.Start(PickCommand::GroundLiana, selEntryBelow, q->Right));
   const int y = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft)->Y + f.ed().UnitSize;
   // The right lane stands at the edge of the next Branch's boxes: a step to
   // the left, between the columns, and down.
@@ -625,7 +625,7 @@ TEST(Operations, SwapBranchKeepsAllItsAddresses) {
   const int x = (address->BoxRight() + start->X) / 2;
   f.Click(x, start->Y + 4);
   f.Click(x, y);
-  ASSERT_EQ(f.ed().PendingPick, pickNone);
+  ASSERT_EQ(f.ed().PendingPick, PickCommand::None);
   ASSERT_EQ(BottomOrder(f, s), (std::vector<Icon*>{f.Branch(s, 0), b1, b1, b2}));
   f.Select(selIcon, b1);
   ASSERT_TRUE(SwapBranchRight(f.ed()));

@@ -67,7 +67,7 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Вставлена схема - \"") + QString::fromUtf8(c.name) + "\"");
     EXPECT_EQ(f.CopyFiles(), 1);
     EXPECT_EQ(f.ed().LastCopy, 1);
-    EXPECT_EQ(f.shown, 1);
+    EXPECT_EQ(f.t.host.textsShown, 1);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "LayoutChecks.h"
 #include "TestSupport.h"
 #include "geometry/Layout.h"
-#include "geometry/LayoutReference.h"
+#include "LayoutReference.h"
 #include "geometry/LayoutSteps.h"
 #include "geometry/SchemeBounds.h"
 

@@ -9,7 +9,7 @@
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
 #include "geometry/Layout.h"
-#include "geometry/LayoutReference.h"
+#include "LayoutReference.h"
 #include "geometry/SchemeBounds.h"
 #include "commands/SizingCommands.h"
 #include "store/Copies.h"

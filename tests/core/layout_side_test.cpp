@@ -6,7 +6,7 @@
 #include "LayoutChecks.h"
 #include "TestSupport.h"
 #include "geometry/Layout.h"
-#include "geometry/LayoutReference.h"
+#include "LayoutReference.h"
 #include "geometry/SchemeBounds.h"
 #include "geometry/Sizing.h"
 #include "model/Ops.h"

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "model/Ops.h"
 #include "geometry/Layout.h"
-#include "geometry/LayoutReference.h"
+#include "LayoutReference.h"
 #include "geometry/SchemeBounds.h"
 
 namespace vlm::test {

@@ -90,16 +90,16 @@ TEST(MenuRulesTest, EnableRules) {
   EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::BufferToTextWindow).caption, QStringLiteral("Буфер-файл в окно"));
   t.NewSheet();
   t->SelKind = selSheet;
-  t->EditAllowed = true;
+  AllowEditing(*t, true);
   f = FileMenuState(*t);
   EXPECT_TRUE(Enabled(f, MenuItem::SaveCopyAs));
   EXPECT_FALSE(Enabled(f, MenuItem::SaveCopy));  // the sheet has no file yet
   EXPECT_FALSE(Enabled(f, MenuItem::CollectAssembly));
-  t->PendingPick = pickBranchForAddress;
+  t->PendingPick = PickCommand::BranchForAddress;
   EXPECT_FALSE(Enabled(FileMenuState(*t), MenuItem::FileMenu));
   EXPECT_FALSE(Enabled(EditMenuState(*t), MenuItem::EditMenu));
   EXPECT_FALSE(Enabled(CopyMenuState(*t), MenuItem::CopyMenu));
-  t->PendingPick = pickNone;
+  t->PendingPick = PickCommand::None;
   MenuState e = EditMenuState(*t);
   EXPECT_EQ(e.items.at(MenuItem::FindInField).caption, QStringLiteral("Найти в поле графики"));
   EXPECT_FALSE(Enabled(e, MenuItem::ClearMarks));

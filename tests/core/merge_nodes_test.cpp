@@ -1,5 +1,6 @@
 // Node merging rules, one small configuration each.
 #include <gtest/gtest.h>
+#include "Lookups.h"
 
 #include "TestSupport.h"
 #include "geometry/NewIcon.h"
@@ -19,7 +20,7 @@ class MergeNodesTest : public ::testing::Test {
     s = CreateScheme(ed, skPrimitive);
   }
   Icon* Make(uint8_t kind, int x, int y) { return CreateIcon(ed, kind, x, y, s); }
-  bool Alive(const Icon* e) const { return ed.IconIndex(e) >= 0; }
+  bool Alive(const Icon* e) const { return IconIndex(ed, e) >= 0; }
 };
 
 TEST_F(MergeNodesTest, PassThroughNodesVanish) {

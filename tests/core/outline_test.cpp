@@ -282,7 +282,7 @@ const std::vector<ConstructCase>& Constructs() {
          Insert(f, MenuItem::InsertAction, b2);
          Icon* a = f.Find(s, ikAddress);
          f.Select(selIcon, a);
-         StartPick(f.ed(), pickBranchForAddress);
+         StartPick(f.ed(), PickCommand::BranchForAddress);
          f.ed().ClickX = b2->X;
          f.ed().ClickY = b2->Y;
          PickBranchForAddress(f.ed(), b2);
@@ -532,7 +532,7 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
     Icon* b = pick([](Icon* x) { return x->Kind == ikBranch; });
     if (!a || !b) return;
     f.Select(selIcon, a);
-    StartPick(ed, pickBranchForAddress);
+    StartPick(ed, PickCommand::BranchForAddress);
     ed.ClickX = b->X;
     ed.ClickY = b->Y;
     PickBranchForAddress(ed, b);

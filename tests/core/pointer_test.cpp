@@ -43,7 +43,7 @@ struct PointerSheet {
     t->SelKind = selSheet;
     t->FirstCopy = t->LastCopy = t->CurrentCopy = 1;
     t->ChangeChecked = true;
-    t->EditAllowed = true;
+    AllowEditing(*t, true);
     t->FieldImageWidth = 1000;
     t->FieldImageHeight = 800;
   }
@@ -84,7 +84,7 @@ TEST(HandleClickTest, HitTestsInOrder) {
       {"node +6 is the sheet", [](PointerSheet& p) { return QPoint(p.node->X + 6, p.node->Y); }, none, selSheet,
        spNone, " Лист", nullptr},
       {"node without editing", [](PointerSheet& p) { return QPoint(p.node->X, p.node->Y); },
-       [](PointerSheet& p) { p.t->EditAllowed = false; }, selSheet, spNone, " Лист", nullptr},
+       [](PointerSheet& p) { AllowEditing(*p.t, false); }, selSheet, spNone, " Лист", nullptr},
       {"action text", [](PointerSheet& p) { return QPoint(p.action->X, p.action->Y); }, none, selIcon, spText1,
        " Икона, текст", [](PointerSheet& p) { return p.action; }},
       {"input upper half", [](PointerSheet& p) { return QPoint(p.input->X, p.input->Y); }, none, selIcon, spText1,
@@ -111,7 +111,7 @@ TEST(HandleClickTest, HitTestsInOrder) {
        [H](PointerSheet& p) { return QPoint(p.action->X, p.action->BoxBottom() + H); },
        [](PointerSheet& p) {
          p.action->EntryBelow = true;
-         p.t->EditAllowed = false;
+         AllowEditing(*p.t, false);
        },
        selScheme, spNone, " Схема", nullptr},
       {"icon management note", [](PointerSheet& p) { return QPoint(p.action->BoxRight() - 30, p.action->BoxBottom()); },
@@ -291,7 +291,7 @@ TEST(ArrowKeyTest, MovesBySelection) {
 
 TEST(ArrowKeyTest, NothingWithoutEditing) {
   PointerSheet p;
-  p.t->EditAllowed = false;
+  AllowEditing(*p.t, false);
   p.t->SelKind = selScheme;
   p.t->SelScheme = p.s;
   const int y = p.head->Y;
@@ -311,19 +311,19 @@ TEST(ArrowKeyTest, SchemeBoundsFollowAMovedLine) {
 }
 
 TEST(PickHooksTest, PromptsAndEscapeCancels) {
-  EXPECT_EQ(PickPrompt(pickCutBlock), PickPrompt(pickCopyBlock));
-  EXPECT_TRUE(PickPrompt(pickNone).isEmpty());
+  EXPECT_EQ(PickPrompt(PickCommand::CutBlock), PickPrompt(PickCommand::CopyBlock));
+  EXPECT_TRUE(PickPrompt(PickCommand::None).isEmpty());
   PointerSheet p;
-  p.t->PendingPick = pickSwapForkExits;
+  p.t->PendingPick = PickCommand::SwapForkExits;
   CancelPick(*p.t);
-  EXPECT_EQ(p.t->PendingPick, pickNone);
+  EXPECT_EQ(p.t->PendingPick, PickCommand::None);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Отказ от выбора"));
 }
 
 TEST(HandleClickTest, PendingPickRepeatsItsPromptAndKeepsWaiting) {
   PointerSheet p;
-  p.t->PendingPick = pickCutBlock;
+  p.t->PendingPick = PickCommand::CutBlock;
   p.Click(900, 700);
-  EXPECT_EQ(p.t->PendingPick, pickCutBlock);
+  EXPECT_EQ(p.t->PendingPick, PickCommand::CutBlock);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена"));
 }

@@ -97,7 +97,7 @@ TEST(RecentSheets, OpenedAndSavedSheetsComeFirstAcrossRestarts) {
   const QString c = f.dir.filePath(QStringLiteral("c.vlm"));
   EXPECT_EQ(f.ed().RecentSheets, QStringList({c, b, a}));
   // The menu shows them as it opens, numbered, newest first.
-  MenuState ms = UpdateMenuState(f.ed());
+  MenuState ms = MainMenuState(f.ed());
   EXPECT_TRUE(ms.items[MenuItem::RecentSheet1].visible);
   EXPECT_EQ(ms.items[MenuItem::RecentSheet1].caption, RecentSheetCaption(0, c));
   EXPECT_TRUE(ms.items[MenuItem::RecentSheet1].caption.startsWith(QStringLiteral("1  c.vlm")));
@@ -108,7 +108,7 @@ TEST(RecentSheets, OpenedAndSavedSheetsComeFirstAcrossRestarts) {
   ASSERT_TRUE(QFile::remove(a));
   f.Start();
   EXPECT_EQ(f.ed().RecentSheets, QStringList({c, b, a}));
-  ms = UpdateMenuState(f.ed());
+  ms = MainMenuState(f.ed());
   EXPECT_FALSE(ms.items[MenuItem::RecentSheet1].dimmed);
   EXPECT_TRUE(ms.items[MenuItem::RecentSheet3].dimmed);
   EXPECT_TRUE(ms.items[MenuItem::RecentSheet3].enabled);

@@ -43,7 +43,7 @@ struct BigSheet {
     te->SelKind = selSheet;
     te->ChangeChecked = true;
     te->NotesChecked = true;
-    UpdateMenuState(*te);
+    MainMenuState(*te);
   }
   Editor& ed() { return *te; }
 };
@@ -96,7 +96,7 @@ TEST(BigSheet, PartsOfTheFieldArePaintedAsTheWhole) {
   ed.SelIcon = low;
   ed.SelScheme = b.chain;
   ed.SelPart = spText1;
-  UpdateMenuState(ed);
+  MainMenuState(ed);
   const QImage whole = RepaintSheet(ed).image;
   const QSize size = whole.size();
   const QRect views[] = {

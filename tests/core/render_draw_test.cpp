@@ -332,7 +332,7 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   Icon* a = p.Make(ikAction, 200, 100);
   a->EntryBelow = true;
   a->EntryRight = true;
-  pe.EditAllowed = true;
+  AllowEditing(pe, true);
   pe.SelScheme = p.s;
   pe.SelKind = selEntryBelow;
   pe.SelIcon = a;
@@ -348,7 +348,7 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   DrawEntryPoints(pe, p.c, a);
   EXPECT_TRUE(p.c.ops.empty());
   pe.SelKind = selScheme;
-  pe.EditAllowed = false;
+  AllowEditing(pe, false);
   DrawEntryPoints(pe, p.c, a);
   EXPECT_TRUE(p.c.ops.empty());
 }

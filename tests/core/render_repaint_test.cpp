@@ -260,8 +260,8 @@ TEST(MenuState, RulesOfTheMainMenu) {
   ed.FirstCopy = 1;
   ed.CurrentCopy = 3;
   ed.LastCopy = 3;
-  MenuState m = UpdateMenuState(ed);
-  EXPECT_TRUE(ed.EditAllowed);
+  MenuState m = MainMenuState(ed);
+  EXPECT_TRUE(EditAllowed(ed));
   EXPECT_TRUE(m.contextMenu);
   EXPECT_TRUE(m.items[MenuItem::SaveCopy].enabled);
   EXPECT_TRUE(m.items[MenuItem::ExportPng].enabled);
@@ -273,20 +273,20 @@ TEST(MenuState, RulesOfTheMainMenu) {
 
   // An older copy: no editing, no context menu.
   ed.CurrentCopy = 2;
-  m = UpdateMenuState(ed);
-  EXPECT_FALSE(ed.EditAllowed);
+  m = MainMenuState(ed);
+  EXPECT_FALSE(EditAllowed(ed));
   EXPECT_FALSE(m.contextMenu);
   EXPECT_FALSE(m.items[MenuItem::SaveCopy].enabled);
 
   // A pending pick locks the menus and copy navigation.
   ed.CurrentCopy = 3;
-  ed.PendingPick = 1;
-  m = UpdateMenuState(ed);
+  ed.PendingPick = PickCommand::BranchForAddress;
+  m = MainMenuState(ed);
   EXPECT_FALSE(m.items[MenuItem::FileMenu].enabled);
   EXPECT_FALSE(m.items[MenuItem::EarlierCopy].enabled);
   EXPECT_FALSE(m.items[MenuItem::LaterCopy].enabled);
   EXPECT_FALSE(m.contextMenu);
-  ed.PendingPick = 0;
+  ed.PendingPick = PickCommand::None;
 
   // Sizing commands by the selected icon's kind.
   struct Row {
@@ -296,13 +296,13 @@ TEST(MenuState, RulesOfTheMainMenu) {
   for (const Row& r : rows) {
     ed.SelKind = selIcon;
     ed.SelIcon = d.Make(r.kind, 100, 100);
-    m = UpdateMenuState(ed);
+    m = MainMenuState(ed);
     EXPECT_EQ(m.items[MenuItem::NarrowIcon].enabled, r.narrow) << int(r.kind);
     EXPECT_EQ(m.items[MenuItem::WidenIcon].enabled, r.narrow) << int(r.kind);
     EXPECT_EQ(m.items[MenuItem::ShiftIconLeft].enabled, r.shift) << int(r.kind);
   }
   ed.SelIcon = d.Make(ikTextAssembly, 0, 0);
-  EXPECT_TRUE(UpdateMenuState(ed).items[MenuItem::CollectAssembly].enabled);
+  EXPECT_TRUE(MainMenuState(ed).items[MenuItem::CollectAssembly].enabled);
 
   // Items shown per working mode.
   struct ModeRow {
@@ -313,7 +313,7 @@ TEST(MenuState, RulesOfTheMainMenu) {
                {wmDemo, false, false, false, true, false, true, false}};
   for (const ModeRow& r : modes) {
     ed.WorkMode = r.mode;
-    m = UpdateMenuState(ed);
+    m = MainMenuState(ed);
     EXPECT_EQ(m.items[MenuItem::NewSheet].visible, r.m12) << int(r.mode);
     EXPECT_EQ(m.items[MenuItem::SaveCopy].visible, r.m14) << int(r.mode);
     EXPECT_EQ(m.items[MenuItem::ToggleReadOnly].visible, r.m16) << int(r.mode);
@@ -322,17 +322,17 @@ TEST(MenuState, RulesOfTheMainMenu) {
     EXPECT_EQ(m.items[MenuItem::ToggleNotes].visible, r.m32) << int(r.mode);
     EXPECT_EQ(m.items[MenuItem::NarrowIcon].visible, r.m5l) << int(r.mode);
   }
-  EXPECT_EQ(UpdateMenuState(ed).items[MenuItem::CollectAssembly].caption, QStringLiteral("Сборка текста: собрать"));
+  EXPECT_EQ(MainMenuState(ed).items[MenuItem::CollectAssembly].caption, QStringLiteral("Сборка текста: собрать"));
 
   // A read-only sheet file is ticked.
   QFile::setPermissions(file, QFileDevice::ReadOwner);
   ed.WorkMode = wmFull;
-  EXPECT_TRUE(UpdateMenuState(ed).items[MenuItem::ToggleReadOnly].checked);
+  EXPECT_TRUE(MainMenuState(ed).items[MenuItem::ToggleReadOnly].checked);
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
   // No sheet: export and the search are off.
   ed.SelKind = selNone;
-  m = UpdateMenuState(ed);
+  m = MainMenuState(ed);
   EXPECT_FALSE(m.items[MenuItem::ExportPng].enabled);
   EXPECT_FALSE(m.items[MenuItem::FindInField].enabled);
   EXPECT_FALSE(m.contextMenu);

@@ -19,7 +19,6 @@ namespace {
 struct SearchSheet {
   TestEditor t{true};
   FakeTextWindow textWindow;
-  QStringList opened;  // patterns the dialog was opened with
   Scheme *right = nullptr, *left = nullptr, *below = nullptr;
 
   Icon* Add(Scheme* s, uint8_t kind, int x, int y, const char* ident, const QString& text1 = {}) {
@@ -38,7 +37,6 @@ struct SearchSheet {
   SearchSheet() {
     t.NewSheet();
     t->SelKind = selSheet;
-    t->OpenFindDialogHook = [this](const QString& p) { opened << p; };
     right = AddScheme(300, 100);
     Add(right, ikHeader, 350, 120, "ПравГолова", QStringLiteral("Правая"))->SchemeHead = true;
     Add(right, ikAction, 350, 200, "ПравДействие", QStringLiteral("Открыть ФАЙЛ"));
@@ -207,28 +205,28 @@ TEST(Search, DialogTicksCaptionsAndPattern) {
   s.textWindow.visible = true;
   s.textWindow.text = QStringLiteral("abc \t файл \r\n xyz");
   s.textWindow.selStart = 3, s.textWindow.selEnd = 13;
-  EXPECT_FALSE(UpdateMenuState(*s.t).items.at(MenuItem::FindInField).checked);
+  EXPECT_FALSE(MainMenuState(*s.t).items.at(MenuItem::FindInField).checked);
   OpenFindInField(*s.t, s.textWindow);
-  EXPECT_EQ(s.opened, QStringList{"файл"});
+  EXPECT_EQ(s.t.host.findDialogs, QStringList{"файл"});
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в поле графики"));
-  MenuState m = UpdateMenuState(*s.t);
+  MenuState m = MainMenuState(*s.t);
   EXPECT_TRUE(m.items.at(MenuItem::FindInField).checked);
   EXPECT_FALSE(m.items.at(MenuItem::FindInTextWindow).checked);
   // While open, the items only switch the search it serves.
   OpenFindInTextWindow(*s.t, s.textWindow);
-  EXPECT_EQ(s.opened.size(), 1);
+  EXPECT_EQ(s.t.host.findDialogs.size(), 1);
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в окне текста"));
-  m = UpdateMenuState(*s.t);
+  m = MainMenuState(*s.t);
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked);
   EXPECT_TRUE(m.items.at(MenuItem::FindInTextWindow).checked);
   CloseFindDialog(*s.t);
-  m = UpdateMenuState(*s.t);
+  m = MainMenuState(*s.t);
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked || m.items.at(MenuItem::FindInTextWindow).checked);
   // With notes, the caption names them; no selection keeps the dialog's pattern.
   s.t->NotesChecked = true;
   s.textWindow.selEnd = s.textWindow.selStart;
   OpenFindInField(*s.t, s.textWindow);
-  EXPECT_EQ(s.opened.last(), QString());
+  EXPECT_EQ(s.t.host.findDialogs.last(), QString());
   EXPECT_EQ(s.t.host.status[1], QStringLiteral("Найти в поле графики и в тексте примечаний"));
 }
 

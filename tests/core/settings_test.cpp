@@ -327,11 +327,11 @@ TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
   QFont big = ed.DefaultFont;
   big.setPixelSize(26);
 
-  ed.EditAllowed = false;
+  AllowEditing(ed, false);
   EXPECT_FALSE(ChangeGraphicsFont(ed, big));
   EXPECT_EQ(ed.UnitSize, oldU);
 
-  ed.EditAllowed = true;
+  AllowEditing(ed, true);
   ed.CurrentCopy = 0;
   ApplyFont(ed, false, big, false);
   const int U = ed.UnitSize;

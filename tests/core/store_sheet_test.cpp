@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Lookups.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ void ExpectSoundChart(const Editor& ed) {
     }
     EXPECT_GE(ed.SchemeIndex(e->Owner), 0);
     if (e->Jump) {
-      EXPECT_GE(ed.IconIndex(e->Jump), 0);
+      EXPECT_GE(IconIndex(ed, e->Jump), 0);
     }
   }
 }

@@ -245,7 +245,7 @@ TEST(TextFiles, ShowingTheBufferStoresAnEditFirst) {
   b.t->SelKind = selSheet;
   b.t->SelPart = spMgmtNote;
   b.t->ChangeChecked = true;
-  b.t->EditAllowed = true;
+  AllowEditing(*b.t, true);
   ShowTexts(*b.t, b.textWindow);
   b.textWindow.Type(QStringLiteral("набрано"));
   b.t->TextBuffer = QStringLiteral("буфер");

@@ -38,7 +38,7 @@ struct TextSheet {
     t->SelKind = selSheet;
     t->FirstCopy = t->LastCopy = t->CurrentCopy = 1;
     t->ChangeChecked = true;
-    t->EditAllowed = true;
+    AllowEditing(*t, true);
   }
   void Select(int kind, int part, Icon* icon = nullptr) {
     t->SelKind = kind;
@@ -88,7 +88,7 @@ TEST(ShowTextsTest, CaptionsAndReadOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TextSheet p;
-    p.t->EditAllowed = c.edit;
+    AllowEditing(*p.t, c.edit);
     p.Select(c.kind, c.part, c.icon ? p.*c.icon : nullptr);
     EXPECT_TRUE(p.textWindow.visible);
     EXPECT_TRUE(p.textWindow.splitter);
@@ -100,13 +100,13 @@ TEST(ShowTextsTest, CaptionsAndReadOnly) {
 
 TEST(ShowTextsTest, EmptyReadOnlyNoteStaysHiddenEditableOneRow) {
   TextSheet p;
-  p.t->EditAllowed = false;
+  AllowEditing(*p.t, false);
   p.Select(selIcon, spAlgNote, p.action);
   EXPECT_FALSE(p.textWindow.visible);
   EXPECT_FALSE(p.textWindow.splitter);
   EXPECT_EQ(p.textWindow.panelHeight, 0);
   EXPECT_TRUE(p.t.host.status[1].isEmpty());
-  p.t->EditAllowed = true;
+  AllowEditing(*p.t, true);
   p.Select(selIcon, spAlgNote, p.action);
   EXPECT_TRUE(p.textWindow.visible);
   EXPECT_EQ(p.textWindow.panelHeight, 1 * 16 + 40);
@@ -224,7 +224,7 @@ TEST(MemoExitTest, BufferEmptiedBecomesText) {
   p.t->TextBufferIsFile = true;
   p.t->TextBufferFile = QStringLiteral("/tmp/a.txt");
   p.t->TextBuffer = QStringLiteral("abc");
-  p.t->EditAllowed = false;
+  AllowEditing(*p.t, false);
   p.Select(selSheet, spBuffer);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Редактирование. Буфер. Файл: /tmp/a.txt"));
   p.TypeAndLeave(QString());
@@ -238,10 +238,10 @@ TEST(ViewTogglesTest, MessagesAndMarks) {
   TextSheet p;
   p.t->ChangeChecked = false;
   ToggleEditing(*p.t);
-  EXPECT_TRUE(p.t->EditAllowed);
+  EXPECT_TRUE(EditAllowed(*p.t));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Редактирование верхней копии"));
   ToggleEditing(*p.t);
-  EXPECT_FALSE(p.t->EditAllowed);
+  EXPECT_FALSE(EditAllowed(*p.t));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Просмотр"));
   const int repaints = p.t.host.repaints;
   ToggleNotes(*p.t);

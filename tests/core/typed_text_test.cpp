@@ -48,7 +48,7 @@ struct Typing {
     OpenSheetFile(*t, plan);
     CopyToTop(*t);
     t->ChangeChecked = true;
-    t->EditAllowed = true;
+    AllowEditing(*t, true);
     t->SelKind = selIcon;
     t->SelPart = spText1;
     t->SelIcon = t->IconList.front().get();

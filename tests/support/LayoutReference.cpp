@@ -1,4 +1,4 @@
-#include "geometry/LayoutReference.h"
+#include "LayoutReference.h"
 
 #include "model/Ops.h"
 #include "geometry/LayoutSteps.h"
