@@ -589,7 +589,7 @@ namespace {
 // breaks blanked, then converted. The writer must give the very same bytes.
 QByteArray EncodeSheetByLines(const Editor& ed) {
   const Sheet& sheet = *ed.CurrentSheet;
-  auto pos = [&ed](const Icon* e) { return e ? ed.IconIndex(e) : -1; };
+  auto pos = [&ed](const Icon* e) { return e ? IconIndex(ed, e) : -1; };
   QByteArray out;
   auto put = [&out](QString line) {
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
