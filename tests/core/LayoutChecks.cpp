@@ -1,4 +1,6 @@
 #include "LayoutChecks.h"
+#include "LayoutReference.h"
+#include "geometry/Layout.h"
 #include "Lookups.h"
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include "geometry/LayoutSteps.h"
 
 namespace vlm::test {
+
+const LayoutForm kLayoutForms[2] = {{"reference", RelayoutReference}, {"production", Relayout}};
 
 namespace {
 QString Name(const Editor& ed, const Icon* e) {

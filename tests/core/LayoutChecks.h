@@ -20,4 +20,12 @@ QString CheckSpacing(const Editor& ed, const Scheme* s);
 // comparing two editors built the same way.
 QString DescribeScheme(const Editor& ed, const Scheme* s);
 
+// The two forms of the layout that every rule test runs: the one-pixel
+// reference and the editor's own.
+struct LayoutForm {
+  const char* name;
+  bool (*run)(Editor&, Scheme*, bool);
+};
+extern const LayoutForm kLayoutForms[2];
+
 }  // namespace vlm::test

@@ -17,13 +17,7 @@
 namespace vlm::test {
 namespace {
 
-struct Form {
-  const char* name;
-  bool (*run)(Editor&, Scheme*, bool);
-};
-const Form kForms[] = {{"reference", RelayoutReference}, {"production", Relayout}};
-
-class LayoutEdges : public ::testing::TestWithParam<Form> {
+class LayoutEdges : public ::testing::TestWithParam<LayoutForm> {
  protected:
   TestEditor te;
   Editor& ed = *te;
@@ -46,7 +40,7 @@ class LayoutEdges : public ::testing::TestWithParam<Form> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, LayoutEdges, ::testing::ValuesIn(kForms),
+INSTANTIATE_TEST_SUITE_P(Forms, LayoutEdges, ::testing::ValuesIn(kLayoutForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(LayoutEdges, LoneTemplatesGetRegularSpacing) {

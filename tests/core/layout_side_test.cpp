@@ -14,13 +14,7 @@
 namespace vlm::test {
 namespace {
 
-struct Form {
-  const char* name;
-  bool (*run)(Editor&, Scheme*, bool);
-};
-const Form kForms[] = {{"reference", RelayoutReference}, {"production", Relayout}};
-
-class SideIconLayout : public ::testing::TestWithParam<Form> {
+class SideIconLayout : public ::testing::TestWithParam<LayoutForm> {
  protected:
   TestEditor te;
   Editor& ed = *te;
@@ -61,7 +55,7 @@ class SideIconLayout : public ::testing::TestWithParam<Form> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, SideIconLayout, ::testing::ValuesIn(kForms),
+INSTANTIATE_TEST_SUITE_P(Forms, SideIconLayout, ::testing::ValuesIn(kLayoutForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A left comment on a lane of a Silhouette, then a new Branch put in just

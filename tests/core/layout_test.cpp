@@ -12,12 +12,6 @@
 namespace vlm::test {
 namespace {
 
-struct LayoutForm {
-  const char* name;
-  bool (*run)(Editor&, Scheme*, bool);
-};
-const LayoutForm kForms[] = {{"reference", RelayoutReference}, {"production", Relayout}};
-
 class LayoutRules : public ::testing::TestWithParam<LayoutForm> {
  protected:
   TestEditor te;
@@ -27,7 +21,7 @@ class LayoutRules : public ::testing::TestWithParam<LayoutForm> {
   LayoutFn Fn() { return [this](Editor& e, Scheme* s, bool f) { return GetParam().run(e, s, f); }; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, LayoutRules, ::testing::ValuesIn(kForms),
+INSTANTIATE_TEST_SUITE_P(Forms, LayoutRules, ::testing::ValuesIn(kLayoutForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every template and atom, at every kind of place, keeps the spacing rules.
