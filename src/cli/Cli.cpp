@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "commands/Assembly.h"
 #include "commands/Outline.h"
@@ -36,9 +38,29 @@ namespace vlm {
 
 namespace {
 
-const char* const kCommandFlags[] = {"--export-png", "--export-svg", "--export-pdf", "--tidy", "--info",
-                                     "--run",        "--assemble",   "--outline",    "--from-outline",
-                                     "--help",       "-h",           "--version",    "-v"};
+// The options of the commands other than the exports, which come first.
+const char* const kCommandFlags[] = {"--tidy", "--info", "--run", "--assemble", "--outline", "--from-outline",
+                                     "--help", "-h",     "--version", "-v"};
+
+// "--export-png" for the format "png".
+QString ExportFlag(const ExportFormat& f) { return QStringLiteral("--export-") + QLatin1String(f.name); }
+
+// "Give exactly one of --export-png, ..., --from-outline."
+QString OneCommandError() {
+  QString list;
+  for (const ExportFormat& f : ExportFormats()) list += ExportFlag(f) + QStringLiteral(", ");
+  return QStringLiteral("Give exactly one of ") + list +
+         QStringLiteral("--tidy, --info, --run, --assemble, --outline, --from-outline.");
+}
+
+// The default output of the exports in the help: "SHEET.png, .svg or .pdf".
+QString ExportDefaults() {
+  const auto& formats = ExportFormats();
+  QString text = QStringLiteral("SHEET");
+  for (size_t i = 0; i < formats.size(); ++i)
+    text += QLatin1String(i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + QLatin1String(formats[i].extension);
+  return text;
+}
 
 void Print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -60,14 +82,8 @@ class CliHost : public SilentHost {
 
 struct Parser {
   QCommandLineParser p;
-  QCommandLineOption exportPng{QStringLiteral("export-png"), QStringLiteral("Write the sheet's field as a PNG image."),
-                               QStringLiteral("SHEET")};
-  QCommandLineOption exportSvg{QStringLiteral("export-svg"),
-                               QStringLiteral("Write the sheet's field as an SVG drawing (texts as text)."),
-                               QStringLiteral("SHEET")};
-  QCommandLineOption exportPdf{QStringLiteral("export-pdf"),
-                               QStringLiteral("Write the sheet's field as a one-page PDF (texts as text)."),
-                               QStringLiteral("SHEET")};
+  // --export-NAME SHEET, one per export format, in the order of the formats.
+  std::vector<QCommandLineOption> exports;
   QCommandLineOption scale{QStringLiteral("scale"),
                            QStringLiteral("The exports drawn N times larger, 1 to 4 (default 1)."), QStringLiteral("N")};
   QCommandLineOption tidy{QStringLiteral("tidy"), QStringLiteral("Lay the sheet out again (\"Обновить\") and write it."),
@@ -96,7 +112,8 @@ struct Parser {
                                  QStringLiteral("TEXT")};
   QCommandLineOption newSheet{QStringLiteral("new"), QStringLiteral("With --run: start from a new empty sheet.")};
   QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                            QStringLiteral("Output file (default: SHEET.png, .svg or .pdf, SHEET itself for --tidy, the "
+                            QStringLiteral("Output file (default: ") + ExportDefaults() +
+                                QStringLiteral(", SHEET itself for --tidy, the "
                                            "icon's own output file for --assemble, SHEET.txt for --outline, TEXT.vlm "
                                            "for --from-outline; - for standard output)."),
                             QStringLiteral("FILE")};
@@ -110,7 +127,11 @@ struct Parser {
   Parser() {
     p.setApplicationDescription(QStringLiteral("VELMOR chart editor; without a window:"));
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const QCommandLineOption* o : {&exportPng, &exportSvg, &exportPdf, &scale, &tidy, &info, &run, &assemble, &icon,
+    for (const ExportFormat& f : ExportFormats())
+      exports.emplace_back(QStringLiteral("export-") + QLatin1String(f.name), QString::fromUtf8(f.cliHelp),
+                           QStringLiteral("SHEET"));
+    for (const QCommandLineOption& o : exports) p.addOption(o);
+    for (const QCommandLineOption* o : {&scale, &tidy, &info, &run, &assemble, &icon,
                                         &outline, &notes, &fromOutline, &newSheet, &output, &style, &home, &help, &version})
       p.addOption(*o);
   }
@@ -140,15 +161,11 @@ bool IsUnknownWindowOption(const QStringList& args, int* i) {
 CliOptions ParseRun(const Parser& ps, CliOptions o) {
   const QStringList sheets = ps.p.positionalArguments();
   const bool isNew = ps.p.isSet(ps.newSheet);
-  if (ps.p.values(ps.run).size() > 1 || ps.p.isSet(ps.exportPng) || ps.p.isSet(ps.exportSvg) ||
-      ps.p.isSet(ps.exportPdf) || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info) || ps.p.isSet(ps.assemble))
-    o.error = QStringLiteral(
-        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble, "
-        "--outline, --from-outline.");
-  else if (ps.p.isSet(ps.outline) || ps.p.isSet(ps.fromOutline) || ps.p.isSet(ps.notes))
-    o.error = QStringLiteral(
-        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble, "
-        "--outline, --from-outline.");
+  const bool exportSet =
+      std::any_of(ps.exports.begin(), ps.exports.end(), [&](const QCommandLineOption& e) { return ps.p.isSet(e); });
+  if (ps.p.values(ps.run).size() > 1 || exportSet || ps.p.isSet(ps.tidy) || ps.p.isSet(ps.info) ||
+      ps.p.isSet(ps.assemble) || ps.p.isSet(ps.outline) || ps.p.isSet(ps.fromOutline) || ps.p.isSet(ps.notes))
+    o.error = OneCommandError();
   else if (sheets.size() + (isNew ? 1 : 0) != 1)
     o.error = QStringLiteral("--run needs the script and one sheet (or -new).");
   else if (ps.p.isSet(ps.style) || ps.p.isSet(ps.scale))
@@ -173,11 +190,12 @@ CliOptions ParseRun(const Parser& ps, CliOptions o) {
 }  // namespace
 
 bool IsCliInvocation(const QStringList& args) {
+  QStringList flags;
+  for (const ExportFormat& f : ExportFormats()) flags << ExportFlag(f);
+  for (const char* flag : kCommandFlags) flags << QString::fromLatin1(flag);
   for (int i = 1; i < args.size(); ++i) {
-    for (const char* flag : kCommandFlags) {
-      const QString f = QString::fromLatin1(flag);
+    for (const QString& f : flags)
       if (args[i] == f || args[i].startsWith(f + QLatin1Char('='))) return true;
-    }
     // Any other option the window does not know is a usage error, which the
     // command line reports (a misspelt command must not start the window).
     if (IsUnknownWindowOption(args, &i)) return true;
@@ -210,24 +228,24 @@ CliOptions ParseCli(const QStringList& args) {
     return o;
   }
   int commands = 0;
-  for (auto [opt, cmd] : {std::pair{&ps.exportPng, CliOptions::Command::ExportPng},
-                          std::pair{&ps.exportSvg, CliOptions::Command::ExportSvg},
-                          std::pair{&ps.exportPdf, CliOptions::Command::ExportPdf},
-                          std::pair{&ps.tidy, CliOptions::Command::Tidy}, std::pair{&ps.info, CliOptions::Command::Info},
-                          std::pair{&ps.assemble, CliOptions::Command::Assemble},
-                          std::pair{&ps.outline, CliOptions::Command::Outline},
-                          std::pair{&ps.fromOutline, CliOptions::Command::FromOutline}}) {
-    const QStringList v = ps.p.values(*opt);
-    if (v.isEmpty()) continue;
+  auto take = [&](const QCommandLineOption& opt, CliOptions::Command cmd) {
+    const QStringList v = ps.p.values(opt);
+    if (v.isEmpty()) return false;
     commands += int(v.size());
     o.command = cmd;
     o.sheet = v.first();
-  }
+    return true;
+  };
+  for (size_t i = 0; i < ps.exports.size(); ++i)
+    if (take(ps.exports[i], CliOptions::Command::Export)) o.format = ExportFormats()[i].kind;
+  for (auto [opt, cmd] : {std::pair{&ps.tidy, CliOptions::Command::Tidy}, std::pair{&ps.info, CliOptions::Command::Info},
+                          std::pair{&ps.assemble, CliOptions::Command::Assemble},
+                          std::pair{&ps.outline, CliOptions::Command::Outline},
+                          std::pair{&ps.fromOutline, CliOptions::Command::FromOutline}})
+    take(*opt, cmd);
   if (commands != 1) {
     o.command = CliOptions::Command::None;
-    o.error = QStringLiteral(
-        "Give exactly one of --export-png, --export-svg, --export-pdf, --tidy, --info, --run, --assemble, "
-        "--outline, --from-outline.");
+    o.error = OneCommandError();
     return o;
   }
   for (const QCommandLineOption* single : {&ps.output, &ps.style, &ps.scale, &ps.home, &ps.icon})
@@ -248,8 +266,7 @@ CliOptions ParseCli(const QStringList& args) {
   if (o.command == CliOptions::Command::FromOutline && o.output == QLatin1String("-"))
     o.error = QStringLiteral("--from-outline writes a sheet file, not standard output.");
   if (ps.p.isSet(ps.output) && o.command == CliOptions::Command::Info) o.error = QStringLiteral("--info writes no file.");
-  const bool exports = o.command == CliOptions::Command::ExportPng || o.command == CliOptions::Command::ExportSvg ||
-                       o.command == CliOptions::Command::ExportPdf;
+  const bool exports = o.command == CliOptions::Command::Export;
   if (ps.p.isSet(ps.style) && !exports) o.error = QStringLiteral("--style belongs to the exports.");
   if (ps.p.isSet(ps.scale)) {
     bool ok = false;
@@ -268,12 +285,12 @@ CliOptions ParseCli(const QStringList& args) {
 
 QString CliHelpText() {
   Parser ps;
-  return QStringLiteral("Usage:\n"
-                        "  velmor [SHEET.vlm]                   start the editor\n"
-                        "  velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat] [--scale N]\n"
-                        "  velmor --export-svg SHEET.vlm [-o OUT.svg] [--style chertezh|plakat] [--scale N]\n"
-                        "  velmor --export-pdf SHEET.vlm [-o OUT.pdf] [--style chertezh|plakat] [--scale N]\n"
-                        "  velmor --tidy SHEET.vlm [-o OUT.vlm]\n"
+  QString usage = QStringLiteral("Usage:\n"
+                                 "  velmor [SHEET.vlm]                   start the editor\n");
+  for (const ExportFormat& f : ExportFormats())
+    usage += QStringLiteral("  velmor ") + ExportFlag(f) + QStringLiteral(" SHEET.vlm [-o OUT") +
+             QLatin1String(f.extension) + QStringLiteral("] [--style chertezh|plakat] [--scale N]\n");
+  return usage + QStringLiteral("  velmor --tidy SHEET.vlm [-o OUT.vlm]\n"
                         "  velmor --info SHEET.vlm\n"
                         "  velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]\n"
                         "  velmor --assemble SHEET.vlm [--icon ID] [-o OUT|-]\n"
@@ -563,11 +580,8 @@ int RunCliCommand(const CliOptions& o) {
     return 0;
   }
 
-  if (o.command == CliOptions::Command::ExportPng || o.command == CliOptions::Command::ExportSvg ||
-      o.command == CliOptions::Command::ExportPdf) {
-    const ImageKind kind = o.command == CliOptions::Command::ExportSvg   ? ImageKind::Svg
-                           : o.command == CliOptions::Command::ExportPdf ? ImageKind::Pdf
-                                                                          : ImageKind::Png;
+  if (o.command == CliOptions::Command::Export) {
+    const ImageKind kind = o.format;
     LoadExportSettings(ed, o.style);
     if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
     ed.SelKind = selSheet;

@@ -2,9 +2,8 @@
 // The headless command line: renders, tidies or describes a sheet without a
 // window, on Qt's offscreen platform.
 //
-//   velmor --export-png SHEET.vlm [-o OUT.png] [--style chertezh|plakat] [--scale N]
-//   velmor --export-svg SHEET.vlm [-o OUT.svg] [--style chertezh|plakat] [--scale N]
-//   velmor --export-pdf SHEET.vlm [-o OUT.pdf] [--style chertezh|plakat] [--scale N]
+//   velmor --export-NAME SHEET.vlm [-o OUT.EXT] [--style chertezh|plakat] [--scale N]
+//          (one per export format of ExportFormats: png, svg, pdf)
 //   velmor --tidy SHEET.vlm [-o OUT.vlm]
 //   velmor --info SHEET.vlm
 //   velmor --run SCRIPT.txt SHEET.vlm|-new [-o OUT.vlm]
@@ -19,12 +18,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "draw/ImageExport.h"
+
 namespace vlm {
 
 struct CliOptions {
-  enum class Command { None, Help, Version, ExportPng, ExportSvg, ExportPdf, Tidy, Info, Run, Assemble, Outline, FromOutline };
+  enum class Command { None, Help, Version, Export, Tidy, Info, Run, Assemble, Outline, FromOutline };
   Command command = Command::None;
-  QString sheet;   // the sheet file of --export-png, --tidy, --info, --run (empty: -new)
+  ImageKind format = ImageKind::Png;  // the format of --export-NAME (ExportFormats)
+  QString sheet;   // the sheet file of --export-NAME, --tidy, --info, --run (empty: -new)
   QString output;  // -o
   QString script;  // the script of --run
   QString style;   // "chertezh", "plakat" or empty

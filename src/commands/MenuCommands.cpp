@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <functional>
 #include <map>
 
 #include "commands/Assembly.h"
@@ -29,7 +30,7 @@ namespace vlm {
 
 namespace {
 
-using Command = void (*)(Editor&, TextWindowView&);
+using Command = std::function<void(Editor&, TextWindowView&)>;
 
 const std::map<MenuItem, Command>& Commands() {
   static const std::map<MenuItem, Command> table = [] {
@@ -42,10 +43,7 @@ const std::map<MenuItem, Command>& Commands() {
         {MenuItem::ToggleReadOnly, [](Editor& ed, TextWindowView&) { ToggleReadOnly(ed, SheetFileReadOnly(ed)); }},
         {MenuItem::LoadTextFileToBuffer, [](Editor& ed, TextWindowView& textWindow) { LoadTextFileToBuffer(ed, textWindow); }},
         {MenuItem::BufferToTextWindow, [](Editor& ed, TextWindowView& textWindow) { BufferToTextWindow(ed, textWindow); }},
-        {MenuItem::ExportPng, [](Editor& ed, TextWindowView&) { ExportFieldPng(ed); }},
-        {MenuItem::ExportSvg, [](Editor& ed, TextWindowView&) { ExportFieldVector(ed, ImageKind::Svg); }},
         {MenuItem::ExportOutline, [](Editor& ed, TextWindowView&) { SaveSheetOutline(ed); }},
-        {MenuItem::ExportPdf, [](Editor& ed, TextWindowView&) { ExportFieldVector(ed, ImageKind::Pdf); }},
         {MenuItem::TextWindowToFile, [](Editor& ed, TextWindowView& textWindow) { TextWindowToFile(ed, textWindow); }},
         {MenuItem::CollectAssembly,
          [](Editor& ed, TextWindowView& textWindow) { CollectAndRunAssembly(ed, textWindow); }},
@@ -131,6 +129,9 @@ const std::map<MenuItem, Command>& Commands() {
       };
       t[RecentSheetItem(i)] = open[i];
     }
+    // "Копию в графический файл (...)": one item per export format.
+    for (const ExportFormat& f : ExportFormats())
+      t[f.menuItem] = [save = f.saveBeside](Editor& ed, TextWindowView&) { save(ed); };
     return t;
   }();
   return table;
@@ -138,12 +139,13 @@ const std::map<MenuItem, Command>& Commands() {
 
 bool IsInsertionItem(MenuItem item) { return MenuParent(item) == MenuItem::InsertMenu; }
 
-// The items that save the sheet (as a sheet file or a picture), put another
-// sheet or copy in its place, close it, or walk and prune its copies. What was
-// typed in the text window belongs to the sheet they act on.
+// The items that save the sheet (as a sheet file; the pictures are the export
+// formats' items), put another sheet or copy in its place, close it, or walk
+// and prune its copies. What was typed in the text window belongs to the sheet
+// they act on.
 const MenuItem kStoreTypedTextFirst[] = {
     MenuItem::NewSheet,     MenuItem::OpenSheet,     MenuItem::SaveCopy,     MenuItem::SaveCopyAs,
-    MenuItem::ExportPng,    MenuItem::ExportSvg,     MenuItem::ExportPdf,    MenuItem::Print,
+    MenuItem::Print,
     MenuItem::RecentSheet1, MenuItem::RecentSheet2,  MenuItem::RecentSheet3, MenuItem::RecentSheet4,
     MenuItem::RecentSheet5, MenuItem::RecentSheet6,  MenuItem::RecentSheet7, MenuItem::RecentSheet8,
     MenuItem::RecentSheet9, MenuItem::RecentSheet10, MenuItem::Exit,         MenuItem::EarlierCopy,
@@ -154,7 +156,8 @@ const MenuItem kStoreTypedTextFirst[] = {
 }  // namespace
 
 bool StoresTypedTextFirst(MenuItem item) {
-  return std::find(std::begin(kStoreTypedTextFirst), std::end(kStoreTypedTextFirst), item) !=
+  return ExportFormatOfMenuItem(item) != nullptr ||
+         std::find(std::begin(kStoreTypedTextFirst), std::end(kStoreTypedTextFirst), item) !=
          std::end(kStoreTypedTextFirst);
 }
 

@@ -40,20 +40,21 @@ QString PictureFailureNote(const QString& why) {
 
 }  // namespace
 
-QString PngFileName(const QString& sheetFile) {
+namespace {
+
+QString ReplaceExtension(const QString& sheetFile, const QString& extension) {
   const int slash = int(std::max(sheetFile.lastIndexOf(QLatin1Char('/')), sheetFile.lastIndexOf(QLatin1Char('\\'))));
   const int dot = int(sheetFile.lastIndexOf(QLatin1Char('.')));
-  if (dot > slash) return sheetFile.left(dot) + QStringLiteral(".png");
-  return sheetFile + QStringLiteral(".png");
+  if (dot > slash) return sheetFile.left(dot) + extension;
+  return sheetFile + extension;
 }
 
+}  // namespace
+
+QString PngFileName(const QString& sheetFile) { return ReplaceExtension(sheetFile, QStringLiteral(".png")); }
+
 QString ExportFileName(const QString& sheetFile, ImageKind kind) {
-  const QString png = PngFileName(sheetFile);
-  switch (kind) {
-    case ImageKind::Svg: return png.left(png.size() - 4) + QStringLiteral(".svg");
-    case ImageKind::Pdf: return png.left(png.size() - 4) + QStringLiteral(".pdf");
-    default: return png;
-  }
+  return ReplaceExtension(sheetFile, QString::fromLatin1(FindExportFormat(kind).extension));
 }
 
 QByteArray EncodePng(const QImage& image) {
@@ -526,30 +527,71 @@ QByteArray RenderFieldSvg(Editor& ed, int scale) { return RenderFieldInto(ed, sc
 
 QByteArray RenderFieldPdf(Editor& ed, int scale) { return RenderFieldInto(ed, scale, PaintFieldPdf); }
 
-bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale, QString* why) {
-  if (kind == ImageKind::Png) {
-    scale = ClampScale(scale);
-    // At the field's own size the image is painted and deflated strip by
-    // strip; a larger one is refused beyond the same bound before it is made.
-    if (scale == 1) return WriteFieldPng(ed, path, why);
-    const QString refusal = ExportRefusal(FieldImageSize(ed) * scale);
-    if (!refusal.isEmpty()) {
-      if (why) *why = refusal;
-      return false;
-    }
-    return WritePng(RenderFieldImage(ed, scale), path, why);
+namespace {
+
+bool WritePngCopy(Editor& ed, const QString& path, int scale, QString* why) {
+  scale = ClampScale(scale);
+  // At the field's own size the image is painted and deflated strip by
+  // strip; a larger one is refused beyond the same bound before it is made.
+  if (scale == 1) return WriteFieldPng(ed, path, why);
+  const QString refusal = ExportRefusal(FieldImageSize(ed) * scale);
+  if (!refusal.isEmpty()) {
+    if (why) *why = refusal;
+    return false;
   }
-  // The drawing goes into the file as it is made, never whole in memory.
-  const auto paint = kind == ImageKind::Svg ? PaintFieldSvg : PaintFieldPdf;
+  return WritePng(RenderFieldImage(ed, scale), path, why);
+}
+
+// A drawing goes into the file as it is made, never whole in memory; `name`
+// is the reason when the back-end failed.
+bool WriteDrawing(Editor& ed, const QString& path, int scale, QString* why,
+                  bool (*paint)(Editor&, QIODevice&, int), const QString& name) {
   bool produced = true;
   const WriteResult r = SafeWriteFileFrom(
       path, [&](QIODevice& out) { return paint(ed, out, scale); }, &produced);
   if (!produced) {
-    if (why) *why = kind == ImageKind::Svg ? QStringLiteral("SVG") : QStringLiteral("PDF");
+    if (why) *why = name;
     return false;
   }
   if (!r.written() && why) *why = r.detail;
   return r.written();
+}
+
+}  // namespace
+
+const std::vector<ExportFormat>& ExportFormats() {
+  static const std::vector<ExportFormat> formats = {
+      {ImageKind::Png, "png", ".png", "Write the sheet's field as a PNG image.", MenuItem::ExportPng, WritePngCopy,
+       ExportFieldPng},
+      {ImageKind::Svg, "svg", ".svg", "Write the sheet's field as an SVG drawing (texts as text).",
+       MenuItem::ExportSvg,
+       [](Editor& ed, const QString& path, int scale, QString* why) {
+         return WriteDrawing(ed, path, scale, why, PaintFieldSvg, QStringLiteral("SVG"));
+       },
+       [](Editor& ed) { return ExportFieldVector(ed, ImageKind::Svg); }},
+      {ImageKind::Pdf, "pdf", ".pdf", "Write the sheet's field as a one-page PDF (texts as text).",
+       MenuItem::ExportPdf,
+       [](Editor& ed, const QString& path, int scale, QString* why) {
+         return WriteDrawing(ed, path, scale, why, PaintFieldPdf, QStringLiteral("PDF"));
+       },
+       [](Editor& ed) { return ExportFieldVector(ed, ImageKind::Pdf); }},
+  };
+  return formats;
+}
+
+const ExportFormat& FindExportFormat(ImageKind kind) {
+  const auto& formats = ExportFormats();
+  return *std::find_if(formats.begin(), formats.end(), [kind](const ExportFormat& f) { return f.kind == kind; });
+}
+
+const ExportFormat* ExportFormatOfMenuItem(MenuItem item) {
+  for (const ExportFormat& f : ExportFormats())
+    if (f.menuItem == item) return &f;
+  return nullptr;
+}
+
+bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale, QString* why) {
+  return FindExportFormat(kind).write(ed, path, scale, why);
 }
 
 bool ExportFieldVector(Editor& ed, ImageKind kind) {

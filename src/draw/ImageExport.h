@@ -10,6 +10,7 @@
 class QPainter;
 class QPagedPaintDevice;
 
+#include "draw/MenuItems.h"
 #include "model/Editor.h"
 
 namespace vlm {
@@ -49,7 +50,7 @@ enum class ImageKind { Png, Svg, Pdf };
 constexpr int kMinExportScale = 1;
 constexpr int kMaxExportScale = 4;
 
-// The sheet file's name with its extension replaced by ".svg" or ".pdf" (as
+// The sheet file's name with its extension replaced by the format's (as
 // PngFileName does for ".png").
 QString ExportFileName(const QString& sheetFile, ImageKind kind);
 // The field as RepaintSheet paints it, drawn `scale` times larger: lines and
@@ -62,6 +63,28 @@ QByteArray RenderFieldPdf(Editor& ed, int scale = 1);
 // Renders the field in `kind` and writes it through the safe writer; `why`
 // receives the reason of a failure.
 bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale = 1, QString* why = nullptr);
+
+// The formats of the field's copies, one entry each, in the order the command
+// line lists them: everything the command line (--export-NAME, its help and
+// default output name) and the menus ("Копию в графический файл (.EXT)") know
+// of a format. Adding a format: a kind above, an entry in the table with its
+// writer, and its menu item.
+struct ExportFormat {
+  ImageKind kind;
+  const char* name;       // "png": the option --export-png
+  const char* extension;  // ".png": the default output replaces the sheet's extension
+  const char* cliHelp;    // the help line of --export-NAME
+  MenuItem menuItem;      // "Копию в графический файл (.png)"
+  // The field drawn `scale` times larger into `path`, through the safe writer;
+  // `why` receives the reason of a failure.
+  bool (*write)(Editor& ed, const QString& path, int scale, QString* why);
+  // The menu command: the copy beside the sheet file, reported to the user.
+  bool (*saveBeside)(Editor& ed);
+};
+const std::vector<ExportFormat>& ExportFormats();
+const ExportFormat& FindExportFormat(ImageKind kind);
+// The export format of a menu item; nullptr when the item is no export.
+const ExportFormat* ExportFormatOfMenuItem(MenuItem item);
 
 // "Копию в графический файл (.svg)" and "(.pdf)": beside the sheet file, the
 // messages of the PNG export with the new file's name.

@@ -11,6 +11,7 @@
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
 #include "draw/IconDraw.h"
+#include "draw/ImageExport.h"
 #include "model/CommaList.h"
 
 namespace vlm {
@@ -89,9 +90,7 @@ MenuState MainMenuState(const Editor& ed) {
   set(MenuItem::LoadTextFileToBuffer, m02, true);
   set(MenuItem::BufferToTextWindow, m02, true, false,
       ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
-  set(MenuItem::ExportPng, true, open && exists);
-  set(MenuItem::ExportSvg, true, open && exists);
-  set(MenuItem::ExportPdf, true, open && exists);
+  for (const ExportFormat& f : ExportFormats()) set(f.menuItem, true, open && exists);
   set(MenuItem::ExportOutline, true, open && exists);
   set(MenuItem::Print, true, open);
   set(MenuItem::TextWindowToFile, m02, ed.TextWindowVisible);

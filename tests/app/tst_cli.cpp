@@ -69,10 +69,13 @@ class TstCli : public QObject {
     row("help", {"--help"}, C::Help, false);
     row("h", {"-h"}, C::Help, false);
     row("version", {"--version"}, C::Version, false);
-    row("export", {"--export-png", "a.vlm"}, C::ExportPng, false, "a.vlm");
-    row("export -o style", {"--export-png", "a.vlm", "-o", "b.png", "--style", "Plakat"}, C::ExportPng, false, "a.vlm",
+    row("export", {"--export-png", "a.vlm"}, C::Export, false, "a.vlm");
+    row("export -o style", {"--export-png", "a.vlm", "-o", "b.png", "--style", "Plakat"}, C::Export, false, "a.vlm",
         "b.png", "plakat");
-    row("export =", {"--export-png=a.vlm", "--output=b.png"}, C::ExportPng, false, "a.vlm", "b.png");
+    row("export =", {"--export-png=a.vlm", "--output=b.png"}, C::Export, false, "a.vlm", "b.png");
+    row("export svg", {"--export-svg", "a.vlm", "--scale", "2"}, C::Export, false, "a.vlm");
+    row("export pdf", {"--export-pdf", "a.vlm"}, C::Export, false, "a.vlm");
+    row("two exports", {"--export-svg", "a.vlm", "--export-pdf", "a.vlm"}, C::None, true);
     row("tidy", {"--tidy", "a.vlm", "-o", "c.vlm"}, C::Tidy, false, "a.vlm", "c.vlm");
     row("info home", {"--info", "a.vlm", "--home", "/x"}, C::Info, false, "a.vlm");
     row("two commands", {"--tidy", "a.vlm", "--info", "a.vlm"}, C::None, true);
@@ -115,6 +118,11 @@ class TstCli : public QObject {
       QCOMPARE(o.sheet, sheet);
       QCOMPARE(o.output, output);
       QCOMPARE(o.style, style);
+      // The format follows the option's name.
+      if (o.command == CliOptions::Command::Export)
+        QCOMPARE(int(o.format), int(args[1].startsWith("--export-svg")   ? vlm::ImageKind::Svg
+                                    : args[1].startsWith("--export-pdf") ? vlm::ImageKind::Pdf
+                                                                         : vlm::ImageKind::Png));
     }
   }
 
