@@ -1,10 +1,12 @@
 // Attaching icons to the selected icon and deleting icons by their rules:
-// results compared with the link tables of the chart builders, refusals that
+// the links each command must leave, written out by hand, and refusals that
 // leave the chart, the copies and the files exactly as they were.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "ChartBuilders.h"
 #include "EditFixture.h"
@@ -54,18 +56,58 @@ Icon* PrimitiveWith(EditFixture& f, Scheme*& s, const std::vector<MenuItem>& ite
   return f.Find(s, ikHeader);
 }
 
+// The icons of one chart by the letters the tests call them.
+using Named = std::map<std::string, Icon*>;
+
+// "from, in direction dir, is linked to to"; "-" for no neighbour there.
+struct Link {
+  const char* from;
+  int dir;
+  const char* to;
+};
+
+void ExpectLinks(const Named& at, const std::vector<Link>& links) {
+  auto icon = [&at](const char* name) -> Icon* {
+    const auto it = at.find(name);
+    return it == at.end() ? nullptr : it->second;
+  };
+  for (const Link& l : links) {
+    SCOPED_TRACE(std::string(l.from) + " " + "LURD"[l.dir] + " " + l.to);
+    Icon* from = icon(l.from);
+    ASSERT_NE(from, nullptr);
+    if (std::string(l.to) == "-") {
+      EXPECT_EQ(from->Link(l.dir), nullptr);
+      continue;
+    }
+    Icon* to = icon(l.to);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(from->Link(l.dir), to);
+    EXPECT_EQ(to->Link((l.dir + 2) % 4), from);  // links always go both ways
+  }
+}
+
+template <class T>
+std::vector<T> Joined(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 }  // namespace
 
-// Each attaching command builds what the link tables of the chart builders
-// build, at the same places after the layout.
-TEST(AttachIcons, SameChartsAsTheLinkTables) {
+// Each attaching command, checked against the links the chart must have
+// afterwards, written out by hand: I is the selected icon, the other letters
+// name the icons around it before the command and the new ones after.
+TEST(AttachIcons, NewIconsAreLinkedWhereTheyBelong) {
   struct Case {
     const char* name;
     Build build;
     bool (*command)(Editor&);
-    std::function<Icon*(Editor&, Icon*)> twin;
     const char* status;
-    int selectedKind;
+    std::function<void(Named&)> before;  // names the icons around I
+    std::function<void(Named&)> after;   // names the new icons, from the selected one ("new")
+    std::vector<std::pair<const char*, int>> kinds;
+    std::vector<Link> links;
+    std::vector<std::pair<const char*, const char*>> leftToRight;  // columns in this order
   };
   const Build firstCase = [](EditFixture& f, Scheme*& s) {
     PrimitiveWith(f, s, {MenuItem::InsertSwitch});
@@ -102,33 +144,90 @@ TEST(AttachIcons, SameChartsAsTheLinkTables) {
     PrimitiveWith(f, s, {MenuItem::InsertTimerStart, MenuItem::InsertAction});
     return f.Find(s, ikAction);
   };
-  auto side = [](uint8_t kind) { return [kind](Editor& ed, Icon* i) { return AttachSide(ed, i, kind); }; };
+  const auto nothing = [](Named&) {};
+  const auto sideIcon = [](Named& at) { at["S"] = at["new"]; };
+  // A side icon hangs on one side of I and on nothing else.
+  const auto hangs = [](int side) {
+    const int other = (side + 2) % 4;
+    std::vector<Link> links = {{"I", side, "S"}};
+    for (int d : {dLeft, dUp, dRight, dDown})
+      if (d != other) links.push_back({"S", d, "-"});
+    return links;
+  };
+  // The new Case V hangs from a new bar node B just right of I's bar node U;
+  // V's lane turns left at W into a new junction J right under I.
+  const auto caseBefore = [](Named& at) {
+    at["U"] = at["I"]->Up;
+    at["U2"] = at["U"]->Right;
+    at["D"] = at["I"]->Down;
+  };
+  const auto caseAfter = [](Named& at) {
+    at["V"] = at["new"];
+    at["B"] = at["V"]->Up;
+    at["W"] = at["V"]->Down;
+    at["J"] = at["W"] ? at["W"]->Left : nullptr;
+  };
+  const std::vector<Link> caseLinks = {{"U", dRight, "B"}, {"B", dRight, "U2"}, {"B", dDown, "V"},
+                                       {"V", dDown, "W"},  {"W", dLeft, "J"},   {"W", dRight, "-"},
+                                       {"W", dDown, "-"},  {"I", dDown, "J"},   {"J", dDown, "D"}};
+  const std::vector<std::pair<const char*, int>> caseKinds = {
+      {"V", ikCase}, {"B", ikNode}, {"W", ikNode}, {"J", ikNode}};
+  // The new Branch B stands under a new top node T between T1 and T2; its
+  // Address A has no target yet and leads to a new bottom node N.
+  const auto branchAfter = [](Named& at) {
+    at["B"] = at["new"];
+    at["T"] = at["B"]->Up;
+    at["A"] = at["B"]->Down;
+    at["N"] = at["A"] ? at["A"]->Down : nullptr;
+  };
+  const std::vector<std::pair<const char*, int>> branchKinds = {
+      {"B", ikBranch}, {"T", ikNode}, {"A", ikAddress}, {"N", ikNode}};
+  const std::vector<Link> branchLinks = {
+      {"T", dLeft, "T1"}, {"T", dRight, "T2"}, {"T", dUp, "-"}, {"T", dDown, "B"}, {"B", dDown, "A"}, {"A", dDown, "N"}};
   const Case cases[] = {
-      {"case right of the first", firstCase, AttachCaseRight, AddCaseRight, " Добавлен \"Вариант\"", ikCase},
-      {"case joining a lane with icons", caseWithIcons, AttachCaseRight, AddCaseRight, " Добавлен \"Вариант\"",
-       ikCase},
-      {"branch right of the first", firstBranch, AttachBranchRight, AddBranchRight, " Добавлена \"Ветка\"", ikBranch},
-      {"branch right of the second of four", secondOfFour, AttachBranchRight, AddBranchRight,
-       " Добавлена \"Ветка\"", ikBranch},
-      {"extra entry", secondBranch, AttachBranchEntry, AddExtraEntry, " Дополнительный вход к \"Ветке\"", ikHeader},
-      {"parameters of a header", header, AttachParameters, side(ikParameters),
-       " Присоединены \"Параметры\" к \"Заголовок\"", ikParameters},
-      {"parameters of an insertion", insertion, AttachParameters, side(ikParameters),
-       " Присоединены \"Параметры\" к \"Вставка\"", ikParameters},
-      {"left comment", action, AttachLeftComment, side(ikLeftComment), " Присоединен \"Левого комментарий\"",
-       ikLeftComment},
-      {"right comment", action, AttachRightComment, side(ikRightComment), " Присоединен \"Правого комментарий\"",
-       ikRightComment},
-      {"timer synchronizer", action, AttachTimerSync, side(ikTimerSync), " Присоединен \"Синхронизатор\"",
-       ikTimerSync},
+      {"case right of the first", firstCase, AttachCaseRight, " Добавлен \"Вариант\"", caseBefore, caseAfter,
+       Joined(caseKinds, {{"D", ikNode}}), caseLinks, {{"I", "V"}}},
+      {"case joining a lane with icons", caseWithIcons, AttachCaseRight, " Добавлен \"Вариант\"", caseBefore,
+       caseAfter, Joined(caseKinds, {{"D", ikAction}}), caseLinks, {{"I", "V"}}},
+      // The next Branch is the final one: N goes to the right end E of the bottom line.
+      {"branch right of the first", firstBranch, AttachBranchRight, " Добавлена \"Ветка\"",
+       [](Named& at) {
+         at["T1"] = at["I"]->Up;
+         at["T2"] = at["T1"]->Right;
+         at["E"] = WalkToEnd(WalkToEnd(at["I"], dDown), dRight);
+       },
+       branchAfter, branchKinds, Joined(branchLinks, {{"N", dLeft, "E"}, {"N", dRight, "-"}}), {{"I", "B"}}},
+      // The next Branch ends in an Address: N goes just left of its bottom node L3.
+      {"branch right of the second of four", secondOfFour, AttachBranchRight, " Добавлена \"Ветка\"",
+       [](Named& at) {
+         at["T1"] = at["I"]->Up;
+         at["T2"] = at["T1"]->Right;
+         at["L3"] = WalkToEnd(at["T2"], dDown);
+         at["P"] = at["L3"]->Left;
+       },
+       branchAfter, branchKinds, Joined(branchLinks, {{"N", dLeft, "P"}, {"N", dRight, "L3"}}), {{"I", "B"}}},
+      {"extra entry", secondBranch, AttachBranchEntry, " Дополнительный вход к \"Ветке\"",
+       [](Named& at) { at["T1"] = at["I"]->Up; }, [](Named& at) { at["H"] = at["new"]; }, {{"H", ikHeader}},
+       {{"H", dDown, "T1"}, {"T1", dDown, "I"}, {"H", dUp, "-"}, {"H", dLeft, "-"}, {"H", dRight, "-"}}, {}},
+      {"parameters of a header", header, AttachParameters, " Присоединены \"Параметры\" к \"Заголовок\"", nothing,
+       sideIcon, {{"S", ikParameters}}, hangs(dRight), {{"I", "S"}}},
+      {"parameters of an insertion", insertion, AttachParameters, " Присоединены \"Параметры\" к \"Вставка\"",
+       nothing, sideIcon, {{"S", ikParameters}}, hangs(dRight), {{"I", "S"}}},
+      {"left comment", action, AttachLeftComment, " Присоединен \"Левого комментарий\"", nothing, sideIcon,
+       {{"S", ikLeftComment}}, hangs(dLeft), {{"S", "I"}}},
+      {"right comment", action, AttachRightComment, " Присоединен \"Правого комментарий\"", nothing, sideIcon,
+       {{"S", ikRightComment}}, hangs(dRight), {{"I", "S"}}},
+      {"timer synchronizer", action, AttachTimerSync, " Присоединен \"Синхронизатор\"", nothing, sideIcon,
+       {{"S", ikTimerSync}}, hangs(dLeft), {{"S", "I"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditFixture f, twin;
-    Scheme *s = nullptr, *ts = nullptr;
+    EditFixture f;
+    Scheme* s = nullptr;
     Icon* i = c.build(f, s);
-    Icon* ti = c.build(twin, ts);
-    ASSERT_TRUE(i && ti);
+    ASSERT_TRUE(i);
+    Named at{{"I", i}};
+    c.before(at);
     const int copies = f.CopyFiles();
     const int shown = f.t.host.textsShown;
     f.Select(selIcon, i);
@@ -137,35 +236,49 @@ TEST(AttachIcons, SameChartsAsTheLinkTables) {
     EXPECT_TRUE(f.t.host.messages.isEmpty());
     EXPECT_EQ(f.CopyFiles(), copies + 1);
     EXPECT_EQ(f.ed().SelKind, selIcon);
-    EXPECT_EQ(f.ed().SelIcon->Kind, c.selectedKind);
+    at["new"] = f.ed().SelIcon;
+    c.after(at);
+    for (const auto& [name, kind] : c.kinds) {
+      ASSERT_NE(at[name], nullptr) << name;
+      EXPECT_EQ(at[name]->Kind, kind) << name;
+    }
+    ExpectLinks(at, c.links);
+    for (const auto& [left, right] : c.leftToRight) EXPECT_LT(at[left]->X, at[right]->X) << left << " " << right;
     // Cases and side icons refill the text window; Branches and entries do not.
-    EXPECT_EQ(f.t.host.textsShown > shown, c.selectedKind != ikBranch && c.selectedKind != ikHeader);
-    ASSERT_NE(c.twin(twin.ed(), ti), nullptr);
-    ASSERT_TRUE(Relayout(twin.ed(), ts, false));
-    EXPECT_EQ(DescribeScheme(f.ed(), s), DescribeScheme(twin.ed(), ts));
+    const int selected = f.ed().SelIcon->Kind;
+    EXPECT_EQ(f.t.host.textsShown > shown, selected != ikBranch && selected != ikHeader);
+    if (selected == ikBranch) EXPECT_EQ(at["A"]->Jump, nullptr);  // no target chosen yet
     EXPECT_EQ(CheckSpacing(f.ed(), s), QString());
   }
 }
 
 TEST(AttachIcons, CaseRightOfTheOnlyCaseBringsTheBarNodeBack) {
-  EditFixture f, twin;
-  Scheme *s = nullptr, *ts = nullptr;
-  for (EditFixture* x : {&f, &twin}) {
-    Scheme*& sc = x == &f ? s : ts;
-    PrimitiveWith(*x, sc, {MenuItem::InsertSwitch});
-    x->Select(selIcon, x->Find(sc, ikCase, 1));
-    ASSERT_TRUE(DeleteSelectedIcon(x->ed(), false));
-  }
-  Icon* only = f.Find(s, ikCase);
-  ASSERT_EQ(only->Up->Kind, ikChoice);  // the layout merged the bar node away
-  f.Select(selIcon, only);
+  EditFixture f;
+  Scheme* s = nullptr;
+  PrimitiveWith(f, s, {MenuItem::InsertSwitch});
+  f.Select(selIcon, f.Find(s, ikCase, 1));
+  ASSERT_TRUE(DeleteSelectedIcon(f.ed(), false));
+  Named at{{"I", f.Find(s, ikCase)}};
+  at["C"] = at["I"]->Up;
+  ASSERT_EQ(at["C"]->Kind, ikChoice);  // the layout merged the bar node away
+  f.Select(selIcon, at["I"]);
   ASSERT_TRUE(AttachCaseRight(f.ed()));
-  EXPECT_EQ(only->Up->Kind, ikNode);
-  EXPECT_EQ(only->Up->Up->Kind, ikChoice);
+  // A bar node U comes back between the Choice and I, and the new Case V
+  // hangs from the bar right of it, its lane turning into J under I.
+  at["U"] = at["I"]->Up;
+  at["V"] = f.ed().SelIcon;
+  at["B"] = at["V"]->Up;
+  at["W"] = at["V"]->Down;
+  at["J"] = at["W"] ? at["W"]->Left : nullptr;
+  for (const char* node : {"U", "B", "W", "J"}) {
+    ASSERT_NE(at[node], nullptr) << node;
+    EXPECT_EQ(at[node]->Kind, ikNode) << node;
+  }
+  EXPECT_EQ(at["V"]->Kind, ikCase);
+  ExpectLinks(at, {{"C", dDown, "U"}, {"U", dDown, "I"}, {"U", dRight, "B"}, {"B", dRight, "-"}, {"B", dDown, "V"},
+                   {"V", dDown, "W"}, {"W", dLeft, "J"}, {"I", dDown, "J"}});
   EXPECT_EQ(CountKind(f, s, ikCase), 2);
-  AddCaseRight(twin.ed(), twin.Find(ts, ikCase));
-  ASSERT_TRUE(Relayout(twin.ed(), ts, false));
-  EXPECT_EQ(DescribeScheme(f.ed(), s), DescribeScheme(twin.ed(), ts));
+  EXPECT_EQ(CheckSpacing(f.ed(), s), QString());
 }
 
 TEST(AttachIcons, RefusalsChangeNothing) {

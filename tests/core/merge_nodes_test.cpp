@@ -1,4 +1,5 @@
-// Node merging rules, one small configuration each.
+// What the merge does with a node, one small configuration per kind of merge,
+// named as the merge names them (Remove, JoinLeftRight, FoldUpRight, ...).
 #include <gtest/gtest.h>
 #include "Lookups.h"
 
@@ -23,7 +24,8 @@ class MergeNodesTest : public ::testing::Test {
   bool Alive(const Icon* e) const { return IconIndex(ed, e) >= 0; }
 };
 
-TEST_F(MergeNodesTest, PassThroughNodesVanish) {
+TEST_F(MergeNodesTest, RemoveJoinLeftRightAndJoinUpDown) {
+  // Straight pass-through nodes, lone nodes and line ends go.
   Icon* l = Make(ikAction, 0, 0);
   Icon* n = Make(ikNode, 100, 0);
   Icon* r = Make(ikAction, 200, 0);
@@ -53,8 +55,9 @@ TEST_F(MergeNodesTest, PassThroughNodesVanish) {
   EXPECT_FALSE(MergeNodes(ed, s, false));
 }
 
-TEST_F(MergeNodesTest, AStepOfTwoCornersBecomesOneLineHalfway) {
-  // Rule 6: L -> N, N hangs under a corner node Up whose line goes on right to C.
+TEST_F(MergeNodesTest, FoldUpRightMakesOneRowHalfway) {
+  // L -> N, N hangs under a corner node Up whose line goes on right to C: the
+  // step of two corners becomes one row halfway between the two.
   Icon* l = Make(ikAction, 0, 100);
   Icon* n = Make(ikNode, 100, 100);
   Icon* up = Make(ikNode, 100, 40);
@@ -71,8 +74,26 @@ TEST_F(MergeNodesTest, AStepOfTwoCornersBecomesOneLineHalfway) {
   EXPECT_EQ(l->Y, 70);
 }
 
-TEST_F(MergeNodesTest, AVerticalStepBecomesOneColumnHalfway) {
-  // Rule 9: Up -> N -> R, R a corner node going down to F.
+TEST_F(MergeNodesTest, FoldDownRightMakesOneRowHalfway) {
+  // L -> N, N turns down into a corner node D whose line goes on right to C.
+  Icon* l = Make(ikAction, 0, 100);
+  Icon* n = Make(ikNode, 100, 100);
+  Icon* d = Make(ikNode, 100, 160);
+  Icon* c = Make(ikAction, 200, 160);
+  LinkIcons(l, dRight, n);
+  LinkIcons(n, dDown, d);
+  LinkIcons(d, dRight, c);
+  EXPECT_TRUE(MergeNodes(ed, s, false));
+  EXPECT_FALSE(Alive(n));
+  EXPECT_FALSE(Alive(d));
+  EXPECT_EQ(c->Left, l);
+  EXPECT_EQ(l->Right, c);
+  EXPECT_EQ(c->Y, 130);
+  EXPECT_EQ(l->Y, 130);
+}
+
+TEST_F(MergeNodesTest, FoldRightDownMakesOneColumnHalfway) {
+  // Up -> N -> R, R a corner node going down to F: one column halfway.
   Icon* up = Make(ikAction, 0, 0);
   Icon* n = Make(ikNode, 0, 100);
   Icon* r = Make(ikNode, 61, 100);
@@ -88,8 +109,8 @@ TEST_F(MergeNodesTest, AVerticalStepBecomesOneColumnHalfway) {
   EXPECT_EQ(up->X, 30);
 }
 
-TEST_F(MergeNodesTest, ADownLineMovesToTheNodeOnItsLeft) {
-  // Rule 10: N has L, Up and R; R is a node with a line down to G.
+TEST_F(MergeNodesTest, TakeColumnBelowRightMovesTheDownLineLeft) {
+  // N has L, Up and R; R is a node with a line down to G: G hangs under N.
   Icon* top = Make(ikAction, 100, -100);
   Icon* l = Make(ikAction, 0, 0);
   Icon* n = Make(ikNode, 100, 0);
@@ -110,8 +131,46 @@ TEST_F(MergeNodesTest, ADownLineMovesToTheNodeOnItsLeft) {
   EXPECT_EQ(n->Right, r2);
 }
 
-TEST_F(MergeNodesTest, SideLinesMoveUpOnlyOnRefresh) {
-  // Rule 12: N has L and Up; Up is a node with an Up of its own and a Right G.
+TEST_F(MergeNodesTest, TakeColumnAboveRightMovesTheUpLineLeft) {
+  // N has L, R and D but no Up; R is a node with a line up to G: G comes
+  // down onto N, and R, left with its two sides, goes in the same scan.
+  Icon* l = Make(ikAction, 0, 100);
+  Icon* n = Make(ikNode, 100, 100);
+  Icon* r = Make(ikNode, 200, 100);
+  Icon* r2 = Make(ikAction, 300, 100);
+  Icon* g = Make(ikAction, 200, 0);
+  Icon* below = Make(ikAction, 100, 200);
+  LinkIcons(l, dRight, n);
+  LinkIcons(n, dRight, r);
+  LinkIcons(r, dRight, r2);
+  LinkIcons(g, dDown, r);
+  LinkIcons(n, dDown, below);
+  EXPECT_TRUE(MergeNodes(ed, s, false));
+  EXPECT_EQ(g->Down, n);
+  EXPECT_EQ(n->Up, g);
+  EXPECT_EQ(g->X, 100);
+  EXPECT_FALSE(Alive(r));
+  EXPECT_EQ(n->Right, r2);
+}
+
+TEST_F(MergeNodesTest, TakeColumnAboveRightLeavesAHeaderWhereItIs) {
+  Icon* l = Make(ikAction, 0, 100);
+  Icon* n = Make(ikNode, 100, 100);
+  Icon* r = Make(ikNode, 200, 100);
+  Icon* h = Make(ikHeader, 200, 0);
+  Icon* below = Make(ikAction, 100, 200);
+  LinkIcons(l, dRight, n);
+  LinkIcons(n, dRight, r);
+  LinkIcons(h, dDown, r);
+  LinkIcons(n, dDown, below);
+  MergeNodes(ed, s, false);
+  EXPECT_EQ(h->Down, r);
+  EXPECT_EQ(n->Up, nullptr);
+}
+
+TEST_F(MergeNodesTest, TakeRowRightOfUpperOnlyWithFullMerge) {
+  // N has L and Up; Up is a node with an Up of its own and a Right G: only the
+  // full merge moves G's row down onto N.
   auto build = [this](Icon*& n, Icon*& g) {
     Icon* top = Make(ikAction, 100, 0);
     Icon* up = Make(ikNode, 100, 50);
@@ -135,7 +194,7 @@ TEST_F(MergeNodesTest, SideLinesMoveUpOnlyOnRefresh) {
   EXPECT_EQ(g->Y, 100);
 }
 
-TEST_F(MergeNodesTest, GnomeColumnNodesStay) {
+TEST_F(MergeNodesTest, GnomeColumnNodesAreNotRemoved) {
   s->Kind = skGnome;
   Icon* n1 = Make(ikNode, 0, 0);
   Icon* c = Make(ikComment2, 0, 50);

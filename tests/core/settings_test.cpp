@@ -196,6 +196,42 @@ TEST(Settings, HandEditedColourSurvivesTheClose) {
   EXPECT_EQ(ed.WindowLeft, 33);
 }
 
+// Every colour and width key of the chosen style reaches the part of the
+// drawing it colours: each key gets a value of its own, and each is looked
+// for where that key belongs.
+TEST(Settings, EachStyleKeyReachesItsPartOfTheDrawing) {
+  struct Row {
+    const char* key;
+    int32_t DrawStyle::*part;
+  } rows[] = {
+      {"colForm", &DrawStyle::FieldBackground}, {"colLt", &DrawStyle::SheetFill},
+      {"colDr", &DrawStyle::SchemeFill},         {"colDrTx", &DrawStyle::SchemeText},
+      {"colKmn", &DrawStyle::CommentFrame},      {"colIc", &DrawStyle::IconFill},
+      {"colIcTx", &DrawStyle::IconText},         {"colVybr", &DrawStyle::SelectionFill},
+      {"colVybrTx", &DrawStyle::SelectionText},  {"colKlt", &DrawStyle::FooterFill},
+      {"colKltTx", &DrawStyle::FooterText},      {"colProch", &DrawStyle::OtherFill},
+      {"colProchTx", &DrawStyle::OtherText},     {"colLinIc", &DrawStyle::IconLine},
+      {"DLinIc", &DrawStyle::IconLineWidth},     {"colLinSl", &DrawStyle::ConnectorLine},
+      {"DLinSl", &DrawStyle::ConnectorWidth},    {"colLinSbr", &DrawStyle::AssemblyLine},
+      {"DLinSbr", &DrawStyle::AssemblyLineWidth},
+  };
+  for (const char* section : {"Chertezh", "Plakat"}) {
+    SCOPED_TRACE(section);
+    SettingsDir s;
+    Editor& ed = s.ed();
+    ReadSettings(ed);
+    IniFile ini;
+    ASSERT_TRUE(ini.Load(s.file()));
+    int value = 1;
+    for (const Row& r : rows) ini.WriteString(section, r.key, QString::number(value++));
+    ASSERT_TRUE(ini.Save(s.file()).ok());
+    if (QByteArray(section) == "Plakat") ToggleDrawingStyle(ed);
+    else ReadSettings(ed);
+    value = 1;
+    for (const Row& r : rows) EXPECT_EQ(ed.Style.*r.part, value++) << r.key;
+  }
+}
+
 TEST(Settings, IntegerForms) {
   struct Row {
     const char* text;
