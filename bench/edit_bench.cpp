@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
+#include "BenchSupport.h"
 #include "ChartBuilders.h"
 #include "TestSupport.h"
 #include "draw/Repaint.h"
@@ -166,11 +167,4 @@ BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond
 BENCHMARK(PrimitiveOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vlm::bench::RunBenchmarks(argc, argv); }

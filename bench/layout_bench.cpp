@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "ChartBuilders.h"
 #include "TestSupport.h"
 #include "geometry/Layout.h"
@@ -72,21 +73,11 @@ void RefreshSheet(benchmark::State& state, SheetForm form) {
   const int n = int(state.range(0));
   Scheme* first = BuildSilhouetteColumns(*te, 8, 120, kBuildLayout);
   for (int k = 1; k < n; ++k) CloneScheme(*te, first);
-  const int U = te->UnitSize;
-  const int w = first->BoundRight - first->BoundLeft, h = first->BoundBottom - first->BoundTop;
   size_t icons = te->IconList.size();
   bool limit = false;
   for (auto _ : state) {
     state.PauseTiming();
-    int y = 200;
-    for (int row = 0; row * 10 < n; ++row) {
-      int x = 200;
-      for (int k = row * 10; k < std::min(n, row * 10 + 10); ++k) {
-        MoveSchemeTo(*te, te->SchemeList[size_t(k)].get(), x, y);
-        x += w + U * (3 + (k * 7) % 11);
-      }
-      y += h + U * (3 + (row * 5) % 11);
-    }
+    bench::PlaceSchemesLoosely(*te, first);
     state.ResumeTiming();
     form(*te, true);
     limit = limit || te->LayoutLimitReached;
@@ -157,11 +148,4 @@ ROUGH_BENCH(RoughChain)
 ROUGH_BENCH(RoughBranching)
 ROUGH_BENCH(RoughSilhouette)
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vlm::bench::RunBenchmarks(argc, argv); }

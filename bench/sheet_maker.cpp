@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "ChartBuilders.h"
 #include "TestSupport.h"
 #include "geometry/Layout.h"
@@ -35,17 +36,7 @@ bool ManySchemes(const QString& file) {
   Scheme* first = BuildSilhouetteColumns(*te, 8, 120, layout);
   const int n = 200;
   for (int k = 1; k < n; ++k) CloneScheme(*te, first);
-  const int U = te->UnitSize;
-  const int w = first->BoundRight - first->BoundLeft, h = first->BoundBottom - first->BoundTop;
-  int y = 200;
-  for (int row = 0; row * 10 < n; ++row) {
-    int x = 200;
-    for (int k = row * 10; k < std::min(n, row * 10 + 10); ++k) {
-      MoveSchemeTo(*te, te->SchemeList[size_t(k)].get(), x, y);
-      x += w + U * (3 + (k * 7) % 11);
-    }
-    y += h + U * (3 + (row * 5) % 11);
-  }
+  bench::PlaceSchemesLoosely(*te, first);
   return Write(*te, file);
 }
 
