@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "RunVelmor.h"
 #include "cli/Cli.h"
 #include "geometry/SchemeBounds.h"
 #include "model/Ops.h"
@@ -20,31 +21,13 @@ using vlm::CliOptions;
 class TstCli : public QObject {
   Q_OBJECT
 
-  struct Run {
-    int code = -1;
-    QString out, err;
-  };
-
-  QTemporaryDir runtime_;  // Qt's own runtime folder, away from TMPDIR
+  using Run = VelmorRun;
 
   // TMPDIR: the system's temporary folder for the run.
-  Run Velmor(const QStringList& args, const QString& tmpDir = QString()) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!tmpDir.isEmpty()) env.insert(QStringLiteral("TMPDIR"), tmpDir);
-    if (!tmpDir.isEmpty()) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program picks offscreen itself
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // Qt would complain of it on stderr
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELMOR_BINARY), args);
-    Run r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+  static Run Velmor(const QStringList& args, const QString& tmpDir = QString()) {
+    QProcessEnvironment extra;
+    if (!tmpDir.isEmpty()) extra.insert(QStringLiteral("TMPDIR"), tmpDir);
+    return RunVelmor(args, QString(), extra);
   }
 
   QString Copy(const QTemporaryDir& dir, const char* fixture) {

@@ -8,31 +8,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "RunVelmor.h"
+
 class TstCliPaths : public QObject {
   Q_OBJECT
 
-  struct Run {
-    int code = -1;
-    QString out, err;
-  };
+  using Run = VelmorRun;
 
-  Run Velmor(const QStringList& args, const QString& workDir) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(VELMOR_BINARY), args);
-    Run r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-  }
+  static Run Velmor(const QStringList& args, const QString& workDir) { return RunVelmor(args, workDir); }
 
   static QByteArray ReadFile(const QString& path) {
     QFile f(path);
