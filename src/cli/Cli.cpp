@@ -328,20 +328,28 @@ bool ReadInputSheet(Editor& ed, CliHost& host, const QString& path, QString* not
   return true;
 }
 
+// A text file the command reads whole (a script, an outline): a regular file
+// of at most `limit` bytes, else a message naming it as `what`.
+bool ReadInputText(const QString& path, qint64 limit, const char* what, QByteArray* bytes) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    Fail(QStringLiteral("cannot read the ") + QLatin1String(what) + QStringLiteral(": ") + path);
+    return false;
+  }
+  if (file.size() > limit) {
+    Fail(QStringLiteral("the ") + QLatin1String(what) + QStringLiteral(" is too large: ") + path);
+    return false;
+  }
+  *bytes = file.read(limit);
+  return true;
+}
+
 // --run: the script's lines against the sheet, messages on stdout as they come.
 int RunScriptCommand(const CliOptions& o) {
-  QFile file(o.script);
-  constexpr qint64 kMaxScript = 16 * 1024 * 1024;
-  if (!QFileInfo(o.script).isFile() || !file.open(QIODevice::ReadOnly)) {
-    Fail(QStringLiteral("cannot read the script: ") + o.script);
-    return 1;
-  }
-  if (file.size() > kMaxScript) {
-    Fail(QStringLiteral("the script is too large: ") + o.script);
-    return 1;
-  }
+  QByteArray scriptBytes;
+  if (!ReadInputText(o.script, 16 * 1024 * 1024, "script", &scriptBytes)) return 1;
   ScriptRun run;
-  run.script = QString::fromUtf8(file.read(kMaxScript));
+  run.script = QString::fromUtf8(scriptBytes);
   run.sheet = o.sheet;
   run.output = o.output.isEmpty() ? o.sheet : o.output;
   // The settings of a first start unless a program folder is named: a script
@@ -480,17 +488,8 @@ int OutlineCommand(const CliOptions& o) {
 
 // --from-outline: a new sheet built from the text by the editor's commands.
 int FromOutlineCommand(const CliOptions& o) {
-  QFile file(o.sheet);
-  constexpr qint64 kMaxOutline = 64 * 1024 * 1024;
-  if (!QFileInfo(o.sheet).isFile() || !file.open(QIODevice::ReadOnly)) {
-    Fail(QStringLiteral("cannot read the outline: ") + o.sheet);
-    return 1;
-  }
-  if (file.size() > kMaxOutline) {
-    Fail(QStringLiteral("the outline is too large: ") + o.sheet);
-    return 1;
-  }
-  const QByteArray bytes = file.read(kMaxOutline);
+  QByteArray bytes;
+  if (!ReadInputText(o.sheet, 64 * 1024 * 1024, "outline", &bytes)) return 1;
   const QString text = QString::fromUtf8(bytes);
   if (text.toUtf8() != bytes && !bytes.startsWith("\xEF\xBB\xBF")) {
     Fail(QStringLiteral("the outline is not UTF-8 text: ") + o.sheet);
