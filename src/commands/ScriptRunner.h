@@ -170,9 +170,6 @@ class ScriptRunner {
   bool Text(const QString& text, QString* why);
   bool Key(const QString& name, QString* why);
   bool ExpectMessage(const QString& text, QString* why);
-  // The context menu opening at the last click point: the text window is left
-  // and its state computed. False when it does not open now.
-  bool OpenContextMenu(MenuState* state);
 
   Editor& ed_;
   ScriptHost& host_;
