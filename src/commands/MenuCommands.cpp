@@ -37,6 +37,9 @@ namespace {
 
 constexpr unsigned kStore = kStoresTypedTextFirst;
 
+// The entries; the picture formats, the recent sheets and the items of
+// "Точка ввода: вставить" come from their own lists below, and the whole is
+// put in the menu table's order.
 std::vector<MenuCommand> BuildCommands() {
   std::vector<MenuCommand> t = {
       // "Файл"
@@ -47,13 +50,11 @@ std::vector<MenuCommand> BuildCommands() {
       {MenuItem::ToggleReadOnly, RUN(ToggleReadOnly(ed, SheetFileReadOnly(ed))), 0},
       {MenuItem::LoadTextFileToBuffer, RUN(LoadTextFileToBuffer(ed, textWindow)), 0},
       {MenuItem::BufferToTextWindow, RUN(BufferToTextWindow(ed, textWindow)), 0},
-      // The picture formats follow ExportOutline's place below, from their own list.
       {MenuItem::ExportOutline, RUN(SaveSheetOutline(ed)), 0},
       // The print dialog is the window's (PrintSheet, src/app/PrintSheet.cpp).
       {MenuItem::Print, nullptr, kStore | kRunByWindow},
       {MenuItem::TextWindowToFile, RUN(TextWindowToFile(ed, textWindow)), 0},
       {MenuItem::CollectAssembly, RUN(CollectAndRunAssembly(ed, textWindow)), 0},
-      // The recent sheets follow here, one entry each.
       // The window closes, which leaves the text window first (closeEvent).
       {MenuItem::Exit, nullptr, kStore | kRunByWindow},
       // "Правка"
@@ -88,8 +89,7 @@ std::vector<MenuCommand> BuildCommands() {
       {MenuItem::ShiftIconLeft, RUN(ShiftIconLeft(ed)), 0},
       {MenuItem::ShiftIconRight, RUN(ShiftIconRight(ed)), 0},
       {MenuItem::Help, RUN(OpenManual(ed)), 0},
-      // The context menu: the items of "Точка ввода: вставить" follow here.
-      // "Икона: присоединить"
+      // The context menu. "Икона: присоединить"
       {MenuItem::AddCaseRight, RUN(AttachCaseRight(ed)), 0},
       {MenuItem::AddBranchRight, RUN(AttachBranchRight(ed)), 0},
       {MenuItem::AddBranchEntry, RUN(AttachBranchEntry(ed)), 0},
