@@ -360,11 +360,6 @@ std::vector<MenuItem> Ancestors(MenuItem item) {
   return up;
 }
 
-MenuItem Root(MenuItem item) {
-  const std::vector<MenuItem> up = Ancestors(item);
-  return up.empty() ? MenuItem::None : up.back();
-}
-
 // Equal as written, or with blanks at the ends dropped and runs of blanks
 // counting as one.
 bool CaptionMatches(const QString& caption, const QString& wanted, bool loose) {
@@ -666,10 +661,10 @@ bool ScriptRunner::Menu(const QString& path, QString* why) {
   const MenuState field = ContextMenuState(ed_);
   ed_.SelPart = selPart;
   auto stateFor = [&](MenuItem item) -> const MenuState& {
-    return Root(item) == MenuItem::FieldMenu ? field : bar;
+    return MenuRoot(item) == MenuItem::FieldMenu ? field : bar;
   };
   auto shownNow = [&](MenuItem item) {
-    if (Root(item) == MenuItem::FieldMenu && !bar.contextMenu) return false;
+    if (MenuRoot(item) == MenuItem::FieldMenu && !bar.contextMenu) return false;
     return ShownWithMenus(stateFor(item), item);
   };
   auto captionNow = [&](MenuItem item) {
@@ -688,7 +683,7 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
     return false;
   }
   MenuState st;
-  if (Root(item) == MenuItem::FieldMenu) {
+  if (MenuRoot(item) == MenuItem::FieldMenu) {
     if (!OpenFieldMenu(ed_, textWindow_, &st)) {
       *why = QStringLiteral("the context menu does not open: ") + ContextMenuRefusal(ed_);
       return false;
