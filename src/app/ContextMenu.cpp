@@ -8,27 +8,6 @@
 
 namespace vlm {
 
-namespace {
-
-// Keys the graphics field answers with these items (RunDeleteKey,
-// RunBufferKey), shown beside their captions.
-// Built when the menu is, once the application runs (a standard key asks the
-// platform).
-std::vector<std::pair<MenuItem, QKeySequence>> KeyHints() {
-  return {
-      {MenuItem::DeleteIcon, QKeySequence(QKeySequence::Delete)},
-      {MenuItem::DeleteScheme, QKeySequence(QKeySequence::Delete)},
-      {MenuItem::CutScheme, QKeySequence(Qt::CTRL | Qt::Key_X)},
-      {MenuItem::CopyScheme, QKeySequence(Qt::CTRL | Qt::Key_C)},
-      {MenuItem::PasteScheme, QKeySequence(Qt::CTRL | Qt::Key_V)},
-      {MenuItem::CutBlock, QKeySequence(Qt::CTRL | Qt::Key_X)},
-      {MenuItem::CopyBlock, QKeySequence(Qt::CTRL | Qt::Key_C)},
-      {MenuItem::PasteBlock, QKeySequence(Qt::CTRL | Qt::Key_V)},
-  };
-}
-
-}  // namespace
-
 ContextMenu::ContextMenu(Editor& ed, TextWindowView& textWindow, QWidget* parent)
     : QObject(parent), ed_(ed), textWindow_(textWindow), menu_(new QMenu(parent)) {
   menu_->setObjectName(QStringLiteral("FieldMenu"));
@@ -57,13 +36,13 @@ ContextMenu::ContextMenu(Editor& ed, TextWindowView& textWindow, QWidget* parent
     }
     a->setObjectName(QString::fromLatin1(it.name));
     actions_[it.item] = a;
+    // The keys the graphics field answers with the item (RunFieldMenuKey),
+    // shown beside its caption.
+    if (it.keys) {
+      a->setShortcuts(MenuKeys(it));
+      a->setShortcutContext(Qt::WidgetShortcut);
+    }
   }
-  for (const auto& [item, key] : KeyHints()) {
-    actions_[item]->setShortcut(key);
-    actions_[item]->setShortcutContext(Qt::WidgetShortcut);
-  }
-  actions_[MenuItem::DeleteQuestionAndBottomExit]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  actions_[MenuItem::DeleteQuestionAndBottomExit]->setShortcutContext(Qt::WidgetShortcut);
 }
 
 QAction* ContextMenu::action(MenuItem item) const {
@@ -71,8 +50,9 @@ QAction* ContextMenu::action(MenuItem item) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
-void ContextMenu::Prepare() {
-  const MenuState st = ContextMenuState(ed_);
+void ContextMenu::Prepare() { Apply(ContextMenuState(ed_)); }
+
+void ContextMenu::Apply(const MenuState& st) {
   for (const auto& [item, state] : st.items) {
     QAction* a = action(item);
     if (!a) continue;
@@ -84,8 +64,9 @@ void ContextMenu::Prepare() {
 }
 
 bool ContextMenu::Popup(const QPoint& globalPos, bool fromKeyboard) {
-  if (!ContextMenuMayOpen(ed_)) return false;
-  Prepare();
+  MenuState st;
+  if (!OpenFieldMenu(ed_, textWindow_, &st)) return false;
+  Apply(st);
   menu_->popup(globalPos);
   if (fromKeyboard) {
     // The first item that can be chosen is marked, as the Down key marks it

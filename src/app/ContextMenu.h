@@ -8,6 +8,7 @@
 #include <map>
 
 #include "draw/MenuItems.h"
+#include "draw/Repaint.h"
 #include "model/Editor.h"
 
 namespace vlm {
@@ -26,7 +27,7 @@ class ContextMenu : public QObject {
   // the text window.
   void Prepare();
   // A right click at the global point: opens the menu when opening is
-  // allowed. False when it stayed closed. Opened from the keyboard, its first
+  // allowed (OpenFieldMenu, as scripts open it). False when it stayed closed. Opened from the keyboard, its first
   // item that can be chosen is highlighted.
   bool Popup(const QPoint& globalPos, bool fromKeyboard = false);
 
@@ -36,6 +37,8 @@ class ContextMenu : public QObject {
   std::function<void()> afterCommand;
 
  private:
+  // Shows, enables and captions the items by `st`, then hides the text window.
+  void Apply(const MenuState& st);
   void Run(MenuItem item);
 
   Editor& ed_;

@@ -403,14 +403,7 @@ void MainWindow::OnTextWindowLeft() {
 }
 
 void MainWindow::OnFieldPressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos) {
-  PointerButton b = PointerButton::Left;
-  if (button == Qt::RightButton)
-    b = PointerButton::Right;
-  else if (button == Qt::MiddleButton)
-    b = PointerButton::Middle;
-  else if (button != Qt::LeftButton)
-    return;
-  PointerDown(*ed_, *textWindow_, b, mods & Qt::ControlModifier, pos.x(), pos.y(), field_->pos());
+  FieldPress(*ed_, *textWindow_, button, mods, pos, field_->pos());
 }
 
 void MainWindow::OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos) {

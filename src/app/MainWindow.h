@@ -95,6 +95,9 @@ class MainWindow : public QMainWindow {
  private:
   void BuildWidgets();
   void BuildMenus();
+  // The items the window runs itself (kRunByWindow): "Выход", "Печать ...",
+  // the two font items.
+  void RunWindowItem(MenuItem item);
   void CreateWindowSteps(const StartOptions& options);
   void OpenStartSheet(const QString& arg);
   void ApplyMenuState(const MenuState& state);

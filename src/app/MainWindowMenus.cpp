@@ -155,54 +155,64 @@ void MainWindow::BuildMenus() {
   connect(editMenu, &QMenu::aboutToShow, this, &MainWindow::ApplyEditMenuRules);
   connect(menus_[MenuItem::CopyMenu], &QMenu::aboutToShow, this, &MainWindow::ApplyCopyMenuRules);
 
-  // The commands of the core, run the same way from the window and from
-  // scripts; after each the menus follow the new state. The default font
-  // takes what the window knows (below).
-  for (auto& [item, a] : actions_) {
-    if (!HasMenuCommand(item) || item == MenuItem::DefaultFont) continue;
-    const MenuItem run = item;
-    connect(a, &QAction::triggered, this, [this, run] {
+  // The items, from the table of commands: those of the core run the same
+  // way from the window and from scripts, the others by the window itself
+  // (below); after each the menus follow the new state.
+  for (const MenuCommand& c : MenuCommands()) {
+    auto a = actions_.find(c.item);
+    if (a == actions_.end()) continue;  // an item of the context menu
+    const MenuItem run = c.item;
+    if (c.Has(kRunByWindow)) {
+      connect(a->second, &QAction::triggered, this, [this, run] { RunWindowItem(run); });
+      continue;
+    }
+    connect(a->second, &QAction::triggered, this, [this, run, flags = c.flags] {
       RunMenuCommand(*ed_, *textWindow_, run);
-      // "Изменение" changes what the items of the bar allow at once.
-      if (run == MenuItem::ToggleEditing) ApplyMenuState(MainMenuState(*ed_));
-      // A list of copies takes the keyboard, to be walked with the keys.
-      if ((run == MenuItem::GoToCopy || run == MenuItem::DeleteCopies) && textWindow_->Visible())
-        textWindow_->setFocus(Qt::OtherFocusReason);
+      if (flags & kRefreshesBar) ApplyMenuState(MainMenuState(*ed_));
+      if ((flags & kListTakesKeyboard) && textWindow_->Visible()) textWindow_->setFocus(Qt::OtherFocusReason);
       ApplyOpeningRules();
     });
   }
-  // The commands that need the window.
-  // "Выход" closes the window, which leaves the text window first (closeEvent).
-  connect(actions_[MenuItem::Exit], &QAction::triggered, this, [this] { close(); });
-  connect(actions_[MenuItem::Print], &QAction::triggered, this, [this] {
-    BeforeWindowCommand(MenuItem::Print);
-    PrintSheet(*ed_, this);
-    ApplyOpeningRules();
-  });
   // The font commands act on the text window when it had the keyboard as
   // "Правка" opened, else on the graphics.
   connect(editMenu, &QMenu::aboutToShow, this,
           [this] { memoFocusedAtMenu_ = textWindow_->hasFocus() && textWindow_->Visible(); });
-  connect(actions_[MenuItem::ChooseFont], &QAction::triggered, this, [this] {
-    const QFont initial = memoFocusedAtMenu_ ? textWindow_->font() : ed_->GraphicsFont;
-    // The dialog lists the fonts installed; a family known by another name
-    // here ("Arial" drawn by its metric twin) is preset as the face that
-    // draws it, and keeps its own name when the user leaves it as it is.
-    const QFont shown = FontAsInstalled(initial);
-    QFontDialog dialog(shown, this);
-    dialog.setObjectName(QStringLiteral("FontDialog"));
-    dialog.setWindowTitle(QStringLiteral("Шрифт"));
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    dialog.setOption(QFontDialog::ScalableFonts);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const QFont chosen = FontFromDialog(initial, shown, dialog.selectedFont());
-    ApplyFont(*ed_, false, chosen, memoFocusedAtMenu_);
-    if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
-  });
-  connect(actions_[MenuItem::DefaultFont], &QAction::triggered, this, [this] {
-    ApplyFont(*ed_, true, QFont(), memoFocusedAtMenu_);
-    if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
-  });
+}
+
+void MainWindow::RunWindowItem(MenuItem item) {
+  switch (item) {
+    case MenuItem::Exit:
+      // Closing the window leaves the text window first (closeEvent).
+      close();
+      return;
+    case MenuItem::Print:
+      BeforeWindowCommand(MenuItem::Print);
+      PrintSheet(*ed_, this);
+      ApplyOpeningRules();
+      return;
+    case MenuItem::ChooseFont: {
+      const QFont initial = memoFocusedAtMenu_ ? textWindow_->font() : ed_->GraphicsFont;
+      // The dialog lists the fonts installed; a family known by another name
+      // here ("Arial" drawn by its metric twin) is preset as the face that
+      // draws it, and keeps its own name when the user leaves it as it is.
+      const QFont shown = FontAsInstalled(initial);
+      QFontDialog dialog(shown, this);
+      dialog.setObjectName(QStringLiteral("FontDialog"));
+      dialog.setWindowTitle(QStringLiteral("Шрифт"));
+      dialog.setOption(QFontDialog::DontUseNativeDialog);
+      dialog.setOption(QFontDialog::ScalableFonts);
+      if (dialog.exec() != QDialog::Accepted) return;
+      const QFont chosen = FontFromDialog(initial, shown, dialog.selectedFont());
+      ApplyFont(*ed_, false, chosen, memoFocusedAtMenu_);
+      if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
+      return;
+    }
+    case MenuItem::DefaultFont:
+      ApplyFont(*ed_, true, QFont(), memoFocusedAtMenu_);
+      if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
+      return;
+    default: return;
+  }
 }
 
 void MainWindow::BuildFind() {
@@ -211,12 +221,14 @@ void MainWindow::BuildFind() {
     ShowFound(FindNext(*ed_, *textWindow_, pattern));
   });
   // The items and Ctrl+F bring an open dialog to the front as well.
-  for (MenuItem item : {MenuItem::FindInField, MenuItem::FindInTextWindow})
-    connect(actions_[item], &QAction::triggered, this, [this] {
+  for (const MenuCommand& c : MenuCommands()) {
+    if (!c.Has(kRaisesFindDialog)) continue;
+    connect(actions_[c.item], &QAction::triggered, this, [this] {
       if (!findDialog_->isVisible()) return;
       findDialog_->raise();
       findDialog_->activateWindow();
     });
+  }
   // Escape, "Отмена" and the close button: neither search is ticked any more.
   connect(findDialog_, &QDialog::finished, this, [this] {
     CloseFindDialog(*ed_);

@@ -1,5 +1,6 @@
 #include "commands/ContextMenuRules.h"
 
+#include "commands/TextWindow.h"
 #include "model/Ops.h"
 
 namespace vlm {
@@ -27,6 +28,13 @@ QString DeleteItemCaption(int kind) {
 }
 
 bool ContextMenuMayOpen(const Editor& ed) { return MainMenuState(ed).contextMenu; }
+
+bool OpenFieldMenu(Editor& ed, TextWindowView& textWindow, MenuState* state) {
+  if (!ContextMenuMayOpen(ed)) return false;
+  if (textWindow.Visible()) LeaveTextWindow(ed, textWindow);
+  *state = ContextMenuState(ed);
+  return true;
+}
 
 MenuState ContextMenuState(Editor& ed) {
   MenuState st;

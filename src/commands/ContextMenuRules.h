@@ -7,10 +7,18 @@
 
 namespace vlm {
 
+class TextWindowView;
+
 // The context menu opens on a right click only while a sheet is open, no
 // two-click command waits for a pick, no assembly line is edited and editing
 // is allowed (EditAllowed, NoCommandPending), as the main menu's rules say.
 bool ContextMenuMayOpen(const Editor& ed);
+
+// A right click (or the menu key) asks for the context menu: when it may
+// open, the text window is left (what was typed is stored) and *state is the
+// state of its items (ContextMenuState). False, nothing changed, when it does
+// not open. The window and scripts open it through here.
+bool OpenFieldMenu(Editor& ed, TextWindowView& textWindow, MenuState* state);
 
 // Sets the state of every item of the context menu, its submenus and
 // separators included, then clears the text target (SelPart). The window

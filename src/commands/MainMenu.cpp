@@ -1,8 +1,6 @@
 #include "commands/MainMenu.h"
 
 #include "commands/MenuCommands.h"
-#include "commands/PickHooks.h"
-#include "commands/Pointer.h"
 #include "model/Kinds.h"
 #include "commands/TextWindow.h"
 
@@ -61,34 +59,15 @@ void SetWorkMode(Editor& ed, TextWindowView& textWindow, QChar c) {
 
 bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift, bool ctrl) {
   if (textWindow.HasFocus()) return false;
-  switch (key) {
-    case Qt::Key_Escape:
-      EndAssemblyEdit(ed);
-      CancelPick(ed);
-      return true;
-    case Qt::Key_D:
-    case Qt::Key_G:
-    case Qt::Key_U:
-      if (!shift) return false;
-      SetWorkMode(ed, textWindow, QChar(key));
-      return true;
-    case Qt::Key_Left: HandleArrowKey(ed, dLeft, shift); return true;
-    case Qt::Key_Up: HandleArrowKey(ed, dUp, shift); return true;
-    case Qt::Key_Right: HandleArrowKey(ed, dRight, shift); return true;
-    case Qt::Key_Down: HandleArrowKey(ed, dDown, shift); return true;
-    case Qt::Key_Delete: RunDeleteKey(ed, textWindow, shift); return true;
-    case Qt::Key_Home:
-      // The field back at its home position, as the window's resize step puts it.
-      ed.host().RequestResize();
-      return true;
-    case Qt::Key_C:
-    case Qt::Key_X:
-    case Qt::Key_V:
-      if (!ctrl || shift) return false;
-      RunBufferKey(ed, textWindow, key);
-      return true;
+  if (const FieldKey* k = FindFieldKey(key, shift, ctrl)) {
+    k->run(ed, textWindow, key, shift);
+    return true;
   }
-  return false;
+  // A key of the context menu's items counts as answered even when none of
+  // them can run for the selection now.
+  if (FieldMenuItemsOfKey(key, shift, ctrl).empty()) return false;
+  RunFieldMenuKey(ed, textWindow, key, shift, ctrl);
+  return true;
 }
 
 }  // namespace vlm

@@ -24,12 +24,13 @@ QString WorkModeName(int mode);
 // full), closes the text window without storing and repaints.
 void SetWorkMode(Editor& ed, TextWindowView& textWindow, QChar c);
 
-// Sees every key pressed in the application (Qt::Key codes); the window passes
-// nothing while the text window has the focus. Escape ends assembly editing
-// and cancels a pick, Shift+D/G/U choose the mode, arrows move, Delete
-// deletes, Ctrl+C/X/V cut, copy and paste through the graphic buffer, Home
-// brings the field back to its home position. True when the key was one of
-// these.
+// Sees every key pressed in the application (Qt::Key codes); nothing while
+// the text window has the focus. The keys are those of the field's own table
+// (FieldKeys: Escape ends assembly editing and cancels a pick, Shift+D/G/U
+// choose the mode, arrows move, Home brings the field back to its home
+// position) and those of the context menu's items (Delete, Shift+Delete,
+// Ctrl+C/X/V, run as RunFieldMenuKey runs them). True when the key was one of
+// these. The window and scripts press keys through here.
 bool KeyboardHook(Editor& ed, TextWindowView& textWindow, int key, bool shift, bool ctrl = false);
 
 }  // namespace vlm

@@ -157,8 +157,10 @@ bool HitScheme(Editor& ed) {
   return false;
 }
 
-void HandleClick(Editor& ed, TextWindowView& textWindow) {
-  // Leaving the text window stores what was typed there.
+namespace {
+
+// A click leaves the text window: what was typed there is stored.
+void LeaveTextsForClick(Editor& ed, TextWindowView& textWindow) {
   if (textWindow.HasFocus()) {
     LeaveTextWindow(ed, textWindow);
   } else {
@@ -167,6 +169,21 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
     textWindow.SetPanelHeight(0);
     ed.TextWindowVisible = false;
   }
+}
+
+// After the hit: the texts of the selection, the assembly line's item, the
+// repaint and the prompt of a pick that waits.
+void FinishClick(Editor& ed, TextWindowView& textWindow) {
+  ShowTexts(ed, textWindow);
+  AddAssemblyItemHook(ed);
+  ed.host().RequestRepaint();
+  if (ed.PendingPick != PickCommand::None) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
+}
+
+}  // namespace
+
+void HandleClick(Editor& ed, TextWindowView& textWindow) {
+  LeaveTextsForClick(ed, textWindow);
   if (ed.SelKind == selNone) return;
   ed.SelKind = selSheet;
   ed.SelPart = spNone;
@@ -201,10 +218,16 @@ void HandleClick(Editor& ed, TextWindowView& textWindow) {
     if (ed.SelPart == spNone) HitBands(ed);
     if (ed.SelPart == spNone) HitScheme(ed);
   }
-  ShowTexts(ed, textWindow);
-  AddAssemblyItemHook(ed);
-  ed.host().RequestRepaint();
-  if (ed.PendingPick != PickCommand::None) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
+  FinishClick(ed, textWindow);
+}
+
+void ClickWithHit(Editor& ed, TextWindowView& textWindow, const std::function<void(Editor&)>& hit) {
+  LeaveTextsForClick(ed, textWindow);
+  if (ed.SelKind == selNone) return;
+  ed.SelKind = selSheet;
+  ed.SelPart = spNone;
+  hit(ed);
+  FinishClick(ed, textWindow);
 }
 
 int ViewToField(int v, int zoomPercent) {
@@ -242,6 +265,19 @@ QPoint PointerMove(Editor& ed, int x, int y, bool dragButtons, QPoint fieldPos, 
   if (px > 0 && px < panel.width()) ed.PanLeft += x - ed.PanFromX;
   if (py > 0 && py < panel.height()) ed.PanTop += y - ed.PanFromY;
   return QPoint(ed.PanLeft, ed.PanTop);
+}
+
+bool FieldPress(Editor& ed, TextWindowView& textWindow, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at,
+                QPoint fieldPos) {
+  PointerButton b = PointerButton::Left;
+  if (button == Qt::RightButton)
+    b = PointerButton::Right;
+  else if (button == Qt::MiddleButton)
+    b = PointerButton::Middle;
+  else if (button != Qt::LeftButton)
+    return false;
+  PointerDown(ed, textWindow, b, mods & Qt::ControlModifier, at.x(), at.y(), fieldPos);
+  return true;
 }
 
 void PointerUp(Editor& ed) { ed.Panning = false; }

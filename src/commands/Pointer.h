@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 #include "model/Editor.h"
 
@@ -32,6 +33,10 @@ bool HitScheme(Editor& ed);
 
 // A left click without Ctrl at (ClickX, ClickY).
 void HandleClick(Editor& ed, TextWindowView& textWindow);
+// The steps of a left click whose hit is decided by `hit` instead of the hit
+// tests (a script's "select"): the text window is left, the sheet selected,
+// `hit` run, then the texts, the repaint and the prompt as after a click.
+void ClickWithHit(Editor& ed, TextWindowView& textWindow, const std::function<void(Editor&)>& hit);
 
 enum class PointerButton { Left, Right, Middle };
 
@@ -48,6 +53,12 @@ void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, b
 // whether the middle button, or the left one with Ctrl, is still held.
 QPoint PointerMove(Editor& ed, int x, int y, bool dragButtons, QPoint fieldPos, QSize panel);
 void PointerUp(Editor& ed);
+// A press of the pointer on the field as the window receives it: the button
+// and the modifiers as Qt names them (Ctrl with the left button drags the
+// field), the point in the view's pixels. The window and scripts press
+// through here. False for a button the field does not answer.
+bool FieldPress(Editor& ed, TextWindowView& textWindow, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at,
+                QPoint fieldPos);
 
 // The field's new place after a wheel turn of `delta` (Ctrl: sideways). The
 // field never leaves the panel shrunk by one unit on every side; a step that

@@ -150,38 +150,19 @@ std::vector<int> ScriptHost::UnusedReplies() const {
 
 namespace {
 
-// The keys of the field a script may press, besides the menu shortcuts.
-bool IsFieldKey(const QKeyCombination& k) {
-  const Qt::KeyboardModifiers mods = k.keyboardModifiers();
-  switch (k.key()) {
-    case Qt::Key_Escape: return mods == Qt::NoModifier;
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return mods == Qt::NoModifier || mods == Qt::ShiftModifier;
-    case Qt::Key_D:
-    case Qt::Key_G:
-    case Qt::Key_U: return mods == Qt::ShiftModifier;
-    case Qt::Key_C:
-    case Qt::Key_X:
-    case Qt::Key_V: return mods == Qt::ControlModifier;
-    default: return false;
-  }
-}
-
-MenuItem ShortcutItem(const QKeySequence& seq) {
-  for (const auto& [item, keys] : MenuShortcuts())
-    for (const QKeySequence& k : keys)
-      if (k == seq) return item;
-  return MenuItem::None;
-}
-
+// A key a script may press: a key of the menu bar's items, or one the
+// graphics field answers (its own keys and those of the context menu's items),
+// as the window takes them.
 bool ParseKey(const QString& name, QKeyCombination* key) {
   const QKeySequence seq = QKeySequence::fromString(name, QKeySequence::PortableText);
   if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown) return false;
   *key = seq[0];
-  return IsFieldKey(seq[0]) || ShortcutItem(seq) != MenuItem::None;
+  if (BarItemOfKey(seq) != MenuItem::None) return true;
+  const Qt::KeyboardModifiers mods = seq[0].keyboardModifiers();
+  if (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) return false;
+  const int k = seq[0].key();
+  const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
+  return FindFieldKey(k, shift, ctrl) || !FieldMenuItemsOfKey(k, shift, ctrl).empty();
 }
 
 bool ParseId(const QString& s, uint32_t* id) {
@@ -379,11 +360,6 @@ std::vector<MenuItem> Ancestors(MenuItem item) {
   return up;
 }
 
-MenuItem Root(MenuItem item) {
-  const std::vector<MenuItem> up = Ancestors(item);
-  return up.empty() ? MenuItem::None : up.back();
-}
-
 // Equal as written, or with blanks at the ends dropped and runs of blanks
 // counting as one.
 bool CaptionMatches(const QString& caption, const QString& wanted, bool loose) {
@@ -489,16 +465,18 @@ bool ScriptRunner::RunLine(const ScriptLine& l, QString* why) {
 
 bool ScriptRunner::Click(const ScriptLine& l, QString* why) {
   (void)why;
-  const PointerButton button =
-      l.button == 1 ? PointerButton::Right : l.button == 2 ? PointerButton::Middle : PointerButton::Left;
-  const QPoint home(ed_.UnitSize, ed_.UnitSize);
-  PointerDown(ed_, textWindow_, button, l.ctrl, l.x, l.y, home);
+  // The press and release as the window takes them from the field shown at
+  // its home position; a right click then asks for the context menu, which
+  // the run closes again without choosing.
+  const Qt::MouseButton button = l.button == 1 ? Qt::RightButton : l.button == 2 ? Qt::MiddleButton : Qt::LeftButton;
+  Qt::KeyboardModifiers mods;
+  if (l.shift) mods |= Qt::ShiftModifier;
+  if (l.ctrl) mods |= Qt::ControlModifier;
+  FieldPress(ed_, textWindow_, button, mods, QPoint(l.x, l.y), QPoint(ed_.UnitSize, ed_.UnitSize));
   PointerUp(ed_);
-  // A right click opens the context menu where it may open; the run closes it
-  // again without choosing.
-  if (button == PointerButton::Right) {
+  if (button == Qt::RightButton) {
     MenuState st;
-    OpenContextMenu(&st);
+    OpenFieldMenu(ed_, textWindow_, &st);
   }
   return true;
 }
@@ -576,42 +554,22 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
     return true;
   }
   // The steps of a click, with the hit decided by the line.
-  if (textWindow_.HasFocus()) {
-    LeaveTextWindow(ed_, textWindow_);
-  } else {
-    textWindow_.SetVisible(false);
-    textWindow_.SetSplitterVisible(false);
-    textWindow_.SetPanelHeight(0);
-    ed_.TextWindowVisible = false;
-  }
-  ed_.SelKind = selSheet;
-  ed_.SelPart = spNone;
-  if (scheme) {
-    ed_.SelKind = selScheme;
-    ed_.SelScheme = scheme;
-    ed_.host().SetStatus(0, QStringLiteral(" Схема"));
-  } else if (!icon) {
-    ed_.host().SetStatus(0, QStringLiteral(" Лист"));
-  } else if (l.what == QLatin1String("icon")) {
-    if (icon->Kind == ikNode)
-      HitNode(ed_, icon);
-    else
-      HitIconText(ed_, icon);
-  } else {
-    HitEntryPoint(ed_, icon);
-  }
-  ShowTexts(ed_, textWindow_);
-  AddAssemblyItemHook(ed_);
-  ed_.host().RequestRepaint();
-  if (ed_.PendingPick != PickCommand::None) ed_.host().SetStatus(1, PickPrompt(ed_.PendingPick));
-  return true;
-}
-
-bool ScriptRunner::OpenContextMenu(MenuState* state) {
-  if (!ContextMenuMayOpen(ed_)) return false;
-  // Opening the menu stores what was typed and closes the text window.
-  if (textWindow_.Visible()) LeaveTextWindow(ed_, textWindow_);
-  *state = ContextMenuState(ed_);
+  ClickWithHit(ed_, textWindow_, [&](Editor& ed) {
+    if (scheme) {
+      ed.SelKind = selScheme;
+      ed.SelScheme = scheme;
+      ed.host().SetStatus(0, QStringLiteral(" Схема"));
+    } else if (!icon) {
+      ed.host().SetStatus(0, QStringLiteral(" Лист"));
+    } else if (l.what == QLatin1String("icon")) {
+      if (icon->Kind == ikNode)
+        HitNode(ed, icon);
+      else
+        HitIconText(ed, icon);
+    } else {
+      HitEntryPoint(ed, icon);
+    }
+  });
   return true;
 }
 
@@ -703,10 +661,10 @@ bool ScriptRunner::Menu(const QString& path, QString* why) {
   const MenuState field = ContextMenuState(ed_);
   ed_.SelPart = selPart;
   auto stateFor = [&](MenuItem item) -> const MenuState& {
-    return Root(item) == MenuItem::FieldMenu ? field : bar;
+    return MenuRoot(item) == MenuItem::FieldMenu ? field : bar;
   };
   auto shownNow = [&](MenuItem item) {
-    if (Root(item) == MenuItem::FieldMenu && !bar.contextMenu) return false;
+    if (MenuRoot(item) == MenuItem::FieldMenu && !bar.contextMenu) return false;
     return ShownWithMenus(stateFor(item), item);
   };
   auto captionNow = [&](MenuItem item) {
@@ -725,8 +683,8 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
     return false;
   }
   MenuState st;
-  if (Root(item) == MenuItem::FieldMenu) {
-    if (!OpenContextMenu(&st)) {
+  if (MenuRoot(item) == MenuItem::FieldMenu) {
+    if (!OpenFieldMenu(ed_, textWindow_, &st)) {
       *why = QStringLiteral("the context menu does not open: ") + ContextMenuRefusal(ed_);
       return false;
     }
@@ -739,7 +697,8 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
     return false;
   }
   if (!HasMenuCommand(item)) {
-    const bool window = item == MenuItem::ChooseFont || item == MenuItem::Exit;
+    const MenuCommand* command = FindMenuCommand(item);
+    const bool window = command && command->Has(kRunByWindow);
     *why = Quoted(Caption(*entry)) + (window ? QStringLiteral(" needs the window")
                                              : QStringLiteral(" has no command in this version"));
     return false;
@@ -774,7 +733,7 @@ bool ScriptRunner::Text(const QString& text, QString* why) {
 bool ScriptRunner::Key(const QString& name, QString* why) {
   const QKeySequence seq = QKeySequence::fromString(name, QKeySequence::PortableText);
   const QKeyCombination k = seq[0];
-  if (const MenuItem item = ShortcutItem(seq); item != MenuItem::None) return RunItem(item, why);
+  if (const MenuItem item = BarItemOfKey(seq); item != MenuItem::None) return RunItem(item, why);
   KeyboardHook(ed_, textWindow_, k.key(), k.keyboardModifiers() & Qt::ShiftModifier,
                k.keyboardModifiers() & Qt::ControlModifier);
   return true;

@@ -10,7 +10,9 @@
 //   select entry-below ID | select entry-right ID
 //   menu CAPTION | menu SUBMENU > ITEM
 //   text TEXT            ("\n" a line break, "\\" a backslash)
-//   key NAME             (Escape, Left, Shift+Left, ..., Delete, Ctrl+C, Ctrl+Z, ...)
+//   key NAME             (a key of a menu bar item, Ctrl+Z, ..., or one the field
+//                         answers as the window does: Escape, Left, Shift+Left,
+//                         ..., Delete, Ctrl+C, ...)
 //   answer yes|no        (the reply to the next question)
 //   file PATH            (the reply to the next file dialog)
 //   expect-message TEXT
@@ -170,9 +172,6 @@ class ScriptRunner {
   bool Text(const QString& text, QString* why);
   bool Key(const QString& name, QString* why);
   bool ExpectMessage(const QString& text, QString* why);
-  // The context menu opening at the last click point: the text window is left
-  // and its state computed. False when it does not open now.
-  bool OpenContextMenu(MenuState* state);
 
   Editor& ed_;
   ScriptHost& host_;

@@ -15,9 +15,9 @@ const std::vector<MenuEntry>& Entries() {
     // The menu bar.
     {ITEM(FileMenu), MenuItem::MenuBar, S::Submenu, "Файл", nullptr},
     {ITEM(NewSheet), MenuItem::FileMenu, S::Command, "Новый лист ... (.vlm)", nullptr},
-    {ITEM(OpenSheet), MenuItem::FileMenu, S::Command, "Открыть лист ... (.vlm)", nullptr},
+    {ITEM(OpenSheet), MenuItem::FileMenu, S::Command, "Открыть лист ... (.vlm)", nullptr, "Ctrl+O"},
     {SEPARATOR(FileMenu)},
-    {ITEM(SaveCopy), MenuItem::FileMenu, S::Command, "Сохранить копию", nullptr},
+    {ITEM(SaveCopy), MenuItem::FileMenu, S::Command, "Сохранить копию", nullptr, "Ctrl+S"},
     {ITEM(SaveCopyAs), MenuItem::FileMenu, S::Command, "Сохранить копию как ... (.vlm)", nullptr},
     {ITEM(ToggleReadOnly), MenuItem::FileMenu, S::Checkable, "Только чтение файла листа: установить <--> снять",
      nullptr},
@@ -56,18 +56,18 @@ const std::vector<MenuEntry>& Entries() {
     {ITEM(ToggleNotes), MenuItem::EditMenu, S::Checkable, "+ Примечания", nullptr},
     {ITEM(ToggleAssemblyLine), MenuItem::EditMenu, S::Checkable, "+ Линия сборки текста", nullptr},
     {SEPARATOR(EditMenu)},
-    {ITEM(FindInField), MenuItem::EditMenu, S::Checkable, "Найти в поле графики и примечаниях", nullptr},
+    {ITEM(FindInField), MenuItem::EditMenu, S::Checkable, "Найти в поле графики и примечаниях", nullptr, "Ctrl+F"},
     {ITEM(FindInTextWindow), MenuItem::EditMenu, S::Checkable, "Найти в окне текста", nullptr},
     {ITEM(ClearMarks), MenuItem::EditMenu, S::Command, "Лист, схема: убрать метки", nullptr},
     {SEPARATOR(EditMenu)},
     {ITEM(ChooseFont), MenuItem::EditMenu, S::Command, "Установить шрифт ...", nullptr},
     {ITEM(DefaultFont), MenuItem::EditMenu, S::Command, "Установить шрифт по умолчанию", nullptr},
     {SEPARATOR(EditMenu)},
-    {ITEM(ZoomIn), MenuItem::EditMenu, S::Command, "Масштаб: крупнее", nullptr},
-    {ITEM(ZoomOut), MenuItem::EditMenu, S::Command, "Масштаб: мельче", nullptr},
-    {ITEM(ZoomReset), MenuItem::EditMenu, S::Command, "Масштаб: 100 %", nullptr},
+    {ITEM(ZoomIn), MenuItem::EditMenu, S::Command, "Масштаб: крупнее", nullptr, "Ctrl++; Ctrl+="},
+    {ITEM(ZoomOut), MenuItem::EditMenu, S::Command, "Масштаб: мельче", nullptr, "Ctrl+-"},
+    {ITEM(ZoomReset), MenuItem::EditMenu, S::Command, "Масштаб: 100 %", nullptr, "Ctrl+0"},
 
-    {ITEM(EarlierCopy), MenuItem::MenuBar, S::Command, "<<", "Раннее страхование"},
+    {ITEM(EarlierCopy), MenuItem::MenuBar, S::Command, "<<", "Раннее страхование", "Ctrl+Z"},
     {ITEM(CopyMenu), MenuItem::MenuBar, S::Submenu, "Копия", nullptr},
     {ITEM(GoToCopy), MenuItem::CopyMenu, S::Command, "Перейти на копию ...", nullptr},
     {ITEM(CopyToTop), MenuItem::CopyMenu, S::Command, "Скопировать копию наверх", nullptr},
@@ -75,12 +75,12 @@ const std::vector<MenuEntry>& Entries() {
     {ITEM(DeleteCopy), MenuItem::CopyMenu, S::Command, "Удалить копию", nullptr},
     {ITEM(DeleteCopies), MenuItem::CopyMenu, S::Command, "Удалить копии ...", nullptr},
     {ITEM(DeletePastCopies), MenuItem::CopyMenu, S::Command, "Удалить прошлые копии", nullptr},
-    {ITEM(LaterCopy), MenuItem::MenuBar, S::Command, ">>", "Позднее страхование"},
+    {ITEM(LaterCopy), MenuItem::MenuBar, S::Command, ">>", "Позднее страхование", "Ctrl+Shift+Z; Ctrl+Y"},
     {ITEM(NarrowIcon), MenuItem::MenuBar, S::Command, ">[]<", "Икона меньше"},
     {ITEM(WidenIcon), MenuItem::MenuBar, S::Command, "<[]>", "Икона больше"},
     {ITEM(ShiftIconLeft), MenuItem::MenuBar, S::Command, "<[]<", nullptr},
     {ITEM(ShiftIconRight), MenuItem::MenuBar, S::Command, ">[]>", nullptr},
-    {ITEM(Help), MenuItem::MenuBar, S::Command, "Справка", nullptr},
+    {ITEM(Help), MenuItem::MenuBar, S::Command, "Справка", nullptr, "F1"},
 
     // The context menu of the graphics field.
     {ITEM(InsertMenu), MenuItem::FieldMenu, S::Submenu, "Точка ввода: вставить", nullptr},
@@ -143,16 +143,16 @@ const std::vector<MenuEntry>& Entries() {
     {ITEM(Refresh), MenuItem::FieldMenu, S::Command, "Обновить (объединить линии, страхование)", nullptr},
     {ITEM(ToggleSchemeFrame), MenuItem::FieldMenu, S::Command, "Схема: с рамкой  вокруг <--> без", nullptr},
     {ITEM(DeletionSeparator), MenuItem::FieldMenu, S::Separator, "", nullptr},
-    {ITEM(DeleteScheme), MenuItem::FieldMenu, S::Command, "Схема: удалить", nullptr},
-    {ITEM(CutScheme), MenuItem::FieldMenu, S::Command, "Схема: вырезать", nullptr},
-    {ITEM(CopyScheme), MenuItem::FieldMenu, S::Command, "Схема: копировать", nullptr},
-    {ITEM(PasteScheme), MenuItem::FieldMenu, S::Command, "Лист: вставить схему", nullptr},
-    {ITEM(DeleteIcon), MenuItem::FieldMenu, S::Command, "Икона: удалить", nullptr},
+    {ITEM(DeleteScheme), MenuItem::FieldMenu, S::Command, "Схема: удалить", nullptr, "Del"},
+    {ITEM(CutScheme), MenuItem::FieldMenu, S::Command, "Схема: вырезать", nullptr, "Ctrl+X"},
+    {ITEM(CopyScheme), MenuItem::FieldMenu, S::Command, "Схема: копировать", nullptr, "Ctrl+C"},
+    {ITEM(PasteScheme), MenuItem::FieldMenu, S::Command, "Лист: вставить схему", nullptr, "Ctrl+V"},
+    {ITEM(DeleteIcon), MenuItem::FieldMenu, S::Command, "Икона: удалить", nullptr, "Del"},
     {ITEM(DeleteQuestionAndBottomExit), MenuItem::FieldMenu, S::Command, "Икона: \"Вопрос\" и нижний выход удалить",
-     nullptr},
-    {ITEM(CutBlock), MenuItem::FieldMenu, S::Command, "Икона, точки ввода: вырезать блок", nullptr},
-    {ITEM(CopyBlock), MenuItem::FieldMenu, S::Command, "Икона, точки ввода: копировать блок", nullptr},
-    {ITEM(PasteBlock), MenuItem::FieldMenu, S::Command, "Икона, точка ввода: вставить блок", nullptr},
+     nullptr, "Shift+Del"},
+    {ITEM(CutBlock), MenuItem::FieldMenu, S::Command, "Икона, точки ввода: вырезать блок", nullptr, "Ctrl+X"},
+    {ITEM(CopyBlock), MenuItem::FieldMenu, S::Command, "Икона, точки ввода: копировать блок", nullptr, "Ctrl+C"},
+    {ITEM(PasteBlock), MenuItem::FieldMenu, S::Command, "Икона, точка ввода: вставить блок", nullptr, "Ctrl+V"},
   };
   return entries;
 }
@@ -187,6 +187,16 @@ std::vector<MenuItem> MenuChildren(MenuItem menu) {
   for (const MenuEntry& e : Entries())
     if (e.parent == menu && e.item != MenuItem::None) items.push_back(e.item);
   return items;
+}
+
+QList<QKeySequence> MenuKeys(const MenuEntry& entry) {
+  if (!entry.keys) return {};
+  return QKeySequence::listFromString(QString::fromLatin1(entry.keys), QKeySequence::PortableText);
+}
+
+MenuItem MenuRoot(MenuItem item) {
+  while (item != MenuItem::None && item != MenuItem::MenuBar && item != MenuItem::FieldMenu) item = MenuParent(item);
+  return item;
 }
 
 MenuItem RecentSheetItem(int index) {

@@ -1,9 +1,13 @@
 #pragma once
 // Every item of the main menu and of the graphics field's context menu: one
-// enumerator each, and one table (MenuEntries) with the captions, the menu
-// each item stands in and its shape, in display order. The window builds both
-// menus from the table; the rules that show, enable and tick items key their
-// states by the enumerators.
+// enumerator each, and one table (MenuEntries) with what a person sees of the
+// item: its caption, the menu it stands in, its shape, its hint and its keys,
+// in display order. The window builds both menus from the table; the rules
+// that show, enable and tick items (MainMenuState, ContextMenuState) and the
+// table of commands behind them (src/commands/MenuCommands.cpp) are keyed by
+// the same enumerators.
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -148,6 +152,12 @@ struct MenuEntry {
   MenuShape shape;
   const char* caption;  // empty for a separator
   const char* hint;     // tool tip, or nullptr
+  // The item's keys, as QKeySequence::PortableText, several separated by
+  // "; " ("Ctrl+Shift+Z; Ctrl+Y"), or nullptr. An item of the menu bar is
+  // chosen by its keys anywhere in the window; the keys of an item of the
+  // context menu are shown beside it and act on the graphics field, where a
+  // key runs the first of its items (in this order) shown and enabled now.
+  const char* keys = nullptr;
 };
 
 // Both menus in display order: every submenu before its items.
@@ -158,6 +168,11 @@ const MenuEntry* FindMenuEntry(MenuItem item);
 MenuItem MenuParent(MenuItem item);
 // The items standing directly in `menu`, in display order.
 std::vector<MenuItem> MenuChildren(MenuItem menu);
+
+// The keys of the item (none for an item without keys).
+QList<QKeySequence> MenuKeys(const MenuEntry& entry);
+// The outermost menu the item stands in: MenuBar or FieldMenu (None when unknown).
+MenuItem MenuRoot(MenuItem item);
 
 // The items of the recent sheets: RecentSheetItem(0) is RecentSheet1.
 constexpr int kRecentSheetItems = 10;

@@ -28,6 +28,7 @@
 #include "app/TextWindowEdit.h"
 #include "app/QtHost.h"
 #include "app/StartOptions.h"
+#include "commands/MenuCommands.h"
 #include "commands/PickHooks.h"
 #include "commands/Zoom.h"
 #include "draw/Colors.h"
@@ -495,6 +496,36 @@ class WindowTest : public QObject {
     QCOMPARE(w_->Action(MenuItem::FindInField)->text(), QStringLiteral("Найти в поле графики"));
     QVERIFY(!w_->Action(MenuItem::ClearMarks)->isEnabled());
     w_->Menu(MenuItem::EditMenu)->hide();
+  }
+
+  // The keys the window binds are those of the menu table, and a script
+  // pressing one by name reaches the same item.
+  void keysOfTheWindowAreTheTables() {
+    Start();
+    std::map<MenuItem, QList<QKeySequence>> bound;
+    for (QAction* a : w_->findChildren<QAction*>()) {
+      if (a->shortcuts().isEmpty() || a == w_->FindNextAction()) continue;
+      MenuItem item = MenuItem::None;
+      for (const MenuEntry& e : MenuEntries())
+        if (e.item != MenuItem::None && a == w_->Action(e.item)) item = e.item;
+      if (item == MenuItem::None) continue;  // the context menu's, below
+      bound[item] = a->shortcuts();
+      for (const QKeySequence& k : a->shortcuts()) QCOMPARE(int(BarItemOfKey(k)), int(item));
+    }
+    std::map<MenuItem, QList<QKeySequence>> table(MenuShortcuts().begin(), MenuShortcuts().end());
+    QVERIFY(bound == table);
+    for (const MenuEntry& e : MenuEntries()) {
+      if (MenuRoot(e.item) != MenuItem::FieldMenu || e.shape == MenuShape::Separator) continue;
+      QAction* a = w_->FieldMenu()->action(e.item);
+      QVERIFY(a);
+      QCOMPARE(a->shortcuts(), MenuKeys(e));
+      for (const QKeySequence& k : a->shortcuts()) {
+        const Qt::KeyboardModifiers m = k[0].keyboardModifiers();
+        const std::vector<MenuItem> items =
+            FieldMenuItemsOfKey(k[0].key(), m & Qt::ShiftModifier, m & Qt::ControlModifier);
+        QVERIFY(std::find(items.begin(), items.end(), e.item) != items.end());
+      }
+    }
   }
 
   void closingStoresTheEditInProgress() {
