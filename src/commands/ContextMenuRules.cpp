@@ -5,12 +5,6 @@
 
 namespace vlm {
 
-bool IsPlainKind(int k) {
-  return k == ikAction || k == ikInsertion || (k >= ikComment && k <= ikParallel) || k == ikPause ||
-         k == ikTimerStart;
-}
-bool IsGnomeKind(int k) { return k >= ikPointer && k <= ikTextAssembly; }
-
 namespace {
 
 bool IsKind(const Icon* e, int k) { return e && e->Kind == k; }
@@ -18,11 +12,10 @@ bool IsKind(const Icon* e, int k) { return e && e->Kind == k; }
 }  // namespace
 
 QString DeleteItemCaption(int kind) {
-  switch (kind) {
-    case ikEnd: return QStringLiteral("Икона: \"Конец\" удалить, образовать бесконечный цикл");
-    case ikQuestion: return QStringLiteral("Икона: \"Вопрос\" и правый выход удалить");
-    case ikPointer:
-    case ikMnemo: return QStringLiteral("Икона: \"Запоминатель\" удалить");
+  switch (DeleteRuleOf(kind)) {
+    case DeleteRule::End: return QStringLiteral("Икона: \"Конец\" удалить, образовать бесконечный цикл");
+    case DeleteRule::Question: return QStringLiteral("Икона: \"Вопрос\" и правый выход удалить");
+    case DeleteRule::Memorizer: return QStringLiteral("Икона: \"Запоминатель\" удалить");
     default: return QStringLiteral("Икона: \"") + IconKindName(kind) + QStringLiteral("\" удалить");
   }
 }
@@ -131,9 +124,7 @@ MenuState ContextMenuState(Editor& ed) {
   set(MenuItem::AttachParameters, chainFull, onIcon && (K == ikHeader || K == ikInsertion) && !I->Right);
   set(MenuItem::AttachLeftComment, M == wmFull, onIcon && !I->Left);
   set(MenuItem::AttachRightComment, M == wmFull, onIcon && !I->Right);
-  const bool syncKind = K == ikAction || K == ikInsertion || K == ikQuestion || K == ikChoice || K == ikInput ||
-                        K == ikOutput || K == ikShelf || K == ikParallel || K == ikForBegin || K == ikTimerStart;
-  set(MenuItem::AttachTimerSync, chainFull, onIcon && syncKind && !I->Left);
+  set(MenuItem::AttachTimerSync, chainFull, onIcon && TakesTimerSync(K) && !I->Left);
 
   ed.SelPart = spNone;
   return st;

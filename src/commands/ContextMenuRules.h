@@ -25,11 +25,8 @@ bool OpenFieldMenu(Editor& ed, TextWindowView& textWindow, MenuState* state);
 // hides the text window after it.
 MenuState ContextMenuState(Editor& ed);
 
-// Kinds a single icon is cut, copied or replaced by a block from: the plain
-// kinds of a chain (Action, Insertion, Comment, Input .. Parallel process,
-// Pause, Timer start) and the kinds of a Gnome (Pointer .. Text assembly).
-bool IsPlainKind(int kind);
-bool IsGnomeKind(int kind);
+// A single icon is cut, copied or replaced by a block from the plain kinds of
+// a chain and the kinds of a Gnome: IsPlainKind and IsGnomeKind (model/Kinds.h).
 
 // The caption of "Икона: удалить" for an enabled delete item on an icon of the kind.
 QString DeleteItemCaption(int kind);

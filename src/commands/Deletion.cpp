@@ -329,39 +329,21 @@ bool DeleteSelectedIcon(Editor& ed, bool bottomExit) {
   Icon* i = ed.SelIcon;
   Scheme* s = ed.SelScheme;
   ed.EditFailed = false;
-  switch (i->Kind) {
-    case ikNode: return false;
-    case ikHeader: return DeleteHeaderIcon(ed, i, s);
-    case ikEnd: return s->Kind == skPrimitive ? DeletePrimitiveEnd(ed, i, s) : DeleteSilhouetteEnd(ed, i, s);
-    case ikAction:
-    case ikInsertion:
-    case ikComment:
-    case ikInput:
-    case ikOutput:
-    case ikShelf:
-    case ikParallel:
-    case ikPause:
-    case ikTimerStart: return DeletePlainIcon(ed, i, s);
-    case ikQuestion: return bottomExit ? DeleteQuestionBottom(ed, i, s) : DeleteQuestionRight(ed, i, s);
-    case ikChoice: return Refuse(ed, QStringLiteral("Удаляется при удалении последней иконы \"Вариант\""));
-    case ikCase: return DeleteCase(ed, i, s);
-    case ikForBegin: return DeleteForLoop(ed, i, s);
-    case ikForEnd: return Refuse(ed, QStringLiteral("Удаляется с иконой \"Цикл ДЛЯ. Начало\""));
-    case ikPeriod:
-    case ikTimerSync:
-    case ikParameters:
-    case ikLeftComment:
-    case ikRightComment: return DeleteSideIcon(ed, i, s);
-    case ikBranch: return DeleteBranch(ed, i, s);
-    case ikAddress: return Refuse(ed, QStringLiteral("Удаляется при удалении иконы с лианой до иконы \"Адрес\""));
-    case ikPointer:
-    case ikMnemo: return DeleteMemorizer(ed, i, s);
-    case ikComment2:
-    case ikText:
-    case ikFramedText:
-    case ikTextAssembly: return DeleteGnomeIcon(ed, i, s);
-    default: return false;
+  switch (DeleteRuleOf(i->Kind)) {
+    case DeleteRule::Nothing: return false;
+    case DeleteRule::Refuse: return Refuse(ed, QString::fromUtf8(TraitsOf(i->Kind).refusal));
+    case DeleteRule::Header: return DeleteHeaderIcon(ed, i, s);
+    case DeleteRule::End: return s->Kind == skPrimitive ? DeletePrimitiveEnd(ed, i, s) : DeleteSilhouetteEnd(ed, i, s);
+    case DeleteRule::Plain: return DeletePlainIcon(ed, i, s);
+    case DeleteRule::Question: return bottomExit ? DeleteQuestionBottom(ed, i, s) : DeleteQuestionRight(ed, i, s);
+    case DeleteRule::Case: return DeleteCase(ed, i, s);
+    case DeleteRule::ForLoop: return DeleteForLoop(ed, i, s);
+    case DeleteRule::SideIcon: return DeleteSideIcon(ed, i, s);
+    case DeleteRule::Branch: return DeleteBranch(ed, i, s);
+    case DeleteRule::Memorizer: return DeleteMemorizer(ed, i, s);
+    case DeleteRule::GnomeBlock: return DeleteGnomeIcon(ed, i, s);
   }
+  return false;
 }
 
 }  // namespace vlm

@@ -28,8 +28,6 @@ constexpr int32_t kMaxExtent = 1 << 20;
 
 using RecordIndex = std::unordered_map<uint32_t, size_t>;
 
-bool IsSideKind(int k) { return k >= ikTimerSync && k <= ikRightComment; }
-
 uint32_t IdOf(const Icon* e) { return e ? e->Id : 0; }
 
 // A record of the icon; its links are left to the caller.
@@ -196,13 +194,7 @@ bool CollectBlock(Icon* h, Icon* x, std::vector<Icon*>* out, size_t* last) {
   bool hasX = false;
   for (size_t i = 0; i < list.size(); ++i) {
     Icon* e = list[i];
-    switch (e->Kind) {
-      case ikHeader:
-      case ikEnd:
-      case ikBranch:
-      case ikAddress: return false;
-      default: break;
-    }
+    if (IsFrameKind(e->Kind)) return false;
     if (e == h || e->Up == x) return false;
     if (e == x) {
       hasX = true;

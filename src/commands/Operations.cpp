@@ -158,17 +158,7 @@ bool SwapBranchRight(Editor& ed) {
   // layout rebuilds them in the Branch's new place.
   const int bx1 = b1->X, bx2 = b2->X, ty = t1->Y, ny = n1->Y;
   for (Icon* f : ed.SchemeIcons(s)) {
-    switch (f->Kind) {
-      case ikHeader:
-      case ikEnd:
-      case ikBranch:
-      case ikAddress:
-      case ikTimerSync:
-      case ikParameters:
-      case ikLeftComment:
-      case ikRightComment: continue;
-      default: break;
-    }
+    if (IsFrameKind(f->Kind) || IsSideKind(f->Kind)) continue;
     if (f->X == bx1 || f->X == bx2 || f->Y == ty || f->Y == ny) continue;
     Icon* own = FindOwnBranch(f);
     if (own == b1)

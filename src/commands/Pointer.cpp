@@ -92,19 +92,14 @@ bool HitIdent(Editor& ed, Icon* e) {
   const int H = ed.HalfUnit;
   const int T = e->BoxTop();
   int left, right = e->BoxRight();
-  switch (e->Kind) {
-    case ikPeriod:
-    case ikTimerSync:
-    case ikParameters:
-    case ikLeftComment:
-    case ikRightComment: left = e->X; break;
+  switch (PlaceOf(e->Kind)) {
+    case IconPlace::LoopLine:
+    case IconPlace::LeftSide:
+    case IconPlace::RightSide: left = e->X; break;
+    case IconPlace::Free: left = e->X + H; break;
     default:
-      if (e->Kind >= ikPointer && e->Kind <= ikTextAssembly) {
-        left = e->X + H;
-      } else {
-        left = e->BoxLeft();
-        right = e->X - H;
-      }
+      left = e->BoxLeft();
+      right = e->X - H;
   }
   if (!InRect(ed, left, T - H, right, T)) return false;
   ed.SelPart = spIdent;

@@ -10,29 +10,6 @@ namespace vlm {
 
 namespace {
 
-// The width group of a kind: how a width change applies and its limit.
-enum class WidthGroup { None, BothSides1, BothSides2, Right2, Right3, Pointer };
-
-WidthGroup GroupOf(int kind) {
-  switch (kind) {
-    case ikHeader: case ikAction: case ikInsertion: case ikCase: case ikComment:
-    case ikShelf: case ikBranch: case ikAddress: case ikTextAssembly:
-      return WidthGroup::BothSides1;
-    case ikQuestion: case ikChoice: case ikInput: case ikOutput: case ikParallel:
-    case ikForBegin: case ikForEnd: case ikPause: case ikTimerStart:
-      return WidthGroup::BothSides2;
-    case ikParameters: case ikLeftComment: case ikRightComment: case ikMnemo:
-    case ikText: case ikFramedText:
-      return WidthGroup::Right2;
-    case ikPeriod: case ikTimerSync: case ikComment2:
-      return WidthGroup::Right3;
-    case ikPointer:
-      return WidthGroup::Pointer;
-    default:
-      return WidthGroup::None;
-  }
-}
-
 void FinishSizeChange(Editor& ed, Icon* e) {
   if (!RelayoutOrReload(ed, e->Owner, false)) return;
   CommitTextChange(ed, QStringLiteral(" Изменены размеры иконы"));
@@ -43,26 +20,24 @@ void ChangeWidth(Editor& ed, int c) {
   if (!e || !e->Owner) return;
   const int U = ed.UnitSize;
   int left = e->DxLeft, right = e->DxRight;
-  switch (GroupOf(e->Kind)) {
-    case WidthGroup::None:
+  const KindTraits& t = TraitsOf(e->Kind);
+  const int limit = t.minWidth * U;
+  switch (t.width) {
+    case WidthRule::Fixed:
       return;
-    case WidthGroup::BothSides1:
-    case WidthGroup::BothSides2: {
+    case WidthRule::BothSides:
       left -= c;
       right += c;
-      const int limit = GroupOf(e->Kind) == WidthGroup::BothSides1 ? U : 2 * U;
       if (std::min(-left, right) < limit) return;
       break;
-    }
-    case WidthGroup::Right2:
-    case WidthGroup::Right3:
+    case WidthRule::RightSide:
       right += c;
-      if (right < (GroupOf(e->Kind) == WidthGroup::Right2 ? 2 * U : 3 * U)) return;
+      if (right < limit) return;
       break;
-    case WidthGroup::Pointer: {
+    case WidthRule::Pointer: {
       right += c;
       // The pointer never gets narrower than a side icon may.
-      if (right < 2 * U) return;
+      if (right < limit) return;
       Icon* target = e->Right;
       if (target) {
         const int edge = target->X + target->DxRight;
@@ -78,11 +53,6 @@ void ChangeWidth(Editor& ed, int c) {
   e->DxRight = right;
   MeasureIcon(ed, e);
   FinishSizeChange(ed, e);
-}
-
-// The kinds whose box may stand off-centre on its anchor.
-bool CanShift(int kind) {
-  return kind == ikHeader || (kind >= ikAction && kind <= ikTimerStart) || kind == ikBranch || kind == ikAddress;
 }
 
 void Shift(Editor& ed, int d) {

@@ -19,11 +19,6 @@ bool InGnome(const Icon* e) { return e->Owner && e->Owner->Kind == skGnome; }
 
 bool IsSelectedIcon(const Editor& ed, const Icon* e) { return ed.SelKind == selIcon && ed.SelIcon == e; }
 
-// Kinds whose sides are slanted: their horizontal lines start half a unit inside.
-bool SlantedSides(int kind) {
-  return kind == ikChoice || kind == ikPause || kind == ikTimerStart || kind == ikPeriod || kind == ikTimerSync;
-}
-
 // "?" on the scheme background.
 void Question(const Editor& ed, Canvas& c, int x, int y) {
   c.SetBrush(StoredColor(ed.Style.SchemeFill));
@@ -120,13 +115,20 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
   }
   c.SetBrush(StoredColor(fill1));
   c.SetPen(StoredColor(st.IconLine), st.IconLineWidth);
-  auto text = [&](int left, int top, int right) { DrawTextBlock(ed, c, e, left, top, right, e->Text1, fill1, text1); };
-  auto lower = [&](int left, int top, int right) { DrawTextBlock(ed, c, e, left, top, right, e->Text2, fill2, text2); };
+  // The texts stand where MeasureIcon measured them (the kind's text area),
+  // from the top given here.
+  const TextArea& area = TraitsOf(e->Kind).text;
+  auto text = [&](int top) {
+    DrawTextBlock(ed, c, e, L + area.left1.Of(U, H, P), top, R - area.right1.Of(U, H, P), e->Text1, fill1, text1);
+  };
+  auto lower = [&](int top) {
+    DrawTextBlock(ed, c, e, L + area.left2.Of(U, H, P), top, R - area.right2.Of(U, H, P), e->Text2, fill2, text2);
+  };
 
   switch (e->Kind) {
     case ikHeader:
       c.RoundRect(L, T, R + 1, B + 1, U, U);
-      text(L + H, T + 3, R - H);
+      text(T + 3);
       if (e->SchemeHead && e->Owner && e->Owner->IsFunction) {
         c.SetPen(StoredColor(st.IconLine), st.IconLineWidth);
         c.Polyline({QPoint(R, B), QPoint(R + H, Y), QPoint(R, T)});
@@ -134,23 +136,23 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
       break;
     case ikEnd:
       c.RoundRect(L, T, R + 1, B + 1, U, U);
-      text(L, T + 3, R + 1);
+      DrawTextBlock(ed, c, e, L, T + 3, R + 1, e->Text1, fill1, text1);
       break;
     case ikAction:
     case ikParameters:
     case ikMnemo:
     case ikFramedText:
       RectangleLTRB(c, L, T, R, B);
-      text(L + P, T + 3, R - P);
+      text(T + 3);
       break;
     case ikInsertion:
       RectangleLTRB(c, L, T, R, B);
       RectangleLTRB(c, L + 4, T, R - 4, B);
-      text(L + 4 + P, T + 3, R - 4 - P);
+      text(T + 3);
       break;
     case ikQuestion:
       c.Polygon(Pts{{L + U, T}, {L, Y}, {L + U, B}, {R - U, B}, {R, Y}, {R - U, T}});
-      text(L + U, T + 3, R - U);
+      text(T + 3);
       // Exit labels: the lower one under the icon, the right one above the right exit.
       c.SetBrush(StoredColor(st.SchemeFill));
       c.SetFontColor(StoredColor(st.SchemeText));
@@ -159,12 +161,12 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
       break;
     case ikChoice:
       c.Polygon(Pts{{L, B}, {L + U, T}, {R, T}, {R - U, B}});
-      text(L + U, T + 3, R - U);
+      text(T + 3);
       break;
     case ikCase:
       RectangleLTRB(c, L, T, R, Y);
       c.Polygon(Pts{{L, Y}, {R, Y}, {X, B}});
-      text(L + P, T + 3, R - P);
+      text(T + 3);
       break;
     case ikComment:
     case ikComment2:
@@ -173,7 +175,7 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
       c.SetPen(StoredColor(st.IconLine), 1);
       c.SetBrush(StoredColor(fill1));
       c.RoundRect(L + 4, T + 4, R - 4 + 1, B - 4 + 1, U, U);
-      text(L + 4 + H, T + 7, R - 4 - H);
+      text(T + 7);
       break;
     case ikInput:
     case ikOutput: {
@@ -184,46 +186,46 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
         c.Polygon(Pts{{L + H, Y + H}, {L + H, T}, {R - U, T}, {R, mid}, {R - U, Y + H}});
       c.SetBrush(StoredColor(fill2));
       RectangleLTRB(c, L, Y, R - U, B);
-      text(L + H + P, T + 3, R - U);
-      lower(L + P, Y + 3, R - U - P);
+      text(T + 3);
+      lower(Y + 3);
       break;
     }
     case ikShelf:
       RectangleLTRB(c, L, T, R, Y);
       c.SetBrush(StoredColor(fill2));
       RectangleLTRB(c, L, Y, R, B);
-      text(L + P, T + 3, R - P);
-      lower(L + P, Y + 3, R - P);
+      text(T + 3);
+      lower(Y + 3);
       break;
     case ikParallel:
       RectangleLTRB(c, L + H, T, R, Y + H);
       c.SetBrush(StoredColor(fill2));
       RectangleLTRB(c, L, Y, R - H, B);
-      text(L + H + P, T + 3, R - P);
-      lower(L + P, Y + 3, R - H - P);
+      text(T + 3);
+      lower(Y + 3);
       break;
     case ikForBegin:
       c.Polygon(Pts{{L, B}, {L, T + H}, {L + H, T}, {R - H, T}, {R, T + H}, {R, B}});
-      text(L + H, T + 3, R - H);
+      text(T + 3);
       break;
     case ikForEnd:
       c.Polygon(Pts{{L, T}, {L, B - H}, {L + H, B}, {R - H, B}, {R, B - H}, {R, T}});
-      text(L + H, T + 3, R - H);
+      text(T + 3);
       break;
     case ikPause:
     case ikPeriod:
     case ikTimerSync:
       c.Polygon(Pts{{L + U, B}, {L, T}, {R, T}, {R - U, B}});
-      text(L + U, T + 3, R - U);
+      text(T + 3);
       break;
     case ikTimerStart:
       c.Polygon(Pts{{L + U, B}, {L, T}, {R, T}, {R - U, B}});
       c.Polygon(Pts{{L + U + 5, B}, {L + 5, T}, {R - 5, T}, {R - U - 5, B}});
-      text(L + U + 5, T + 3, R - U - 5);
+      text(T + 3);
       break;
     case ikBranch:
       c.Polygon(Pts{{L, Y}, {L, T}, {R, T}, {R, Y}, {X, B}});
-      text(L + P, T + 3, R - P);
+      text(T + 3);
       if (!e->Jump) {
         // Nothing leads into this branch.
         c.SetBrush(StoredColor(fill1));
@@ -238,7 +240,7 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
       break;
     case ikAddress:
       c.Polygon(Pts{{L, Y}, {X, T}, {R, Y}, {R, B}, {L, B}});
-      text(L + P, Y, R - P);
+      text(Y);
       if (!e->Jump) {
         c.SetBrush(StoredColor(fill1));
         c.SetFontColor(StoredColor(text1));
@@ -254,21 +256,21 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
       c.FillRect(X, T, X + e->DxRight, B);  // right and bottom edge excluded
       c.SetPen(StoredColor(st.IconLine), 1);
       c.Polyline({QPoint(R - H, B), QPoint(R, B), QPoint(R, T), QPoint(R - H, T)});
-      text(L, T + 3, R - P);
+      text(T + 3);
       break;
     case ikRightComment:
       c.FillRect(X, T, X + e->DxRight, B);
       c.SetPen(StoredColor(st.IconLine), 1);
       c.Polyline({QPoint(L + H, B), QPoint(L, B), QPoint(L, T), QPoint(L + H, T)});
-      text(L + P, T + 3, R);
+      text(T + 3);
       break;
     case ikPointer:
       c.Polygon(Pts{{L, B}, {L, T}, {R - U, T}, {R, Y}, {R - U, B}});
-      text(L + P, T + 3, R - U);
+      text(T + 3);
       break;
     case ikText:
       c.FillRect(X, T, X + e->DxRight, B);
-      text(L, T + 3, R);
+      text(T + 3);
       break;
     case ikTextAssembly: {
       const int W = e->DxRight;
@@ -280,7 +282,7 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
                     {X + 4 * W / 6, Y},
                     {X + 2 * W / 6, Y + U},
                     {X + W / 6, Y + U}});
-      text(L + P, T + 3, R - P);
+      text(T + 3);
       break;
     }
     default:
@@ -294,8 +296,9 @@ void DrawLinks(const Editor& ed, Canvas& c, const Icon* e) {
   if (const Icon* n = e->Right) {
     int x1 = e->BoxRight();
     int x2 = n->X + n->DxLeft;
-    if (SlantedSides(e->Kind)) x1 -= H;
-    if (SlantedSides(n->Kind)) x2 += H;
+    // Slanted sides: the line meets them half a unit inside the box.
+    if (HasSlantedSides(e->Kind)) x1 -= H;
+    if (HasSlantedSides(n->Kind)) x2 += H;
     const bool dotted = e->Kind == ikLeftComment || n->Kind == ikRightComment;
     if (dotted || !InGnome(e)) {
       c.SetPen(StoredColor(st.ConnectorLine), st.ConnectorWidth, dotted);
@@ -408,8 +411,7 @@ void DrawIdent(const Editor& ed, Canvas& c, const Icon* e) {
   if (InGnome(e)) {
     a = e->X + H;
     b = R;
-  } else if (e->Kind == ikPeriod || e->Kind == ikTimerSync || e->Kind == ikParameters || e->Kind == ikLeftComment ||
-             e->Kind == ikRightComment) {
+  } else if (PlaceOf(e->Kind) == IconPlace::LoopLine || IsSideKind(e->Kind)) {
     a = e->X;
     b = R;
   } else {

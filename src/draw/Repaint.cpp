@@ -136,8 +136,7 @@ MenuState MainMenuState(const Editor& ed) {
   set(MenuItem::LaterCopy, true, free && (open || ed.CurrentCopy <= ed.LastCopy));
   // Icon sizes
   const bool narrow = free && icon && icon->Kind != ikEnd && EditAllowed(ed);
-  const bool shift = narrow && (icon->Kind == ikHeader || (icon->Kind >= ikAction && icon->Kind <= ikTimerStart) ||
-                                icon->Kind == ikBranch || icon->Kind == ikAddress);
+  const bool shift = narrow && CanShift(icon->Kind);
   set(MenuItem::NarrowIcon, m01, narrow);
   set(MenuItem::WidenIcon, m01, narrow);
   set(MenuItem::ShiftIconLeft, true, shift);

@@ -10,30 +10,16 @@ namespace {
 bool NodeEntryBelow(const Scheme* s, Icon* e) {
   (void)s;
   Icon* d = e->Down;
-  switch (d->Kind) {
-    case ikHeader:
-    case ikCase:
-    case ikPeriod:
-    case ikBranch:
-    case ikTimerSync:
-    case ikParameters:
-    case ikLeftComment:
-    case ikRightComment:
-    case ikMnemo:
-      return false;
-    case ikNode: {
-      Icon* t = WalkToEnd(e, dUp);
-      if (t->Kind == ikNode && t->Left) {
-        if (t->Left->Kind == ikPeriod) return false;
-        if (t->Left->Kind == ikNode && t->Left->LoopMark) return false;
-      }
-      if (e->Left && e->Left->Kind == ikQuestion) return true;
-      if (e->Up) return e->Up->EntryBelow;
-      return false;
-    }
-    default:
-      return true;
+  if (!TraitsOf(d->Kind).entryAbove) return false;
+  if (d->Kind != ikNode) return true;
+  Icon* t = WalkToEnd(e, dUp);
+  if (t->Kind == ikNode && t->Left) {
+    if (t->Left->Kind == ikPeriod) return false;
+    if (t->Left->Kind == ikNode && t->Left->LoopMark) return false;
   }
+  if (e->Left && e->Left->Kind == ikQuestion) return true;
+  if (e->Up) return e->Up->EntryBelow;
+  return false;
 }
 }  // namespace
 
@@ -49,26 +35,11 @@ void MarkEntryPoints(Editor& ed, Scheme* s) {
       e->EntryBelow = false;
       continue;
     }
-    switch (e->Kind) {
-      case ikHeader:
-        e->EntryBelow = s->Kind == skPrimitive;
-        break;
-      case ikEnd:
-      case ikChoice:
-      case ikPeriod:
-      case ikAddress:
-      case ikTimerSync:
-      case ikParameters:
-      case ikLeftComment:
-      case ikRightComment:
-      case ikMnemo:
-        e->EntryBelow = false;
-        break;
-      case ikNode:
-        e->EntryBelow = NodeEntryBelow(s, e);
-        break;
-      default:
-        e->EntryBelow = true;
+    switch (TraitsOf(e->Kind).entryBelow) {
+      case BelowEntry::Always: e->EntryBelow = true; break;
+      case BelowEntry::Never: e->EntryBelow = false; break;
+      case BelowEntry::InPrimitive: e->EntryBelow = s->Kind == skPrimitive; break;
+      case BelowEntry::ByLine: e->EntryBelow = NodeEntryBelow(s, e); break;
     }
   }
 }

@@ -1015,7 +1015,7 @@ class CompactPhase {
       lineBegin_[i] = int(lineFlat_.size());
       if (dim_ == 0) {
         maxFar_ = std::max(maxFar_, e->Up ? std::max(e->DxRight, 0) : e->DxRight);
-        if (e->Up || e->Kind == ikTimerSync || e->Kind == ikLeftComment) continue;
+        if (e->Up || IsLeftSideKind(e->Kind)) continue;
         size_t steps = 0;
         for (Icon* c = e; c && steps < maxLine; c = c->Down, ++steps) lineFlat_.push_back(c);
       } else {

@@ -268,11 +268,11 @@ namespace {
 // A side icon alone on its vertical line, hung on the icon beside it (linked
 // both ways, in the same scheme).
 bool HangsLeft(const Icon* e) {
-  return (e->Kind == ikTimerSync || e->Kind == ikLeftComment) && !e->Up && !e->Down && e->Right &&
+  return IsLeftSideKind(e->Kind) && !e->Up && !e->Down && e->Right &&
          e->Right->Left == e && e->Right->Owner == e->Owner;
 }
 bool HangsRight(const Icon* e) {
-  return (e->Kind == ikParameters || e->Kind == ikRightComment) && !e->Up && !e->Down && e->Left &&
+  return IsRightSideKind(e->Kind) && !e->Up && !e->Down && e->Left &&
          e->Left->Right == e && e->Left->Owner == e->Owner;
 }
 

@@ -20,18 +20,17 @@ void MeasureIcon(const Editor& ed, Icon* e) {
   const int U = ed.UnitSize;
   const int H = ed.HalfUnit;
   const int P = ed.TextPadding;
-  auto centred = [e](int h, int m) {
-    e->DyTop = -(h / 2) - m;
-    e->DyBottom = e->DyTop + h + 2 * m;
+  const TextArea& a = TraitsOf(e->Kind).text;
+  const int m = a.margin;
+  auto height = [&](const QString& text, const TextInset& left, const TextInset& right) {
+    return TextBlockHeight(ed, L + left.Of(U, H, P), R - right.Of(U, H, P), text);
   };
-  auto h1 = [&](int l, int r) { return TextBlockHeight(ed, l, r, e->Text1); };
-  auto h2 = [&](int l, int r) { return TextBlockHeight(ed, l, r, e->Text2); };
-  switch (e->Kind) {
-    case ikNode:
+  switch (a.form) {
+    case TextForm::None:
       e->DyTop = e->DyBottom = 0;
       e->DxLeft = e->DxRight = 0;
       break;
-    case ikEnd: {
+    case TextForm::EndWord: {
       e->DyTop = -H;
       e->DyBottom = H;
       const int w = ed.measurer().TextWidth(QStringLiteral("Конец"));
@@ -39,71 +38,23 @@ void MeasureIcon(const Editor& ed, Icon* e) {
       e->DxLeft = e->DxRight - w - U;
       break;
     }
-    case ikHeader:
-    case ikForBegin:
-    case ikForEnd:
-      centred(h1(L + H, R - H), 3);
+    case TextForm::Centred: {
+      const int h = height(e->Text1, a.left1, a.right1);
+      e->DyTop = -(h / 2) - m;
+      e->DyBottom = e->DyTop + h + 2 * m;
       break;
-    case ikAction:
-    case ikFramedText:
-    case ikMnemo:
-    case ikParameters:
-      centred(h1(L + P, R - P), 3);
-      break;
-    case ikInsertion:
-      centred(h1(L + 4 + P, R - 4 - P), 3);
-      break;
-    case ikQuestion:
-    case ikChoice:
-    case ikPause:
-    case ikPeriod:
-    case ikTimerSync:
-      centred(h1(L + U, R - U), 3);
-      break;
-    case ikCase:
-    case ikTextAssembly:
-      e->DyTop = -h1(L + P, R - P) - 6;
+    }
+    case TextForm::Above:
+      e->DyTop = -height(e->Text1, a.left1, a.right1) - m;
       e->DyBottom = U;
       break;
-    case ikComment:
-    case ikComment2:
-      centred(h1(L + 4 + H, R - 4 - H), 7);
-      break;
-    case ikInput:
-    case ikOutput:
-      e->DyTop = -h1(L + H + P, R - U) - 6;
-      e->DyBottom = h2(L + P, R - U - P) + 6;
-      break;
-    case ikShelf:
-      e->DyTop = -h1(L + P, R - P) - 6;
-      e->DyBottom = h2(L + P, R - P) + 6;
-      break;
-    case ikParallel:
-      e->DyTop = -h1(L + H + P, R - P) - 6;
-      e->DyBottom = h2(L + P, R - H - P) + 6;
-      break;
-    case ikTimerStart:
-      centred(h1(L + U + 5, R - U - 5), 3);
-      break;
-    case ikBranch:
-      e->DyTop = -h1(L + P, R - P) - 3;
-      e->DyBottom = U;
-      break;
-    case ikAddress:
+    case TextForm::Below:
       e->DyTop = -U;
-      e->DyBottom = h1(L + P, R - P) + 3;
+      e->DyBottom = height(e->Text1, a.left1, a.right1) + m;
       break;
-    case ikLeftComment:
-      centred(h1(L, R - P), 3);
-      break;
-    case ikRightComment:
-      centred(h1(L + P, R), 3);
-      break;
-    case ikPointer:
-      centred(h1(L + P, R - U), 3);
-      break;
-    case ikText:
-      centred(h1(L, R), 3);
+    case TextForm::TwoTexts:
+      e->DyTop = -height(e->Text1, a.left1, a.right1) - m;
+      e->DyBottom = height(e->Text2, a.left2, a.right2) + m;
       break;
   }
 }

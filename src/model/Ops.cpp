@@ -79,13 +79,13 @@ Icon* WalkToEnd(Icon* e, int d) {
 
 void RemoveSideIcons(Editor& ed, Icon* e) {
   if (!e) return;
-  if (e->Kind == ikNode || (e->Kind >= ikTimerSync && e->Kind <= ikRightComment)) return;
-  while (e->Left && (e->Left->Kind == ikTimerSync || e->Left->Kind == ikLeftComment)) {
+  if (e->Kind == ikNode || IsSideKind(e->Kind)) return;
+  while (e->Left && IsLeftSideKind(e->Left->Kind)) {
     Icon* outer = WalkToEnd(e, dLeft);
     if (outer == e) break;
     DestroyIcon(ed, outer);
   }
-  while (e->Right && (e->Right->Kind == ikParameters || e->Right->Kind == ikRightComment)) {
+  while (e->Right && IsRightSideKind(e->Right->Kind)) {
     Icon* outer = WalkToEnd(e, dRight);
     if (outer == e) break;
     DestroyIcon(ed, outer);
@@ -144,9 +144,9 @@ void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
   for (Icon* e : icons) {
     if (!e || gone.count(e)) continue;
     take(e);
-    if (e->Kind == ikNode || (e->Kind >= ikTimerSync && e->Kind <= ikRightComment)) continue;
-    for (Icon* s = e->Left; s && (s->Kind == ikTimerSync || s->Kind == ikLeftComment) && take(s);) s = s->Left;
-    for (Icon* s = e->Right; s && (s->Kind == ikParameters || s->Kind == ikRightComment) && take(s);) s = s->Right;
+    if (e->Kind == ikNode || IsSideKind(e->Kind)) continue;
+    for (Icon* s = e->Left; s && IsLeftSideKind(s->Kind) && take(s);) s = s->Left;
+    for (Icon* s = e->Right; s && IsRightSideKind(s->Kind) && take(s);) s = s->Right;
   }
   DropAssemblyItems(ed, [&ids](uint32_t id) { return ids.count(id) > 0; });
   for (const auto& o : ed.IconList) {

@@ -324,8 +324,6 @@ QString RandomText(std::mt19937& rng) {
   return out.join(QLatin1Char(' '));
 }
 
-bool IsSideKind(int k) { return k >= ikTimerSync && k <= ikRightComment; }
-
 }  // namespace
 
 bool RandomEdit(Editor& ed, Scheme* s, std::mt19937& rng, const LayoutFn& layout) {
