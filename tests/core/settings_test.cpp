@@ -344,12 +344,19 @@ TEST(Settings, DamagedFilesGiveTheDefaults) {
 TEST(Settings, UnwritableFolderStillGivesBothStyles) {
   SettingsDir s;
   s.ed().ProgramDir = s.dir.filePath("missing/folder");
+  // Every attempt to write the file is told once, when it fails: the fresh
+  // file at the start and at the change of style, the settings at close.
+  const QStringList& told = s.te.host.messages;
+  const QString said = QStringLiteral("Настройки не сохранены в файле: ") + s.file();
   Report(s.ed(), ReadSettings(s.ed()));
   EXPECT_FALSE(QFile::exists(s.file()));
+  ASSERT_EQ(told.size(), 1);
   ToggleDrawingStyle(s.ed());
   EXPECT_EQ(s.ed().Style.SheetFill, 0xDDDD00);
+  ASSERT_EQ(told.size(), 2);
   EXPECT_FALSE(Report(s.ed(), WriteSettings(s.ed())));
-  EXPECT_FALSE(s.te.host.messages.isEmpty());
+  ASSERT_EQ(told.size(), 3);
+  for (const QString& m : told) EXPECT_TRUE(m.startsWith(said)) << m.toStdString();
 }
 
 TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
