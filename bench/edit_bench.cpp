@@ -131,13 +131,13 @@ void SelectionRepaint(benchmark::State& state, bool silhouette) {
 void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
   BenchSheet b(silhouette, int(state.range(0)));
   const QString file = b.home.filePath(QStringLiteral("open.vlm"));
-  WriteSheet(*b.te, file);
+  (void)WriteSheet(*b.te, file);
   TestEditor te;
   QImage buffer = NewFieldImage(kView);
   double read = 0, picture = 0;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    ReadSheet(*te, file);
+    (void)ReadSheet(*te, file);
     te->SelKind = selSheet;
     const Clock::time_point t1 = Clock::now();
     RepaintView(*te, buffer, QPoint(0, 0));

@@ -9,7 +9,7 @@ namespace vlm {
 
 // What a layout did. The layout never talks to the user: the command that
 // asked for it shows `message` (commands/Reports.h).
-struct LayoutResult {
+struct [[nodiscard]] LayoutResult {
   // False when the layout failed (EditFailed set: the links cannot be
   // satisfied, and the caller returns to the stored copy) or the scheme was
   // destroyed because it had no icons left.

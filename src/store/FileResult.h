@@ -6,7 +6,7 @@
 namespace vlm {
 
 // What a file operation did.
-struct FileResult {
+struct [[nodiscard]] FileResult {
   bool ok = true;
   // What to tell the user; empty when there is nothing to tell. Also set when
   // ok: a file written whose folder could not be synced.

@@ -12,7 +12,7 @@ namespace vlm {
 // The bytes of the current sheet as a sheet file; empty without a sheet.
 QByteArray EncodeSheet(const Editor& ed);
 // What a read of a sheet did.
-struct SheetRead {
+struct [[nodiscard]] SheetRead {
   enum Outcome {
     Read,        // the sheet is the current one
     NotSheet,    // the first line is wrong (" - файл не VELMOR"); the open sheet stays

@@ -104,7 +104,7 @@ bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
 
 bool RelayoutProduction(Editor& ed, Scheme* s, bool fullMerge) { return LayOutScheme(ed, s, fullMerge).laidOut; }
 
-void RelayoutSheetProduction(Editor& ed, bool fullMerge) { LayOutSheet(ed, fullMerge); }
+void RelayoutSheetProduction(Editor& ed, bool fullMerge) { (void)LayOutSheet(ed, fullMerge); }
 
 bool RelayoutReference(Editor& ed, Scheme* s, bool fullMerge) {
   return RunRelayout(ed, s, fullMerge, {SeparateLinesReference, CompactLinesReference});
