@@ -5,6 +5,7 @@
 // Each stage is reported apart, in milliseconds per edit (the mean of the
 // iterations); the benchmark's own time is the whole edit.
 #include <QDir>
+#include "LayoutReference.h"
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ const QSize kView(1280, 800);
 Scheme* BuildScheme(Editor& ed, bool silhouette, int icons) {
   const int batch = icons <= 1000 ? 1 : 25;
   int calls = 0;
-  const LayoutFn layout = [&](Editor& e, Scheme* s, bool f) { return ++calls % batch == 0 ? Relayout(e, s, f) : true; };
+  const LayoutFn layout = [&](Editor& e, Scheme* s, bool f) { return ++calls % batch == 0 ? RelayoutProduction(e, s, f) : true; };
   Scheme* s;
   if (!silhouette) {
     s = BuildPrimitiveChain(ed, icons - 2, layout);
@@ -44,7 +45,7 @@ Scheme* BuildScheme(Editor& ed, bool silhouette, int icons) {
     const int structural = 10 + 4 * (branches - 2);
     s = BuildSilhouetteColumns(ed, branches, (icons - structural) / branches, layout);
   }
-  Relayout(ed, s, true);
+  RelayoutProduction(ed, s, true);
   return s;
 }
 
@@ -93,7 +94,7 @@ void WholeEdit(benchmark::State& state, bool silhouette) {
     const Clock::time_point t0 = Clock::now();
     Icon* e = InsertAtom(ed, at, Atom::Action);
     const Clock::time_point t1 = Clock::now();
-    Relayout(ed, b.s, false);
+    RelayoutProduction(ed, b.s, false);
     const Clock::time_point t2 = Clock::now();
     CommitChange(ed, QStringLiteral(" Вставлена икона \"Действие\""));
     const Clock::time_point t3 = Clock::now();
@@ -130,13 +131,13 @@ void SelectionRepaint(benchmark::State& state, bool silhouette) {
 void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
   BenchSheet b(silhouette, int(state.range(0)));
   const QString file = b.home.filePath(QStringLiteral("open.vlm"));
-  WriteSheet(*b.te, file);
+  (void)WriteSheet(*b.te, file);
   TestEditor te;
   QImage buffer = NewFieldImage(kView);
   double read = 0, picture = 0;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    ReadSheet(*te, file);
+    (void)ReadSheet(*te, file);
     te->SelKind = selSheet;
     const Clock::time_point t1 = Clock::now();
     RepaintView(*te, buffer, QPoint(0, 0));

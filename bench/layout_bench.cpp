@@ -16,7 +16,7 @@ using namespace vlm::test;
 
 namespace {
 
-const LayoutFn kBuildLayout = [](Editor& ed, Scheme* s, bool f) { return Relayout(ed, s, f); };
+const LayoutFn kBuildLayout = [](Editor& ed, Scheme* s, bool f) { return RelayoutProduction(ed, s, f); };
 
 // A scheme of about `icons` icons, laid out.
 Scheme* BuildScheme(Editor& ed, bool silhouette, int icons) {
@@ -92,7 +92,7 @@ void RefreshSheet(benchmark::State& state, SheetForm form) {
 // iterations keeps it at its nominal size. The plain form takes far more than
 // a minute per layout at 1000 icons and is measured at 100 and 300 only.
 #define LAYOUT_BENCH(fn, prodIterations, refIterations)                                            \
-  BENCHMARK_CAPTURE(fn, production, Form(Relayout))                                                \
+  BENCHMARK_CAPTURE(fn, production, Form(RelayoutProduction))                                                \
       ->Arg(100)->Arg(300)->Arg(1000)->Iterations(prodIterations)->Unit(benchmark::kMillisecond);   \
   BENCHMARK_CAPTURE(fn, reference, Form(RelayoutReference))                                        \
       ->Arg(100)->Arg(300)->Iterations(refIterations)->Unit(benchmark::kMillisecond);
@@ -102,13 +102,13 @@ LAYOUT_BENCH(SilhouetteFresh, 50, 3)
 LAYOUT_BENCH(PrimitiveInsert, 20, 2)
 LAYOUT_BENCH(SilhouetteInsert, 20, 2)
 
-BENCHMARK_CAPTURE(RefreshSheet, production, SheetForm(RelayoutSheet))
+BENCHMARK_CAPTURE(RefreshSheet, production, SheetForm(RelayoutSheetProduction))
     ->Arg(10)->Arg(50)->Arg(200)->Iterations(2)->Unit(benchmark::kMillisecond);
 // The schemes laid out by the editor's form, then arranged by the plain one.
 void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
   std::vector<Scheme*> schemes;
   for (auto& s : ed.SchemeList) schemes.push_back(s.get());
-  for (Scheme* s : schemes) Relayout(ed, s, fullMerge);
+  for (Scheme* s : schemes) RelayoutProduction(ed, s, fullMerge);
   ArrangeSchemesReference(ed);
 }
 
@@ -139,7 +139,7 @@ void RoughBranching(benchmark::State& st, Form f) { RoughChart(st, f, RoughShape
 void RoughSilhouette(benchmark::State& st, Form f) { RoughChart(st, f, RoughShape::Silhouette); }
 
 #define ROUGH_BENCH(fn)                                                                            \
-  BENCHMARK_CAPTURE(fn, production, Form(Relayout))                                                \
+  BENCHMARK_CAPTURE(fn, production, Form(RelayoutProduction))                                                \
       ->Arg(40)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);              \
   BENCHMARK_CAPTURE(fn, reference, Form(RelayoutReference))                                        \
       ->Arg(40)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);

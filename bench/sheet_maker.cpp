@@ -5,6 +5,7 @@
 // arrange them; DIR/silhouette20k.vlm: one laid-out Silhouette of about
 // 20 000 icons.
 #include <QDir>
+#include "LayoutReference.h"
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +24,7 @@ namespace {
 
 bool Write(Editor& ed, const QString& file) {
   ed.CurrentSheet->FileName = file;
-  const bool ok = WriteSheet(ed, file);
+  const bool ok = WriteSheet(ed, file).ok;
   std::printf("%s: %zu schemes, %zu icons%s\n", qPrintable(file), ed.SchemeList.size(), ed.IconList.size(),
               ok ? "" : " (not written)");
   return ok;
@@ -32,7 +33,7 @@ bool Write(Editor& ed, const QString& file) {
 bool ManySchemes(const QString& file) {
   TestEditor te;
   te.NewSheet();
-  const LayoutFn layout = [](Editor& ed, Scheme* s, bool f) { return Relayout(ed, s, f); };
+  const LayoutFn layout = [](Editor& ed, Scheme* s, bool f) { return RelayoutProduction(ed, s, f); };
   Scheme* first = BuildSilhouetteColumns(*te, 8, 120, layout);
   const int n = 200;
   for (int k = 1; k < n; ++k) CloneScheme(*te, first);
@@ -44,7 +45,7 @@ bool OneBigScheme(const QString& file) {
   TestEditor te;
   te.NewSheet();
   Scheme* s = BuildUnlaidChart(*te, RoughShape::Silhouette, 20000);
-  Relayout(*te, s, true);
+  RelayoutProduction(*te, s, true);
   return Write(*te, file);
 }
 

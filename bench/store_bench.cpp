@@ -54,7 +54,7 @@ void BM_WriteLargestSheet(benchmark::State& state) {
   vlm::SilentHost host;
   vlm::FixedTextMeasurer m;
   vlm::Editor ed(&host, &m);
-  vlm::ReadSheet(ed, f);
+  (void)vlm::ReadSheet(ed, f);
   const QString g = dir.filePath(QStringLiteral("out.vlm"));
   for (auto _ : state) benchmark::DoNotOptimize(vlm::WriteSheet(ed, g));
 }

@@ -33,6 +33,7 @@
 #include "commands/MainMenu.h"
 #include "commands/MenuCommands.h"
 #include "commands/Pointer.h"
+#include "commands/Reports.h"
 #include "commands/SheetCommands.h"
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
@@ -159,7 +160,7 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   ed_->DefaultFont = textWindow_->font();
   ApplyGraphicsFont(*ed_, ed_->DefaultFont);
   // 4. Settings: window place and size, ticks, text window font, style.
-  ReadSettings(*ed_);
+  Report(*ed_, ReadSettings(*ed_));
   shownZoom_ = ed_->ZoomPercent;
   ApplyWindowSettings();
   // 5, 6. The file dialogs start in the program folder; "TMP" lives there.
@@ -188,13 +189,13 @@ void MainWindow::OpenStartSheet(const QString& arg) {
     return;
   }
   const QString path = StartSheetPath(arg, ed_->ProgramDir);
-  if (ReadSheet(*ed_, path)) {
+  if (Report(*ed_, ReadSheet(*ed_, path))) {
     // The file opened is the sheet's file from now on, as when it is opened
     // from the menu: the name stored inside may be of another machine, and
     // saving there would miss the file the user works on.
     ed_->CurrentSheet->FileName = QFileInfo(path).absoluteFilePath();
     CommitChange(*ed_, QStringLiteral(" Лист из файла"));
-    RememberSheet(*ed_, path);
+    Report(*ed_, RememberSheet(*ed_, path));
   }
   ResizeStep();
   Repaint();
@@ -305,7 +306,7 @@ void MainWindow::ShutDown() {
   FreeSheet(*ed_);
   ed_->SelKind = selNone;
   ReportWindowSettings();
-  WriteSettings(*ed_);
+  Report(*ed_, WriteSettings(*ed_));
 }
 
 void MainWindow::BeforeWindowCommand(MenuItem item) {

@@ -15,6 +15,7 @@
 
 #include "commands/Assembly.h"
 #include "commands/Outline.h"
+#include "commands/Reports.h"
 #include "commands/ScriptRunner.h"
 #include "model/AssemblyItems.h"
 #include "store/SafeWrite.h"
@@ -321,7 +322,7 @@ bool ReadInputSheet(Editor& ed, CliHost& host, const QString& path, QString* not
     Fail(QStringLiteral("no such sheet file: ") + path);
     return false;
   }
-  if (!ReadSheet(ed, path, note) || !ed.CurrentSheet) {
+  if (!Report(ed, ReadSheet(ed, path, note)) || !ed.CurrentSheet) {
     if (!host.shown) Fail(QStringLiteral("could not read the sheet: ") + path);
     return false;
   }
@@ -523,7 +524,7 @@ int FromOutlineCommand(const CliOptions& o) {
     return 1;
   }
   ed.CurrentSheet->ChangeNote = QStringLiteral(" Лист из текста");
-  if (!WriteSheet(ed, out)) {
+  if (!Report(ed, WriteSheet(ed, out))) {
     Fail(QStringLiteral("could not write the sheet: ") + out);
     return 1;
   }
@@ -610,7 +611,7 @@ int RunCliCommand(const CliOptions& o) {
     return 1;
   }
   const QString out = o.output.isEmpty() ? sheet : AbsolutePath(o.output);
-  if (!WriteSheet(ed, out)) {
+  if (!Report(ed, WriteSheet(ed, out))) {
     Fail(QStringLiteral("could not write the sheet: ") + out);
     return 1;
   }

@@ -14,6 +14,7 @@
 #include "commands/Insertion.h"
 #include "commands/Operations.h"
 #include "commands/PickHooks.h"
+#include "commands/Reports.h"
 #include "commands/Templates.h"
 #include "commands/TextWindow.h"
 #include "geometry/Layout.h"
@@ -837,7 +838,7 @@ class Builder {
   static constexpr int kBatch = 25;
   bool Settle(const Item& at) {
     if (int(ed_.IconList.size()) >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
-    if (Relayout(ed_, scheme_, false)) return true;
+    if (Report(ed_, LayOutScheme(ed_, scheme_, false))) return true;
     return Fail(at, QStringLiteral("the layout of the scheme failed here"));
   }
   int unsettled_ = 0;
@@ -1344,7 +1345,7 @@ bool Builder::Scheme(const Item& item) {
   if (!AttachDeferred()) return false;
   // One layout for the whole scheme, then the Addresses' Branches picked
   // where they stand, as the two clicks of "Адрес: выбрать ветку" do.
-  if (!Relayout(ed_, scheme_, false)) return Fail(item, QStringLiteral("the layout of the scheme failed"));
+  if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("the layout of the scheme failed"));
   for (const Jump& j : jumps_) {
     Icon* b = branches_[size_t(j.branch - 1)];
     SelectIcon(j.address);
@@ -1356,7 +1357,7 @@ bool Builder::Scheme(const Item& item) {
   }
   for (const auto& [a, text] : addressTexts_) StoreIconText(ed_, a, true, text);
   if (!jumps_.empty() || !addressTexts_.empty())
-    if (!Relayout(ed_, scheme_, false)) return Fail(item, QStringLiteral("the layout of the scheme failed"));
+    if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("the layout of the scheme failed"));
   if (item.framed) {
     ed_.SelKind = selScheme;
     ed_.SelScheme = scheme_;

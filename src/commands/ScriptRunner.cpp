@@ -12,6 +12,7 @@
 #include "commands/MainMenu.h"
 #include "commands/MenuCommands.h"
 #include "commands/PickHooks.h"
+#include "commands/Reports.h"
 #include "commands/Pointer.h"
 #include "draw/Repaint.h"
 #include "model/CommaList.h"
@@ -794,7 +795,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
 
   // The editor's start: font, settings, copy folder, mode, buffers.
   ApplyGraphicsFont(ed, ed.DefaultFont);
-  ReadSettings(ed);
+  Report(ed, ReadSettings(ed));
   QDir(ed.ProgramDir).mkdir(QStringLiteral("TMP"));
   ScanCopies(ed);
   ed.SelKind = selNone;
@@ -816,7 +817,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
       fail(QStringLiteral("no such sheet file: ") + run.sheet);
       return 1;
     }
-    if (!ReadSheet(ed, sheet) || !ed.CurrentSheet) {
+    if (!Report(ed, ReadSheet(ed, sheet)) || !ed.CurrentSheet) {
       fail(QStringLiteral("could not read the sheet: ") + run.sheet);
       return 1;
     }
@@ -843,7 +844,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
     fail(QStringLiteral("no sheet is open at the end of the script; nothing written"));
     return 1;
   }
-  if (!WriteSheet(ed, output)) {
+  if (!Report(ed, WriteSheet(ed, output))) {
     // The writer's message says why.
     fail(QStringLiteral("could not write the sheet: ") + output + QStringLiteral(" (") + host.LastMessage() +
          QLatin1Char(')'));

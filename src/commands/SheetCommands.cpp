@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/Reports.h"
 #include "model/Ops.h"
 #include "store/Copies.h"
 #include "store/Cp1251.h"
@@ -49,7 +50,7 @@ QString ChangeNoteOfLine(const QString& line) {
 void ShowCopy(Editor& ed, int n) {
   ed.CurrentCopy = n;
   QString note;
-  ReadSheet(ed, CopyFileName(ed, n), &note);
+  Report(ed, ReadSheet(ed, CopyFileName(ed, n), &note));
   ed.host().SetStatus(1, note);
   ed.host().RequestRepaint();
 }
@@ -69,7 +70,7 @@ void Recount(Editor& ed) {
   ed.LastCopy = last;
   if (show) {
     ed.CurrentCopy = show;
-    ReadSheet(ed, CopyFileName(ed, show));
+    Report(ed, ReadSheet(ed, CopyFileName(ed, show)));
   } else {
     ed.CurrentCopy = ed.LastCopy + 1;
     ed.SelKind = selNone;
@@ -133,7 +134,7 @@ void NewSheet(Editor& ed) {
   CreateSheet(ed);
   ed.CurrentSheet->FileName = name;
   ed.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
-  if (WriteSheet(ed, ed.CurrentSheet->FileName)) RememberSheet(ed, name);
+  if (Report(ed, WriteSheet(ed, ed.CurrentSheet->FileName))) Report(ed, RememberSheet(ed, name));
   CommitChange(ed, QStringLiteral(" Новый лист"));
   ed.host().RequestRepaint();
   ed.host().RequestResize();
@@ -152,10 +153,10 @@ bool OpenSheetFile(Editor& ed, const QString& name) {
     ed.host().ShowMessage(QStringLiteral("Файла ") + name + QStringLiteral(" нет"));
     return false;
   }
-  if (!ReadSheet(ed, name)) return false;
+  if (!Report(ed, ReadSheet(ed, name))) return false;
   ed.CurrentSheet->FileName = name;
   CommitChange(ed, QStringLiteral(" Лист из файла"));
-  RememberSheet(ed, name);
+  Report(ed, RememberSheet(ed, name));
   ed.host().RequestResize();
   return true;
 }
@@ -166,7 +167,7 @@ void OpenRecentSheet(Editor& ed, int index) {
   if (!QFileInfo(name).isFile()) {
     // Gone (or no longer a file): said as the reader says it, and left out.
     ed.host().ShowMessage(QStringLiteral("Файла ") + name + QStringLiteral(" нет"));
-    ForgetSheet(ed, name);
+    Report(ed, ForgetSheet(ed, name));
     ed.host().RequestRepaint();
     return;
   }
@@ -177,9 +178,9 @@ void OpenRecentSheet(Editor& ed, int index) {
 void SaveCopy(Editor& ed) {
   if (!ed.CurrentSheet) return;
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
-  if (WriteSheet(ed, ed.CurrentSheet->FileName)) {
+  if (Report(ed, WriteSheet(ed, ed.CurrentSheet->FileName))) {
     ed.Unstored = false;  // the sheet file holds the newest state
-    RememberSheet(ed, ed.CurrentSheet->FileName);
+    Report(ed, RememberSheet(ed, ed.CurrentSheet->FileName));
     ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.CurrentSheet->FileName);
     ed.host().RequestRepaint();
   }
@@ -194,9 +195,9 @@ void SaveCopyAs(Editor& ed) {
   if (name.isEmpty()) return;
   ed.CurrentSheet->FileName = name;
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
-  if (WriteSheet(ed, name)) {
+  if (Report(ed, WriteSheet(ed, name))) {
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
-    RememberSheet(ed, name);
+    Report(ed, RememberSheet(ed, name));
     ed.Unstored = false;  // the new sheet file holds the newest state, whatever became of the copy
     ed.host().RequestRepaint();
   } else {

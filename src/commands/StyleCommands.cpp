@@ -2,6 +2,7 @@
 
 #include "geometry/Layout.h"
 #include "geometry/Sizing.h"
+#include "commands/Reports.h"
 #include "model/Ops.h"
 #include "store/Copies.h"
 #include "store/Settings.h"
@@ -10,7 +11,7 @@ namespace vlm {
 
 void ToggleDrawingStyle(Editor& ed) {
   ed.PosterStyle = !ed.PosterStyle;
-  LoadDrawingStyle(ed);
+  Report(ed, LoadDrawingStyle(ed));
   ed.host().RequestRepaint();
 }
 

@@ -11,8 +11,13 @@
 
 namespace vlm {
 
-bool Relayout(Editor& ed, Scheme* s, bool fullMerge) {
-  return RunRelayout(ed, s, fullMerge, {SeparateLines, CompactLines});
+QString LayoutFailedMessage() { return QStringLiteral("Ошибка(3)."); }
+
+LayoutResult LayOutScheme(Editor& ed, Scheme* s, bool fullMerge) {
+  LayoutResult r;
+  r.laidOut = RunRelayout(ed, s, fullMerge, {SeparateLines, CompactLines});
+  if (!r.laidOut && ed.EditFailed) r.message = LayoutFailedMessage();
+  return r;
 }
 
 namespace {
@@ -223,7 +228,7 @@ void ArrangeSchemes(Editor& ed) {
 
 }  // namespace
 
-void RelayoutSheet(Editor& ed, bool fullMerge) {
+LayoutResult LayOutSheet(Editor& ed, bool fullMerge) {
   const Editor::SchemeIconsIndexHold index(ed);
   bool limit = false;
   std::vector<Scheme*> schemes;
@@ -232,12 +237,14 @@ void RelayoutSheet(Editor& ed, bool fullMerge) {
     // A scheme left without icons is gone; a failed layout stops here, and
     // the caller returns the whole sheet to the stored copy.
     if (ed.SchemeIndex(s) < 0) continue;
-    if (!Relayout(ed, s, fullMerge) && ed.EditFailed) return;
+    LayoutResult r = LayOutScheme(ed, s, fullMerge);
+    if (!r && ed.EditFailed) return r;
     limit = limit || ed.LayoutLimitReached;
   }
   // Each scheme's layout started the flag afresh; the arrangement only adds to it.
   ed.LayoutLimitReached = limit;
   ArrangeSchemes(ed);
+  return {};
 }
 
 }  // namespace vlm

@@ -1,5 +1,5 @@
 #pragma once
-// The moving steps of Relayout: lines pushed apart and pulled together, with
+// The moving steps of the layout: lines pushed apart and pulled together, with
 // the same moves as the one-pixel rule but found with indexes instead of a full
 // scan after every pixel; a separation that needs very many moves (a chart
 // from rough positions) is finished at once where the end cannot depend on

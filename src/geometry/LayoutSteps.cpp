@@ -56,8 +56,7 @@ bool EnforceLinkOrder(Editor& ed, Scheme* s) {
     if (!moved) return true;
   }
   // The last pass still moved something: the links ask for positions that
-  // cannot exist.
-  ed.host().ShowMessage(QStringLiteral("Ошибка(3)."));
+  // cannot exist; the caller tells the user (LayoutFailedMessage).
   ed.EditFailed = true;
   return false;
 }

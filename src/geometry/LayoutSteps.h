@@ -102,8 +102,7 @@ void SortColumnOrder(std::vector<Icon*>& icons);
 void SortRowOrder(std::vector<Icon*>& icons);
 
 // Pushes every Right neighbour right of its icon and every Down neighbour
-// below it; false (after "Ошибка(3)." and EditFailed) when the links cannot be
-// satisfied.
+// below it; false (with EditFailed set) when the links cannot be satisfied.
 bool EnforceLinkOrder(Editor& ed, Scheme* s);
 void AlignAddresses(Editor& ed, Scheme* s);
 void LinkJumps(Editor& ed, Scheme* s);

@@ -18,7 +18,7 @@ QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(
 
 // The change applied to the list of the file as it is now, then written.
 template <typename Change>
-void UpdateRecent(Editor& ed, Change change) {
+FileResult UpdateRecent(Editor& ed, Change change) {
   const QString name = SettingsFileName(ed);
   IniFile ini;
   const bool exists = QFileInfo::exists(name);
@@ -31,11 +31,13 @@ void UpdateRecent(Editor& ed, Change change) {
   QStringList list = exists && readable ? ReadRecentSheets(ini) : ed.RecentSheets;
   change(list);
   ed.RecentSheets = list;
-  if (!readable) return;  // a file we cannot read is not replaced
+  if (!readable) return {};  // a file we cannot read is not replaced
   WriteRecentSheets(ini, list);
-  if (ini.Save(name).written()) return;
-  if (!ed.RecentWriteFailed) ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
+  if (ini.Save(name).written()) return {};
+  FileResult failed{false, {}, {}};
+  if (!ed.RecentWriteFailed) failed.message = QStringLiteral("Настройки не сохранены в файле: ") + name;
   ed.RecentWriteFailed = true;
+  return failed;
 }
 
 }  // namespace
@@ -71,19 +73,19 @@ void WriteRecentSheets(IniFile& ini, const QStringList& sheets) {
   }
 }
 
-void RememberSheet(Editor& ed, const QString& path) {
-  if (path.isEmpty()) return;
+FileResult RememberSheet(Editor& ed, const QString& path) {
+  if (path.isEmpty()) return {};
   const QString abs = Absolute(path);
-  UpdateRecent(ed, [&](QStringList& list) {
+  return UpdateRecent(ed, [&](QStringList& list) {
     list.removeAll(abs);
     list.prepend(abs);
     while (list.size() > kMaxRecentSheets) list.removeLast();
   });
 }
 
-void ForgetSheet(Editor& ed, const QString& path) {
+FileResult ForgetSheet(Editor& ed, const QString& path) {
   const QString abs = Absolute(path);
-  UpdateRecent(ed, [&](QStringList& list) { list.removeAll(abs); });
+  return UpdateRecent(ed, [&](QStringList& list) { list.removeAll(abs); });
 }
 
 }  // namespace vlm

@@ -9,6 +9,7 @@
 
 #include "model/Editor.h"
 #include "store/Ini.h"
+#include "store/FileResult.h"
 
 namespace vlm {
 
@@ -26,9 +27,10 @@ QString RecentValue(const QString& path);
 QString RecentPath(const QString& value);
 
 // Puts `path` (made absolute) first, or takes it out of the list, in memory
-// and in the settings file. A failed write is said once per run with the
-// settings' message; the list in memory holds the change either way.
-void RememberSheet(Editor& ed, const QString& path);
-void ForgetSheet(Editor& ed, const QString& path);
+// and in the settings file; the list in memory holds the change either way.
+// A failed write is not ok; its message (the settings' one) comes with the
+// first failure of a run only (RecentWriteFailed), so that it is said once.
+FileResult RememberSheet(Editor& ed, const QString& path);
+FileResult ForgetSheet(Editor& ed, const QString& path);
 
 }  // namespace vlm

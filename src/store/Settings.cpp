@@ -94,13 +94,10 @@ IniFile DefaultSettings() {
   return ini;
 }
 
-bool WriteDefaultSettings(Editor& ed, const QString& fileName) {
+FileResult WriteDefaultSettings(const QString& fileName) {
   const WriteResult r = DefaultSettings().Save(fileName);
-  if (!r.written()) {
-    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + fileName + SpecialFileNote(r));
-    return false;
-  }
-  return true;
+  if (!r.written()) return {false, QStringLiteral("Настройки не сохранены в файле: ") + fileName + SpecialFileNote(r), {}};
+  return {};
 }
 
 DrawStyle ReadStyle(const IniFile& ini, const QString& section) {
@@ -133,10 +130,10 @@ namespace {
 
 // The settings as they are on disk; a missing file is created first. A file
 // that cannot be created or read gives the content of a fresh one, so that
-// both styles keep their colours.
-IniFile LoadSettings(Editor& ed) {
+// both styles keep their colours. *created tells how the creation went.
+IniFile LoadSettings(const Editor& ed, FileResult* created) {
   const QString name = SettingsFileName(ed);
-  if (!QFileInfo::exists(name)) WriteDefaultSettings(ed, name);
+  if (!QFileInfo::exists(name)) *created = WriteDefaultSettings(name);
   IniFile ini;
   if (!ini.Load(name)) ini = DefaultSettings();
   return ini;
@@ -148,10 +145,15 @@ void LoadStyle(Editor& ed, const IniFile& ini) {
 
 }  // namespace
 
-void LoadDrawingStyle(Editor& ed) { LoadStyle(ed, LoadSettings(ed)); }
+FileResult LoadDrawingStyle(Editor& ed) {
+  FileResult created;
+  LoadStyle(ed, LoadSettings(ed, &created));
+  return created;
+}
 
-void ReadSettings(Editor& ed) {
-  const IniFile ini = LoadSettings(ed);
+FileResult ReadSettings(Editor& ed) {
+  FileResult created;
+  const IniFile ini = LoadSettings(ed, &created);
   const QString set = S(kSet);
   for (const Tick& t : kTicks) ed.*(t.flag) = ini.ReadBool(set, S(t.key), false);
   ed.WindowLeft = ini.ReadInteger(set, QStringLiteral("Form1.Left"), 200);
@@ -171,15 +173,15 @@ void ReadSettings(Editor& ed) {
   ed.TextPadding = 3;
   ed.RecentSheets = ReadRecentSheets(ini);
   LoadStyle(ed, ini);
+  return created;
 }
 
-bool WriteSettings(Editor& ed) {
+FileResult WriteSettings(Editor& ed) {
   const QString name = SettingsFileName(ed);
   IniFile ini;
   if (QFileInfo::exists(name) && !ini.Load(name)) {
     // A file we cannot read is not replaced by a few keys.
-    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name);
-    return false;
+    return {false, QStringLiteral("Настройки не сохранены в файле: ") + name, {}};
   }
   const QString set = S(kSet);
   for (const Tick& t : kTicks) ini.WriteBool(set, S(t.key), ed.*(t.flag));
@@ -190,11 +192,8 @@ bool WriteSettings(Editor& ed) {
   ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.TextWindowFont));
   ini.WriteInteger(set, QStringLiteral("Masshtab"), ed.ZoomPercent);
   const WriteResult r = ini.Save(name);
-  if (!r.written()) {
-    ed.host().ShowMessage(QStringLiteral("Настройки не сохранены в файле: ") + name + SpecialFileNote(r));
-    return false;
-  }
-  return true;
+  if (!r.written()) return {false, QStringLiteral("Настройки не сохранены в файле: ") + name + SpecialFileNote(r), {}};
+  return {};
 }
 
 QString ProgramFolderFor(const QString& executableDir) {

@@ -7,6 +7,7 @@
 
 #include "model/Editor.h"
 #include "store/Ini.h"
+#include "store/FileResult.h"
 
 namespace vlm {
 
@@ -22,23 +23,24 @@ QString ProgramFolderFor(const QString& executableDir);
 // The content of a fresh settings file: the comment block and the sections
 // "Set", "Chertezh" and "Plakat" with their default values.
 IniFile DefaultSettings();
-// Creates (or overwrites) the file with that content; false, with the message
-// shown, when it could not be written.
-bool WriteDefaultSettings(Editor& ed, const QString& fileName);
+// Creates (or overwrites) the file with that content; not ok, with the message
+// "Настройки не сохранены в файле: ...", when it could not be written.
+FileResult WriteDefaultSettings(const QString& fileName);
 
 // The colours and widths of a section, each missing or broken key taking its
 // default; widths are kept within 0 .. kMaxLineWidth.
 constexpr int kMaxLineWidth = 20;
 DrawStyle ReadStyle(const IniFile& ini, const QString& section);
 
-// Loads the colours and widths of the drawing style ticked now.
-void LoadDrawingStyle(Editor& ed);
+// Loads the colours and widths of the drawing style ticked now. A missing
+// settings file is created first; the result tells when that failed.
+FileResult LoadDrawingStyle(Editor& ed);
 // Start-up: ticks, window bounds, text window font, assembly defaults,
-// TextPadding, and the colours of the chosen style.
-void ReadSettings(Editor& ed);
+// TextPadding, and the colours of the chosen style; the result as above.
+FileResult ReadSettings(Editor& ed);
 // At close: the ticks, the window bounds and the text window font go into
-// section "Set"; everything else in the file stays as it is. False, with a
+// section "Set"; everything else in the file stays as it is. Not ok, with a
 // message, when the file could not be written.
-bool WriteSettings(Editor& ed);
+FileResult WriteSettings(Editor& ed);
 
 }  // namespace vlm

@@ -472,20 +472,22 @@ QByteArray EncodeSheet(const Editor& ed) {
   return out;
 }
 
-bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed, QString* remedy) {
-  if (r.ok()) return true;
+FileResult SheetWriteResult(const QString& fileName, const WriteResult& r, bool existed) {
+  FileResult out;
+  if (r.ok()) return out;
   const QFileInfo target(fileName);
   const QString folder = target.absolutePath();
-  QString message, cure;
+  QString& message = out.message;
+  QString& cure = out.remedy;
   switch (r.error) {
     case WriteError::None:
-      return true;
+      return out;
     case WriteError::FolderNotSynced:
       // The new content is in place; only its durability is in doubt.
-      ed.host().ShowMessage(QStringLiteral("Файл записан: ") + fileName +
-                            QStringLiteral(", но его каталог не удалось сбросить на диск (") + r.detail +
-                            QStringLiteral("). При сбое питания запись может пропасть."));
-      return true;
+      message = QStringLiteral("Файл записан: ") + fileName +
+                QStringLiteral(", но его каталог не удалось сбросить на диск (") + r.detail +
+                QStringLiteral("). При сбое питания запись может пропасть.");
+      return out;
     case WriteError::Exists:
       message = QStringLiteral("Не записан файл: ") + fileName + QStringLiteral(" - файл с этим именем уже есть.");
       cure = QStringLiteral("удалите или переименуйте файл ") + fileName;
@@ -520,16 +522,15 @@ bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r,
       cure = QStringLiteral("освободите место на диске");
       break;
   }
-  ed.host().ShowMessage(message);
-  if (remedy) *remedy = cure;
-  return false;
+  out.ok = false;
+  return out;
 }
 
-bool WriteSheet(Editor& ed, const QString& fileName) {
-  if (!ed.CurrentSheet) return false;
+FileResult WriteSheet(Editor& ed, const QString& fileName) {
+  if (!ed.CurrentSheet) return {false, {}, {}};
   const QByteArray out = EncodeSheet(ed);
   const bool existed = QFileInfo::exists(fileName);
-  return ReportSheetWrite(ed, fileName, SafeWriteFile(fileName, out), existed);
+  return SheetWriteResult(fileName, SafeWriteFile(fileName, out), existed);
 }
 
 // ----------------------------------------------------------------- reading --
@@ -545,28 +546,24 @@ void SplitFirstLine(QString line, QString* fileName, QString* changeNote) {
 
 namespace {
 
-bool ReadFailed(Editor& ed, const QString& fileName, const QString& why = QString()) {
-  // The old sheet is gone: the field shows the start screen at once, not the
-  // chart that is no longer open.
+SheetRead ReadFailed(Editor& ed, const QString& fileName, const QString& why = QString()) {
+  // The old sheet is gone (the caller shows the start screen before the
+  // message, not the chart that is no longer open).
   FreeSheet(ed);
-  ed.host().RequestResize();
-  ed.host().RequestRepaint();
-  ed.host().ShowMessage(QStringLiteral("Не прочитан файл: ") + fileName +
-                        (why.isEmpty() ? QString() : QStringLiteral(" - ") + why + QLatin1Char('.')));
-  return false;
+  return {SheetRead::Unreadable, QStringLiteral("Не прочитан файл: ") + fileName +
+                                     (why.isEmpty() ? QString() : QStringLiteral(" - ") + why + QLatin1Char('.'))};
 }
 
 }  // namespace
 
-bool ReadSheetBytes(Editor& ed, const QByteArray& data, const QString& fileName, QString* changeNote) {
+SheetRead DecodeSheet(Editor& ed, const QByteArray& data, const QString& fileName, QString* changeNote) {
   ed.ShownAssemblyIcon = nullptr;
   LineReader lines(data);
   const qsizetype lineCount = LineReader::CountLines(data);
   QString first = FromCp1251(lines.Next());
   if (first.size() < kSignatureCompared || first.left(kSignatureCompared) != kSignature.left(kSignatureCompared)) {
     if (changeNote) *changeNote = first;
-    ed.host().ShowMessage(fileName + QStringLiteral(" - файл не VELMOR"));
-    return false;
+    return {SheetRead::NotSheet, fileName + QStringLiteral(" - файл не VELMOR")};
   }
 
   FreeSheet(ed);
@@ -591,11 +588,10 @@ bool ReadSheetBytes(Editor& ed, const QByteArray& data, const QString& fileName,
   // What was read is the state an abandoned edit returns to.
   ed.CommittedSheet = data;
   ed.SelKind = selSheet;
-  ed.host().RequestResize();
-  return true;
+  return {};
 }
 
-bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
+SheetRead ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   ed.ShownAssemblyIcon = nullptr;
 
   // Only a regular file of a sane size is read, whole, at once: a device or a
@@ -614,7 +610,7 @@ bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
   const bool readOk = file.error() == QFileDevice::NoError && data.size() <= kMaxFileSize;
   file.close();
   if (!readOk) return ReadFailed(ed, fileName);
-  return ReadSheetBytes(ed, data, fileName, changeNote);
+  return DecodeSheet(ed, data, fileName, changeNote);
 }
 
 }  // namespace vlm

@@ -4,26 +4,38 @@
 #include <QString>
 
 #include "model/Editor.h"
+#include "store/FileResult.h"
 #include "store/SafeWrite.h"
 
 namespace vlm {
 
 // The bytes of the current sheet as a sheet file; empty without a sheet.
 QByteArray EncodeSheet(const Editor& ed);
-// Writes the current sheet; false (with the message shown) when it could not be written.
-// A file written whose folder could not be synced counts as written, with a message.
-bool WriteSheet(Editor& ed, const QString& fileName);
-// The message of a write of a sheet or copy file; true when the file holds the
-// new content. `existed`: a file of that name was there before the write. A
-// failed write sets *remedy (when given) to what the user can do about it, in
-// words that continue a sentence ("разрешите запись в каталог /x/TMP").
-bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r, bool existed,
-                      QString* remedy = nullptr);
+// What a read of a sheet did.
+struct [[nodiscard]] SheetRead {
+  enum Outcome {
+    Read,        // the sheet is the current one
+    NotSheet,    // the first line is wrong (" - файл не VELMOR"); the open sheet stays
+    Unreadable,  // "Не прочитан файл: ...": the old sheet is gone, there is no sheet
+  };
+  Outcome outcome = Read;
+  // The message for NotSheet and Unreadable; empty for Read.
+  QString message;
+  explicit operator bool() const { return outcome == Read; }
+};
+
+// Writes the current sheet; not ok without a sheet or when it could not be
+// written. A file written whose folder could not be synced counts as written,
+// with a message.
+FileResult WriteSheet(Editor& ed, const QString& fileName);
+// The result of a write of a sheet or copy file; ok when the file holds the
+// new content. `existed`: a file of that name was there before the write.
+FileResult SheetWriteResult(const QString& fileName, const WriteResult& r, bool existed);
 // Replaces the current sheet by the one in the file; `changeNote` receives the
-// tail of the first line. False (with the message shown) when no sheet was read.
+// tail of the first line.
 //
-// Every file may be damaged. Beyond a wrong first line (" - файл не VELMOR",
-// the open sheet stays) the reader refuses as unreadable ("Не прочитан файл: ",
+// Every file may be damaged. Beyond a wrong first line (NotSheet, the open
+// sheet stays) the reader refuses as unreadable ("Не прочитан файл: ",
 // with the reason where it is more than damage; no sheet afterwards): anything
 // but a regular file, a file over 256 MB; a
 // count, number or position that is not a plain decimal in range; more schemes
@@ -35,10 +47,10 @@ bool ReportSheetWrite(Editor& ed, const QString& fileName, const WriteResult& r,
 // icons naming the same Right or Down neighbour, a Right or Down link into
 // another scheme, a row or column closed into a ring. A Jump may name any icon.
 // A sheet read sets CommittedSheet to its bytes.
-bool ReadSheet(Editor& ed, const QString& fileName, QString* changeNote = nullptr);
+SheetRead ReadSheet(Editor& ed, const QString& fileName, QString* changeNote = nullptr);
 // The same from bytes in memory; `fileName` names them in messages. `data`
 // must not be CommittedSheet itself (the sheet is freed before it is read).
-bool ReadSheetBytes(Editor& ed, const QByteArray& data, const QString& fileName, QString* changeNote = nullptr);
+SheetRead DecodeSheet(Editor& ed, const QByteArray& data, const QString& fileName, QString* changeNote = nullptr);
 
 // The first line of a sheet file split into the sheet file name (between the
 // first "[" and the next "]") and the change note (the rest after that "]").
@@ -55,3 +67,7 @@ QString FontToText(const QFont& font, int charset = 204, int pitch = -1);
 bool TextToFont(const QString& text, QFont& font, int* charset = nullptr, int* pitch = nullptr);
 
 }  // namespace vlm
+
+// The forms of the sheet reader and writer and of the layout that the copies
+// still call; they tell the user through the host.
+#include "store/CopiesReports.h"

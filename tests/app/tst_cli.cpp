@@ -274,6 +274,8 @@ class TstCli : public QObject {
       const Run r = Velmor(args);
       QCOMPARE(r.code, 1);
       QVERIFY2(r.err.contains("velmor: "), qPrintable(r.err));
+      // The reader's message, told by the command that read, comes once.
+      if (args.last() == bad) QVERIFY2(r.err.count(QStringLiteral("Не прочитан файл: ") + bad) == 1, qPrintable(r.err));
     }
     QVERIFY(!QFile::exists(dir.filePath("bad.png")));
   }

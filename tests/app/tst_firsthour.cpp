@@ -278,6 +278,21 @@ class FirstHourTest : public QObject {
     QVERIFY(!w_->Action(MenuItem::SaveCopy)->isEnabled());
   }
 
+  void damagedStartSheetIsSaidOnce() {
+    QTemporaryDir other;
+    const QString bad = other.filePath(QStringLiteral("bad.vlm"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("VELMOR \xcb\xc8\xd1\xd2-\xd1\xd5\xc5\xcc-07 2007-2009[x]\r\n1 99999999 ,,,\r\n\0\0garbage", 60));
+    f.close();
+    DialogDriver driver;
+    Start(bad);
+    QCOMPARE(driver.messages.size(), 1);
+    QVERIFY(driver.messages[0].startsWith(QStringLiteral("Не прочитан файл: ") + bad));
+    QCOMPARE(ed().CurrentSheet, nullptr);
+    QCOMPARE(w_->Field()->Shown(w_->Field()->rect()), RepaintSheet(ed()).image);
+  }
+
   void defaultSuffixFromTheFilter_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("suffix");

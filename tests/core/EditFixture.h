@@ -10,6 +10,7 @@
 #include "commands/Insertion.h"
 #include "commands/Templates.h"
 #include "store/SheetFile.h"
+#include "commands/Reports.h"
 
 namespace vlm::test {
 
@@ -49,7 +50,7 @@ struct EditFixture {
   // The sheet as its file would hold it.
   QByteArray Bytes() {
     const QString path = dir.filePath(QStringLiteral("snapshot.vlm"));
-    EXPECT_TRUE(WriteSheet(*t, path));
+    EXPECT_TRUE(Report(*t, WriteSheet(*t, path)));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();

@@ -10,7 +10,7 @@
 
 namespace vlm::test {
 
-const LayoutForm kLayoutForms[2] = {{"reference", RelayoutReference}, {"production", Relayout}};
+const LayoutForm kLayoutForms[2] = {{"reference", RelayoutReference}, {"production", RelayoutProduction}};
 
 namespace {
 QString Name(const Editor& ed, const Icon* e) {

@@ -19,6 +19,7 @@
 #include "draw/ImageExport.h"
 #include "draw/Repaint.h"
 #include "store/SheetFile.h"
+#include "commands/Reports.h"
 
 namespace vlm::test {
 
@@ -30,7 +31,7 @@ QString Fixture(const char* name) { return QStringLiteral(VELMOR_FIXTURES "/") +
 struct Chart {
   TestEditor te;
   Chart() {
-    EXPECT_TRUE(ReadSheet(*te, Fixture("allkinds.vlm")));
+    EXPECT_TRUE(Report(*te, ReadSheet(*te, Fixture("allkinds.vlm"))));
     te->SelKind = selSheet;
   }
   Editor& ed() { return *te; }

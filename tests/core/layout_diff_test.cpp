@@ -36,17 +36,17 @@ void RunDifferential(const DiffCase& c) {
   Scheme* rs = make(*ref);
   Scheme* ps = make(*prod);
   ASSERT_TRUE(RelayoutReference(*ref, rs, false));
-  ASSERT_TRUE(Relayout(*prod, ps, false));
+  ASSERT_TRUE(RelayoutProduction(*prod, ps, false));
   for (int b = 0; b < c.extraBranches; ++b) {
     AddBranchRight(*ref, FindIcon(*ref, rs, ikBranch));
     AddBranchRight(*prod, FindIcon(*prod, ps, ikBranch));
     ASSERT_TRUE(RelayoutReference(*ref, rs, false));
-    ASSERT_TRUE(Relayout(*prod, ps, false));
+    ASSERT_TRUE(RelayoutProduction(*prod, ps, false));
   }
   ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
   std::mt19937 rr(c.seed), pr(c.seed);
   const LayoutFn refLayout = [](Editor& e, Scheme* s, bool f) { return RelayoutReference(e, s, f); };
-  const LayoutFn prodLayout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+  const LayoutFn prodLayout = [](Editor& e, Scheme* s, bool f) { return RelayoutProduction(e, s, f); };
   for (int step = 0; step < c.edits; ++step) {
     const bool a = RandomEdit(*ref, rs, rr, refLayout);
     const bool b = RandomEdit(*prod, ps, pr, prodLayout);
@@ -107,7 +107,7 @@ TEST(LayoutDifferentialRough, SameChartsFromOnePoint) {
       PileUp(*ref, rs);
       PileUp(*prod, ps);
       const bool a = RelayoutReference(*ref, rs, true);
-      const bool b = Relayout(*prod, ps, true);
+      const bool b = RelayoutProduction(*prod, ps, true);
       ASSERT_EQ(a, b);
       ASSERT_EQ(ref.host.messages, prod.host.messages);
       EXPECT_EQ(ref->LayoutLimitReached, prod->LayoutLimitReached);
@@ -119,7 +119,7 @@ TEST(LayoutDifferentialRough, SameChartsFromOnePoint) {
 
 // A pile whose icons are listed against the order of their links: pushing
 // each Down neighbour below its icon takes one pass per link, and a column
-// longer than the passes allowed ends in "Ошибка(3)." in both forms alike
+// longer than the passes allowed fails in both forms alike, with "Ошибка(3)."
 // (a shorter one is laid out).
 TEST(LayoutDifferentialRough, LinkOrderPassLimitInBothForms) {
   TestEditor ref(true), prod(true), shorter(true);
@@ -130,11 +130,16 @@ TEST(LayoutDifferentialRough, LinkOrderPassLimitInBothForms) {
     PileUp(**t, s);
   }
   EXPECT_FALSE(RelayoutReference(*ref, ref->SchemeList[0].get(), false));
-  EXPECT_FALSE(Relayout(*prod, prod->SchemeList[0].get(), false));
-  EXPECT_EQ(ref.host.messages, QStringList{QStringLiteral("Ошибка(3).")});
-  EXPECT_EQ(prod.host.messages, ref.host.messages);
-  EXPECT_TRUE(Relayout(*shorter, shorter->SchemeList[0].get(), false));
-  EXPECT_TRUE(shorter.host.messages.isEmpty());
+  EXPECT_TRUE(ref->EditFailed);
+  const LayoutResult failed = LayOutScheme(*prod, prod->SchemeList[0].get(), false);
+  EXPECT_FALSE(failed.laidOut);
+  EXPECT_TRUE(prod->EditFailed);
+  EXPECT_EQ(failed.message, QStringLiteral("Ошибка(3)."));
+  const LayoutResult laid = LayOutScheme(*shorter, shorter->SchemeList[0].get(), false);
+  EXPECT_TRUE(laid.laidOut);
+  EXPECT_TRUE(laid.message.isEmpty());
+  // The layout itself never talks to the user.
+  for (TestEditor* t : {&ref, &prod, &shorter}) EXPECT_TRUE(t->host.messages.isEmpty());
   EXPECT_FALSE(shorter->LayoutLimitReached);
 }
 
@@ -147,19 +152,19 @@ TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
     for (TestEditor* t : {&ref, &prod}) {
       t->NewSheet();
       std::mt19937 rng(seed);
-      const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+      const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return RelayoutProduction(e, s, f); };
       const int schemes = 2 + int(rng() % 10);
       for (int k = 0; k < schemes; ++k) {
         const int x = int(rng() % 900), y = int(rng() % 600);
         const unsigned kind = rng() % 3;
         Scheme* s = kind == 0 ? NewPrimitive(**t, x, y) : kind == 1 ? NewSilhouette(**t, x, y) : NewGnome(**t, x, y);
-        ASSERT_TRUE(Relayout(**t, s, false));
+        ASSERT_TRUE(RelayoutProduction(**t, s, false));
         for (int e = 0; e < 6; ++e) RandomEdit(**t, s, rng, layout);
         MoveSchemeTo(**t, s, x, y);
       }
     }
     RelayoutSheetReference(*ref, true);
-    RelayoutSheet(*prod, true);
+    RelayoutSheetProduction(*prod, true);
     ASSERT_EQ(ref->SchemeList.size(), prod->SchemeList.size());
     for (size_t i = 0; i < ref->SchemeList.size(); ++i)
       ASSERT_EQ(DescribeScheme(*ref, ref->SchemeList[i].get()), DescribeScheme(*prod, prod->SchemeList[i].get()))
@@ -214,12 +219,12 @@ TEST(LayoutDifferentialSheets, CrowdsOfSchemesArrangedAlike) {
       for (int k = 0; k < schemes; ++k) {
         Scheme* s = rng() % 2 ? NewPrimitive(**t) : NewGnome(**t);
         s->Framed = rng() % 4 == 0;
-        ASSERT_TRUE(Relayout(**t, s, false));
+        ASSERT_TRUE(RelayoutProduction(**t, s, false));
         MoveSchemeTo(**t, s, int(rng() % spread), int(rng() % spread));
       }
     }
     RelayoutSheetReference(*ref, false);
-    RelayoutSheet(*prod, false);
+    RelayoutSheetProduction(*prod, false);
     EXPECT_FALSE(prod->LayoutLimitReached);
     EXPECT_EQ(CheckArranged(*prod), QString());
     if (ref->LayoutLimitReached) {
@@ -239,13 +244,13 @@ TEST(LayoutDifferentialSheets, CrowdsOfSchemesArrangedAlike) {
 TEST(LayoutDifferentialSheets, CrowdedSheetArrangedCompletely) {
   TestEditor te(true);
   te.NewSheet();
-  const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+  const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return RelayoutProduction(e, s, f); };
   const Scheme* chain = BuildPrimitiveChain(*te, 58, layout);
   ASSERT_EQ(te->SchemeIcons(chain).size(), 60u);
   for (int k = 1; k < 150; ++k) CloneScheme(*te, chain);
   std::mt19937 rng(7);
   for (auto& s : te->SchemeList) MoveSchemeTo(*te, s.get(), int(rng() % 1500), int(rng() % 1500));
-  RelayoutSheet(*te, true);
+  RelayoutSheetProduction(*te, true);
   EXPECT_FALSE(te->LayoutLimitReached);
   EXPECT_EQ(te->SchemeList.size(), 150u);
   EXPECT_EQ(CheckArranged(*te), QString());
@@ -258,11 +263,11 @@ TEST(LayoutDifferentialSheets, ArrangementGoesPastTheOnePixelLimit) {
   for (TestEditor* t : {&ref, &prod}) {
     t->NewSheet();
     Scheme* s = NewPrimitive(**t, 0, 0);
-    ASSERT_TRUE(Relayout(**t, s, false));
+    ASSERT_TRUE(RelayoutProduction(**t, s, false));
     MoveSchemeTo(**t, s, 100, 12000);
   }
   RelayoutSheetReference(*ref, false);
-  RelayoutSheet(*prod, false);
+  RelayoutSheetProduction(*prod, false);
   EXPECT_TRUE(ref->LayoutLimitReached);
   EXPECT_GT(ref->SchemeList[0]->BoundTop, 1000);  // half-way up
   EXPECT_FALSE(prod->LayoutLimitReached);

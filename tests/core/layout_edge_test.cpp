@@ -201,7 +201,11 @@ TEST_P(LayoutEdges, UnsatisfiableLinksFailWithError3AndTheCopyIsReloaded) {
   Icon* b = a->Down;
   LinkIcons(a, dRight, b);  // b must stand right of a and on a's column at once
   CreateIcon(ed, ikAction, 0, 0, s);
-  EXPECT_FALSE(Lay(s));
+  EXPECT_FALSE(GetParam().run(ed, s, false));
+  EXPECT_TRUE(ed.EditFailed);
+  EXPECT_TRUE(te.host.messages.isEmpty());  // the layout itself never talks to the user
+  // An edit's layout tells it once and returns to the stored copy.
+  EXPECT_FALSE(RelayoutOrReload(ed, s, false));
   EXPECT_TRUE(ed.EditFailed);
   EXPECT_EQ(te.host.messages, QStringList{QStringLiteral("Ошибка(3).")});
   // The sheet is the stored copy again: the broken edit is gone.
@@ -222,9 +226,9 @@ class SheetArrangement : public ::testing::Test {
 
 TEST_F(SheetArrangement, LoneSchemeCreepsToTheCorner) {
   Scheme* s = NewPrimitive(ed);
-  ASSERT_TRUE(Relayout(ed, s, false));
+  ASSERT_TRUE(RelayoutProduction(ed, s, false));
   MoveSchemeTo(ed, s, 300, 200);
-  RelayoutSheet(ed, true);
+  RelayoutSheetProduction(ed, true);
   EXPECT_EQ(s->BoundTop, 2 * ed.UnitSize);
   EXPECT_EQ(s->BoundLeft, ed.UnitSize);
 }
@@ -233,18 +237,18 @@ TEST_F(SheetArrangement, OverlappingSchemesArePushedApart) {
   const int U = ed.UnitSize;
   Scheme* p = NewPrimitive(ed);
   Scheme* q = NewPrimitive(ed);
-  ASSERT_TRUE(Relayout(ed, p, false));
-  ASSERT_TRUE(Relayout(ed, q, false));
+  ASSERT_TRUE(RelayoutProduction(ed, p, false));
+  ASSERT_TRUE(RelayoutProduction(ed, q, false));
   MoveSchemeTo(ed, p, 100, 100);
   MoveSchemeTo(ed, q, 110, 110);
-  RelayoutSheet(ed, true);
+  RelayoutSheetProduction(ed, true);
   EXPECT_EQ(p->BoundTop, 2 * U);
   EXPECT_EQ(p->BoundLeft, U);
   EXPECT_EQ(q->BoundTop, p->BoundBottom + 2 * U + 1);
   EXPECT_EQ(q->BoundLeft, U);
   // Equal tops: the later scheme is the lower one.
   MoveSchemeTo(ed, q, p->BoundLeft + 5, p->BoundTop);
-  RelayoutSheet(ed, false);
+  RelayoutSheetProduction(ed, false);
   EXPECT_EQ(q->BoundTop, p->BoundBottom + 2 * U + 1);
 }
 
@@ -262,7 +266,7 @@ class SizingCommandsTest : public ::testing::Test {
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     U = ed.UnitSize;
     s = NewPrimitive(ed);
-    ASSERT_TRUE(Relayout(ed, s, false));
+    ASSERT_TRUE(RelayoutProduction(ed, s, false));
   }
   Icon* Select(Icon* e) {
     ed.SelIcon = e;
@@ -272,7 +276,7 @@ class SizingCommandsTest : public ::testing::Test {
   }
   Icon* New(Atom atom) {
     Icon* e = InsertAtom(ed, FindIcon(ed, s, ikHeader), atom);
-    EXPECT_TRUE(Relayout(ed, s, false));
+    EXPECT_TRUE(RelayoutProduction(ed, s, false));
     return Select(e);
   }
 };
@@ -295,7 +299,7 @@ TEST_F(SizingCommandsTest, WidthLimitsByGroup) {
     Icon* e = New(c.atom);
     e->DxLeft = c.left * U;
     e->DxRight = c.right * U;
-    ASSERT_TRUE(Relayout(ed, s, false));
+    ASSERT_TRUE(RelayoutProduction(ed, s, false));
     te.host.status[1].clear();
     if (c.narrow) NarrowIcon(ed); else WidenIcon(ed);
     EXPECT_EQ(e->DxLeft, c.wantLeft * U);
@@ -310,7 +314,7 @@ TEST_F(SizingCommandsTest, NarrowerTextGrowsTallerAndTheChartFollows) {
   Icon* e = New(Atom::Action);
   e->Text1 = QStringLiteral("текст из нескольких слов для узкой иконы");
   MeasureIcon(ed, e);
-  ASSERT_TRUE(Relayout(ed, s, false));
+  ASSERT_TRUE(RelayoutProduction(ed, s, false));
   const int height = e->DyBottom - e->DyTop;
   NarrowIcon(ed);
   NarrowIcon(ed);
@@ -336,7 +340,7 @@ TEST_F(SizingCommandsTest, ShiftMovesTheBoxUntilOneUnitIsLeft) {
   EXPECT_EQ(te.host.status[1], QStringLiteral(" Изменены размеры иконы"));
   // Side icons have no shift.
   Icon* side = Select(AttachSide(ed, e, ikRightComment));
-  ASSERT_TRUE(Relayout(ed, s, false));
+  ASSERT_TRUE(RelayoutProduction(ed, s, false));
   const int before = side->DxLeft;
   ShiftIconRight(ed);
   ShiftIconLeft(ed);

@@ -117,12 +117,12 @@ TEST_P(SideIconLayout, PrimitiveLanesMakeRoomForSideIcons) {
 
 // Random charts, side icons among the edits: the rules hold after each one.
 TEST(SideIconLayoutRandom, RulesHoldAfterEveryEdit) {
-  const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+  const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return RelayoutProduction(e, s, f); };
   for (unsigned seed = 1; seed <= 12; ++seed) {
     TestEditor te(seed % 2 == 0);
     te.NewSheet();
     Scheme* s = seed % 3 == 0 ? NewPrimitive(*te, 40, 40) : NewSilhouette(*te, 40, 40);
-    ASSERT_TRUE(Relayout(*te, s, false));
+    ASSERT_TRUE(RelayoutProduction(*te, s, false));
     std::mt19937 rng(seed);
     for (int step = 0; step < 60; ++step) {
       RandomEdit(*te, s, rng, layout);

@@ -3,6 +3,7 @@
 // links, texts and layout; identifiers are renumbered) on random charts built
 // by the editing commands and on the sheets of the fixtures and edit folders.
 #include <gtest/gtest.h>
+#include "LayoutReference.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,7 @@
 #include "geometry/Layout.h"
 #include "model/CommaList.h"
 #include "store/SheetFile.h"
+#include "commands/Reports.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -149,7 +151,7 @@ Icon* AttachTo(EditFixture& f, Icon* e, bool (*command)(Editor&)) {
 
 void Typed(EditFixture& f, Icon* e, const char* text, bool upper = true) {
   StoreIconText(f.ed(), e, upper, LinesToComma(QString::fromUtf8(text)));
-  Relayout(f.ed(), e->Owner, false);
+  RelayoutProduction(f.ed(), e->Owner, false);
 }
 
 const std::vector<ConstructCase>& Constructs() {
@@ -526,7 +528,7 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
     if (!e) return;
     static const char* texts[] = {"x := x + 1", "длинный текст\nв две строки", "\"в кавычках\", с запятой", ""};
     StoreIconText(ed, e, true, LinesToComma(QString::fromUtf8(texts[std::uniform_int_distribution<int>(0, 3)(rng)])));
-    Relayout(ed, s, false);
+    RelayoutProduction(ed, s, false);
   } else {
     Icon* a = pick([](Icon* x) { return x->Kind == ikAddress; });
     Icon* b = pick([](Icon* x) { return x->Kind == ikBranch; });
@@ -625,7 +627,7 @@ TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
     TestEditor t;
     QTemporaryDir dir;
     t->ProgramDir = dir.path();
-    ASSERT_TRUE(ReadSheet(*t, path)) << path.toStdString();
+    ASSERT_TRUE(Report(*t, ReadSheet(*t, path))) << path.toStdString();
     // Widths set by hand are not part of the outline: the original gets the
     // widths of new icons, measured by this measurer and laid out again.
     for (const auto& e : t->IconList) {
@@ -635,7 +637,7 @@ TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
       e->DxRight = StartsAtAnchor(e->Kind) ? 6 * U : 3 * U;
       MeasureIcon(*t, e.get());
     }
-    for (const auto& s : t->SchemeList) Relayout(*t, s.get(), false);
+    for (const auto& s : t->SchemeList) RelayoutProduction(*t, s.get(), false);
     QString text, why;
     // Made by hand, not by the editing commands: an icon of every kind in one
     // column, free texts beside it.

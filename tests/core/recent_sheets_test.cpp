@@ -14,6 +14,7 @@
 #include "FakeTextWindow.h"
 #include "store/RecentSheets.h"
 #include "store/Settings.h"
+#include "commands/Reports.h"
 
 namespace vlm::test {
 
@@ -27,7 +28,7 @@ struct Folder {
   void Start() {
     te = std::make_unique<TestEditor>();
     (*te)->ProgramDir = dir.path();
-    ReadSettings(**te);
+    Report(**te, ReadSettings(**te));
   }
   Editor& ed() { return **te; }
   QString Sheet(const QString& name) {
@@ -41,8 +42,8 @@ struct Folder {
 
 TEST(RecentSheets, NewestFirstWithoutRepeatsAtMostTen) {
   Folder f;
-  for (int i = 0; i < 12; ++i) RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("s%1.vlm").arg(i)));
-  RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("s5.vlm")));
+  for (int i = 0; i < 12; ++i) Report(f.ed(), RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("s%1.vlm").arg(i))));
+  Report(f.ed(), RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("s5.vlm"))));
   QStringList want = {f.dir.filePath(QStringLiteral("s5.vlm"))};
   for (int i = 11; i >= 2; --i)
     if (i != 5) want << f.dir.filePath(QStringLiteral("s%1.vlm").arg(i));
@@ -60,13 +61,13 @@ TEST(RecentSheets, OtherLinesOfTheSettingsKeepTheirBytes) {
   before.replace("[Set]", "[Set]\n; keep me");
   ASSERT_TRUE(PutBytes(ini, before));
   f.Start();
-  RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("a.vlm")));
-  RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("b.vlm")));
+  Report(f.ed(), RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("a.vlm"))));
+  Report(f.ed(), RememberSheet(f.ed(), f.dir.filePath(QStringLiteral("b.vlm"))));
   const QByteArray after = FileBytes(ini);
   ASSERT_TRUE(after.startsWith(before)) << after.toStdString();
   EXPECT_TRUE(after.mid(before.size()).startsWith("[Recent]")) << after.mid(before.size()).toStdString();
   // Closing the program writes its keys of "Set"; the list stays.
-  ASSERT_TRUE(WriteSettings(f.ed()));
+  ASSERT_TRUE(Report(f.ed(), WriteSettings(f.ed())));
   f.Start();
   EXPECT_EQ(f.ed().RecentSheets.size(), 2);
 }
@@ -130,8 +131,8 @@ TEST(RecentSheets, AnUnwritableSettingsFileIsSaidOnce) {
   // The program folder lies under a plain file: nothing can be written there.
   ASSERT_TRUE(PutBytes(f.dir.filePath(QStringLiteral("file")), "x"));
   f.ed().ProgramDir = f.dir.filePath(QStringLiteral("file/folder"));
-  RememberSheet(f.ed(), QStringLiteral("/x/a.vlm"));
-  RememberSheet(f.ed(), QStringLiteral("/x/b.vlm"));
+  Report(f.ed(), RememberSheet(f.ed(), QStringLiteral("/x/a.vlm")));
+  Report(f.ed(), RememberSheet(f.ed(), QStringLiteral("/x/b.vlm")));
   ASSERT_EQ(f.te->host.messages.size(), 1);
   EXPECT_EQ(f.te->host.messages[0], QStringLiteral("Настройки не сохранены в файле: ") + SettingsFileName(f.ed()));
   // The list of this run holds them all the same.

@@ -2,6 +2,7 @@
 // parts of the field painted as the whole paints them, the whole export and
 // its bound, and clicks at every zoom.
 #include <gtest/gtest.h>
+#include "LayoutReference.h"
 
 #include <QFile>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace vlm::test {
 
 namespace {
 
-const LayoutFn kLayout = [](Editor& ed, Scheme* s, bool f) { return Relayout(ed, s, f); };
+const LayoutFn kLayout = [](Editor& ed, Scheme* s, bool f) { return RelayoutProduction(ed, s, f); };
 
 // A long Primitive chain and a Silhouette right of the old 3 500-pixel edge:
 // a field taller and wider than 3 500 x 2 500.

@@ -12,6 +12,7 @@
 #include "store/Settings.h"
 #include "TestSupport.h"
 #include "model/Ops.h"
+#include "commands/Reports.h"
 
 namespace vlm::test {
 
@@ -106,7 +107,7 @@ struct SettingsDir {
 
 TEST(Settings, FreshFileLineByLine) {
   SettingsDir s;
-  ASSERT_TRUE(WriteDefaultSettings(s.ed(), s.file()));
+  ASSERT_TRUE(WriteDefaultSettings(s.file()));
   EXPECT_TRUE(s.file().endsWith(QStringLiteral("/Velmor.ini")));
   const QByteArray bytes = ReadAll(s.file());
   QByteArray expected;
@@ -123,7 +124,7 @@ TEST(Settings, FreshFileLineByLine) {
 TEST(Settings, FirstStartCreatesTheFileAndTakesTheDefaults) {
   SettingsDir s;
   s.ed().IdentChecked = true;
-  ReadSettings(s.ed());
+  Report(s.ed(), ReadSettings(s.ed()));
   EXPECT_TRUE(QFile::exists(s.file()));
   EXPECT_FALSE(s.ed().PosterStyle);
   EXPECT_FALSE(s.ed().ChangeChecked);
@@ -141,7 +142,7 @@ TEST(Settings, FirstStartCreatesTheFileAndTakesTheDefaults) {
 TEST(Settings, StyleSwitchReadsTheFileAgain) {
   SettingsDir s;
   Editor& ed = s.ed();
-  ReadSettings(ed);
+  Report(ed, ReadSettings(ed));
   ToggleDrawingStyle(ed);
   EXPECT_TRUE(ed.PosterStyle);
   EXPECT_EQ(ed.Style.SheetFill, 0xDDDD00);
@@ -160,22 +161,22 @@ TEST(Settings, StyleSwitchReadsTheFileAgain) {
 TEST(Settings, HandEditedColourSurvivesTheClose) {
   SettingsDir s;
   Editor& ed = s.ed();
-  ReadSettings(ed);
+  Report(ed, ReadSettings(ed));
   QByteArray bytes = ReadAll(s.file());
   bytes.replace("colLt=     $FFFFFF", "colLt = $123456 ; mine");
   bytes.replace("colKmn=    $00FFFF", "colKmn=  word");
   WriteAll(s.file(), bytes);
-  ReadSettings(ed);
+  Report(ed, ReadSettings(ed));
   EXPECT_EQ(ed.Style.SheetFill, 0xFFFFFF);  // "$123456 ; mine" is not a number
   EXPECT_EQ(ed.Style.CommentFrame, 0x00FFFF);  // broken: its default
   bytes.replace("colLt = $123456 ; mine", "colLt = $123456");
   WriteAll(s.file(), bytes);
-  ReadSettings(ed);
+  Report(ed, ReadSettings(ed));
   EXPECT_EQ(ed.Style.SheetFill, 0x123456);
 
   ed.ChangeChecked = true;
   ed.WindowLeft = 33;
-  ASSERT_TRUE(WriteSettings(ed));
+  ASSERT_TRUE(Report(ed, WriteSettings(ed)));
   const QByteArray after = ReadAll(s.file());
   EXPECT_TRUE(after.contains("colLt = $123456\r\n"));
   EXPECT_TRUE(after.contains("colKmn=  word\r\n"));
@@ -191,7 +192,7 @@ TEST(Settings, HandEditedColourSurvivesTheClose) {
   // Read back.
   ed.ChangeChecked = false;
   ed.WindowLeft = 0;
-  ReadSettings(ed);
+  Report(ed, ReadSettings(ed));
   EXPECT_TRUE(ed.ChangeChecked);
   EXPECT_EQ(ed.WindowLeft, 33);
 }
@@ -219,14 +220,14 @@ TEST(Settings, EachStyleKeyReachesItsPartOfTheDrawing) {
     SCOPED_TRACE(section);
     SettingsDir s;
     Editor& ed = s.ed();
-    ReadSettings(ed);
+    Report(ed, ReadSettings(ed));
     IniFile ini;
     ASSERT_TRUE(ini.Load(s.file()));
     int value = 1;
     for (const Row& r : rows) ini.WriteString(section, r.key, QString::number(value++));
     ASSERT_TRUE(ini.Save(s.file()).ok());
     if (QByteArray(section) == "Plakat") ToggleDrawingStyle(ed);
-    else ReadSettings(ed);
+    else Report(ed, ReadSettings(ed));
     value = 1;
     for (const Row& r : rows) EXPECT_EQ(ed.Style.*r.part, value++) << r.key;
   }
@@ -286,10 +287,10 @@ TEST(Settings, LinesTheCloseDoesNotWriteKeepTheirBytes) {
   const QByteArray tail = "[Other]\r\nx=\x98\r\n; the end \xC0\x98";
   WriteAll(s.file(), head + tail);
   Editor& ed = s.ed();
-  ReadSettings(ed);
+  Report(ed, ReadSettings(ed));
   EXPECT_EQ(ed.WindowLeft, 5);
   ed.WindowLeft = 77;
-  ASSERT_TRUE(WriteSettings(ed));
+  ASSERT_TRUE(Report(ed, WriteSettings(ed)));
   const QByteArray after = ReadAll(s.file());
   EXPECT_TRUE(after.startsWith(head.left(head.indexOf("Form1.Left"))));
   EXPECT_TRUE(after.contains("Form1.Left=77\n"));
@@ -298,7 +299,7 @@ TEST(Settings, LinesTheCloseDoesNotWriteKeepTheirBytes) {
   EXPECT_TRUE(after.contains("Form1.Width=700\n"));  // a new line takes the end of the line before it
   EXPECT_FALSE(after.contains('?'));
   // Writing again changes nothing more.
-  ASSERT_TRUE(WriteSettings(ed));
+  ASSERT_TRUE(Report(ed, WriteSettings(ed)));
   EXPECT_EQ(ReadAll(s.file()), after);
 }
 
@@ -321,21 +322,21 @@ TEST(Settings, DamagedFilesGiveTheDefaults) {
   for (const QByteArray& bytes : damaged) {
     SettingsDir s;
     WriteAll(s.file(), bytes);
-    ReadSettings(s.ed());
+    Report(s.ed(), ReadSettings(s.ed()));
     const DrawStyle st = s.ed().Style;
     EXPECT_EQ(st.SheetFill, 0xFFFFFF);
     EXPECT_GE(st.IconLineWidth, 0);
     EXPECT_LE(st.IconLineWidth, kMaxLineWidth);
     EXPECT_GE(st.ConnectorWidth, 0);
     EXPECT_EQ(s.ed().WindowWidth, 700);
-    EXPECT_TRUE(WriteSettings(s.ed()));
+    EXPECT_TRUE(Report(s.ed(), WriteSettings(s.ed())));
   }
   // Too large to read: defaults, and the file is left alone at close.
   SettingsDir big;
   WriteAll(big.file(), QByteArray(IniFile::kMaxFileSize + 10, 'x'));
-  ReadSettings(big.ed());
+  Report(big.ed(), ReadSettings(big.ed()));
   EXPECT_EQ(big.ed().Style.IconLineWidth, 2);
-  EXPECT_FALSE(WriteSettings(big.ed()));
+  EXPECT_FALSE(Report(big.ed(), WriteSettings(big.ed())));
   EXPECT_EQ(QFileInfo(big.file()).size(), IniFile::kMaxFileSize + 10);
   EXPECT_EQ(big.te.host.messages.size(), 1);
 }
@@ -343,12 +344,19 @@ TEST(Settings, DamagedFilesGiveTheDefaults) {
 TEST(Settings, UnwritableFolderStillGivesBothStyles) {
   SettingsDir s;
   s.ed().ProgramDir = s.dir.filePath("missing/folder");
-  ReadSettings(s.ed());
+  // Every attempt to write the file is told once, when it fails: the fresh
+  // file at the start and at the change of style, the settings at close.
+  const QStringList& told = s.te.host.messages;
+  const QString said = QStringLiteral("Настройки не сохранены в файле: ") + s.file();
+  Report(s.ed(), ReadSettings(s.ed()));
   EXPECT_FALSE(QFile::exists(s.file()));
+  ASSERT_EQ(told.size(), 1);
   ToggleDrawingStyle(s.ed());
   EXPECT_EQ(s.ed().Style.SheetFill, 0xDDDD00);
-  EXPECT_FALSE(WriteSettings(s.ed()));
-  EXPECT_FALSE(s.te.host.messages.isEmpty());
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_FALSE(Report(s.ed(), WriteSettings(s.ed())));
+  ASSERT_EQ(told.size(), 3);
+  for (const QString& m : told) EXPECT_TRUE(m.startsWith(said)) << m.toStdString();
 }
 
 TEST(Settings, GraphicsFontKeepsWidthsInUnits) {

@@ -8,6 +8,7 @@
 #include "store/Copies.h"
 #include "commands/SheetCommands.h"
 #include "store/SheetFile.h"
+#include "commands/Reports.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -32,7 +33,7 @@ struct History {
     t->CurrentSheet->FileName = sheet;
     t->CurrentSheet->AlgNote = mark;
     t->CurrentSheet->ChangeNote = QStringLiteral(" note ") + mark;
-    ASSERT_TRUE(WriteSheet(*t, CopyFileName(*t, n)));
+    ASSERT_TRUE(Report(*t, WriteSheet(*t, CopyFileName(*t, n))));
   }
   void Rescan() {
     FreeSheet(*t);
@@ -192,7 +193,7 @@ TEST(SheetCommandsTest, NewOpenSaveMessages) {
   History h;
   const QString existing = h.Path("there.vlm");
   h.MakeCopy(1, existing, "x");
-  ASSERT_TRUE(WriteSheet(*h.t, existing));
+  ASSERT_TRUE(Report(*h.t, WriteSheet(*h.t, existing)));
   h.Rescan();
 
   h.t.host.openAnswers << existing;
@@ -235,7 +236,7 @@ TEST(SheetCommandsTest, ReadOnlySheetFileIsKept) {
   History h;
   const QString path = h.Path("ro.vlm");
   h.MakeCopy(1, path, "x");
-  ASSERT_TRUE(WriteSheet(*h.t, path));
+  ASSERT_TRUE(Report(*h.t, WriteSheet(*h.t, path)));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray before = f.readAll();

@@ -10,6 +10,7 @@
 #include "store/Copies.h"
 #include "store/Cp1251.h"
 #include "store/SheetFile.h"
+#include "commands/Reports.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -90,7 +91,7 @@ TEST(CommitChangeTest, FirstCommitCreatesCopyOne) {
   EXPECT_TRUE(t.host.messages.isEmpty());
   EXPECT_EQ(FirstLineTail(CopyFileName(*t, 1)), QStringLiteral(" Вставлена схема"));
   TestEditor u;
-  ASSERT_TRUE(ReadSheet(*u, CopyFileName(*t, 1)));
+  ASSERT_TRUE(Report(*u, ReadSheet(*u, CopyFileName(*t, 1))));
   EXPECT_EQ(u->IconList.size(), 1u);
 }
 
@@ -345,11 +346,11 @@ TEST(TwoEditorsOnOneFolder, TextChangeOnACopyNotWrittenByThisEditorMakesANewCopy
   CopyEditor t;
   t.OpenSheet();
   t->CurrentSheet->FileName = QStringLiteral("old.vlm");
-  ASSERT_TRUE(WriteSheet(*t, CopyFileName(*t, 1)));  // a copy of an earlier run
+  ASSERT_TRUE(Report(*t, WriteSheet(*t, CopyFileName(*t, 1))));  // a copy of an earlier run
   const QByteArray before = FileBytes(CopyFileName(*t, 1));
   FreeSheet(*t);
   ScanCopies(*t);
-  ASSERT_TRUE(ReadSheet(*t, CopyFileName(*t, 1)));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, CopyFileName(*t, 1))));
   t->CurrentCopy = 1;
   CommitTextChange(*t, QStringLiteral(" Изменен текст"));
   EXPECT_EQ(FileBytes(CopyFileName(*t, 1)), before);

@@ -11,6 +11,7 @@
 #include "StoreSupport.h"
 #include "TestSupport.h"
 #include "store/SheetFile.h"
+#include "commands/Reports.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -69,7 +70,7 @@ TEST(SheetMutation, DamagedCopiesOfGoodFilesNeverCrash) {
     const QByteArray bytes = Mutate(bases[i % 2], rng);
     ASSERT_TRUE(PutBytes(f, bytes));
     t.host.messages.clear();
-    if (ReadSheet(*t, f)) {
+    if (Report(*t, ReadSheet(*t, f))) {
       ++read;
       ASSERT_TRUE(t.host.messages.isEmpty());
       ASSERT_TRUE(t->CurrentSheet);
@@ -83,9 +84,9 @@ TEST(SheetMutation, DamagedCopiesOfGoodFilesNeverCrash) {
         }
         ASSERT_GE(t->SchemeIndex(p->Owner), 0);
       }
-      ASSERT_TRUE(WriteSheet(*t, w1));
-      ASSERT_TRUE(ReadSheet(*t, w1)) << t.host.messages.join(QLatin1Char('|')).toStdString();
-      ASSERT_TRUE(WriteSheet(*t, w2));
+      ASSERT_TRUE(Report(*t, WriteSheet(*t, w1)));
+      ASSERT_TRUE(Report(*t, ReadSheet(*t, w1))) << t.host.messages.join(QLatin1Char('|')).toStdString();
+      ASSERT_TRUE(Report(*t, WriteSheet(*t, w2)));
       ASSERT_EQ(FileBytes(w1), FileBytes(w2));
     } else {
       ++refused;

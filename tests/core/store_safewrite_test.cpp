@@ -18,6 +18,7 @@
 #include "store/SheetFile.h"
 #include "store/TextFile.h"
 #include "store/SafeWrite.h"
+#include "commands/Reports.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -285,19 +286,19 @@ TEST(SafeWrite, RefusesADeviceOrPipeAndLeavesItAsItIs) {
 
 TEST(SafeWrite, EveryWriterLeavesADeviceOrPipeAlone) {
   TestEditor te;
-  ASSERT_TRUE(ReadSheet(*te, Fixture("allkinds.vlm")));
+  ASSERT_TRUE(Report(*te, ReadSheet(*te, Fixture("allkinds.vlm"))));
   te->SelKind = selSheet;
   struct Writer {
     const char* name;
     std::function<bool(const QString&)> write;
   } writers[] = {
-      {"sheet", [&](const QString& p) { return WriteSheet(*te, p); }},
+      {"sheet", [&](const QString& p) { return Report(*te, WriteSheet(*te, p)); }},
       {"png in strips", [&](const QString& p) { return WriteFieldPng(*te, p); }},
       {"png scaled", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Png, p, 2); }},
       {"svg", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Svg, p); }},
       {"pdf", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Pdf, p); }},
       {"text", [&](const QString& p) { return WriteTextFile(p, QStringLiteral("текст"), TextFileFormat()).written(); }},
-      {"settings", [&](const QString& p) { return WriteDefaultSettings(*te, p); }},
+      {"settings", [&](const QString& p) { return Report(*te, WriteDefaultSettings(p)); }},
   };
   for (const SpecialNode& node : kSpecialNodes) {
     QTemporaryDir dir;

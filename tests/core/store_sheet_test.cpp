@@ -16,6 +16,7 @@
 #include "model/CommaList.h"
 #include "store/Cp1251.h"
 #include "store/SheetFile.h"
+#include "commands/Reports.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -127,7 +128,7 @@ TEST(SheetFileTest, WorkedExampleReadsAndWritesBackByteForByte) {
   QTemporaryDir dir;
   const QString in = Fixture("plan.vlm");
   QString note;
-  ASSERT_TRUE(ReadSheet(*t, in, &note));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, in, &note)));
   EXPECT_TRUE(t.host.messages.isEmpty());
   EXPECT_EQ(note, QStringLiteral(" Вставлена схема - \"Примитив\""));
   EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("C:\\Work\\plan.vlm"));
@@ -160,7 +161,7 @@ TEST(SheetFileTest, WorkedExampleReadsAndWritesBackByteForByte) {
   EXPECT_TRUE(head->EntryBelow);
 
   const QString out = dir.filePath(QStringLiteral("out.vlm"));
-  ASSERT_TRUE(WriteSheet(*t, out));
+  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
   EXPECT_EQ(FileBytes(out), FileBytes(in));
 }
 
@@ -168,7 +169,7 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   TestEditor t;
   QTemporaryDir dir;
   const QString in = Fixture("allkinds.vlm");
-  ASSERT_TRUE(ReadSheet(*t, in));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, in)));
   EXPECT_TRUE(t.host.messages.isEmpty());
   ExpectSoundChart(*t);
   ASSERT_EQ(t->SchemeList.size(), 3u);
@@ -220,7 +221,7 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   EXPECT_TRUE(address->LoopMark);
 
   const QString out = dir.filePath(QStringLiteral("out.vlm"));
-  ASSERT_TRUE(WriteSheet(*t, out));
+  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
   EXPECT_EQ(FileBytes(out), FileBytes(in));
 }
 
@@ -238,7 +239,7 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   a->AlgNote = EncodeCommaList({QStringLiteral("два слова")});
   b->Text1 = EncodeCommaList({QStringLiteral("日本 текст")});
   const QString out = dir.filePath(QStringLiteral("b.vlm"));
-  ASSERT_TRUE(WriteSheet(*t, out));
+  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
   const QStringList lines = FileLines(out);
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[0], QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[C:\\a.vlm] Новая"));
@@ -249,13 +250,13 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   EXPECT_TRUE(lines[4].startsWith(QStringLiteral("3 3 10 60 0 0 0 0 -1 -1 -1 0 ,\"\"\"?? текст\"\"\",")));
 
   TestEditor u;
-  ASSERT_TRUE(ReadSheet(*u, out));
+  ASSERT_TRUE(Report(*u, ReadSheet(*u, out)));
   ExpectSoundChart(*u);
   ASSERT_EQ(u->IconList.size(), 2u);
   EXPECT_EQ(u->IconList[0]->Down, u->IconList[1].get());
   EXPECT_EQ(u->IconList[0]->AlgNote, a->AlgNote);
   const QString again = dir.filePath(QStringLiteral("c.vlm"));
-  ASSERT_TRUE(WriteSheet(*u, again));
+  ASSERT_TRUE(Report(*u, WriteSheet(*u, again)));
   EXPECT_EQ(FileBytes(again), FileBytes(out));
 }
 
@@ -264,9 +265,9 @@ TEST(SheetFileTest, EmptySheetIsTwoLines) {
   QTemporaryDir dir;
   t.NewSheet();
   const QString out = dir.filePath(QStringLiteral("e.vlm"));
-  ASSERT_TRUE(WriteSheet(*t, out));
+  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
   EXPECT_EQ(FileBytes(out), kSig + "]\r\n0 0 ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n");
-  ASSERT_TRUE(ReadSheet(*t, out));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, out)));
   EXPECT_TRUE(t->IconList.empty());
   EXPECT_TRUE(t->SchemeList.empty());
 }
@@ -278,9 +279,9 @@ TEST(SheetFileTest, LineBreaksInsideATextDoNotSplitTheLine) {
   t->CurrentSheet->FileName = QStringLiteral("/tmp/a\nb.vlm");
   t->CurrentSheet->ChangeNote = QStringLiteral(" x\r\ny");
   const QString out = dir.filePath(QStringLiteral("n.vlm"));
-  ASSERT_TRUE(WriteSheet(*t, out));
+  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
   EXPECT_EQ(FileLines(out).size(), 2);
-  ASSERT_TRUE(ReadSheet(*t, out));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, out)));
   EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("/tmp/a b.vlm"));
   EXPECT_EQ(t->CurrentSheet->ChangeNote, QStringLiteral(" x  y"));
 }
@@ -291,7 +292,7 @@ TEST(SheetFileTest, FileNameIsCutAtTheFirstClosingBracket) {
   const QString f = dir.filePath(QStringLiteral("b.vlm"));
   ASSERT_TRUE(PutBytes(f, kSig + Cp(QStringLiteral("C:\\a]b.vlm] Изм.\r\n0 0 ,,,,x,\"Arial,204,10,0,0\"\r\n"))));
   QString note;
-  ASSERT_TRUE(ReadSheet(*t, f, &note));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, f, &note)));
   EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("C:\\a"));
   EXPECT_EQ(note, QStringLiteral("b.vlm] Изм."));
 }
@@ -301,7 +302,7 @@ TEST(SheetFileTest, AnyYearTextIsAcceptedAndBareLineFeedsToo) {
   QTemporaryDir dir;
   const QString f = dir.filePath(QStringLiteral("y.vlm"));
   ASSERT_TRUE(PutBytes(f, Cp(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 1999 и далее[x.vlm]\n0 0 ,,,,,\"Arial,204,10,0,0\""))));
-  ASSERT_TRUE(ReadSheet(*t, f));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, f)));
   EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("x.vlm"));
 }
 
@@ -311,7 +312,7 @@ TEST(SheetFileTest, SchemeWithoutIconsIsDroppedWithItsAssemblyItems) {
   const QString f = dir.filePath(QStringLiteral("s.vlm"));
   ASSERT_TRUE(PutBytes(f, kSig + "]\r\n2 1 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n0 2 ,,,\r\n"
                               "32 3 0 0 0 -10 126 21 -1 -1 -1 1 ,x,,,,,\"a,b,10,21,30\",\r\n"));
-  ASSERT_TRUE(ReadSheet(*t, f));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, f)));
   ASSERT_EQ(t->SchemeList.size(), 1u);
   EXPECT_EQ(t->SchemeList[0]->Id, 2u);
   EXPECT_EQ(DecodeCommaList(t->IconList[0]->AssemblyData), (QStringList{"a", "b", "21", "30"}));
@@ -322,13 +323,13 @@ TEST(SheetFileTest, SchemeWithoutIconsIsDroppedWithItsAssemblyItems) {
 TEST(SheetFileTest, WrongSignatureKeepsTheOpenSheet) {
   TestEditor t;
   QTemporaryDir dir;
-  ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("plan.vlm"))));
   t->SelKind = selIcon;
   const int resizes = t.host.resizes;
   const QString f = dir.filePath(QStringLiteral("w.vlm"));
   ASSERT_TRUE(PutBytes(f, Cp(QStringLiteral("VELMOR ЛИСТ-СХЕМ-0\r\n0 0 ,,,,,\"Arial,204,10,0,0\"\r\n"))));
   QString note;
-  EXPECT_FALSE(ReadSheet(*t, f, &note));
+  EXPECT_FALSE(Report(*t, ReadSheet(*t, f, &note)));
   EXPECT_EQ(note, QStringLiteral("VELMOR ЛИСТ-СХЕМ-0"));
   EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
   ASSERT_TRUE(t->CurrentSheet);
@@ -342,12 +343,12 @@ TEST(SheetFileTest, WriteFailuresGiveTheirMessages) {
   QTemporaryDir dir;
   t.NewSheet();
   const QString missing = dir.filePath(QStringLiteral("no/x.vlm"));
-  EXPECT_FALSE(WriteSheet(*t, missing));
+  EXPECT_FALSE(Report(*t, WriteSheet(*t, missing)));
   EXPECT_EQ(t.host.messages.value(0), QStringLiteral("Отсутствует каталог для записи Файла: ") + missing);
   const QString ro = dir.filePath(QStringLiteral("ro.vlm"));
   ASSERT_TRUE(PutBytes(ro, "keep"));
   QFile::setPermissions(ro, QFileDevice::ReadOwner);
-  EXPECT_FALSE(WriteSheet(*t, ro));
+  EXPECT_FALSE(Report(*t, WriteSheet(*t, ro)));
   EXPECT_EQ(t.host.messages.value(1), QStringLiteral("Файл: ") + ro + QStringLiteral(" защищен от изменения."));
   EXPECT_EQ(FileBytes(ro), QByteArray("keep"));
   ASSERT_TRUE(t->CurrentSheet);  // the sheet in memory is untouched
@@ -357,12 +358,12 @@ TEST(SheetFileTest, FullDiskIsReportedAndTheOldFileSurvives) {
   TinyDisk disk(32);
   if (!disk.ok()) GTEST_SKIP() << "needs root to mount a tmpfs";
   TestEditor t;
-  ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("plan.vlm"))));
   const QString f = disk.file(QStringLiteral("plan.vlm"));
-  ASSERT_TRUE(WriteSheet(*t, f));
+  ASSERT_TRUE(Report(*t, WriteSheet(*t, f)));
   const QByteArray old = FileBytes(f);
   t->CurrentSheet->CodeNote = EncodeCommaList({QString(40000, QLatin1Char('x'))});
-  EXPECT_FALSE(WriteSheet(*t, f));
+  EXPECT_FALSE(Report(*t, WriteSheet(*t, f)));
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_TRUE(t.host.messages[0].startsWith(QStringLiteral("Не записан файл: ") + f)) << t.host.messages[0].toStdString();
   EXPECT_TRUE(t.host.messages[0].endsWith(QStringLiteral("Прежнее содержимое файла сохранено.")));
@@ -459,10 +460,10 @@ TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
   for (const Damaged& d : DamagedFiles()) {
     SCOPED_TRACE(d.name);
     TestEditor t;
-    ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
+    ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("plan.vlm"))));
     const QString f = dir.filePath(QStringLiteral("d%1.vlm").arg(i++));
     ASSERT_TRUE(PutBytes(f, d.bytes));
-    EXPECT_FALSE(ReadSheet(*t, f));
+    EXPECT_FALSE(Report(*t, ReadSheet(*t, f)));
     if (d.expect == Expect::NotVelmor) {
       EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
       EXPECT_TRUE(t->CurrentSheet);  // the open sheet stays
@@ -518,8 +519,8 @@ TEST(SheetFileTest, WhatCannotBeOpenedIsNotReadAndTheMessageSaysWhy) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.file.toStdString());
     TestEditor t;
-    ASSERT_TRUE(ReadSheet(*t, Fixture("plan.vlm")));
-    EXPECT_FALSE(ReadSheet(*t, r.file));
+    ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("plan.vlm"))));
+    EXPECT_FALSE(Report(*t, ReadSheet(*t, r.file)));
     EXPECT_EQ(t.host.messages,
               QStringList{QStringLiteral("Не прочитан файл: ") + r.file + QStringLiteral(" - ") + r.why + QLatin1Char('.')});
     EXPECT_FALSE(t->CurrentSheet);
@@ -532,7 +533,7 @@ TEST(SheetFileTest, WriteMessagesNameWhatIsWrong) {
   QTemporaryDir dir;
   t.NewSheet();
   // A folder where the file should be.
-  EXPECT_FALSE(WriteSheet(*t, dir.path()));
+  EXPECT_FALSE(Report(*t, WriteSheet(*t, dir.path())));
   EXPECT_EQ(t.host.messages.value(0),
             QStringLiteral("Не записан файл: ") + dir.path() + QStringLiteral(" - это каталог, а не файл. Укажите имя файла."));
   // An existing folder that cannot be written: a read-only file system on it.
@@ -541,7 +542,7 @@ TEST(SheetFileTest, WriteMessagesNameWhatIsWrong) {
   if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(ro).constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
     GTEST_SKIP() << "needs root to mount a read-only tmpfs";
   const QString file = ro + QStringLiteral("/VLM00001.TMP");
-  EXPECT_FALSE(WriteSheet(*t, file));
+  EXPECT_FALSE(Report(*t, WriteSheet(*t, file)));
   ::umount2(QFile::encodeName(ro).constData(), MNT_DETACH);
   EXPECT_EQ(t.host.messages.value(1),
             QStringLiteral("Каталог ") + ro + QStringLiteral(" защищен от записи. Не записан файл: ") + file);
@@ -562,7 +563,7 @@ TEST(SheetFileTest, AFailedFolderSyncIsReportedAsWhatHappened) {
   const QString f = dir.filePath(QStringLiteral("a.vlm"));
   ASSERT_TRUE(PutBytes(f, "old"));
   Broken broken;
-  EXPECT_TRUE(WriteSheet(*t, f));
+  EXPECT_TRUE(Report(*t, WriteSheet(*t, f)));
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_EQ(t.host.messages[0], QStringLiteral("Файл записан: ") + f +
                                     QStringLiteral(", но его каталог не удалось сбросить на диск (EIO). При сбое "
@@ -573,11 +574,11 @@ TEST(SheetFileTest, AFailedFolderSyncIsReportedAsWhatHappened) {
 
 TEST(SheetFileTest, ReadingClearsTheShownAssembly) {
   TestEditor t;
-  ASSERT_TRUE(ReadSheet(*t, Fixture("allkinds.vlm")));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("allkinds.vlm"))));
   for (const auto& e : t->IconList)
     if (e->Kind == ikTextAssembly) t->ShownAssemblyIcon = e.get();
   ASSERT_TRUE(t->ShownAssemblyIcon);
-  ASSERT_TRUE(ReadSheet(*t, Fixture("allkinds.vlm")));
+  ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("allkinds.vlm"))));
   EXPECT_EQ(t->ShownAssemblyIcon, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "LayoutReference.h"
 
 #include "model/Ops.h"
+#include "geometry/Layout.h"
 #include "geometry/LayoutSteps.h"
 #include "geometry/SchemeBounds.h"
 
@@ -100,6 +101,10 @@ bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
 }
 
 }  // namespace
+
+bool RelayoutProduction(Editor& ed, Scheme* s, bool fullMerge) { return LayOutScheme(ed, s, fullMerge).laidOut; }
+
+void RelayoutSheetProduction(Editor& ed, bool fullMerge) { (void)LayOutSheet(ed, fullMerge); }
 
 bool RelayoutReference(Editor& ed, Scheme* s, bool fullMerge) {
   return RunRelayout(ed, s, fullMerge, {SeparateLinesReference, CompactLinesReference});
