@@ -97,6 +97,35 @@ void Shift(Editor& ed, int d) {
 
 }  // namespace
 
+void WidthSteps(const Editor& ed, const Icon* e, int* wider, int* shift) {
+  *wider = *shift = 0;
+  const int U = ed.UnitSize;
+  if (!e || U <= 0) return;
+  // The box CreateIcon gives a new icon of the kind.
+  const auto dl0 = [](int kind, int u) { return StartsAtAnchor(kind) ? 0 : -3 * u; };
+  const auto dr0 = [](int kind, int u) { return StartsAtAnchor(kind) ? 6 * u : 3 * u; };
+  const auto steps = [](long long d, long long unit) {
+    return int(d >= 0 ? (d + unit / 2) / unit : -((-d + unit / 2) / unit));
+  };
+  const long long dl = e->DxLeft - dl0(e->Kind, U), dr = e->DxRight - dr0(e->Kind, U);
+  switch (GroupOf(e->Kind)) {
+    case WidthGroup::None: return;
+    case WidthGroup::BothSides1:
+    case WidthGroup::BothSides2:
+      *wider = steps(dr - dl, 2 * U);
+      if (CanShift(e->Kind)) *shift = steps(dr + dl, 2 * U);
+      return;
+    case WidthGroup::Right2:
+    case WidthGroup::Right3:
+      if (e->Kind == ikMnemo && e->Left && e->Left->Kind == ikPointer)
+        *wider = steps(dr + e->Left->DxRight - dr0(ikPointer, U), U);
+      else
+        *wider = steps(dr, U);
+      return;
+    case WidthGroup::Pointer: *wider = steps(dr, U); return;
+  }
+}
+
 void NarrowIcon(Editor& ed) { ChangeWidth(ed, -ed.UnitSize); }
 void WidenIcon(Editor& ed) { ChangeWidth(ed, ed.UnitSize); }
 void ShiftIconLeft(Editor& ed) { Shift(ed, -1); }
