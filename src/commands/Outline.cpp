@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -46,6 +47,8 @@ enum class Word {
   Down, Right, Before, Merge, Ident, AlgNote, MgmtNote, CodeNote,
   // The sheet's own lines, the assembly line of a "Сборка текста".
   Sheet, Footers, Assembly,
+  // The positions of a scheme's icons, one line each ("раскладка").
+  Layout, Place,
 };
 
 struct WordEntry {
@@ -103,6 +106,7 @@ const std::vector<WordEntry>& Words() {
       {Word::Sheet, "Лист", 0, MenuItem::None},
       {Word::Footers, "колонтитулы", 0, MenuItem::None},
       {Word::Assembly, "сборка", 0, MenuItem::None},
+      {Word::Layout, "раскладка", 0, MenuItem::None},
   };
   return words;
 }
@@ -133,6 +137,35 @@ bool IsNoteWord(Word w) { return w == Word::Ident || w == Word::AlgNote || w == 
 
 // Deeper nesting is refused: the builder and the writer go down it recursively.
 constexpr int kMaxDepth = 400;
+
+// --- The walk of a scheme ------------------------------------------------------
+
+// The icons of a scheme in the order a walk along their links meets them,
+// from the title Header of a Silhouette, the Header of a Primitive or the top
+// node of a Gnome: the order of the positions in "раскладка".
+std::vector<Icon*> WalkOrder(const Editor& ed, const vlm::Scheme* s) {
+  Icon* start = nullptr;
+  for (Icon* e : ed.SchemeIcons(s)) {
+    if (s->Kind == skGnome && e->Kind == ikNode && !e->Up && e->Down) start = e;
+    if (s->Kind == skPrimitive && e->Kind == ikHeader && !e->Up) start = e;
+    if (s->Kind == skSilhouette && e->Kind == ikHeader && e->Down && e->Down->Left && e->Down->Left->Down &&
+        e->Down->Left->Down->Kind == ikNode)
+      start = e;
+    if (start) break;
+  }
+  std::vector<Icon*> order;
+  if (!start) return order;
+  std::set<const Icon*> seen;
+  auto reach = [&](Icon* e) {
+    if (e && e->Owner == s && seen.insert(e).second) order.push_back(e);
+  };
+  reach(start);
+  for (size_t i = 0; i < order.size(); ++i) {
+    for (int d = 0; d < 4; ++d) reach(order[i]->Link(d));
+    reach(order[i]->Jump);
+  }
+  return order;
+}
 
 // --- Texts -------------------------------------------------------------------
 
@@ -344,7 +377,7 @@ const Icon* Writer::Fork(const Icon* q, int depth) {
     Line(depth + 1, WordText(Word::Down));
     if (Sequence(q->Down, m, depth + 2) != m) return Fail(QStringLiteral("нижняя ветвь развилки разорвана"), q), nullptr;
   }
-  if (r1 != r2) {
+  if (r1->Down != r2) {
     Line(depth + 1, WordText(Word::Right));
     if (Sequence(r1->Down, r2, depth + 2) != r2)
       return Fail(QStringLiteral("правая ветвь развилки разорвана"), q), nullptr;
@@ -631,6 +664,8 @@ class Parser {
   bool ParseLine(const QString& s, int line, int indent, Item* item);
   bool ParseString(const QString& s, int* p, int line, QString* out);
   bool ParseAttributes(const QString& s, int* p, int line, Item* item);
+  // A line under "раскладка": the kind of an icon and its place "(X, Y)".
+  bool ParsePlace(const QString& s, int line, int indent, Item* item);
   Word MatchWord(const QString& s, int p, int* length) const;
 
   OutlineError* error_;
@@ -699,6 +734,26 @@ bool Parser::ParseString(const QString& s, int* p, int line, QString* out) {
     ++*p;
   }
   return Fail(line, start + 1, QStringLiteral("у текста нет закрывающей кавычки"));
+}
+
+bool Parser::ParsePlace(const QString& s, int line, int indent, Item* item) {
+  item->line = line;
+  item->column = indent + 1;
+  item->word = Word::Place;
+  const int open = int(s.indexOf(QLatin1Char('('), indent));
+  const QString name = s.mid(indent, open < 0 ? -1 : open - indent).trimmed();
+  item->number = 0;
+  for (int k = ikFirst; k <= ikLast; ++k)
+    if (IconKindName(k) == name) item->number = k;
+  if (!item->number)
+    return Fail(line, indent + 1, QStringLiteral("ожидается вид иконы (\"Узел\", \"Действие\" ...) и ее место (X, Y)"));
+  static const QRegularExpression place(QStringLiteral("^\\(\\s*(-?\\d{1,7})\\s*,\\s*(-?\\d{1,7})\\s*\\)$"));
+  const QRegularExpressionMatch m = place.match(s.mid(open));
+  if (!m.hasMatch()) return Fail(line, open + 1, QStringLiteral("ожидается место иконы в виде (X, Y)"));
+  item->x = m.captured(1).toInt();
+  item->y = m.captured(2).toInt();
+  item->hasPlace = true;
+  return true;
 }
 
 // "[шире 2, левее 1, да вправо, метка]" at *p.
@@ -772,8 +827,8 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
   p += length;
   SkipBlanks(s, &p);
   const Word w = item->word;
-  if (w == Word::Sheet) {
-    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки после \"Лист\""));
+  if (w == Word::Sheet || w == Word::Layout) {
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки после \"%1\"").arg(WordText(w)));
     return true;
   }
   if (w == Word::Primitive || w == Word::Silhouette || w == Word::Gnome) {
@@ -897,7 +952,8 @@ bool Parser::Parse(const QString& text, std::vector<Item>* schemes) {
       return Fail(i + 1, indent + 1, QStringLiteral("вложенность глубже %1 уровней").arg(kMaxDepth));
     open.resize(size_t(depth));
     Item item;
-    if (!ParseLine(s, i + 1, indent, &item)) return false;
+    const bool place = !open.empty() && open.back()->word == Word::Layout;
+    if (!(place ? ParsePlace(s, i + 1, indent, &item) : ParseLine(s, i + 1, indent, &item))) return false;
     const bool scheme = item.word == Word::Primitive || item.word == Word::Silhouette || item.word == Word::Gnome ||
                         (item.word == Word::Sheet && schemes->empty());
     if (scheme != (depth == 0))
@@ -918,6 +974,9 @@ class Builder {
   bool Scheme(const Item& item);
   // The notes and the header and footer lines of the sheet ("Лист").
   bool SheetLines(const Item& item);
+  // The icons of the scheme built last moved to the places of "раскладка"
+  // and laid out from there.
+  bool PlaceIcons(const Item& layout);
 
  private:
   bool Fail(const Item& at, const QString& what, int column = 0) {
@@ -1542,7 +1601,33 @@ bool Builder::SheetLines(const Item& item) {
   return true;
 }
 
-bool Builder::Scheme(const Item& item) {
+bool Builder::PlaceIcons(const Item& layout) {
+  const std::vector<Icon*> order = WalkOrder(ed_, scheme_);
+  if (order.size() != layout.children.size())
+    return Fail(layout, QStringLiteral("в раскладке %1 мест, а в схеме %2 икон").arg(layout.children.size()).arg(order.size()));
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i]->Kind != layout.children[i].number)
+      return Fail(layout.children[i], QStringLiteral("на этом месте раскладки ожидается \"%1\"").arg(IconKindName(order[i]->Kind)));
+  // The layout starts from the positions given and keeps them.
+  const int left = scheme_->BoundLeft, top = scheme_->BoundTop;
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i]->X = left + layout.children[i].x;
+    order[i]->Y = top + layout.children[i].y;
+  }
+  if (!Relayout(ed_, scheme_, false)) return Fail(layout, QStringLiteral("раскладка схемы не удалась"));
+  return true;
+}
+
+bool Builder::Scheme(const Item& whole) {
+  // "раскладка", last under the scheme, holds the positions of its icons.
+  const Item* layout = nullptr;
+  Item stripped;
+  if (!whole.children.empty() && whole.children.back().word == Word::Layout) {
+    stripped = whole;
+    stripped.children.pop_back();
+    layout = &whole.children.back();
+  }
+  const Item& item = layout ? stripped : whole;
   ed_.SelKind = selSheet;
   ed_.ClickX = item.hasPlace ? item.x : 0;
   ed_.ClickY = item.hasPlace ? item.y : 0;
@@ -1616,6 +1701,7 @@ bool Builder::Scheme(const Item& item) {
     SelectIcon(h);
     if (!ToggleProcedureFunction(ed_)) return Refused(item, QStringLiteral("сделать заголовок функцией"));
   }
+  if (layout && !PlaceIcons(*layout)) return false;
   MoveSchemeTo(ed_, scheme_, item.hasPlace ? item.x : scheme_->BoundLeft, item.hasPlace ? item.y : scheme_->BoundTop);
   return true;
 }
@@ -1637,14 +1723,54 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
         lines += QStringLiteral("  ") + WordText(w) + QLatin1Char(' ') + Quote(*t) + QLatin1Char('\n');
     if (!lines.isEmpty()) *text = WordText(Word::Sheet) + QLatin1Char('\n') + lines + (ed.SchemeList.empty() ? "" : "\n");
   }
+  std::vector<QString> schemes;
   for (size_t i = 0; i < ed.SchemeList.size(); ++i) {
     Writer w(ed, notes);
     if (!w.Scheme(ed.SchemeList[i].get())) {
       *why = QStringLiteral("схема %1: %2").arg(ed.SchemeList[i]->Id).arg(w.why);
       return false;
     }
+    schemes.push_back(w.out);
+  }
+  // The layout starts every change from the positions the last one left, so
+  // a chart edited in another order than its text can stand elsewhere than
+  // the same chart built from the text. The text is built afresh in a scratch
+  // sheet; a scheme that stands otherwise there gets "раскладка", the places
+  // of its icons relative to its top-left corner.
+  QString plain = *text;
+  for (size_t i = 0; i < schemes.size(); ++i) plain += (i > 0 ? QStringLiteral("\n") : QString()) + schemes[i];
+  std::vector<bool> differs(schemes.size(), true);
+  {
+    SilentHost host;
+    Editor fresh(&host, &ed.measurer());
+    QTemporaryDir folder;
+    if (folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("TMP"))) {
+      fresh.ProgramDir = folder.path();
+      CreateSheet(fresh);
+      OutlineError error;
+      const bool built = BuildFromOutline(fresh, plain, &error) && fresh.SchemeList.size() == schemes.size();
+      for (size_t i = 0; built && i < schemes.size(); ++i) {
+        const vlm::Scheme* a = ed.SchemeList[i].get();
+        const vlm::Scheme* b = fresh.SchemeList[i].get();
+        const std::vector<Icon*> oa = WalkOrder(ed, a), ob = WalkOrder(fresh, b);
+        bool same = oa.size() == ob.size();
+        for (size_t k = 0; same && k < oa.size(); ++k)
+          same = oa[k]->Kind == ob[k]->Kind && oa[k]->X - a->BoundLeft == ob[k]->X - b->BoundLeft &&
+                 oa[k]->Y - a->BoundTop == ob[k]->Y - b->BoundTop && oa[k]->DxLeft == ob[k]->DxLeft &&
+                 oa[k]->DxRight == ob[k]->DxRight;
+        differs[i] = !same;
+      }
+    }
+    ApplyGraphicsFont(fresh, ed.GraphicsFont);  // the measurer is shared
+  }
+  for (size_t i = 0; i < schemes.size(); ++i) {
     if (i > 0) *text += QLatin1Char('\n');
-    *text += w.out;
+    *text += schemes[i];
+    if (!differs[i]) continue;
+    const vlm::Scheme* s = ed.SchemeList[i].get();
+    *text += QStringLiteral("  ") + WordText(Word::Layout) + QLatin1Char('\n');
+    for (const Icon* e : WalkOrder(ed, s))
+      *text += QStringLiteral("    %1 (%2, %3)\n").arg(IconKindName(e->Kind)).arg(e->X - s->BoundLeft).arg(e->Y - s->BoundTop);
   }
   return true;
 }

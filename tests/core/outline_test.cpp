@@ -22,6 +22,7 @@
 #include "commands/SizingCommands.h"
 #include "commands/TextWindow.h"
 #include "geometry/Layout.h"
+#include "geometry/SchemeBounds.h"
 #include "model/CommaList.h"
 #include "store/SheetFile.h"
 
@@ -132,12 +133,9 @@ struct Rebuilt {
 };
 
 // The round trip of the open sheet: the outline, the sheet built from it,
-// the same signature and the same outline again. The positions are the same
-// when the chart was built in the order of its outline (`places`); a chart
-// edited in another order has the same kinds, links and texts, but the
-// layout, which starts from the positions an edit leaves, may settle
-// elsewhere: it then keeps the spacing rules.
-void ExpectRoundTrip(const Editor& ed, const std::string& what, bool places = true) {
+// the same signature (kinds, links, texts, boxes, marks, notes and every
+// position) and the same outline again.
+void ExpectRoundTrip(const Editor& ed, const std::string& what) {
   QString text, why;
   ASSERT_TRUE(WriteOutline(ed, true, &text, &why)) << what << ": " << why.toStdString();
   Rebuilt back(text);
@@ -145,11 +143,7 @@ void ExpectRoundTrip(const Editor& ed, const std::string& what, bool places = tr
   QString again;
   ASSERT_TRUE(WriteOutline(*back.t, true, &again, &why)) << what << ": " << why.toStdString();
   EXPECT_EQ(again.toStdString(), text.toStdString()) << what;
-  EXPECT_EQ(Differences(SheetSignature(ed, places), SheetSignature(*back.t, places)), "") << what << "\n" << text.toStdString();
-  if (!places)
-    for (size_t i = 0; i < ed.SchemeList.size() && i < back.t->SchemeList.size(); ++i)
-      if (CheckSpacing(ed, ed.SchemeList[i].get()).isEmpty())
-        EXPECT_EQ(CheckSpacing(*back.t, back.t->SchemeList[i].get()).toStdString(), "") << what;
+  EXPECT_EQ(Differences(SheetSignature(ed, true), SheetSignature(*back.t, true)), "") << what << "\n" << text.toStdString();
 }
 
 // --- Each construct's text ------------------------------------------------------
@@ -317,6 +311,29 @@ const std::vector<ConstructCase>& Constructs() {
        "    Адрес \"?_Адрес_14\"\n"
        "  Ветка \"?_Ветка_10\"\n"
        "    Конец \"Конец\"\n"},
+      {"widths, shifts, swapped exits and marks in brackets", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertFork, f.Find(s, ikHeader));
+         f.Select(selIcon, q);
+         SwapQuestionExits(f.ed());
+         Icon* a = Insert(f, MenuItem::InsertAction, q);
+         Icon* r = AttachTo(f, a, AttachRightComment);
+         f.Select(selIcon, a);
+         WidenIcon(f.ed());
+         WidenIcon(f.ed());
+         ShiftIconLeft(f.ed());
+         f.Select(selIcon, r);
+         NarrowIcon(f.ed());
+         f.ed().ClickX = a->BoxLeft() - 2;
+         f.ed().ClickY = a->Y;
+         HitMark(f.ed(), a);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Развилка \"?_Вопрос_4\" [да вправо]\n"
+       "    вниз:\n"
+       "      Действие \"?_Действие_8\" [шире 2, левее 1, метка] + Прав. комментарий \"?_Прав._комм._9\" [уже 1]\n"
+       "  Конец \"Конец\"\n"},
       {"Gnome", [](EditFixture& f) {
          Scheme* s = f.AddScheme(MenuItem::InsertGnome);
          Icon* c = f.Find(s, ikComment2);
@@ -340,6 +357,32 @@ TEST(Outline, EachConstructHasItsText) {
     EXPECT_EQ(text.toStdString(), std::string(c.text)) << c.name;
     ExpectRoundTrip(f.ed(), c.name);
   }
+}
+
+TEST(Outline, SheetLinesSideNotesAndAssemblyLine) {
+  EditFixture f;
+  f.ed().CurrentSheet->MgmtNote = LinesToComma(QStringLiteral("к пятнице"));
+  f.ed().CurrentSheet->Footers = LinesToComma(QStringLiteral("План\n\nстр."));
+  Scheme* s = f.AddScheme(MenuItem::InsertGnome);
+  Icon* c = f.Find(s, ikComment2);
+  Icon* a = Insert(f, MenuItem::InsertTextAssembly, c);
+  a->AssemblyData = EncodeCommaList({QStringLiteral("out.c"), QStringLiteral("cc out.c")});
+  Icon* p = Insert(f, MenuItem::InsertMemory, a);
+  p->Right->Ident = LinesToComma(QStringLiteral("буфер"));
+  QString plain, noted, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), false, &plain, &why));
+  ASSERT_TRUE(WriteOutline(f.ed(), true, &noted, &why));
+  EXPECT_EQ(plain.toStdString(),
+            "Лист\n  колонтитулы \"План\\n\\nстр.\"\n\n"
+            "Гном (100, 100)\n  Комментарий \"?_Комментарий_3\"\n  Сборка текста \"?_Сборка_текста_5\"\n"
+            "  Указатель \"?_Указатель_6\" + Мнемоблок \"?_Мнемоблок_7\"\n");
+  EXPECT_EQ(noted.toStdString(),
+            "Лист\n  управленческое \"к пятнице\"\n  колонтитулы \"План\\n\\nстр.\"\n\n"
+            "Гном (100, 100)\n  Комментарий \"?_Комментарий_3\"\n  Сборка текста \"?_Сборка_текста_5\"\n"
+            "    сборка \"out.c\" \"cc out.c\"\n"
+            "  Указатель \"?_Указатель_6\" + Мнемоблок \"?_Мнемоблок_7\"\n    + Мнемоблок\n"
+            "      идентификатор \"буфер\"\n");
+  ExpectRoundTrip(f.ed(), "sheet lines, side notes, assembly line");
 }
 
 TEST(Outline, NotesAndSchemeFlagsOnlyWithNotes) {
@@ -605,7 +648,7 @@ TEST(Outline, RoundTripOfRandomCharts) {
       f.ed().CurrentSheet->AlgNote = LinesToComma(QStringLiteral("что делает лист"));
       f.ed().CurrentSheet->Footers = LinesToComma(QStringLiteral("верх\n\nниз"));
     }
-    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed), false);
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) break;
   }
 }
@@ -643,7 +686,7 @@ TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
       continue;
     }
     ++written;
-    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions", false);
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions");
     if (::testing::Test::HasFailure()) break;
   }
   for (const auto& [why, n] : refusals) std::cout << "refused " << n << "x: " << why << "\n";
@@ -699,9 +742,25 @@ TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
     }
     EXPECT_FALSE(handMade) << "the outline states a chart the commands cannot build";
     ++written;
-    ExpectRoundTrip(*t, path.toStdString(), false);
+    ExpectRoundTrip(*t, path.toStdString());
   }
   EXPECT_EQ(written, sheets.size());
 }
 
+// Edited in another order than its text, a chart may stand elsewhere than
+// the same chart built from the text: "раскладка" then keeps its places.
+TEST(Outline, PlacesOnlyWhereTheLayoutIsNotTheFreshOne) {
+  EditFixture f;
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+  // Eight random edits found to leave the loops elsewhere than a build in
+  // the order of the text does.
+  std::mt19937 rng{19u};
+  for (int step = 0; step < 8; ++step) RandomCommand(f, s, rng);
+  QString text, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), false, &text, &why)) << why.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\n  раскладка\n    Заголовок ("))) << text.toStdString();
+  ExpectRoundTrip(f.ed(), "loops left elsewhere");
+}
+
 }  // namespace
+
