@@ -41,6 +41,8 @@ enum class Word {
   TextAssembly, Pointer, Branch, Address, Case, ForBegin, ForEnd, Period,
   // Atoms written by their Question or Choice.
   Fork, Loop, WaitLoop, Switch, SwitchingLoop,
+  // A loop whose Question went with the End below it ("Конец: удалить").
+  Endless,
   // Side icons.
   Mnemo, LeftComment, RightComment, Parameters, TimerSync,
   // Keywords.
@@ -90,6 +92,7 @@ const std::vector<WordEntry>& Words() {
       {Word::WaitLoop, "Цикл ЖДАТЬ", ikQuestion, MenuItem::InsertWaitLoop},
       {Word::Switch, "Переключатель", ikChoice, MenuItem::InsertSwitch},
       {Word::SwitchingLoop, "Переключающий цикл", ikChoice, MenuItem::InsertSwitchingLoop},
+      {Word::Endless, "Бесконечный цикл", 0, MenuItem::InsertLoop},
       {Word::Mnemo, "Мнемоблок", ikMnemo, MenuItem::None},
       {Word::LeftComment, "Лев. комментарий", ikLeftComment, MenuItem::None},
       {Word::RightComment, "Прав. комментарий", ikRightComment, MenuItem::None},
@@ -228,6 +231,7 @@ class Writer {
 
   const Editor& ed_;
   bool notes_;
+  bool endless_ = false;  // the last line written was an endless loop
   std::set<const Icon*> visited_;
   std::map<const Icon*, int> branchNumber_;
 };
@@ -396,7 +400,27 @@ const Icon* Writer::Loop(const Icon* l, int depth) {
   Visit(top);
   Visit(corner);
   if (x->Kind == ikNode) {
+    // An endless loop: a node linked up and right only stands where the
+    // Question was, x itself when the loop had no lane right of it.
+    const Icon* y = x;
+    for (size_t steps = 0; y && y != l && steps <= ed_.IconList.size(); ++steps) y = y->Up;
     const Icon* laneTop = WalkToEnd(const_cast<Icon*>(x), dUp);
+    const Icon* n = y == l ? x : laneTop->Left;
+    if (n && n->Kind == ikNode && !n->Down && !n->Left && n->Up && n->Right) {
+      Line(depth, WordText(Word::Endless));
+      if (period) IconWithNotes(depth + 1, period);
+      if (Sequence(l->Down, n, depth + 1) != n) return Fail(QStringLiteral("тело цикла разорвано"), l), nullptr;
+      Visit(n);
+      if (n != x) {
+        Visit(laneTop);
+        Visit(x);
+        Line(depth + 1, WordText(Word::Right));
+        if (Sequence(laneTop->Down, x, depth + 2) != x)
+          return Fail(QStringLiteral("ветвь возврата цикла разорвана"), l), nullptr;
+      }
+      endless_ = true;
+      return nullptr;
+    }
     if (laneTop->Down && laneTop->Down->Kind == ikCase) {
       // A switching loop: the returning Case's lane ends in x.
       const Icon* bar = laneTop;
@@ -565,7 +589,8 @@ bool Writer::Silhouette(const vlm::Scheme* s) {
     if (!why.isEmpty()) return false;
     if (!last || (last->Kind != ikAddress && last->Kind != ikEnd))
       return Fail(QStringLiteral("Ветка кончается не Адресом и не Концом"), b);
-    if ((last->Kind == ikEnd) != (b == branches.back()))
+    // The last Branch may end with an Address too: its End was deleted.
+    if (last->Kind == ikEnd && b != branches.back())
       return Fail(QStringLiteral("Конец стоит только в конце последней Ветки"), last);
   }
   // The top, bottom and return lines: nodes joined to the top line.
@@ -612,7 +637,7 @@ bool Writer::Scheme(const vlm::Scheme* s) {
     IconWithNotes(1, head);
     const Icon* last = Sequence(head->Down, nullptr, 1);
     if (!why.isEmpty()) return false;
-    if (!last || last->Kind != ikEnd) return Fail(QStringLiteral("Примитив кончается не Концом"), head);
+    if (!(last ? last->Kind == ikEnd : endless_)) return Fail(QStringLiteral("Примитив кончается не Концом"), head);
   } else {
     const Icon* top = nullptr;
     for (const Icon* e : icons)
@@ -1055,6 +1080,10 @@ class Builder {
     const Item* item;
   };
   std::vector<Jump> jumps_;
+  // The endless loop ending the Primitive built now, if any.
+  const Item* endless_ = nullptr;
+  // The Silhouette built now has no End: its last Branch is deleted at the end.
+  bool endlessBranches_ = false;
   std::vector<Icon*> branches_;
   std::vector<std::pair<Icon*, QString>> addressTexts_;
 };
@@ -1195,6 +1224,7 @@ bool Builder::Dress(Icon* e, const Item& item) {
   }
   if (e->Kind == ikPointer && outer[1] == e) return Fail(item, QStringLiteral("после \"Указателя\" ожидается \"+ Мнемоблок\""));
   const bool holds = item.word == Word::Fork || item.word == Word::Loop || item.word == Word::WaitLoop ||
+                     item.word == Word::Endless ||
                      item.word == Word::Switch || item.word == Word::SwitchingLoop || item.word == Word::ForBegin ||
                      item.word == Word::Case || item.word == Word::Branch;
   if (!holds && used < item.children.size())
@@ -1264,8 +1294,17 @@ bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) 
     return Fail(item, QStringLiteral("\"%1\" не стоит здесь в схеме \"%2\"")
                           .arg(WordText(item.word), SchemeKindName(scheme_->Kind)));
   }
-  const MenuItem menu = gnome && item.word == Word::Comment ? MenuItem::InsertGnomeComment : entry.insert;
+  MenuItem menu = gnome && item.word == Word::Comment ? MenuItem::InsertGnomeComment : entry.insert;
+  if (item.word == Word::Endless) {
+    if (&item != endless_)
+      return Fail(item, QStringLiteral("\"Бесконечный цикл\" стоит только последним в \"Примитив\""));
+    if (!item.texts.empty()) return Fail(item, QStringLiteral("у \"Бесконечный цикл\" нет текста"), item.textColumns[0]);
+    // Built as the loop it was, its Question deleted with the End at the end.
+    const size_t k = FirstNonNote(item);
+    if (k < item.children.size() && item.children[k].word == Word::Period) menu = MenuItem::InsertWaitLoop;
+  }
   const bool construct = item.word == Word::Fork || item.word == Word::Loop || item.word == Word::WaitLoop ||
+                         item.word == Word::Endless ||
                          item.word == Word::Switch || item.word == Word::SwitchingLoop || item.word == Word::ForBegin;
   if (!construct && FirstNonNote(item) != item.children.size())
     return Fail(item.children[FirstNonNote(item)], QStringLiteral("под \"%1\" с отступом ожидаются только примечания")
@@ -1276,7 +1315,8 @@ bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) 
   switch (item.word) {
     case Word::Fork: return Fork(item, e);
     case Word::Loop:
-    case Word::WaitLoop: return Loop(item, e);
+    case Word::WaitLoop:
+    case Word::Endless: return Loop(item, e);
     case Word::Switch:
     case Word::SwitchingLoop: return Switch(item, e);
     case Word::ForBegin: {
@@ -1322,7 +1362,8 @@ bool Builder::DressPeriod(Icon* p, const Item& period) {
 bool Builder::Loop(const Item& item, Icon* q) {
   Icon* l = q->Up;
   size_t k = FirstNonNote(item);
-  const bool wait = item.word == Word::WaitLoop;
+  const bool wait = item.word == Word::WaitLoop ||
+                    (item.word == Word::Endless && k < item.children.size() && item.children[k].word == Word::Period);
   if (wait) {
     if (k >= item.children.size() || item.children[k].word != Word::Period)
       return Fail(item, QStringLiteral("первым под \"Цикл ЖДАТЬ\" ожидается \"Период\""));
@@ -1534,17 +1575,22 @@ bool Builder::Silhouette(const Item& item) {
       return Fail(item.children[k], QStringLiteral("под \"Силуэт\" ожидается \"Ветка\""));
     branches.push_back(&item.children[k]);
   }
-  if (branches.size() < 2) return Fail(item, QStringLiteral("под \"Силуэт\" ожидаются не меньше двух \"Ветка\""));
+  // Without End the last Branch ends with an Address too: the Branch of End
+  // is built after it and deleted with its End at the end.
+  endlessBranches_ = !branches.empty() && !branches.back()->children.empty() &&
+                     branches.back()->children.back().word == Word::Address;
+  const size_t made = branches.size() + (endlessBranches_ ? 1 : 0);
+  if (made < 2) return Fail(item, QStringLiteral("под \"Силуэт\" ожидаются не меньше двух \"Ветка\""));
   Icon* t1 = head->Down;
   Icon* b1 = t1->Down;
   Icon* last = t1->Right->Down;
   branches_ = {b1};
-  for (size_t i = 1; i + 1 < branches.size(); ++i) {
+  for (size_t i = 1; i + 1 < made; ++i) {
     SelectIcon(branches_.back());
     QString message;
     Icon* b = SpliceAttached(ed_, AttachKind::BranchRight, &message);
-    if (!b) return Refused(*branches[i], QStringLiteral("добавить Ветку"));
-    if (!Settle(*branches[i])) return false;
+    if (!b) return Refused(*branches[std::min(i, branches.size() - 1)], QStringLiteral("добавить Ветку"));
+    if (!Settle(*branches[std::min(i, branches.size() - 1)])) return false;
     branches_.push_back(b);
   }
   branches_.push_back(last);
@@ -1562,10 +1608,10 @@ bool Builder::Silhouette(const Item& item) {
       if (!Dress(h, b.children[from])) return false;
       ++from;
     }
-    const bool final = i + 1 == branches.size();
+    const bool final = i + 1 == made;
     const Word endWord = final ? Word::End : Word::Address;
     if (from >= b.children.size() || b.children.back().word != endWord)
-      return Fail(b, final ? QStringLiteral("последним в последней \"Ветке\" ожидается \"Конец\"")
+      return Fail(b, final ? QStringLiteral("последним в последней \"Ветке\" ожидается \"Конец\" или \"Адрес\"")
                            : QStringLiteral("последним в \"Ветке\", кроме последней, ожидается \"Адрес\""));
     const Item& endItem = b.children.back();
     Icon* end = WalkToEnd(branch, dDown);
@@ -1647,14 +1693,25 @@ bool Builder::Scheme(const Item& whole) {
   jumps_.clear();
   addressTexts_.clear();
   deferred_.clear();
+  endless_ = nullptr;
+  endlessBranches_ = false;
+  bool deleteEnd = false;
   if (item.word == Word::Primitive) {
     const auto& c = item.children;
     if (from >= c.size() || c[from].word != Word::Header)
       return Fail(from < c.size() ? c[from] : item, QStringLiteral("первым под \"Примитив\" ожидается \"Заголовок\""));
-    if (c.back().word != Word::End || c.size() - from < 2)
-      return Fail(c.back(), QStringLiteral("последним под \"Примитив\" ожидается \"Конец\""));
-    if (!Dress(head, c[from]) || !Dress(head->Down, c.back())) return false;
-    if (!Sequence(c, from + 1, c.size() - 1, head, head->Down)) return false;
+    if (c.size() - from >= 2 && c.back().word == Word::Endless) {
+      // An endless loop instead of End: the loop goes above the template's
+      // End, which is then deleted as "Икона: удалить" deletes it.
+      endless_ = &c.back();
+      if (!Dress(head, c[from]) || !Sequence(c, from + 1, c.size(), head, head->Down)) return false;
+      deleteEnd = true;
+    } else {
+      if (c.back().word != Word::End || c.size() - from < 2)
+        return Fail(c.back(), QStringLiteral("последним под \"Примитив\" ожидается \"Конец\" или \"Бесконечный цикл\""));
+      if (!Dress(head, c[from]) || !Dress(head->Down, c.back())) return false;
+      if (!Sequence(c, from + 1, c.size() - 1, head, head->Down)) return false;
+    }
   } else if (item.word == Word::Silhouette) {
     if (!Silhouette(item)) return false;
   } else {
@@ -1673,6 +1730,11 @@ bool Builder::Scheme(const Item& whole) {
     }
   }
   if (!AttachDeferred()) return false;
+  if (deleteEnd) {
+    SelectIcon(WalkToEnd(head, dDown));
+    if (!DeleteSelectedIcon(ed_, false)) return Refused(*endless_, QStringLiteral("удалить Конец под циклом"));
+    scheme_ = ed_.SelScheme;
+  }
   // One layout for the whole scheme, then the Addresses' Branches picked
   // where they stand, as the two clicks of "Адрес: выбрать ветку" do.
   if (!Relayout(ed_, scheme_, false)) return Fail(item, QStringLiteral("раскладка схемы не удалась"));
@@ -1684,6 +1746,12 @@ bool Builder::Scheme(const Item& whole) {
     ed_.ClickX = b->X;
     ed_.ClickY = b->Y;
     if (!PickBranchForAddress(ed_, b)) return Refused(*j.item, QStringLiteral("выбрать Ветку для Адреса"));
+  }
+  if (item.word == Word::Silhouette && endlessBranches_) {
+    SelectIcon(WalkToEnd(branches_.back(), dDown));
+    if (!DeleteSelectedIcon(ed_, false))
+      return Refused(item.children.back(), QStringLiteral("удалить Конец и его Ветку"));
+    scheme_ = ed_.SelScheme;
   }
   for (const auto& [a, text] : addressTexts_) StoreIconText(ed_, a, true, text);
   if (!jumps_.empty() || !addressTexts_.empty())

@@ -659,7 +659,7 @@ TEST(Outline, RoundTripOfRandomCharts) {
 TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
   std::map<std::string, int> refusals;
   int written = 0;
-  for (int seed = 1; seed <= 8; ++seed) {
+  for (int seed = 1; seed <= (qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 8); ++seed) {
     EditFixture f;
     std::mt19937 rng{unsigned(seed) + 1000u};
     Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
