@@ -334,6 +334,33 @@ const std::vector<ConstructCase>& Constructs() {
        "    вниз:\n"
        "      Действие \"?_Действие_8\" [шире 2, левее 1, метка] + Прав. комментарий \"?_Прав._комм._9\" [уже 1]\n"
        "  Конец \"Конец\"\n"},
+      {"Primitive ending in an endless loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertLoop, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, q->Up);
+         f.Select(selIcon, f.Find(s, ikEnd));
+         DeleteSelectedIcon(f.ed(), false);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Бесконечный цикл\n"
+       "    Действие \"?_Действие_8\"\n"},
+      {"Silhouette whose End was deleted", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
+         Icon* b1 = f.Find(s, ikBranch);
+         Icon* a = f.Find(s, ikAddress);
+         f.Select(selIcon, a);
+         StartPick(f.ed(), PickCommand::BranchForAddress);
+         f.ed().ClickX = b1->X;
+         f.ed().ClickY = b1->Y;
+         PickBranchForAddress(f.ed(), b1);
+         f.Select(selIcon, f.Find(s, ikEnd));
+         DeleteSelectedIcon(f.ed(), false);
+       },
+       "Силуэт (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Ветка \"?_Ветка_4\"\n"
+       "    Адрес \"?_Ветка_4\" -> 1\n"},
       {"Gnome", [](EditFixture& f) {
          Scheme* s = f.AddScheme(MenuItem::InsertGnome);
          Icon* c = f.Find(s, ikComment2);
@@ -763,4 +790,5 @@ TEST(Outline, PlacesOnlyWhereTheLayoutIsNotTheFreshOne) {
 }
 
 }  // namespace
+
 
