@@ -1650,7 +1650,7 @@ bool Builder::SheetLines(const Item& item) {
 bool Builder::PlaceIcons(const Item& layout) {
   const std::vector<Icon*> order = WalkOrder(ed_, scheme_);
   if (order.size() != layout.children.size())
-    return Fail(layout, QStringLiteral("в раскладке %1 мест, а в схеме %2 икон").arg(layout.children.size()).arg(order.size()));
+    return Fail(layout, QStringLiteral("мест в раскладке: %1, а икон в схеме: %2").arg(layout.children.size()).arg(order.size()));
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i]->Kind != layout.children[i].number)
       return Fail(layout.children[i], QStringLiteral("на этом месте раскладки ожидается \"%1\"").arg(IconKindName(order[i]->Kind)));
