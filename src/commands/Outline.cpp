@@ -1132,15 +1132,12 @@ void SetNotes(Icon* e, const Item& ref) {
 
 bool Builder::Shape(Icon* e, const Item& item) {
   SelectIcon(e);
-  for (int n = 0; n < std::abs(item.wider); ++n) {
-    const int before = e->DxRight;
-    item.wider > 0 ? WidenIcon(ed_) : NarrowIcon(ed_);
-    if (e->DxRight == before) return Refused(item, item.wider > 0 ? QStringLiteral("сделать икону шире") : QStringLiteral("сделать икону уже"));
-  }
-  for (int n = 0; n < std::abs(item.shift); ++n) {
-    const int before = e->DxRight;
-    item.shift > 0 ? ShiftIconRight(ed_) : ShiftIconLeft(ed_);
-    if (e->DxRight == before) return Refused(item, QStringLiteral("сдвинуть икону"));
+  if (item.wider || item.shift) {
+    // The presses of the buttons, one layout after them (batched in a large
+    // scheme as every other command here).
+    if (!PressSizeButtons(ed_, e, item.wider, item.shift))
+      return Refused(item, QStringLiteral("изменить ширину иконы и сдвинуть ее так"));
+    if (!Settle(item)) return false;
   }
   if (item.yesRight) {
     if (e->Kind != ikQuestion) return Fail(item, QStringLiteral("\"да вправо\" бывает только у Вопроса"));

@@ -38,35 +38,35 @@ void FinishSizeChange(Editor& ed, Icon* e) {
   CommitTextChange(ed, QStringLiteral(" Изменены размеры иконы"));
 }
 
-void ChangeWidth(Editor& ed, int c) {
-  Icon* e = ed.SelIcon;
-  if (!e || !e->Owner) return;
+// One press of a width button on e: false when the limit refuses it.
+bool PressWidth(Editor& ed, Icon* e, int c) {
+  if (!e || !e->Owner) return false;
   const int U = ed.UnitSize;
   int left = e->DxLeft, right = e->DxRight;
   switch (GroupOf(e->Kind)) {
     case WidthGroup::None:
-      return;
+      return false;
     case WidthGroup::BothSides1:
     case WidthGroup::BothSides2: {
       left -= c;
       right += c;
       const int limit = GroupOf(e->Kind) == WidthGroup::BothSides1 ? U : 2 * U;
-      if (std::min(-left, right) < limit) return;
+      if (std::min(-left, right) < limit) return false;
       break;
     }
     case WidthGroup::Right2:
     case WidthGroup::Right3:
       right += c;
-      if (right < (GroupOf(e->Kind) == WidthGroup::Right2 ? 2 * U : 3 * U)) return;
+      if (right < (GroupOf(e->Kind) == WidthGroup::Right2 ? 2 * U : 3 * U)) return false;
       break;
     case WidthGroup::Pointer: {
       right += c;
       // The pointer never gets narrower than a side icon may.
-      if (right < 2 * U) return;
+      if (right < 2 * U) return false;
       Icon* target = e->Right;
       if (target) {
         const int edge = target->X + target->DxRight;
-        if (e->X + right + 3 * U > edge) return;
+        if (e->X + right + 3 * U > edge) return false;
         target->X = e->X + right + U;
         target->DxRight = edge - target->X;
         MeasureIcon(ed, target);
@@ -77,7 +77,11 @@ void ChangeWidth(Editor& ed, int c) {
   e->DxLeft = left;
   e->DxRight = right;
   MeasureIcon(ed, e);
-  FinishSizeChange(ed, e);
+  return true;
+}
+
+void ChangeWidth(Editor& ed, int c) {
+  if (PressWidth(ed, ed.SelIcon, c)) FinishSizeChange(ed, ed.SelIcon);
 }
 
 // The kinds whose box may stand off-centre on its anchor.
@@ -85,14 +89,17 @@ bool CanShift(int kind) {
   return kind == ikHeader || (kind >= ikAction && kind <= ikTimerStart) || kind == ikBranch || kind == ikAddress;
 }
 
-void Shift(Editor& ed, int d) {
-  Icon* e = ed.SelIcon;
-  if (!e || !e->Owner || !CanShift(e->Kind)) return;
+bool PressShift(Editor& ed, Icon* e, int d) {
+  if (!e || !e->Owner || !CanShift(e->Kind)) return false;
   const int U = ed.UnitSize;
-  if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return;
+  if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return false;
   e->DxLeft += d * U;
   e->DxRight += d * U;
-  FinishSizeChange(ed, e);
+  return true;
+}
+
+void Shift(Editor& ed, int d) {
+  if (PressShift(ed, ed.SelIcon, d)) FinishSizeChange(ed, ed.SelIcon);
 }
 
 }  // namespace
@@ -124,6 +131,14 @@ void WidthSteps(const Editor& ed, const Icon* e, int* wider, int* shift) {
       return;
     case WidthGroup::Pointer: *wider = steps(dr, U); return;
   }
+}
+
+bool PressSizeButtons(Editor& ed, Icon* e, int wider, int shift) {
+  for (int n = 0; n < std::abs(wider); ++n)
+    if (!PressWidth(ed, e, wider > 0 ? ed.UnitSize : -ed.UnitSize)) return false;
+  for (int n = 0; n < std::abs(shift); ++n)
+    if (!PressShift(ed, e, shift > 0 ? 1 : -1)) return false;
+  return true;
 }
 
 void NarrowIcon(Editor& ed) { ChangeWidth(ed, -ed.UnitSize); }
