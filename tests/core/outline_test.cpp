@@ -698,7 +698,7 @@ TEST(Outline, RoundTripOfRandomCharts) {
 // the icon and writes nothing; whatever it writes comes back the same.
 TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
   std::map<std::string, int> refusals;
-  int written = 0;
+  int written = 0, endless = 0;
   for (int seed = 1; seed <= (qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 8); ++seed) {
     EditFixture f;
     std::mt19937 rng{unsigned(seed) + 1000u};
@@ -720,16 +720,41 @@ TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
           DeleteSelectedIcon(f.ed(), e->Kind == ikQuestion && std::uniform_int_distribution<int>(0, 1)(rng) == 1);
         }
       }
+    if (seed % 2) {
+      // The End deleted: the Primitive's after a loop put above it, the
+      // Silhouette's after an Address has jumped to the first Branch.
+      const bool primitive = std::find_if(f.ed().SchemeList.begin(), f.ed().SchemeList.end(),
+                                          [&](const auto& x) { return x.get() == p; }) != f.ed().SchemeList.end();
+      if (primitive) {
+        Icon* end = f.Find(p, ikEnd);
+        if (end && end->Up && end->Up->EntryBelow) f.Insert(MenuItem::InsertLoop, end->Up, selEntryBelow);
+        f.Select(selIcon, f.Find(p, ikEnd));
+        DeleteSelectedIcon(f.ed(), false);
+      }
+      Icon* a = f.Find(si, ikAddress);
+      Icon* b = f.Find(si, ikBranch);
+      if (a && b) {
+        f.Select(selIcon, a);
+        StartPick(f.ed(), PickCommand::BranchForAddress);
+        f.ed().ClickX = b->X;
+        f.ed().ClickY = b->Y;
+        PickBranchForAddress(f.ed(), b);
+        f.Select(selIcon, f.Find(si, ikEnd));
+        DeleteSelectedIcon(f.ed(), false);
+      }
+    }
     QString text, why;
     if (!WriteOutline(f.ed(), true, &text, &why)) {
-      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (icon"), 0, 0).toStdString()];
+      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (икона"), 0, 0).toStdString()];
       continue;
     }
     ++written;
+    endless += text.contains(QStringLiteral("Бесконечный цикл")) + !f.Find(si, ikEnd);
     ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions");
     if (::testing::Test::HasFailure()) break;
   }
   for (const auto& [why, n] : refusals) std::cout << "refused " << n << "x: " << why << "\n";
+  std::cout << "endless: " << endless << "\n";
   EXPECT_GT(written, 0);
 }
 
