@@ -372,6 +372,20 @@ const Icon* Writer::Fork(const Icon* q, int depth) {
   if (!r1 || r1->Kind != ikNode) return Fail(QStringLiteral("правый выход Вопроса не ведет в ветвь"), q), nullptr;
   const Icon* r2 = WalkToEnd(const_cast<Icon*>(r1), dDown);
   const Icon* m = r2->Left;
+  if (!m && q->Down && q->Down->Kind == ikNode && q->Down->LoopMark) {
+    // The lower lane is an endless loop whose Question went with its lower
+    // exit: the layout has merged the junction away and the line goes on
+    // from the right exit. Written as a fork with that loop below and its
+    // right lane empty; what follows the right exit follows the fork.
+    IconWithNotes(depth, q, Word::Fork);
+    Visit(r1);
+    Line(depth + 1, WordText(Word::Down));
+    endless_ = false;
+    if (Sequence(q->Down, nullptr, depth + 2) || !endless_)
+      return Fail(QStringLiteral("нижняя ветвь развилки разорвана"), q), nullptr;
+    endless_ = false;
+    return r1->Down;
+  }
   if (!m || m->Kind != ikNode) return Fail(QStringLiteral("правая ветвь развилки не возвращается"), q), nullptr;
   IconWithNotes(depth, q, Word::Fork);
   Visit(r1);
@@ -1082,6 +1096,10 @@ class Builder {
   std::vector<Jump> jumps_;
   // The endless loop ending the Primitive built now, if any.
   const Item* endless_ = nullptr;
+  // Endless loops last in the lower lane of a fork; their Questions are
+  // deleted with the lower exit when the scheme is built.
+  std::set<const Item*> endlessAllowed_;
+  std::vector<std::pair<Icon*, const Item*>> bottomDeletions_;
   // The Silhouette built now has no End: its last Branch is deleted at the end.
   bool endlessBranches_ = false;
   std::vector<Icon*> branches_;
@@ -1293,8 +1311,8 @@ bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) 
   }
   MenuItem menu = gnome && item.word == Word::Comment ? MenuItem::InsertGnomeComment : entry.insert;
   if (item.word == Word::Endless) {
-    if (&item != endless_)
-      return Fail(item, QStringLiteral("\"Бесконечный цикл\" стоит только последним в \"Примитив\""));
+    if (&item != endless_ && !endlessAllowed_.count(&item))
+      return Fail(item, QStringLiteral("\"Бесконечный цикл\" стоит только последним в \"Примитив\" или под \"вниз:\""));
     if (!item.texts.empty()) return Fail(item, QStringLiteral("у \"Бесконечный цикл\" нет текста"), item.textColumns[0]);
     // Built as the loop it was, its Question deleted with the End at the end.
     const size_t k = FirstNonNote(item);
@@ -1332,16 +1350,26 @@ bool Builder::Fork(const Item& item, Icon* q) {
   Icon* m = q->Down;
   Icon* r1 = q->Right;
   Icon* r2 = r1->Down;
-  bool down = false, right = false;
+  bool down = false, right = false, endlessInLane = false;
   for (size_t k = FirstNonNote(item); k < item.children.size(); ++k) {
     const Item& lane = item.children[k];
     const bool isDown = lane.word == Word::Down;
     if ((lane.word != Word::Down && lane.word != Word::Right) || (isDown && (down || right)) || (!isDown && right))
       return Fail(lane, QStringLiteral("под \"Развилкой\" ожидаются \"вниз:\", затем \"вправо:\", каждое не больше раза"));
     (isDown ? down : right) = true;
+    // An endless loop ends the lower lane: built as the loop it was, its
+    // Question deleted with the lower exit once the fork is built.
+    if (isDown && !lane.children.empty() && lane.children.back().word == Word::Endless) {
+      endlessAllowed_.insert(&lane.children.back());
+      endlessInLane = true;
+    }
     if (!(isDown ? Sequence(lane.children, 0, lane.children.size(), q, m)
                  : Sequence(lane.children, 0, lane.children.size(), r1, r2)))
       return false;
+  }
+  if (endlessInLane) {
+    if (!m->Up || m->Up->Kind != ikQuestion) return Refused(item, QStringLiteral("удалить Вопрос цикла с нижним выходом"));
+    bottomDeletions_.push_back({m->Up, &item});
   }
   return true;
 }
@@ -1692,6 +1720,7 @@ bool Builder::Scheme(const Item& whole) {
   deferred_.clear();
   endless_ = nullptr;
   endlessBranches_ = false;
+  bottomDeletions_.clear();
   bool deleteEnd = false;
   if (item.word == Word::Primitive) {
     const auto& c = item.children;
@@ -1727,6 +1756,12 @@ bool Builder::Scheme(const Item& whole) {
     }
   }
   if (!AttachDeferred()) return false;
+  for (const auto& [q, at] : bottomDeletions_) {
+    SelectIcon(q);
+    if (!DeleteSelectedIcon(ed_, true)) return Refused(*at, QStringLiteral("удалить Вопрос цикла с нижним выходом"));
+    scheme_ = ed_.SelScheme;
+  }
+  bottomDeletions_.clear();
   if (deleteEnd) {
     SelectIcon(WalkToEnd(head, dDown));
     if (!DeleteSelectedIcon(ed_, false)) return Refused(*endless_, QStringLiteral("удалить Конец под циклом"));

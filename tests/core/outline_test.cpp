@@ -345,6 +345,21 @@ const std::vector<ConstructCase>& Constructs() {
        "  Заголовок \"?_Заголовок_2\"\n"
        "  Бесконечный цикл\n"
        "    Действие \"?_Действие_8\"\n"},
+      {"fork whose lower lane ends in an endless loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertFork, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, q->Right);
+         Icon* l = Insert(f, MenuItem::InsertLoop, q);
+         f.Select(selIcon, l);
+         DeleteSelectedIcon(f.ed(), true);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Развилка \"?_Вопрос_4\"\n"
+       "    вниз:\n"
+       "      Бесконечный цикл\n"
+       "  Действие \"?_Действие_8\"\n"
+       "  Конец \"Конец\"\n"},
       {"Silhouette whose End was deleted", [](EditFixture& f) {
          Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
          Icon* b1 = f.Find(s, ikBranch);
