@@ -69,6 +69,8 @@ void WriteText(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BuildFromText)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Writing builds the text once more in a scratch sheet (to tell whether a
+// scheme stands where a fresh build puts it): it costs about a build.
+BENCHMARK(WriteText)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return vlm::bench::RunBenchmarks(argc, argv); }

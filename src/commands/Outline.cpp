@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "commands/Operations.h"
 #include "commands/PickHooks.h"
 #include "commands/Reports.h"
+#include "commands/Pointer.h"
+#include "commands/SizingCommands.h"
 #include "commands/Templates.h"
 #include "commands/TextWindow.h"
 #include "geometry/Layout.h"
@@ -39,10 +42,16 @@ enum class Word {
   TextAssembly, Pointer, Branch, Address, Case, ForBegin, ForEnd, Period,
   // Atoms written by their Question or Choice.
   Fork, Loop, WaitLoop, Switch, SwitchingLoop,
+  // A loop whose Question went with the End below it ("Конец: удалить").
+  Endless,
   // Side icons.
   Mnemo, LeftComment, RightComment, Parameters, TimerSync,
   // Keywords.
   Down, Right, Before, Merge, Ident, AlgNote, MgmtNote, CodeNote,
+  // The sheet's own lines, the assembly line of a "Сборка текста".
+  Sheet, Footers, Assembly,
+  // The positions of a scheme's icons, one line each ("раскладка").
+  Layout, Place,
 };
 
 struct WordEntry {
@@ -84,6 +93,7 @@ const std::vector<WordEntry>& Words() {
       {Word::WaitLoop, "Цикл ЖДАТЬ", ikQuestion, MenuItem::InsertWaitLoop},
       {Word::Switch, "Переключатель", ikChoice, MenuItem::InsertSwitch},
       {Word::SwitchingLoop, "Переключающий цикл", ikChoice, MenuItem::InsertSwitchingLoop},
+      {Word::Endless, "Бесконечный цикл", 0, MenuItem::InsertLoop},
       {Word::Mnemo, "Мнемоблок", ikMnemo, MenuItem::None},
       {Word::LeftComment, "Лев. комментарий", ikLeftComment, MenuItem::None},
       {Word::RightComment, "Прав. комментарий", ikRightComment, MenuItem::None},
@@ -97,6 +107,10 @@ const std::vector<WordEntry>& Words() {
       {Word::AlgNote, "алгоритмическое", 0, MenuItem::None},
       {Word::MgmtNote, "управленческое", 0, MenuItem::None},
       {Word::CodeNote, "программный код", 0, MenuItem::None},
+      {Word::Sheet, "Лист", 0, MenuItem::None},
+      {Word::Footers, "колонтитулы", 0, MenuItem::None},
+      {Word::Assembly, "сборка", 0, MenuItem::None},
+      {Word::Layout, "раскладка", 0, MenuItem::None},
   };
   return words;
 }
@@ -123,8 +137,39 @@ bool IsSideWord(Word w) {
 }
 bool IsLeftSide(Word w) { return w == Word::LeftComment || w == Word::TimerSync; }
 
+bool IsNoteWord(Word w) { return w == Word::Ident || w == Word::AlgNote || w == Word::MgmtNote || w == Word::CodeNote; }
+
 // Deeper nesting is refused: the builder and the writer go down it recursively.
 constexpr int kMaxDepth = 400;
+
+// --- The walk of a scheme ------------------------------------------------------
+
+// The icons of a scheme in the order a walk along their links meets them,
+// from the title Header of a Silhouette, the Header of a Primitive or the top
+// node of a Gnome: the order of the positions in "раскладка".
+std::vector<Icon*> WalkOrder(const Editor& ed, const vlm::Scheme* s) {
+  Icon* start = nullptr;
+  for (Icon* e : ed.SchemeIcons(s)) {
+    if (s->Kind == skGnome && e->Kind == ikNode && !e->Up && e->Down) start = e;
+    if (s->Kind == skPrimitive && e->Kind == ikHeader && !e->Up) start = e;
+    if (s->Kind == skSilhouette && e->Kind == ikHeader && e->Down && e->Down->Left && e->Down->Left->Down &&
+        e->Down->Left->Down->Kind == ikNode)
+      start = e;
+    if (start) break;
+  }
+  std::vector<Icon*> order;
+  if (!start) return order;
+  std::set<const Icon*> seen;
+  auto reach = [&](Icon* e) {
+    if (e && e->Owner == s && seen.insert(e).second) order.push_back(e);
+  };
+  reach(start);
+  for (size_t i = 0; i < order.size(); ++i) {
+    for (int d = 0; d < 4; ++d) reach(order[i]->Link(d));
+    reach(order[i]->Jump);
+  }
+  return order;
+}
 
 // --- Texts -------------------------------------------------------------------
 
@@ -166,12 +211,16 @@ class Writer {
   void Notes(int depth, const QString& ident, const QString& alg, const QString& mgmt, const QString& code);
   bool Fail(const QString& text, const Icon* e = nullptr) {
     if (why.isEmpty())
-      why = e ? QStringLiteral("%1 (icon %2, %3)").arg(text).arg(e->Id).arg(IconKindName(e->Kind)) : text;
+      why = e ? QStringLiteral("%1 (икона %2, %3)").arg(text).arg(e->Id).arg(IconKindName(e->Kind)) : text;
     return false;
   }
   void Visit(const Icon* e) { visited_.insert(e); }
   // The line of an icon with its texts and side icons; `word` overrides the kind's.
   QString IconLine(const Icon* e, Word word = Word::None);
+  // " [шире 2, метка]": what an icon has beyond its texts, empty for nothing.
+  QString Attributes(const Icon* e) const;
+  // The side icons on e's line, left ones first, in the order written.
+  std::vector<const Icon*> Sides(const Icon* e) const;
   void IconWithNotes(int depth, const Icon* e, Word word = Word::None);
   // Writes the icons from e down its line until `stop` (not written), an End
   // or Address (written), a junction or a lane's end; returns where it stopped.
@@ -183,9 +232,33 @@ class Writer {
 
   const Editor& ed_;
   bool notes_;
+  bool endless_ = false;  // the last line written was an endless loop
   std::set<const Icon*> visited_;
   std::map<const Icon*, int> branchNumber_;
 };
+
+std::vector<const Icon*> Writer::Sides(const Icon* e) const {
+  std::vector<const Icon*> sides;
+  for (int side : {dLeft, dRight}) {
+    for (const Icon* s = e->Link(side); s; s = s->Link(side)) {
+      const Word w = WordOfKind(s->Kind);
+      if (!IsSideWord(w) || IsLeftSide(w) != (side == dLeft)) break;
+      sides.push_back(s);
+    }
+  }
+  return sides;
+}
+
+QString Writer::Attributes(const Icon* e) const {
+  QStringList a;
+  int wider = 0, shift = 0;
+  WidthSteps(ed_, e, &wider, &shift);
+  if (wider) a << QStringLiteral("%1 %2").arg(wider > 0 ? QStringLiteral("шире") : QStringLiteral("уже")).arg(std::abs(wider));
+  if (shift) a << QStringLiteral("%1 %2").arg(shift > 0 ? QStringLiteral("правее") : QStringLiteral("левее")).arg(std::abs(shift));
+  if (e->Kind == ikQuestion && e->SwapExits) a << QStringLiteral("да вправо");
+  if (e->Marked) a << QStringLiteral("метка");
+  return a.isEmpty() ? QString() : QStringLiteral(" [") + a.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
 
 QString Writer::IconLine(const Icon* e, Word word) {
   if (word == Word::None) word = WordOfKind(e->Kind);
@@ -195,14 +268,11 @@ QString Writer::IconLine(const Icon* e, Word word) {
     const auto it = branchNumber_.find(e->Jump);
     if (it != branchNumber_.end()) line += QStringLiteral(" -> %1").arg(it->second);
   }
+  line += Attributes(e);
   Visit(e);
-  for (int side : {dLeft, dRight}) {
-    for (const Icon* s = e->Link(side); s; s = s->Link(side)) {
-      const Word w = WordOfKind(s->Kind);
-      if (!IsSideWord(w) || IsLeftSide(w) != (side == dLeft)) break;
-      Visit(s);
-      line += QStringLiteral(" + ") + WordText(w) + QLatin1Char(' ') + Quote(s->Text1);
-    }
+  for (const Icon* s : Sides(e)) {
+    Visit(s);
+    line += QStringLiteral(" + ") + WordText(WordOfKind(s->Kind)) + QLatin1Char(' ') + Quote(s->Text1) + Attributes(s);
   }
   return line;
 }
@@ -215,19 +285,42 @@ void Writer::Notes(int depth, const QString& ident, const QString& alg, const QS
     if (!DecodeCommaList(*text).join(QString()).isEmpty()) Line(depth, WordText(w) + QLatin1Char(' ') + Quote(*text));
 }
 
+bool HasNotes(const Icon* e) {
+  for (const QString* t : {&e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote})
+    if (!DecodeCommaList(*t).join(QString()).isEmpty()) return true;
+  return false;
+}
+
 void Writer::IconWithNotes(int depth, const Icon* e, Word word) {
   Line(depth, IconLine(e, word));
   Notes(depth + 1, e->Ident, e->AlgNote, e->MgmtNote, e->CodeNote);
+  if (!notes_) return;
+  if (e->Kind == ikTextAssembly) {
+    // The output file, the command and the items of the assembly line.
+    QString line = WordText(Word::Assembly);
+    for (const QString& entry : DecodeCommaList(e->AssemblyData)) line += QLatin1Char(' ') + Quote(EncodeCommaList({entry}));
+    Line(depth + 1, line);
+  }
+  // The notes of side icons, each under "+ WORD" naming it: one such line for
+  // every side icon up to the last one with notes, in the order of the line.
+  const std::vector<const Icon*> sides = Sides(e);
+  size_t last = 0;
+  for (size_t i = 0; i < sides.size(); ++i)
+    if (HasNotes(sides[i])) last = i + 1;
+  for (size_t i = 0; i < last; ++i) {
+    Line(depth + 1, QStringLiteral("+ ") + WordText(WordOfKind(sides[i]->Kind)));
+    Notes(depth + 2, sides[i]->Ident, sides[i]->AlgNote, sides[i]->MgmtNote, sides[i]->CodeNote);
+  }
 }
 
 const Icon* Writer::Sequence(const Icon* e, const Icon* stop, int depth) {
   if (depth > kMaxDepth) {
-    Fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth), e);
+    Fail(QStringLiteral("вложенность глубже %1 уровней").arg(kMaxDepth), e);
     return nullptr;
   }
   while (e && e != stop && why.isEmpty()) {
     if (visited_.count(e)) {
-      Fail(QStringLiteral("a line comes back to an icon written before"), e);
+      Fail(QStringLiteral("линия возвращается к уже записанной иконе"), e);
       return nullptr;
     }
     switch (e->Kind) {
@@ -246,7 +339,7 @@ const Icon* Writer::Sequence(const Icon* e, const Icon* stop, int depth) {
         IconWithNotes(depth, e);
         const Icon* end = Sequence(e->Down, nullptr, depth + 1);
         if (!end || end->Kind != ikForEnd) {
-          Fail(QStringLiteral("a FOR loop without its end"), e);
+          Fail(QStringLiteral("Цикл ДЛЯ без своего конца"), e);
           return nullptr;
         }
         IconWithNotes(depth, end);
@@ -261,11 +354,11 @@ const Icon* Writer::Sequence(const Icon* e, const Icon* stop, int depth) {
       default:
         if (WordOfKind(e->Kind) == Word::None || IsSideWord(WordOfKind(e->Kind)) || e->Kind == ikHeader ||
             e->Kind == ikBranch || e->Kind == ikCase || e->Kind == ikPeriod) {
-          Fail(QStringLiteral("an icon out of its place on a line"), e);
+          Fail(QStringLiteral("икона не на своем месте на линии"), e);
           return nullptr;
         }
         if (e->Kind == ikPointer && (!e->Right || e->Right->Kind != ikMnemo)) {
-          Fail(QStringLiteral("a Pointer without its Mnemo block"), e);
+          Fail(QStringLiteral("Указатель без своего Мнемоблока"), e);
           return nullptr;
         }
         IconWithNotes(depth, e);
@@ -277,22 +370,36 @@ const Icon* Writer::Sequence(const Icon* e, const Icon* stop, int depth) {
 
 const Icon* Writer::Fork(const Icon* q, int depth) {
   const Icon* r1 = q->Right;
-  if (!r1 || r1->Kind != ikNode) return Fail(QStringLiteral("a Question whose right exit is no lane"), q), nullptr;
+  if (!r1 || r1->Kind != ikNode) return Fail(QStringLiteral("правый выход Вопроса не ведет в ветвь"), q), nullptr;
   const Icon* r2 = WalkToEnd(const_cast<Icon*>(r1), dDown);
   const Icon* m = r2->Left;
-  if (!m || m->Kind != ikNode) return Fail(QStringLiteral("a fork whose right lane does not come back"), q), nullptr;
+  if (!m && q->Down && q->Down->Kind == ikNode && q->Down->LoopMark) {
+    // The lower lane is an endless loop whose Question went with its lower
+    // exit: the layout has merged the junction away and the line goes on
+    // from the right exit. Written as a fork with that loop below and its
+    // right lane empty; what follows the right exit follows the fork.
+    IconWithNotes(depth, q, Word::Fork);
+    Visit(r1);
+    Line(depth + 1, WordText(Word::Down));
+    endless_ = false;
+    if (Sequence(q->Down, nullptr, depth + 2) || !endless_)
+      return Fail(QStringLiteral("нижняя ветвь развилки разорвана"), q), nullptr;
+    endless_ = false;
+    return r1->Down;
+  }
+  if (!m || m->Kind != ikNode) return Fail(QStringLiteral("правая ветвь развилки не возвращается"), q), nullptr;
   IconWithNotes(depth, q, Word::Fork);
   Visit(r1);
   Visit(r2);
   Visit(m);
   if (q->Down != m) {
     Line(depth + 1, WordText(Word::Down));
-    if (Sequence(q->Down, m, depth + 2) != m) return Fail(QStringLiteral("a fork's lower lane is broken"), q), nullptr;
+    if (Sequence(q->Down, m, depth + 2) != m) return Fail(QStringLiteral("нижняя ветвь развилки разорвана"), q), nullptr;
   }
-  if (r1 != r2) {
+  if (r1->Down != r2) {
     Line(depth + 1, WordText(Word::Right));
     if (Sequence(r1->Down, r2, depth + 2) != r2)
-      return Fail(QStringLiteral("a fork's right lane is broken"), q), nullptr;
+      return Fail(QStringLiteral("правая ветвь развилки разорвана"), q), nullptr;
   }
   return m->Down;
 }
@@ -300,41 +407,61 @@ const Icon* Writer::Fork(const Icon* q, int depth) {
 const Icon* Writer::Loop(const Icon* l, int depth) {
   const Icon* period = l->Right->Kind == ikPeriod ? l->Right : nullptr;
   const Icon* top = period ? period->Right : l->Right;
-  if (!top || top->Kind != ikNode) return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+  if (!top || top->Kind != ikNode) return Fail(QStringLiteral("линия возврата цикла разорвана"), l), nullptr;
   const Icon* corner = WalkToEnd(const_cast<Icon*>(top), dDown);
   const Icon* x = corner->Left;
-  if (!x) return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+  if (!x) return Fail(QStringLiteral("линия возврата цикла разорвана"), l), nullptr;
   Visit(l);
   Visit(top);
   Visit(corner);
   if (x->Kind == ikNode) {
+    // An endless loop: a node linked up and right only stands where the
+    // Question was, x itself when the loop had no lane right of it.
+    const Icon* y = x;
+    for (size_t steps = 0; y && y != l && steps <= ed_.IconList.size(); ++steps) y = y->Up;
     const Icon* laneTop = WalkToEnd(const_cast<Icon*>(x), dUp);
+    const Icon* n = y == l ? x : laneTop->Left;
+    if (n && n->Kind == ikNode && !n->Down && !n->Left && n->Up && n->Right) {
+      Line(depth, WordText(Word::Endless));
+      if (period) IconWithNotes(depth + 1, period);
+      if (Sequence(l->Down, n, depth + 1) != n) return Fail(QStringLiteral("тело цикла разорвано"), l), nullptr;
+      Visit(n);
+      if (n != x) {
+        Visit(laneTop);
+        Visit(x);
+        Line(depth + 1, WordText(Word::Right));
+        if (Sequence(laneTop->Down, x, depth + 2) != x)
+          return Fail(QStringLiteral("ветвь возврата цикла разорвана"), l), nullptr;
+      }
+      endless_ = true;
+      return nullptr;
+    }
     if (laneTop->Down && laneTop->Down->Kind == ikCase) {
       // A switching loop: the returning Case's lane ends in x.
       const Icon* bar = laneTop;
       const Icon* first = WalkToEnd(const_cast<Icon*>(bar), dLeft);
       if (!first->Up || first->Up->Kind != ikChoice)
-        return Fail(QStringLiteral("a switching loop without its Choice"), l), nullptr;
+        return Fail(QStringLiteral("переключающий цикл без своего Выбора"), l), nullptr;
       return Switch(first->Up, l, period, laneTop->Down, depth);
     }
     if (laneTop->Left && laneTop->Left->Kind == ikQuestion) {
       const Icon* q = laneTop->Left;
       IconWithNotes(depth, q, period ? Word::WaitLoop : Word::Loop);
-      if (period) Line(depth + 1, IconLine(period));
-      if (Sequence(l->Down, q, depth + 1) != q) return Fail(QStringLiteral("a loop's body is broken"), l), nullptr;
+      if (period) IconWithNotes(depth + 1, period);
+      if (Sequence(l->Down, q, depth + 1) != q) return Fail(QStringLiteral("тело цикла разорвано"), l), nullptr;
       Visit(laneTop);
       Visit(x);
       Line(depth + 1, WordText(Word::Right));
       if (Sequence(laneTop->Down, x, depth + 2) != x)
-        return Fail(QStringLiteral("a loop's return lane is broken"), q), nullptr;
+        return Fail(QStringLiteral("ветвь возврата цикла разорвана"), q), nullptr;
       return q->Down;
     }
-    return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+    return Fail(QStringLiteral("линия возврата цикла разорвана"), l), nullptr;
   }
-  if (x->Kind != ikQuestion) return Fail(QStringLiteral("a loop whose return line is broken"), l), nullptr;
+  if (x->Kind != ikQuestion) return Fail(QStringLiteral("линия возврата цикла разорвана"), l), nullptr;
   IconWithNotes(depth, x, period ? Word::WaitLoop : Word::Loop);
-  if (period) Line(depth + 1, IconLine(period));
-  if (Sequence(l->Down, x, depth + 1) != x) return Fail(QStringLiteral("a loop's body is broken"), l), nullptr;
+  if (period) IconWithNotes(depth + 1, period);
+  if (Sequence(l->Down, x, depth + 1) != x) return Fail(QStringLiteral("тело цикла разорвано"), l), nullptr;
   return x->Down;
 }
 
@@ -343,13 +470,13 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
   // The Cases in the order of the bar.
   std::vector<const Icon*> cases;
   const Icon* u1 = c->Down;
-  if (!u1) return Fail(QStringLiteral("a Choice without Cases"), c), nullptr;
+  if (!u1) return Fail(QStringLiteral("Выбор без Вариантов"), c), nullptr;
   if (u1->Kind == ikCase) {
     cases.push_back(u1);
   } else {
     for (const Icon* u = u1; u; u = u->Right) {
       if (u->Kind != ikNode || !u->Down || u->Down->Kind != ikCase)
-        return Fail(QStringLiteral("a switch whose bar is broken"), c), nullptr;
+        return Fail(QStringLiteral("шина переключателя разорвана"), c), nullptr;
       Visit(u);
       cases.push_back(u->Down);
     }
@@ -372,12 +499,12 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
       continue;
     }
     const Icon* j = w->Left;
-    if (w->Kind != ikNode || !j || j->Kind != ikNode) return Fail(QStringLiteral("a Case's lane does not join"), cases[size_t(k)]), nullptr;
+    if (w->Kind != ikNode || !j || j->Kind != ikNode) return Fail(QStringLiteral("ветвь Варианта ни с чем не сливается"), cases[size_t(k)]), nullptr;
     const auto it = caseAt.find(WalkToEnd(const_cast<Icon*>(j), dDown));
     parent[size_t(k)] = it == caseAt.end() ? 0 : it->second;
     joinOf[j] = k;
   }
-  if (returnCase && returning < 0) return Fail(QStringLiteral("a switching loop whose return lane is broken"), c), nullptr;
+  if (returnCase && returning < 0) return Fail(QStringLiteral("ветвь возврата переключающего цикла разорвана"), c), nullptr;
   int firstLaneJoins = 0;
   for (int k = 1; k < n; ++k) firstLaneJoins += parent[size_t(k)] == 0;
   // The plain form: every other lane joins the first at its end, in the
@@ -406,11 +533,11 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
   }
   const Word word = loopEntry ? Word::SwitchingLoop : Word::Switch;
   IconWithNotes(depth, c, word);
-  if (period) Line(depth + 1, IconLine(period));
+  if (period) IconWithNotes(depth + 1, period);
   if (loopEntry && loopEntry->Down != c) {
     Line(depth + 1, WordText(Word::Before));
     if (Sequence(loopEntry->Down, c, depth + 2) != c)
-      return Fail(QStringLiteral("a switching loop's beginning is broken"), c), nullptr;
+      return Fail(QStringLiteral("начало переключающего цикла разорвано"), c), nullptr;
   }
   const Icon* after = nullptr;
   for (int k = 0; k < n && why.isEmpty(); ++k) {
@@ -422,7 +549,7 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
       e = Sequence(e, nullptr, depth + 2);
       if (!e) {
         if (k == 0) break;
-        return Fail(QStringLiteral("a Case's lane is broken"), cases[size_t(k)]), nullptr;
+        return Fail(QStringLiteral("ветвь Варианта разорвана"), cases[size_t(k)]), nullptr;
       }
       const auto it = joinOf.find(e);
       if (it != joinOf.end()) {
@@ -436,7 +563,7 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
         Visit(e);
         break;
       }
-      return Fail(QStringLiteral("a Case's lane is broken"), e), nullptr;
+      return Fail(QStringLiteral("ветвь Варианта разорвана"), e), nullptr;
     }
     if (k == 0) after = e;
   }
@@ -457,11 +584,11 @@ bool Writer::Silhouette(const vlm::Scheme* s) {
     if (e->Kind == ikHeader && e->Down && e->Down->Kind == ikNode && e->Down->Left && e->Down->Left->Down &&
         e->Down->Left->Down->Kind == ikNode)
       head = e;
-  if (!head) return Fail(QStringLiteral("a Silhouette without its title Header"));
+  if (!head) return Fail(QStringLiteral("Силуэт без своего Заголовка"));
   std::vector<const Icon*> branches;
   for (const Icon* t = head->Down; t; t = t->Right) {
     if (t->Kind != ikNode || !t->Down || t->Down->Kind != ikBranch)
-      return Fail(QStringLiteral("a Silhouette whose top line is broken"), t);
+      return Fail(QStringLiteral("верхняя линия Силуэта разорвана"), t);
     branchNumber_[t->Down] = int(branches.size()) + 1;
     branches.push_back(t->Down);
   }
@@ -470,15 +597,16 @@ bool Writer::Silhouette(const vlm::Scheme* s) {
     IconWithNotes(1, b);
     const Icon* t = b->Up;
     if (t != head->Down && t->Up) {
-      if (t->Up->Kind != ikHeader || t->Up->Up) return Fail(QStringLiteral("a Branch's extra entry is broken"), t->Up);
+      if (t->Up->Kind != ikHeader || t->Up->Up) return Fail(QStringLiteral("дополнительный вход Ветки разорван"), t->Up);
       IconWithNotes(2, t->Up);
     }
     const Icon* last = Sequence(b->Down, nullptr, 2);
     if (!why.isEmpty()) return false;
     if (!last || (last->Kind != ikAddress && last->Kind != ikEnd))
-      return Fail(QStringLiteral("a Branch that ends in neither an Address nor End"), b);
-    if ((last->Kind == ikEnd) != (b == branches.back()))
-      return Fail(QStringLiteral("End stands only at the end of the last Branch"), last);
+      return Fail(QStringLiteral("Ветка кончается не Адресом и не Концом"), b);
+    // The last Branch may end with an Address too: its End was deleted.
+    if (last->Kind == ikEnd && b != branches.back())
+      return Fail(QStringLiteral("Конец стоит только в конце последней Ветки"), last);
   }
   // The top, bottom and return lines: nodes joined to the top line.
   std::vector<const Icon*> queue = {head->Down};
@@ -520,23 +648,23 @@ bool Writer::Scheme(const vlm::Scheme* s) {
     const Icon* head = nullptr;
     for (const Icon* e : icons)
       if (e->Kind == ikHeader && !e->Up && !head) head = e;
-    if (!head) return Fail(QStringLiteral("a Primitive without its Header"));
+    if (!head) return Fail(QStringLiteral("Примитив без своего Заголовка"));
     IconWithNotes(1, head);
     const Icon* last = Sequence(head->Down, nullptr, 1);
     if (!why.isEmpty()) return false;
-    if (!last || last->Kind != ikEnd) return Fail(QStringLiteral("a Primitive that does not end in End"), head);
+    if (!(last ? last->Kind == ikEnd : endless_)) return Fail(QStringLiteral("Примитив кончается не Концом"), head);
   } else {
     const Icon* top = nullptr;
     for (const Icon* e : icons)
       if (e->Kind == ikNode && !e->Up && e->Down && !top) top = e;
-    if (!top) return Fail(QStringLiteral("a Gnome without its column"));
+    if (!top) return Fail(QStringLiteral("Гном без своего столбца"));
     Visit(top);
     const Icon* bottom = Sequence(top->Down, nullptr, 1);
     if (!why.isEmpty()) return false;
     if (bottom) Visit(bottom);
   }
   for (const Icon* e : icons)
-    if (!visited_.count(e)) return Fail(QStringLiteral("an icon the outline does not reach"), e);
+    if (!visited_.count(e)) return Fail(QStringLiteral("икона, до которой текст листа не доходит"), e);
   return why.isEmpty();
 }
 
@@ -552,6 +680,11 @@ struct Item {
   bool hasNumber = false;
   int x = 0, y = 0;
   bool hasPlace = false, framed = false, function = false;
+  // The attributes in brackets: presses of the width and shift commands,
+  // "да вправо", "метка"; `sideRef`: a "+ WORD" line naming a side icon
+  // whose notes follow under it.
+  int wider = 0, shift = 0;
+  bool yesRight = false, marked = false, sideRef = false;
   std::vector<Item> sides;
   std::vector<Item> children;
 };
@@ -570,10 +703,20 @@ class Parser {
   }
   bool ParseLine(const QString& s, int line, int indent, Item* item);
   bool ParseString(const QString& s, int* p, int line, QString* out);
+  bool ParseAttributes(const QString& s, int* p, int line, Item* item);
+  // A line under "раскладка": the kind of an icon and its place "(X, Y)".
+  bool ParsePlace(const QString& s, int line, int indent, Item* item);
   Word MatchWord(const QString& s, int p, int* length) const;
 
   OutlineError* error_;
 };
+
+// "2 пробела", "5 пробелов", "1 пробел".
+QString Blanks(int n) {
+  const int tens = n % 100, ones = n % 10;
+  const char* word = tens >= 11 && tens <= 14 ? "пробелов" : ones == 1 ? "пробел" : ones >= 2 && ones <= 4 ? "пробела" : "пробелов";
+  return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
 
 void SkipBlanks(const QString& s, int* p) {
   while (*p < s.size() && s[*p] == QLatin1Char(' ')) ++*p;
@@ -586,7 +729,8 @@ Word Parser::MatchWord(const QString& s, int p, int* length) const {
     const QString w = QString::fromUtf8(e.text);
     if (w.size() <= bestLength || !s.mid(p).startsWith(w)) continue;
     const int end = p + int(w.size());
-    if (end < s.size() && s[end] != QLatin1Char(' ') && s[end] != QLatin1Char('"')) continue;
+    if (end < s.size() && s[end] != QLatin1Char(' ') && s[end] != QLatin1Char('"') && s[end] != QLatin1Char('['))
+      continue;
     best = e.word;
     bestLength = int(w.size());
   }
@@ -618,18 +762,81 @@ bool Parser::ParseString(const QString& s, int* p, int line, QString* out) {
         bool ok = false;
         const uint code = close > 0 ? s.mid(*p + 1, close - *p - 1).toUInt(&ok, 16) : 0;
         if (!ok || code == 0 || code > 0xFFFF)
-          return Fail(line, at + 1, QStringLiteral("expected \\u{HEX} with a character code from 1 to FFFF"));
+          return Fail(line, at + 1, QStringLiteral("ожидается \\u{HEX} с кодом знака от 1 до FFFF"));
         *out += QChar(char16_t(code));
         *p = close + 1;
       } else {
-        return Fail(line, at + 1, QStringLiteral("unknown escape \\%1 in a text (known: \\\" \\\\ \\n \\u{HEX})").arg(n));
+        return Fail(line, at + 1, QStringLiteral("неизвестное сочетание \\%1 в тексте (допустимы \\\" \\\\ \\n \\u{HEX})").arg(n));
       }
       continue;
     }
     *out += c;
     ++*p;
   }
-  return Fail(line, start + 1, QStringLiteral("the text has no closing double quote"));
+  return Fail(line, start + 1, QStringLiteral("у текста нет закрывающей кавычки"));
+}
+
+bool Parser::ParsePlace(const QString& s, int line, int indent, Item* item) {
+  item->line = line;
+  item->column = indent + 1;
+  item->word = Word::Place;
+  const int open = int(s.indexOf(QLatin1Char('('), indent));
+  const QString name = s.mid(indent, open < 0 ? -1 : open - indent).trimmed();
+  item->number = 0;
+  for (int k = ikFirst; k <= ikLast; ++k)
+    if (IconKindName(k) == name) item->number = k;
+  if (!item->number)
+    return Fail(line, indent + 1, QStringLiteral("ожидается вид иконы (\"Узел\", \"Действие\" ...) и ее место (X, Y)"));
+  static const QRegularExpression place(QStringLiteral("^\\(\\s*(-?\\d{1,7})\\s*,\\s*(-?\\d{1,7})\\s*\\)$"));
+  const QRegularExpressionMatch m = place.match(s.mid(open));
+  if (!m.hasMatch()) return Fail(line, open + 1, QStringLiteral("ожидается место иконы в виде (X, Y)"));
+  item->x = m.captured(1).toInt();
+  item->y = m.captured(2).toInt();
+  item->hasPlace = true;
+  return true;
+}
+
+// "[шире 2, левее 1, да вправо, метка]" at *p.
+bool Parser::ParseAttributes(const QString& s, int* p, int line, Item* item) {
+  if (*p >= s.size() || s[*p] != QLatin1Char('[')) return true;
+  ++*p;
+  static const QRegularExpression steps(QStringLiteral("^(шире|уже|левее|правее) +(\\d{1,3})(?=[ ,\\]])"));
+  bool width = false, shift = false;
+  while (true) {
+    SkipBlanks(s, p);
+    const int at = *p;
+    const QString rest = s.mid(*p);
+    const QRegularExpressionMatch m = steps.match(rest);
+    if (m.hasMatch()) {
+      const QString w = m.captured(1);
+      const int n = m.captured(2).toInt();
+      const bool isWidth = w == QStringLiteral("шире") || w == QStringLiteral("уже");
+      if ((isWidth ? width : shift) || n < 1)
+        return Fail(line, at + 1, QStringLiteral("ожидается одно из \"шире N\", \"уже N\" и одно из \"левее N\", "
+                                                 "\"правее N\" с N от 1"));
+      (isWidth ? width : shift) = true;
+      (isWidth ? item->wider : item->shift) = w == QStringLiteral("шире") || w == QStringLiteral("правее") ? n : -n;
+      *p += int(m.capturedLength());
+    } else if (rest.startsWith(QStringLiteral("да вправо")) && !item->yesRight) {
+      item->yesRight = true;
+      *p += 9;
+    } else if (rest.startsWith(QStringLiteral("метка")) && !item->marked) {
+      item->marked = true;
+      *p += 5;
+    } else {
+      return Fail(line, at + 1, QStringLiteral("ожидается \"шире N\", \"уже N\", \"левее N\", \"правее N\", "
+                                               "\"да вправо\" или \"метка\", каждое не больше раза"));
+    }
+    SkipBlanks(s, p);
+    if (*p < s.size() && s[*p] == QLatin1Char(']')) {
+      ++*p;
+      SkipBlanks(s, p);
+      return true;
+    }
+    if (*p >= s.size() || s[*p] != QLatin1Char(','))
+      return Fail(line, *p + 1, QStringLiteral("ожидается \",\" и следующее свойство или \"]\""));
+    ++*p;
+  }
 }
 
 bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
@@ -637,20 +844,38 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
   item->line = line;
   item->column = p + 1;
   int length = 0;
+  if (s[p] == QLatin1Char('+')) {
+    // "+ WORD": the notes of a side icon of the line above follow under it.
+    ++p;
+    SkipBlanks(s, &p);
+    item->word = MatchWord(s, p, &length);
+    if (!IsSideWord(item->word))
+      return Fail(line, p + 1, QStringLiteral("ожидается боковая икона после \"+\" (Лев. комментарий, Прав. комментарий, "
+                                               "Параметры, Синх. по таймеру, Мнемоблок)"));
+    item->sideRef = true;
+    p += length;
+    SkipBlanks(s, &p);
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки"));
+    return true;
+  }
   item->word = MatchWord(s, p, &length);
   if (item->word == Word::None) {
     const QString word = s.mid(p).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('"'), 0, 0);
-    return Fail(line, p + 1, QStringLiteral("unknown word \"%1\"; expected the name of a scheme, an icon or a lane")
+    return Fail(line, p + 1, QStringLiteral("неизвестное слово \"%1\"; ожидается имя схемы, иконы или ветви")
                                  .arg(word));
   }
   p += length;
   SkipBlanks(s, &p);
   const Word w = item->word;
+  if (w == Word::Sheet || w == Word::Layout) {
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки после \"%1\"").arg(WordText(w)));
+    return true;
+  }
   if (w == Word::Primitive || w == Word::Silhouette || w == Word::Gnome) {
     if (p < s.size() && s[p] == QLatin1Char('(')) {
       static const QRegularExpression place(QStringLiteral("^\\(\\s*(-?\\d{1,7})\\s*,\\s*(-?\\d{1,7})\\s*\\)"));
       const QRegularExpressionMatch m = place.match(s.mid(p));
-      if (!m.hasMatch()) return Fail(line, p + 1, QStringLiteral("expected the place of the scheme as (X, Y)"));
+      if (!m.hasMatch()) return Fail(line, p + 1, QStringLiteral("ожидается место схемы в виде (X, Y)"));
       item->x = m.captured(1).toInt();
       item->y = m.captured(2).toInt();
       item->hasPlace = true;
@@ -667,12 +892,12 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
         item->function = true;
         p += 7;
       } else {
-        return Fail(line, p + 1, QStringLiteral("expected \"рамка\", \"функция\" or the end of the line"));
+        return Fail(line, p + 1, QStringLiteral("ожидается \"рамка\", \"функция\" или конец строки"));
       }
     }
   }
   if (w == Word::Down || w == Word::Right || w == Word::Before) {
-    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line after the lane's name"));
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки после имени ветви"));
     return true;
   }
   // The number of a Case or a Branch at p, one or more.
@@ -688,8 +913,8 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
     return true;
   };
   if (w == Word::Merge) {
-    if (!readNumber(QStringLiteral("expected the number of a Case after \"слияние\""))) return false;
-    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line"));
+    if (!readNumber(QStringLiteral("ожидается номер Варианта после \"слияние\""))) return false;
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки"));
     return true;
   }
   // Texts of the icon.
@@ -701,29 +926,32 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
       it->texts.push_back(t);
       SkipBlanks(s, &p);
     }
-    const int most = it->word == Word::Ident || it->word == Word::AlgNote || it->word == Word::MgmtNote ||
-                             it->word == Word::CodeNote
-                         ? 1
-                         : Entry(it->word).kind && HasTwoTexts(Entry(it->word).kind) ? 2 : 1;
+    const int most = it->word == Word::Assembly ? 1 << 20
+                     : IsNoteWord(it->word) || it->word == Word::Footers ? 1
+                     : Entry(it->word).kind && HasTwoTexts(Entry(it->word).kind) ? 2
+                                                                                  : 1;
     if (int(it->texts.size()) > most)
       return Fail(line, it->textColumns[size_t(most)],
-                  QStringLiteral("\"%1\" takes at most %2 text%3").arg(WordText(it->word)).arg(most).arg(most > 1 ? "s" : ""));
+                  QStringLiteral("у \"%1\" не больше %2").arg(WordText(it->word), most > 1 ? QStringLiteral("двух текстов") : QStringLiteral("одного текста")));
     return true;
   };
   if (!readTexts(item)) return false;
-  if (w == Word::Ident || w == Word::AlgNote || w == Word::MgmtNote || w == Word::CodeNote) {
-    if (item->texts.empty()) return Fail(line, p + 1, QStringLiteral("expected a text in double quotes"));
-    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("expected the end of the line"));
+  if (IsNoteWord(w) || w == Word::Footers || w == Word::Assembly) {
+    if (item->texts.empty() && w != Word::Assembly)
+      return Fail(line, p + 1, QStringLiteral("ожидается текст в двойных кавычках"));
+    if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки"));
     return true;
   }
   if (w == Word::Address && s.mid(p).startsWith(QStringLiteral("->"))) {
     p += 2;
     SkipBlanks(s, &p);
-    if (!readNumber(QStringLiteral("expected the number of a Branch after \"->\""))) return false;
+    if (!readNumber(QStringLiteral("ожидается номер Ветки после \"->\""))) return false;
   }
+  if (!ParseAttributes(s, &p, line, item)) return false;
   while (p < s.size()) {
     if (s[p] != QLatin1Char('+'))
-      return Fail(line, p + 1, QStringLiteral("expected a text in double quotes, \"+\" and a side icon, or the end of the line"));
+      return Fail(line, p + 1, QStringLiteral("ожидается текст в двойных кавычках, свойства в \"[ ]\", \"+\" с "
+                                               "боковой иконой или конец строки"));
     ++p;
     SkipBlanks(s, &p);
     Item side;
@@ -731,11 +959,11 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
     side.column = p + 1;
     side.word = MatchWord(s, p, &length);
     if (!IsSideWord(side.word))
-      return Fail(line, p + 1, QStringLiteral("expected a side icon after \"+\" (Лев. комментарий, Прав. комментарий, "
+      return Fail(line, p + 1, QStringLiteral("ожидается боковая икона после \"+\" (Лев. комментарий, Прав. комментарий, "
                                                "Параметры, Синх. по таймеру, Мнемоблок)"));
     p += length;
     SkipBlanks(s, &p);
-    if (!readTexts(&side)) return false;
+    if (!readTexts(&side) || !ParseAttributes(s, &p, line, &side)) return false;
     item->sides.push_back(side);
   }
   return true;
@@ -751,25 +979,26 @@ bool Parser::Parse(const QString& text, std::vector<Item>* schemes) {
     if (i == 0 && s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
     int indent = 0;
     while (indent < s.size() && (s[indent] == QLatin1Char(' ') || s[indent] == QLatin1Char('\t'))) {
-      if (s[indent] == QLatin1Char('\t')) return Fail(i + 1, indent + 1, QStringLiteral("a tab in the indentation; indent with two blanks a level"));
+      if (s[indent] == QLatin1Char('\t')) return Fail(i + 1, indent + 1, QStringLiteral("табуляция в отступе; отступ - два пробела на уровень"));
       ++indent;
     }
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     if (indent >= s.size() || s[indent] == QLatin1Char('#')) continue;  // blank lines and comments
     if (indent % 2 != 0 || indent / 2 > int(open.size()))
-      return Fail(i + 1, indent + 1, QStringLiteral("an indentation of %1 blanks; expected %2")
-                                         .arg(indent)
-                                         .arg(std::min(int(open.size()), indent / 2) * 2));
+      return Fail(i + 1, indent + 1, QStringLiteral("ожидается отступ в %1, а не в %2")
+                                         .arg(Blanks(std::min(int(open.size()), indent / 2) * 2), Blanks(indent)));
     const int depth = indent / 2;
     if (depth > kMaxDepth)
-      return Fail(i + 1, indent + 1, QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
+      return Fail(i + 1, indent + 1, QStringLiteral("вложенность глубже %1 уровней").arg(kMaxDepth));
     open.resize(size_t(depth));
     Item item;
-    if (!ParseLine(s, i + 1, indent, &item)) return false;
-    const bool scheme = item.word == Word::Primitive || item.word == Word::Silhouette || item.word == Word::Gnome;
+    const bool place = !open.empty() && open.back()->word == Word::Layout;
+    if (!(place ? ParsePlace(s, i + 1, indent, &item) : ParseLine(s, i + 1, indent, &item))) return false;
+    const bool scheme = item.word == Word::Primitive || item.word == Word::Silhouette || item.word == Word::Gnome ||
+                        (item.word == Word::Sheet && schemes->empty());
     if (scheme != (depth == 0))
-      return Fail(i + 1, indent + 1, scheme ? QStringLiteral("a scheme starts at the beginning of a line")
-                                            : QStringLiteral("expected a scheme (Примитив, Силуэт or Гном) at the beginning of the line"));
+      return Fail(i + 1, indent + 1, scheme ? QStringLiteral("схема начинается с начала строки")
+                                            : QStringLiteral("ожидается схема (Примитив, Силуэт или Гном) в начале строки"));
     std::vector<Item>& into = depth == 0 ? *schemes : open.back()->children;
     into.push_back(item);
     open.push_back(&into.back());
@@ -783,6 +1012,11 @@ class Builder {
  public:
   Builder(Editor& ed, OutlineError* error) : ed_(ed), error_(error) {}
   bool Scheme(const Item& item);
+  // The notes and the header and footer lines of the sheet ("Лист").
+  bool SheetLines(const Item& item);
+  // The icons of the scheme built last moved to the places of "раскладка"
+  // and laid out from there.
+  bool PlaceIcons(const Item& layout);
 
  private:
   bool Fail(const Item& at, const QString& what, int column = 0) {
@@ -792,7 +1026,7 @@ class Builder {
     return false;
   }
   bool Refused(const Item& at, const QString& what) {
-    return Fail(at, QStringLiteral("the editor refused %1").arg(what));
+    return Fail(at, QStringLiteral("редактор не может %1").arg(what));
   }
   void SelectEntry(Icon* e, int kind = selEntryBelow) {
     ed_.SelKind = kind;
@@ -824,6 +1058,15 @@ class Builder {
     return false;
   }
   bool AttachDeferred();
+  // The width, shift, exits and mark of an item's icon, by their commands.
+  bool Shape(Icon* e, const Item& item);
+  // The text, notes and shape of a loop's Period.
+  bool DressPeriod(Icon* p, const Item& period);
+  // The "+ WORD" lines and the assembly line under the item Notes read last.
+  std::vector<const Item*> sideRefs_;
+  const Item* assembly_ = nullptr;
+  // The notes of the side icons of an item, by the side's Item.
+  std::map<const Item*, const Item*> sideNotes_;
   struct Deferred {
     Icon* host;
     std::vector<const Item*> sides;
@@ -839,7 +1082,7 @@ class Builder {
   bool Settle(const Item& at) {
     if (int(ed_.IconList.size()) >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
     if (Report(ed_, LayOutScheme(ed_, scheme_, false))) return true;
-    return Fail(at, QStringLiteral("the layout of the scheme failed here"));
+    return Fail(at, QStringLiteral("раскладка схемы здесь не удалась"));
   }
   int unsettled_ = 0;
 
@@ -852,27 +1095,109 @@ class Builder {
     const Item* item;
   };
   std::vector<Jump> jumps_;
+  // The endless loop ending the Primitive built now, if any.
+  const Item* endless_ = nullptr;
+  // Endless loops last in the lower lane of a fork; their Questions are
+  // deleted with the lower exit when the scheme is built.
+  std::set<const Item*> endlessAllowed_;
+  std::vector<std::pair<Icon*, const Item*>> bottomDeletions_;
+  // The Silhouette built now has no End: its last Branch is deleted at the end.
+  bool endlessBranches_ = false;
   std::vector<Icon*> branches_;
   std::vector<std::pair<Icon*, QString>> addressTexts_;
 };
 
-bool IsNoteWord(Word w) { return w == Word::Ident || w == Word::AlgNote || w == Word::MgmtNote || w == Word::CodeNote; }
+
+// The lines under an icon that are no icons of its own: its notes, the notes
+// of its side icons under "+ WORD", its assembly line.
+bool IsNoteLine(const Item& c) { return IsNoteWord(c.word) || c.sideRef || c.word == Word::Assembly; }
 
 bool Builder::Notes(const Item& item, QString* ident, QString* alg, QString* mgmt, QString* code, size_t* used) {
   *used = 0;
+  sideRefs_.clear();
+  assembly_ = nullptr;
   for (const Item& c : item.children) {
-    if (!IsNoteWord(c.word)) break;
+    if (!IsNoteLine(c)) break;
     ++*used;
+    if (c.sideRef) {
+      if (!ident) return Fail(c, QStringLiteral("у схемы нет боковых икон"));
+      for (const Item& n : c.children)
+        if (!IsNoteWord(n.word) || !n.children.empty())
+          return Fail(n, QStringLiteral("под \"+ %1\" ожидаются только примечания").arg(WordText(c.word)));
+      sideRefs_.push_back(&c);
+      continue;
+    }
+    if (c.word == Word::Assembly) {
+      if (assembly_ || !ident) return Fail(c, QStringLiteral("\"сборка\" стоит только раз под \"Сборка текста\""));
+      assembly_ = &c;
+      continue;
+    }
     QString* f = c.word == Word::Ident ? ident : c.word == Word::AlgNote ? alg : c.word == Word::MgmtNote ? mgmt : code;
-    if (!f) return Fail(c, QStringLiteral("a scheme has no identifier text"));
+    if (!f) return Fail(c, QStringLiteral("у схемы нет идентификатора"));
     *f = ToComma(c.texts[0]);
   }
   return true;
 }
 
+void SetNotes(Icon* e, const Item& ref) {
+  for (const Item& c : ref.children) {
+    QString* f = c.word == Word::Ident     ? &e->Ident
+                 : c.word == Word::AlgNote ? &e->AlgNote
+                 : c.word == Word::MgmtNote ? &e->MgmtNote
+                                            : &e->CodeNote;
+    *f = ToComma(c.texts[0]);
+  }
+}
+
+bool Builder::Shape(Icon* e, const Item& item) {
+  SelectIcon(e);
+  if (item.wider || item.shift) {
+    // The presses of the buttons, one layout after them (batched in a large
+    // scheme as every other command here).
+    if (!PressSizeButtons(ed_, e, item.wider, item.shift))
+      return Refused(item, QStringLiteral("изменить ширину иконы и сдвинуть ее так"));
+    if (!Settle(item)) return false;
+  }
+  if (item.yesRight) {
+    if (e->Kind != ikQuestion) return Fail(item, QStringLiteral("\"да вправо\" бывает только у Вопроса"));
+    SelectIcon(e);
+    if (!SwapQuestionExits(ed_)) return Refused(item, QStringLiteral("поменять местами Да и Нет"));
+  }
+  if (item.marked) {
+    // A click on the mark's place left of the box.
+    ed_.ClickX = e->BoxLeft() - ed_.HalfUnit / 2;
+    ed_.ClickY = (e->BoxTop() + e->BoxBottom()) / 2;
+    if (!HitMark(ed_, e) || !e->Marked) return Refused(item, QStringLiteral("отметить икону"));
+  }
+  return true;
+}
+
 bool Builder::Dress(Icon* e, const Item& item) {
+  size_t used = 0;
+  if (!Notes(item, &e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote, &used)) return false;
+  if (assembly_) {
+    if (e->Kind != ikTextAssembly)
+      return Fail(*assembly_, QStringLiteral("\"сборка\" стоит только раз под \"Сборка текста\""));
+    QStringList entries;
+    for (const QString& t : assembly_->texts) entries << t;
+    while (entries.size() < 2) entries << QString();
+    e->AssemblyData = EncodeCommaList(entries);
+  }
+  // Each "+ WORD" line names the next side icon of its word on the line.
+  size_t r = 0;
+  for (const Item& side : item.sides)
+    if (r < sideRefs_.size() && sideRefs_[r]->word == side.word) sideNotes_[&side] = sideRefs_[r++];
+  if (r < sideRefs_.size())
+    return Fail(*sideRefs_[r], QStringLiteral("на строке иконы нет такой боковой иконы \"%1\"").arg(WordText(sideRefs_[r]->word)));
   if (!item.texts.empty()) StoreIconText(ed_, e, true, ToComma(item.texts[0]));
   if (item.texts.size() > 1) StoreIconText(ed_, e, false, ToComma(item.texts[1]));
+  // A Mnemo block widened goes first, so that its Pointer has room to grow.
+  const Item* mnemoFirst =
+      e->Kind == ikPointer && !item.sides.empty() && item.sides[0].word == Word::Mnemo && item.sides[0].wider > 0
+          ? &item.sides[0]
+          : nullptr;
+  if (mnemoFirst && e->Right && !Shape(e->Right, *mnemoFirst)) return false;
+  if (!Shape(e, item)) return false;
   Icon* outer[2] = {e, e};  // the outermost icon on the left and on the right
   bool deferLeft = false;
   for (const Item& side : item.sides) {
@@ -888,11 +1213,11 @@ bool Builder::Dress(Icon* e, const Item& item) {
     }
     if (side.word == Word::Mnemo) {
       if (e->Kind != ikPointer || host != e)
-        return Fail(side, QStringLiteral("\"Мнемоблок\" stands only right of its \"Указатель\""));
+        return Fail(side, QStringLiteral("\"Мнемоблок\" стоит только справа от своего \"Указателя\""));
       host = outer[1] = e->Right;
     } else {
       if (e->Kind == ikPointer && outer[1] == e && !left)
-        return Fail(side, QStringLiteral("\"Мнемоблок\" comes first right of \"Указатель\""));
+        return Fail(side, QStringLiteral("\"Мнемоблок\" стоит первым справа от \"Указателя\""));
       SelectIcon(host);
       QString message;
       const AttachKind kind = side.word == Word::LeftComment    ? AttachKind::LeftComment
@@ -900,25 +1225,26 @@ bool Builder::Dress(Icon* e, const Item& item) {
                               : side.word == Word::Parameters   ? AttachKind::Parameters
                                                                 : AttachKind::TimerSync;
       if ((side.word == Word::Parameters) && host->Kind != ikHeader && host->Kind != ikInsertion)
-        return Fail(side, QStringLiteral("\"Параметры\" hang only on \"Заголовок\" or \"Вставка\""));
+        return Fail(side, QStringLiteral("\"Параметры\" присоединяются только к \"Заголовку\" или \"Вставке\""));
       if (host->Link(left ? dLeft : dRight))
-        return Fail(side, QStringLiteral("no free side for \"%1\" here").arg(WordText(side.word)));
+        return Fail(side, QStringLiteral("здесь нет свободной стороны для \"%1\"").arg(WordText(side.word)));
       Icon* s = SpliceAttached(ed_, kind, &message);
-      if (!s) return Refused(side, QStringLiteral("to attach \"%1\" here").arg(WordText(side.word)));
+      if (!s) return Refused(side, QStringLiteral("присоединить здесь \"%1\"").arg(WordText(side.word)));
       if (!Settle(side)) return false;
       outer[left ? 0 : 1] = s;
       host = s;
     }
     if (!side.texts.empty()) StoreIconText(ed_, host, true, ToComma(side.texts[0]));
+    if (const auto it = sideNotes_.find(&side); it != sideNotes_.end()) SetNotes(host, *it->second);
+    if (&side != mnemoFirst && !Shape(host, side)) return false;
   }
-  if (e->Kind == ikPointer && outer[1] == e) return Fail(item, QStringLiteral("\"Указатель\" needs \"+ Мнемоблок\""));
-  size_t used = 0;
-  if (!Notes(item, &e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote, &used)) return false;
+  if (e->Kind == ikPointer && outer[1] == e) return Fail(item, QStringLiteral("после \"Указателя\" ожидается \"+ Мнемоблок\""));
   const bool holds = item.word == Word::Fork || item.word == Word::Loop || item.word == Word::WaitLoop ||
+                     item.word == Word::Endless ||
                      item.word == Word::Switch || item.word == Word::SwitchingLoop || item.word == Word::ForBegin ||
                      item.word == Word::Case || item.word == Word::Branch;
   if (!holds && used < item.children.size())
-    return Fail(item.children[used], QStringLiteral("\"%1\" has nothing indented under it but notes")
+    return Fail(item.children[used], QStringLiteral("под \"%1\" с отступом ожидаются только примечания")
                                          .arg(WordText(item.word)));
   return item.texts.empty() || Settle(item);
 }
@@ -929,12 +1255,14 @@ bool Builder::AttachDeferred() {
     for (const Item* side : d.sides) {
       SelectIcon(host);
       QString message;
-      if (host->Left) return Fail(*side, QStringLiteral("no free side for \"%1\" here").arg(WordText(side->word)));
+      if (host->Left) return Fail(*side, QStringLiteral("здесь нет свободной стороны для \"%1\"").arg(WordText(side->word)));
       Icon* s = SpliceAttached(ed_, side->word == Word::TimerSync ? AttachKind::TimerSync : AttachKind::LeftComment,
                                &message);
-      if (!s) return Refused(*side, QStringLiteral("to attach \"%1\" here").arg(WordText(side->word)));
+      if (!s) return Refused(*side, QStringLiteral("присоединить здесь \"%1\"").arg(WordText(side->word)));
       if (!side->texts.empty()) StoreIconText(ed_, s, true, ToComma(side->texts[0]));
       if (!Settle(*side)) return false;
+      if (const auto it = sideNotes_.find(side); it != sideNotes_.end()) SetNotes(s, *it->second);
+      if (!Shape(s, *side)) return false;
       host = s;
     }
   }
@@ -945,7 +1273,7 @@ bool Builder::AttachDeferred() {
 bool Builder::Splice(const Item& item, MenuItem menu, Icon** icon) {
   QString message;
   *icon = SpliceAtEntryPoint(ed_, menu, &message);
-  if (!*icon) return Refused(item, QStringLiteral("to insert \"%1\" here").arg(WordText(item.word)));
+  if (!*icon) return Refused(item, QStringLiteral("вставить здесь \"%1\"").arg(WordText(item.word)));
   return Settle(item);
 }
 
@@ -963,7 +1291,7 @@ bool Builder::Sequence(const std::vector<Item>& items, size_t from, size_t to, I
 // Children of a construct that are not lanes or notes: its direct contents.
 size_t FirstNonNote(const Item& item) {
   size_t i = 0;
-  while (i < item.children.size() && IsNoteWord(item.children[i].word)) ++i;
+  while (i < item.children.size() && IsNoteLine(item.children[i])) ++i;
   return i;
 }
 
@@ -977,16 +1305,25 @@ bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) 
                          item.word != Word::TextAssembly;
   if (entry.insert == MenuItem::None || (gnome && !gnomeWord) || (!gnome && !chainWord)) {
     if (item.word == Word::End)
-      return Fail(item, QStringLiteral("\"Конец\" stands only last in a Primitive or in the last Branch"));
-    if (item.word == Word::Address) return Fail(item, QStringLiteral("\"Адрес\" stands only last in a Branch"));
-    return Fail(item, QStringLiteral("\"%1\" does not stand here in a \"%2\"")
+      return Fail(item, QStringLiteral("\"Конец\" стоит только последним в Примитиве или в последней Ветке"));
+    if (item.word == Word::Address) return Fail(item, QStringLiteral("\"Адрес\" стоит только последним в Ветке"));
+    return Fail(item, QStringLiteral("\"%1\" не стоит здесь в схеме \"%2\"")
                           .arg(WordText(item.word), SchemeKindName(scheme_->Kind)));
   }
-  const MenuItem menu = gnome && item.word == Word::Comment ? MenuItem::InsertGnomeComment : entry.insert;
+  MenuItem menu = gnome && item.word == Word::Comment ? MenuItem::InsertGnomeComment : entry.insert;
+  if (item.word == Word::Endless) {
+    if (&item != endless_ && !endlessAllowed_.count(&item))
+      return Fail(item, QStringLiteral("\"Бесконечный цикл\" стоит только последним в \"Примитив\" или под \"вниз:\""));
+    if (!item.texts.empty()) return Fail(item, QStringLiteral("у \"Бесконечный цикл\" нет текста"), item.textColumns[0]);
+    // Built as the loop it was, its Question deleted with the End at the end.
+    const size_t k = FirstNonNote(item);
+    if (k < item.children.size() && item.children[k].word == Word::Period) menu = MenuItem::InsertWaitLoop;
+  }
   const bool construct = item.word == Word::Fork || item.word == Word::Loop || item.word == Word::WaitLoop ||
+                         item.word == Word::Endless ||
                          item.word == Word::Switch || item.word == Word::SwitchingLoop || item.word == Word::ForBegin;
   if (!construct && FirstNonNote(item) != item.children.size())
-    return Fail(item.children[FirstNonNote(item)], QStringLiteral("\"%1\" has nothing indented under it but notes")
+    return Fail(item.children[FirstNonNote(item)], QStringLiteral("под \"%1\" с отступом ожидаются только примечания")
                                                      .arg(WordText(item.word)));
   Icon* e = nullptr;
   if (!Splice(item, menu, &e)) return false;
@@ -994,12 +1331,13 @@ bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) 
   switch (item.word) {
     case Word::Fork: return Fork(item, e);
     case Word::Loop:
-    case Word::WaitLoop: return Loop(item, e);
+    case Word::WaitLoop:
+    case Word::Endless: return Loop(item, e);
     case Word::Switch:
     case Word::SwitchingLoop: return Switch(item, e);
     case Word::ForBegin: {
       if (i + 1 >= items.size() || items[i + 1].word != Word::ForEnd)
-        return Fail(item, QStringLiteral("\"Цикл ДЛЯ. Начало\" is followed by \"Цикл ДЛЯ. Конец\" on the same level"));
+        return Fail(item, QStringLiteral("после \"Цикл ДЛЯ. Начало\" ожидается \"Цикл ДЛЯ. Конец\" на том же уровне"));
       Icon* end = e->Down;
       if (!Dress(end, items[i + 1])) return false;
       *next = i + 2;
@@ -1013,48 +1351,66 @@ bool Builder::Fork(const Item& item, Icon* q) {
   Icon* m = q->Down;
   Icon* r1 = q->Right;
   Icon* r2 = r1->Down;
-  bool down = false, right = false;
+  bool down = false, right = false, endlessInLane = false;
   for (size_t k = FirstNonNote(item); k < item.children.size(); ++k) {
     const Item& lane = item.children[k];
     const bool isDown = lane.word == Word::Down;
     if ((lane.word != Word::Down && lane.word != Word::Right) || (isDown && (down || right)) || (!isDown && right))
-      return Fail(lane, QStringLiteral("expected \"вниз:\" and then \"вправо:\", each at most once, under \"Развилка\""));
+      return Fail(lane, QStringLiteral("под \"Развилкой\" ожидаются \"вниз:\", затем \"вправо:\", каждое не больше раза"));
     (isDown ? down : right) = true;
+    // An endless loop ends the lower lane: built as the loop it was, its
+    // Question deleted with the lower exit once the fork is built.
+    if (isDown && !lane.children.empty() && lane.children.back().word == Word::Endless) {
+      endlessAllowed_.insert(&lane.children.back());
+      endlessInLane = true;
+    }
     if (!(isDown ? Sequence(lane.children, 0, lane.children.size(), q, m)
                  : Sequence(lane.children, 0, lane.children.size(), r1, r2)))
       return false;
   }
+  if (endlessInLane) {
+    if (!m->Up || m->Up->Kind != ikQuestion) return Refused(item, QStringLiteral("удалить Вопрос цикла с нижним выходом"));
+    bottomDeletions_.push_back({m->Up, &item});
+  }
   return true;
+}
+
+bool Builder::DressPeriod(Icon* p, const Item& period) {
+  if (!period.sides.empty()) return Fail(period, QStringLiteral("у \"Периода\" не бывает боковых икон"));
+  for (const Item& c : period.children)
+    if (!IsNoteWord(c.word) || !c.children.empty())
+      return Fail(c, QStringLiteral("под \"Период\" с отступом ожидаются только примечания"));
+  if (!period.texts.empty()) StoreIconText(ed_, p, true, ToComma(period.texts[0]));
+  SetNotes(p, period);
+  return Shape(p, period);
 }
 
 bool Builder::Loop(const Item& item, Icon* q) {
   Icon* l = q->Up;
   size_t k = FirstNonNote(item);
-  const bool wait = item.word == Word::WaitLoop;
+  const bool wait = item.word == Word::WaitLoop ||
+                    (item.word == Word::Endless && k < item.children.size() && item.children[k].word == Word::Period);
   if (wait) {
     if (k >= item.children.size() || item.children[k].word != Word::Period)
-      return Fail(item, QStringLiteral("\"Цикл ЖДАТЬ\" has its \"Период\" first under it"));
-    const Item& period = item.children[k];
-    if (!period.sides.empty() || !period.children.empty())
-      return Fail(period, QStringLiteral("\"Период\" takes a text only"));
-    if (!period.texts.empty()) StoreIconText(ed_, l->Right, true, ToComma(period.texts[0]));
+      return Fail(item, QStringLiteral("первым под \"Цикл ЖДАТЬ\" ожидается \"Период\""));
+    if (!DressPeriod(l->Right, item.children[k])) return false;
     ++k;
   }
   size_t body = k;
   while (k < item.children.size() && item.children[k].word != Word::Right) {
     if (item.children[k].word == Word::Period)
-      return Fail(item.children[k], QStringLiteral("\"Период\" belongs to \"Цикл ЖДАТЬ\", first under it"));
+      return Fail(item.children[k], QStringLiteral("\"Период\" стоит только первым под \"Цикл ЖДАТЬ\""));
     ++k;
   }
   if (!Sequence(item.children, body, k, l, q)) return false;
   if (k < item.children.size()) {
     const Item& lane = item.children[k];
     if (k + 1 != item.children.size())
-      return Fail(item.children[k + 1], QStringLiteral("\"вправо:\" is the last lane of a loop"));
+      return Fail(item.children[k + 1], QStringLiteral("\"вправо:\" - последняя ветвь цикла"));
     if (!lane.children.empty()) {
       SelectEntry(q, selEntryRight);
       Icon* n1 = OpenRightLane(ed_);
-      if (!n1) return Refused(lane, QStringLiteral("to open the lane right of the loop's Question"));
+      if (!n1) return Refused(lane, QStringLiteral("открыть ветвь справа от Вопроса цикла"));
       if (!Sequence(lane.children, 0, lane.children.size(), n1, n1->Down)) return false;
     }
   }
@@ -1068,8 +1424,7 @@ bool Builder::Switch(const Item& item, Icon* c) {
   const Item* periodItem = nullptr;
   if (loop && k < item.children.size() && item.children[k].word == Word::Period) {
     const Item& period = item.children[k];
-    if (!period.sides.empty() || !period.children.empty())
-      return Fail(period, QStringLiteral("\"Период\" takes a text only"));
+    if (!period.sides.empty()) return Fail(period, QStringLiteral("у \"Периода\" не бывает боковых икон"));
     periodItem = &period;
     ++k;
   }
@@ -1081,7 +1436,7 @@ bool Builder::Switch(const Item& item, Icon* c) {
   std::vector<const Item*> cases;
   for (; k < item.children.size(); ++k) {
     if (item.children[k].word != Word::Case)
-      return Fail(item.children[k], QStringLiteral("expected \"Вариант\" under \"%1\"").arg(WordText(item.word)));
+      return Fail(item.children[k], QStringLiteral("под \"%1\" ожидается \"Вариант\"").arg(WordText(item.word)));
     cases.push_back(&item.children[k]);
   }
   if (cases.size() == 1 && !loop) {
@@ -1090,14 +1445,14 @@ bool Builder::Switch(const Item& item, Icon* c) {
     const Item& only = *cases[0];
     if (FirstNonNote(only) != only.children.size())
       return Fail(only.children[FirstNonNote(only)],
-                  QStringLiteral("a switch of one Case has no lane of its own; its icons follow the switch"));
+                  QStringLiteral("у переключателя с одним Вариантом нет своей ветви; его иконы идут после него"));
     Icon* second = c->Down->Right->Down;
     SelectIcon(second);
-    if (!DeleteSelectedIcon(ed_, false)) return Refused(only, QStringLiteral("to leave the switch with one Case"));
+    if (!DeleteSelectedIcon(ed_, false)) return Refused(only, QStringLiteral("оставить в переключателе один Вариант"));
     scheme_ = ed_.SelScheme;
     return Dress(c->Down->Kind == ikCase ? c->Down : c->Down->Down, only);
   }
-  if (cases.size() < 2) return Fail(item, QStringLiteral("\"%1\" needs at least two \"Вариант\"").arg(WordText(item.word)));
+  if (cases.size() < 2) return Fail(item, QStringLiteral("под \"%1\" ожидаются не меньше двух \"Вариант\"").arg(WordText(item.word)));
   Icon* u1 = c->Down;
   Icon* first = u1->Down;
   Icon* second = u1->Right->Down;
@@ -1111,9 +1466,9 @@ bool Builder::Switch(const Item& item, Icon* c) {
     SelectEntry(end->Up);
     QString message;
     Icon* p = SpliceAtEntryPoint(ed_, MenuItem::InsertPeriod, &message);
-    if (!p) return Refused(*periodItem, QStringLiteral("to add \"Период\" to the loop"));
+    if (!p) return Refused(*periodItem, QStringLiteral("добавить в цикл \"Период\""));
     if (!Settle(*periodItem)) return false;
-    if (!periodItem->texts.empty()) StoreIconText(ed_, p, true, ToComma(periodItem->texts[0]));
+    if (!DressPeriod(p, *periodItem)) return false;
   }
   return true;
 }
@@ -1132,11 +1487,11 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
       any = true;
       const int j = c.number - 1;
       if (j <= k || j >= n)
-        return Fail(c, QStringLiteral("a lane joins only into a Case left of it: expected a Case number from %1 to %2")
+        return Fail(c, QStringLiteral("с ветвью сливаются только Варианты правее: ожидается номер Варианта от %1 до %2")
                            .arg(k + 2)
                            .arg(n),
                     c.numberColumn);
-      if (parent[size_t(j)] >= 0) return Fail(c, QStringLiteral("the lane of Case %1 joins twice").arg(j + 1), c.numberColumn);
+      if (parent[size_t(j)] >= 0) return Fail(c, QStringLiteral("ветвь Варианта %1 сливается дважды").arg(j + 1), c.numberColumn);
       parent[size_t(j)] = k;
       joins[size_t(k)].push_back({i, j});
     }
@@ -1156,10 +1511,10 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
           returnRoot = j;
           continue;
         }
-        return Fail(*cases[size_t(j)], returning ? QStringLiteral("the lane of this Case neither joins nor returns (only one lane returns)")
-                                                 : QStringLiteral("the lane of this Case joins nowhere: expected \"слияние %1\" in a lane left of it").arg(j + 1));
+        return Fail(*cases[size_t(j)], returning ? QStringLiteral("ветвь этого Варианта не сливается и не возвращается (возвращается только одна ветвь)")
+                                                 : QStringLiteral("ветвь этого Варианта ни с чем не сливается: ожидается \"слияние %1\" в ветви левее").arg(j + 1));
       }
-    if (returning && returnRoot < 0) return Fail(item, QStringLiteral("no Case's lane is left to return to the loop's entry"));
+    if (returning && returnRoot < 0) return Fail(item, QStringLiteral("не осталось ветви Варианта для возврата ко входу цикла"));
   }
   // The order of the bar follows from the joins: each lane's joins, top
   // down, stand right of it one after another with their own ones.
@@ -1172,7 +1527,7 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
   if (returnRoot >= 0) pre(returnRoot);
   for (int k = 0; k < n; ++k)
     if (order[size_t(k)] != k)
-      return Fail(*cases[size_t(order[size_t(k)])], QStringLiteral("the lanes would cross: Case %1 stands here, but its lane joins so that it belongs to place %2")
+      return Fail(*cases[size_t(order[size_t(k)])], QStringLiteral("ветви пересеклись бы: здесь стоит Вариант %1, а по слияниям его место %2-е")
                                                       .arg(order[size_t(k)] + 1)
                                                       .arg(k + 1));
   // Build: a lane's joins are attached right of its Case from the lowest up,
@@ -1193,7 +1548,7 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
         SelectIcon(icon[size_t(k)]);
         QString message;
         icon[size_t(j)] = SpliceAttached(ed_, AttachKind::CaseRight, &message);
-        if (!icon[size_t(j)]) return Refused(*cases[size_t(j)], QStringLiteral("to add the Case"));
+        if (!icon[size_t(j)]) return Refused(*cases[size_t(j)], QStringLiteral("добавить Вариант"));
         if (!Settle(*cases[size_t(j)])) return false;
       }
       laneEnd[size_t(j)] = icon[size_t(j)]->Down;
@@ -1217,16 +1572,16 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
     Icon* anchor = icon[size_t(k)];
     for (const auto& [at, j] : joins[size_t(k)]) {
       for (size_t i = from; i < at; ++i)
-        if (c.children[i].word == Word::Merge || IsNoteWord(c.children[i].word))
-          return Fail(c.children[i], QStringLiteral("expected an icon"));
+        if (c.children[i].word == Word::Merge || IsNoteLine(c.children[i]))
+          return Fail(c.children[i], QStringLiteral("ожидается икона"));
       if (!Sequence(c.children, from, at, anchor, junction[size_t(j)])) return false;
       anchor = junction[size_t(j)];
       from = at < c.children.size() ? at + 1 : at;
     }
     if (from < c.children.size()) {
       if (k == 0)
-        return Fail(c.children[from], QStringLiteral("the first Case's lane ends with its last \"слияние\"; what follows goes "
-                                                     "after the switch, one level up"));
+        return Fail(c.children[from], QStringLiteral("ветвь первого Варианта кончается последним \"слияние\"; что дальше, стоит "
+                                                     "после переключателя, уровнем выше"));
       if (!Sequence(c.children, from, c.children.size(), anchor, laneEnd[size_t(k)])) return false;
     }
   }
@@ -1237,26 +1592,31 @@ bool Builder::Silhouette(const Item& item) {
   size_t k = FirstNonNote(item);
   Icon* head = ed_.SelIcon;
   if (k >= item.children.size() || item.children[k].word != Word::Header)
-    return Fail(item, QStringLiteral("expected \"Заголовок\" first under \"Силуэт\""));
+    return Fail(item, QStringLiteral("первым под \"Силуэт\" ожидается \"Заголовок\""));
   if (!Dress(head, item.children[k])) return false;
   ++k;
   std::vector<const Item*> branches;
   for (; k < item.children.size(); ++k) {
     if (item.children[k].word != Word::Branch)
-      return Fail(item.children[k], QStringLiteral("expected \"Ветка\" under \"Силуэт\""));
+      return Fail(item.children[k], QStringLiteral("под \"Силуэт\" ожидается \"Ветка\""));
     branches.push_back(&item.children[k]);
   }
-  if (branches.size() < 2) return Fail(item, QStringLiteral("a \"Силуэт\" needs at least two \"Ветка\""));
+  // Without End the last Branch ends with an Address too: the Branch of End
+  // is built after it and deleted with its End at the end.
+  endlessBranches_ = !branches.empty() && !branches.back()->children.empty() &&
+                     branches.back()->children.back().word == Word::Address;
+  const size_t made = branches.size() + (endlessBranches_ ? 1 : 0);
+  if (made < 2) return Fail(item, QStringLiteral("под \"Силуэт\" ожидаются не меньше двух \"Ветка\""));
   Icon* t1 = head->Down;
   Icon* b1 = t1->Down;
   Icon* last = t1->Right->Down;
   branches_ = {b1};
-  for (size_t i = 1; i + 1 < branches.size(); ++i) {
+  for (size_t i = 1; i + 1 < made; ++i) {
     SelectIcon(branches_.back());
     QString message;
     Icon* b = SpliceAttached(ed_, AttachKind::BranchRight, &message);
-    if (!b) return Refused(*branches[i], QStringLiteral("to add the Branch"));
-    if (!Settle(*branches[i])) return false;
+    if (!b) return Refused(*branches[std::min(i, branches.size() - 1)], QStringLiteral("добавить Ветку"));
+    if (!Settle(*branches[std::min(i, branches.size() - 1)])) return false;
     branches_.push_back(b);
   }
   branches_.push_back(last);
@@ -1269,16 +1629,16 @@ bool Builder::Silhouette(const Item& item) {
       SelectIcon(branch);
       QString message;
       Icon* h = SpliceAttached(ed_, AttachKind::BranchEntry, &message);
-      if (!h) return Refused(b.children[from], QStringLiteral("to add an extra entry to the Branch"));
+      if (!h) return Refused(b.children[from], QStringLiteral("добавить Ветке дополнительный вход"));
       if (!Settle(b.children[from])) return false;
       if (!Dress(h, b.children[from])) return false;
       ++from;
     }
-    const bool final = i + 1 == branches.size();
+    const bool final = i + 1 == made;
     const Word endWord = final ? Word::End : Word::Address;
     if (from >= b.children.size() || b.children.back().word != endWord)
-      return Fail(b, final ? QStringLiteral("the last \"Ветка\" ends with \"Конец\"")
-                           : QStringLiteral("a \"Ветка\" but the last ends with \"Адрес\""));
+      return Fail(b, final ? QStringLiteral("последним в последней \"Ветке\" ожидается \"Конец\" или \"Адрес\"")
+                           : QStringLiteral("последним в \"Ветке\", кроме последней, ожидается \"Адрес\""));
     const Item& endItem = b.children.back();
     Icon* end = WalkToEnd(branch, dDown);
     if (!final) end = end->Up;  // the Address above its node on the bottom line
@@ -1287,7 +1647,7 @@ bool Builder::Silhouette(const Item& item) {
       if (!endItem.texts.empty()) addressTexts_.push_back({end, ToComma(endItem.texts[0])});
       if (endItem.hasNumber) {
         if (endItem.number > int(branches.size()))
-          return Fail(endItem, QStringLiteral("no Branch %1: the \"Силуэт\" has %2").arg(endItem.number).arg(branches.size()),
+          return Fail(endItem, QStringLiteral("нет Ветки %1: их в \"Силуэте\" %2").arg(endItem.number).arg(branches.size()),
                       endItem.numberColumn);
         jumps_.push_back({end, endItem.number, &endItem});
       }
@@ -1297,7 +1657,49 @@ bool Builder::Silhouette(const Item& item) {
   return true;
 }
 
-bool Builder::Scheme(const Item& item) {
+bool Builder::SheetLines(const Item& item) {
+  Sheet* sheet = ed_.CurrentSheet.get();
+  if (!sheet) return Fail(item, QStringLiteral("нет открытого листа"));
+  for (const Item& c : item.children) {
+    if ((!IsNoteWord(c.word) && c.word != Word::Footers) || c.word == Word::Ident || !c.children.empty())
+      return Fail(c, QStringLiteral("под \"Лист\" ожидаются \"алгоритмическое\", \"управленческое\", "
+                                    "\"программный код\" и \"колонтитулы\""));
+    QString* f = c.word == Word::AlgNote    ? &sheet->AlgNote
+                 : c.word == Word::MgmtNote ? &sheet->MgmtNote
+                 : c.word == Word::CodeNote ? &sheet->CodeNote
+                                            : &sheet->Footers;
+    *f = ToComma(c.texts[0]);
+  }
+  return true;
+}
+
+bool Builder::PlaceIcons(const Item& layout) {
+  const std::vector<Icon*> order = WalkOrder(ed_, scheme_);
+  if (order.size() != layout.children.size())
+    return Fail(layout, QStringLiteral("мест в раскладке: %1, а икон в схеме: %2").arg(layout.children.size()).arg(order.size()));
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i]->Kind != layout.children[i].number)
+      return Fail(layout.children[i], QStringLiteral("на этом месте раскладки ожидается \"%1\"").arg(IconKindName(order[i]->Kind)));
+  // The layout starts from the positions given and keeps them.
+  const int left = scheme_->BoundLeft, top = scheme_->BoundTop;
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i]->X = left + layout.children[i].x;
+    order[i]->Y = top + layout.children[i].y;
+  }
+  if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(layout, QStringLiteral("раскладка схемы не удалась"));
+  return true;
+}
+
+bool Builder::Scheme(const Item& whole) {
+  // "раскладка", last under the scheme, holds the positions of its icons.
+  const Item* layout = nullptr;
+  Item stripped;
+  if (!whole.children.empty() && whole.children.back().word == Word::Layout) {
+    stripped = whole;
+    stripped.children.pop_back();
+    layout = &whole.children.back();
+  }
+  const Item& item = layout ? stripped : whole;
   ed_.SelKind = selSheet;
   ed_.ClickX = item.hasPlace ? item.x : 0;
   ed_.ClickY = item.hasPlace ? item.y : 0;
@@ -1306,32 +1708,44 @@ bool Builder::Scheme(const Item& item) {
                                                         : MenuItem::InsertGnome;
   // The template with its first layout and copy, as the context menu inserts it.
   scheme_ = InsertScheme(ed_, menu);
-  if (!scheme_) return Refused(item, QStringLiteral("to insert the scheme"));
+  if (!scheme_) return Refused(item, QStringLiteral("вставить схему"));
   size_t used = 0;
   if (!Notes(item, nullptr, &scheme_->AlgNote, &scheme_->MgmtNote, &scheme_->CodeNote, &used)) return false;
   for (size_t i = used; i < item.children.size(); ++i)
-    if (IsNoteWord(item.children[i].word))
-      return Fail(item.children[i], QStringLiteral("the notes of a scheme come first under it"));
+    if (IsNoteLine(item.children[i]))
+      return Fail(item.children[i], QStringLiteral("примечания схемы стоят первыми под ней"));
   Icon* head = ed_.SelIcon;
   const size_t from = used;
   jumps_.clear();
   addressTexts_.clear();
   deferred_.clear();
+  endless_ = nullptr;
+  endlessBranches_ = false;
+  bottomDeletions_.clear();
+  bool deleteEnd = false;
   if (item.word == Word::Primitive) {
     const auto& c = item.children;
     if (from >= c.size() || c[from].word != Word::Header)
-      return Fail(from < c.size() ? c[from] : item, QStringLiteral("expected \"Заголовок\" first under \"Примитив\""));
-    if (c.back().word != Word::End || c.size() - from < 2)
-      return Fail(c.back(), QStringLiteral("expected \"Конец\" last under \"Примитив\""));
-    if (!Dress(head, c[from]) || !Dress(head->Down, c.back())) return false;
-    if (!Sequence(c, from + 1, c.size() - 1, head, head->Down)) return false;
+      return Fail(from < c.size() ? c[from] : item, QStringLiteral("первым под \"Примитив\" ожидается \"Заголовок\""));
+    if (c.size() - from >= 2 && c.back().word == Word::Endless) {
+      // An endless loop instead of End: the loop goes above the template's
+      // End, which is then deleted as "Икона: удалить" deletes it.
+      endless_ = &c.back();
+      if (!Dress(head, c[from]) || !Sequence(c, from + 1, c.size(), head, head->Down)) return false;
+      deleteEnd = true;
+    } else {
+      if (c.back().word != Word::End || c.size() - from < 2)
+        return Fail(c.back(), QStringLiteral("последним под \"Примитив\" ожидается \"Конец\" или \"Бесконечный цикл\""));
+      if (!Dress(head, c[from]) || !Dress(head->Down, c.back())) return false;
+      if (!Sequence(c, from + 1, c.size() - 1, head, head->Down)) return false;
+    }
   } else if (item.word == Word::Silhouette) {
     if (!Silhouette(item)) return false;
   } else {
     // The template's Comment stands first; it stays when the text begins
     // with one, else the items go above it and it is deleted.
     const auto& c = item.children;
-    if (from >= c.size()) return Fail(item, QStringLiteral("a \"Гном\" holds at least one icon"));
+    if (from >= c.size()) return Fail(item, QStringLiteral("под \"Гном\" ожидается хотя бы одна икона"));
     Icon* comment = head;
     Icon* bottom = comment->Down;
     if (c[from].word == Word::Comment) {
@@ -1339,13 +1753,24 @@ bool Builder::Scheme(const Item& item) {
     } else {
       if (!Sequence(c, from, c.size(), comment->Up, comment)) return false;
       SelectIcon(comment);
-      if (!DeleteSelectedIcon(ed_, false)) return Refused(c[from], QStringLiteral("to take the template's Comment away"));
+      if (!DeleteSelectedIcon(ed_, false)) return Refused(c[from], QStringLiteral("убрать Комментарий шаблона"));
     }
   }
   if (!AttachDeferred()) return false;
+  for (const auto& [q, at] : bottomDeletions_) {
+    SelectIcon(q);
+    if (!DeleteSelectedIcon(ed_, true)) return Refused(*at, QStringLiteral("удалить Вопрос цикла с нижним выходом"));
+    scheme_ = ed_.SelScheme;
+  }
+  bottomDeletions_.clear();
+  if (deleteEnd) {
+    SelectIcon(WalkToEnd(head, dDown));
+    if (!DeleteSelectedIcon(ed_, false)) return Refused(*endless_, QStringLiteral("удалить Конец под циклом"));
+    scheme_ = ed_.SelScheme;
+  }
   // One layout for the whole scheme, then the Addresses' Branches picked
   // where they stand, as the two clicks of "Адрес: выбрать ветку" do.
-  if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("the layout of the scheme failed"));
+  if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("раскладка схемы не удалась"));
   for (const Jump& j : jumps_) {
     Icon* b = branches_[size_t(j.branch - 1)];
     SelectIcon(j.address);
@@ -1353,24 +1778,31 @@ bool Builder::Scheme(const Item& item) {
     ed_.PickOrigin = j.address;
     ed_.ClickX = b->X;
     ed_.ClickY = b->Y;
-    if (!PickBranchForAddress(ed_, b)) return Refused(*j.item, QStringLiteral("the Branch for the Address"));
+    if (!PickBranchForAddress(ed_, b)) return Refused(*j.item, QStringLiteral("выбрать Ветку для Адреса"));
+  }
+  if (item.word == Word::Silhouette && endlessBranches_) {
+    SelectIcon(WalkToEnd(branches_.back(), dDown));
+    if (!DeleteSelectedIcon(ed_, false))
+      return Refused(item.children.back(), QStringLiteral("удалить Конец и его Ветку"));
+    scheme_ = ed_.SelScheme;
   }
   for (const auto& [a, text] : addressTexts_) StoreIconText(ed_, a, true, text);
   if (!jumps_.empty() || !addressTexts_.empty())
-    if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("the layout of the scheme failed"));
+    if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("раскладка схемы не удалась"));
   if (item.framed) {
     ed_.SelKind = selScheme;
     ed_.SelScheme = scheme_;
-    if (!ToggleSchemeFrame(ed_)) return Refused(item, QStringLiteral("the frame"));
+    if (!ToggleSchemeFrame(ed_)) return Refused(item, QStringLiteral("обвести схему рамкой"));
   }
   if (item.function) {
     Icon* h = nullptr;
     for (Icon* e : ed_.SchemeIcons(scheme_))
       if (e->SchemeHead && !h) h = e;
-    if (!h || h->Kind != ikHeader) return Fail(item, QStringLiteral("only a scheme with a Header is a function"));
+    if (!h || h->Kind != ikHeader) return Fail(item, QStringLiteral("функцией бывает только схема с Заголовком"));
     SelectIcon(h);
-    if (!ToggleProcedureFunction(ed_)) return Refused(item, QStringLiteral("the function header"));
+    if (!ToggleProcedureFunction(ed_)) return Refused(item, QStringLiteral("сделать заголовок функцией"));
   }
+  if (layout && !PlaceIcons(*layout)) return false;
   MoveSchemeTo(ed_, scheme_, item.hasPlace ? item.x : scheme_->BoundLeft, item.hasPlace ? item.y : scheme_->BoundTop);
   return true;
 }
@@ -1379,21 +1811,74 @@ bool Builder::Scheme(const Item& item) {
 
 bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
   text->clear();
+  // The sheet's own lines, only when it has any: its notes (with `notes`)
+  // and its header and footer lines.
+  if (const Sheet* sheet = ed.CurrentSheet.get()) {
+    QString lines;
+    const std::pair<Word, const QString*> own[] = {{Word::AlgNote, &sheet->AlgNote},
+                                                   {Word::MgmtNote, &sheet->MgmtNote},
+                                                   {Word::CodeNote, &sheet->CodeNote},
+                                                   {Word::Footers, &sheet->Footers}};
+    for (const auto& [w, t] : own)
+      if ((notes || w == Word::Footers) && !DecodeCommaList(*t).join(QString()).isEmpty())
+        lines += QStringLiteral("  ") + WordText(w) + QLatin1Char(' ') + Quote(*t) + QLatin1Char('\n');
+    if (!lines.isEmpty()) *text = WordText(Word::Sheet) + QLatin1Char('\n') + lines + (ed.SchemeList.empty() ? "" : "\n");
+  }
+  std::vector<QString> schemes;
   for (size_t i = 0; i < ed.SchemeList.size(); ++i) {
     Writer w(ed, notes);
     if (!w.Scheme(ed.SchemeList[i].get())) {
-      *why = QStringLiteral("scheme %1: %2").arg(ed.SchemeList[i]->Id).arg(w.why);
+      *why = QStringLiteral("схема %1: %2").arg(ed.SchemeList[i]->Id).arg(w.why);
       return false;
     }
+    schemes.push_back(w.out);
+  }
+  // The layout starts every change from the positions the last one left, so
+  // a chart edited in another order than its text can stand elsewhere than
+  // the same chart built from the text. The text is built afresh in a scratch
+  // sheet; a scheme that stands otherwise there gets "раскладка", the places
+  // of its icons relative to its top-left corner.
+  QString plain = *text;
+  for (size_t i = 0; i < schemes.size(); ++i) plain += (i > 0 ? QStringLiteral("\n") : QString()) + schemes[i];
+  std::vector<bool> differs(schemes.size(), true);
+  {
+    SilentHost host;
+    Editor fresh(&host, &ed.measurer());
+    QTemporaryDir folder;
+    if (folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("TMP"))) {
+      fresh.ProgramDir = folder.path();
+      CreateSheet(fresh);
+      OutlineError error;
+      const bool built = BuildFromOutline(fresh, plain, &error) && fresh.SchemeList.size() == schemes.size();
+      for (size_t i = 0; built && i < schemes.size(); ++i) {
+        const vlm::Scheme* a = ed.SchemeList[i].get();
+        const vlm::Scheme* b = fresh.SchemeList[i].get();
+        const std::vector<Icon*> oa = WalkOrder(ed, a), ob = WalkOrder(fresh, b);
+        bool same = oa.size() == ob.size();
+        for (size_t k = 0; same && k < oa.size(); ++k)
+          same = oa[k]->Kind == ob[k]->Kind && oa[k]->X - a->BoundLeft == ob[k]->X - b->BoundLeft &&
+                 oa[k]->Y - a->BoundTop == ob[k]->Y - b->BoundTop && oa[k]->DxLeft == ob[k]->DxLeft &&
+                 oa[k]->DxRight == ob[k]->DxRight;
+        differs[i] = !same;
+      }
+    }
+    ApplyGraphicsFont(fresh, ed.GraphicsFont);  // the measurer is shared
+  }
+  for (size_t i = 0; i < schemes.size(); ++i) {
     if (i > 0) *text += QLatin1Char('\n');
-    *text += w.out;
+    *text += schemes[i];
+    if (!differs[i]) continue;
+    const vlm::Scheme* s = ed.SchemeList[i].get();
+    *text += QStringLiteral("  ") + WordText(Word::Layout) + QLatin1Char('\n');
+    for (const Icon* e : WalkOrder(ed, s))
+      *text += QStringLiteral("    %1 (%2, %3)\n").arg(IconKindName(e->Kind)).arg(e->X - s->BoundLeft).arg(e->Y - s->BoundTop);
   }
   return true;
 }
 
 QString OutlineError::Text() const {
   if (line <= 0) return what;
-  return QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(what);
+  return QStringLiteral("Строка %1, столбец %2: %3").arg(line).arg(column).arg(what);
 }
 
 bool BuildFromOutline(Editor& ed, const QString& text, OutlineError* error) {
@@ -1402,7 +1887,7 @@ bool BuildFromOutline(Editor& ed, const QString& text, OutlineError* error) {
   if (!parser.Parse(text, &schemes)) return false;
   Builder builder(ed, error);
   for (const Item& s : schemes)
-    if (!builder.Scheme(s)) return false;
+    if (!(s.word == Word::Sheet ? builder.SheetLines(s) : builder.Scheme(s))) return false;
   ed.SelKind = selSheet;
   ed.SelIcon = nullptr;
   ed.SelScheme = nullptr;

@@ -15,33 +15,33 @@ void FinishSizeChange(Editor& ed, Icon* e) {
   CommitTextChange(ed, QStringLiteral(" Изменены размеры иконы"));
 }
 
-void ChangeWidth(Editor& ed, int c) {
-  Icon* e = ed.SelIcon;
-  if (!e || !e->Owner) return;
+// One press of a width button on e: false when the limit refuses it.
+bool PressWidth(Editor& ed, Icon* e, int c) {
+  if (!e || !e->Owner) return false;
   const int U = ed.UnitSize;
   int left = e->DxLeft, right = e->DxRight;
   const KindTraits& t = TraitsOf(e->Kind);
   const int limit = t.minWidth * U;
   switch (t.width) {
     case WidthRule::Fixed:
-      return;
+      return false;
     case WidthRule::BothSides:
       left -= c;
       right += c;
-      if (std::min(-left, right) < limit) return;
+      if (std::min(-left, right) < limit) return false;
       break;
     case WidthRule::RightSide:
       right += c;
-      if (right < limit) return;
+      if (right < limit) return false;
       break;
     case WidthRule::Pointer: {
       right += c;
       // The pointer never gets narrower than a side icon may.
-      if (right < limit) return;
+      if (right < limit) return false;
       Icon* target = e->Right;
       if (target) {
         const int edge = target->X + target->DxRight;
-        if (e->X + right + 3 * U > edge) return;
+        if (e->X + right + 3 * U > edge) return false;
         target->X = e->X + right + U;
         target->DxRight = edge - target->X;
         MeasureIcon(ed, target);
@@ -52,20 +52,62 @@ void ChangeWidth(Editor& ed, int c) {
   e->DxLeft = left;
   e->DxRight = right;
   MeasureIcon(ed, e);
-  FinishSizeChange(ed, e);
+  return true;
+}
+
+void ChangeWidth(Editor& ed, int c) {
+  if (PressWidth(ed, ed.SelIcon, c)) FinishSizeChange(ed, ed.SelIcon);
+}
+
+bool PressShift(Editor& ed, Icon* e, int d) {
+  if (!e || !e->Owner || !CanShift(e->Kind)) return false;
+  const int U = ed.UnitSize;
+  if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return false;
+  e->DxLeft += d * U;
+  e->DxRight += d * U;
+  return true;
 }
 
 void Shift(Editor& ed, int d) {
-  Icon* e = ed.SelIcon;
-  if (!e || !e->Owner || !CanShift(e->Kind)) return;
-  const int U = ed.UnitSize;
-  if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return;
-  e->DxLeft += d * U;
-  e->DxRight += d * U;
-  FinishSizeChange(ed, e);
+  if (PressShift(ed, ed.SelIcon, d)) FinishSizeChange(ed, ed.SelIcon);
 }
 
 }  // namespace
+
+void WidthSteps(const Editor& ed, const Icon* e, int* wider, int* shift) {
+  *wider = *shift = 0;
+  const int U = ed.UnitSize;
+  if (!e || U <= 0) return;
+  // The box CreateIcon gives a new icon of the kind.
+  const auto dl0 = [](int kind, int u) { return StartsAtAnchor(kind) ? 0 : -3 * u; };
+  const auto dr0 = [](int kind, int u) { return StartsAtAnchor(kind) ? 6 * u : 3 * u; };
+  const auto steps = [](long long d, long long unit) {
+    return int(d >= 0 ? (d + unit / 2) / unit : -((-d + unit / 2) / unit));
+  };
+  const long long dl = e->DxLeft - dl0(e->Kind, U), dr = e->DxRight - dr0(e->Kind, U);
+  switch (TraitsOf(e->Kind).width) {
+    case WidthRule::Fixed: return;
+    case WidthRule::BothSides:
+      *wider = steps(dr - dl, 2 * U);
+      if (CanShift(e->Kind)) *shift = steps(dr + dl, 2 * U);
+      return;
+    case WidthRule::RightSide:
+      if (e->Kind == ikMnemo && e->Left && e->Left->Kind == ikPointer)
+        *wider = steps(dr + e->Left->DxRight - dr0(ikPointer, U), U);
+      else
+        *wider = steps(dr, U);
+      return;
+    case WidthRule::Pointer: *wider = steps(dr, U); return;
+  }
+}
+
+bool PressSizeButtons(Editor& ed, Icon* e, int wider, int shift) {
+  for (int n = 0; n < std::abs(wider); ++n)
+    if (!PressWidth(ed, e, wider > 0 ? ed.UnitSize : -ed.UnitSize)) return false;
+  for (int n = 0; n < std::abs(shift); ++n)
+    if (!PressShift(ed, e, shift > 0 ? 1 : -1)) return false;
+  return true;
+}
 
 void NarrowIcon(Editor& ed) { ChangeWidth(ed, -ed.UnitSize); }
 void WidenIcon(Editor& ed) { ChangeWidth(ed, ed.UnitSize); }

@@ -19,8 +19,11 @@
 #include "commands/Operations.h"
 #include "commands/Outline.h"
 #include "commands/PickHooks.h"
+#include "commands/Pointer.h"
+#include "commands/SizingCommands.h"
 #include "commands/TextWindow.h"
 #include "geometry/Layout.h"
+#include "geometry/SchemeBounds.h"
 #include "model/CommaList.h"
 #include "store/SheetFile.h"
 #include "commands/Reports.h"
@@ -77,7 +80,8 @@ std::string Signature(const Editor& ed, const Scheme* s, bool places) {
                     .arg(order.size());
   auto link = [&](const Icon* e) { return e ? QString::number(number.at(e)) : QStringLiteral("-"); };
   for (const Icon* e : order)
-    out += QStringLiteral("%1 %2 [%3|%4] at %5,%6 box %7 %8 %9 %10 links %11 %12 %13 %14 jump %15 loop %16\n")
+    out += QStringLiteral("%1 %2 [%3|%4] at %5,%6 box %7 %8 %9 %10 links %11 %12 %13 %14 jump %15 loop %16 "
+                          "swap %17 mark %18 notes %19|%20|%21|%22 assembly %23\n")
                .arg(number.at(e))
                .arg(IconKindName(e->Kind))
                .arg(Texts(e->Text1).join(QLatin1Char('/')), Texts(e->Text2).join(QLatin1Char('/')))
@@ -88,14 +92,31 @@ std::string Signature(const Editor& ed, const Scheme* s, bool places) {
                .arg(e->DyTop)
                .arg(e->DyBottom)
                .arg(link(e->Left), link(e->Up), link(e->Right), link(e->Down), link(e->Jump))
-               .arg(e->LoopMark);
+               .arg(e->LoopMark)
+               .arg(e->SwapExits)
+               .arg(e->Marked)
+               .arg(e->Ident, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData);
   return out.toStdString();
 }
 
 std::string SheetSignature(const Editor& ed, bool places) {
-  std::string all;
+  const Sheet& sheet = *ed.CurrentSheet;
+  std::string all = QStringLiteral("sheet notes %1|%2|%3 footers %4\n")
+                        .arg(sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers)
+                        .toStdString();
   for (const auto& s : ed.SchemeList) all += Signature(ed, s.get(), places);
   return all;
+}
+
+// The lines where two signatures differ, each as "- old" and "+ new".
+std::string Differences(const std::string& was, const std::string& is) {
+  const QStringList a = QString::fromStdString(was).split(QLatin1Char('\n'));
+  const QStringList b = QString::fromStdString(is).split(QLatin1Char('\n'));
+  std::string out;
+  for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (a.value(i) != b.value(i))
+      out += "- " + a.value(i).toStdString() + "\n+ " + b.value(i).toStdString() + "\n";
+  return out;
 }
 
 // Builds the outline into a fresh sheet; the error's text when it fails.
@@ -114,12 +135,9 @@ struct Rebuilt {
 };
 
 // The round trip of the open sheet: the outline, the sheet built from it,
-// the same signature and the same outline again. The positions are the same
-// when the chart was built in the order of its outline (`places`); a chart
-// edited in another order has the same kinds, links and texts, but the
-// layout, which starts from the positions an edit leaves, may settle
-// elsewhere: it then keeps the spacing rules.
-void ExpectRoundTrip(const Editor& ed, const std::string& what, bool places = true) {
+// the same signature (kinds, links, texts, boxes, marks, notes and every
+// position) and the same outline again.
+void ExpectRoundTrip(const Editor& ed, const std::string& what) {
   QString text, why;
   ASSERT_TRUE(WriteOutline(ed, true, &text, &why)) << what << ": " << why.toStdString();
   Rebuilt back(text);
@@ -127,11 +145,7 @@ void ExpectRoundTrip(const Editor& ed, const std::string& what, bool places = tr
   QString again;
   ASSERT_TRUE(WriteOutline(*back.t, true, &again, &why)) << what << ": " << why.toStdString();
   EXPECT_EQ(again.toStdString(), text.toStdString()) << what;
-  EXPECT_EQ(SheetSignature(*back.t, places), SheetSignature(ed, places)) << what << "\n" << text.toStdString();
-  if (!places)
-    for (size_t i = 0; i < ed.SchemeList.size() && i < back.t->SchemeList.size(); ++i)
-      if (CheckSpacing(ed, ed.SchemeList[i].get()).isEmpty())
-        EXPECT_EQ(CheckSpacing(*back.t, back.t->SchemeList[i].get()).toStdString(), "") << what;
+  EXPECT_EQ(Differences(SheetSignature(ed, true), SheetSignature(*back.t, true)), "") << what << "\n" << text.toStdString();
 }
 
 // --- Each construct's text ------------------------------------------------------
@@ -299,6 +313,71 @@ const std::vector<ConstructCase>& Constructs() {
        "    Адрес \"?_Адрес_14\"\n"
        "  Ветка \"?_Ветка_10\"\n"
        "    Конец \"Конец\"\n"},
+      {"widths, shifts, swapped exits and marks in brackets", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertFork, f.Find(s, ikHeader));
+         f.Select(selIcon, q);
+         SwapQuestionExits(f.ed());
+         Icon* a = Insert(f, MenuItem::InsertAction, q);
+         Icon* r = AttachTo(f, a, AttachRightComment);
+         f.Select(selIcon, a);
+         WidenIcon(f.ed());
+         WidenIcon(f.ed());
+         ShiftIconLeft(f.ed());
+         f.Select(selIcon, r);
+         NarrowIcon(f.ed());
+         f.ed().ClickX = a->BoxLeft() - 2;
+         f.ed().ClickY = a->Y;
+         HitMark(f.ed(), a);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Развилка \"?_Вопрос_4\" [да вправо]\n"
+       "    вниз:\n"
+       "      Действие \"?_Действие_8\" [шире 2, левее 1, метка] + Прав. комментарий \"?_Прав._комм._9\" [уже 1]\n"
+       "  Конец \"Конец\"\n"},
+      {"Primitive ending in an endless loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertLoop, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, q->Up);
+         f.Select(selIcon, f.Find(s, ikEnd));
+         DeleteSelectedIcon(f.ed(), false);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Бесконечный цикл\n"
+       "    Действие \"?_Действие_8\"\n"},
+      {"fork whose lower lane ends in an endless loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertFork, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, q->Right);
+         Icon* l = Insert(f, MenuItem::InsertLoop, q);
+         f.Select(selIcon, l);
+         DeleteSelectedIcon(f.ed(), true);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Развилка \"?_Вопрос_4\"\n"
+       "    вниз:\n"
+       "      Бесконечный цикл\n"
+       "  Действие \"?_Действие_8\"\n"
+       "  Конец \"Конец\"\n"},
+      {"Silhouette whose End was deleted", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
+         Icon* b1 = f.Find(s, ikBranch);
+         Icon* a = f.Find(s, ikAddress);
+         f.Select(selIcon, a);
+         StartPick(f.ed(), PickCommand::BranchForAddress);
+         f.ed().ClickX = b1->X;
+         f.ed().ClickY = b1->Y;
+         PickBranchForAddress(f.ed(), b1);
+         f.Select(selIcon, f.Find(s, ikEnd));
+         DeleteSelectedIcon(f.ed(), false);
+       },
+       "Силуэт (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Ветка \"?_Ветка_4\"\n"
+       "    Адрес \"?_Ветка_4\" -> 1\n"},
       {"Gnome", [](EditFixture& f) {
          Scheme* s = f.AddScheme(MenuItem::InsertGnome);
          Icon* c = f.Find(s, ikComment2);
@@ -322,6 +401,32 @@ TEST(Outline, EachConstructHasItsText) {
     EXPECT_EQ(text.toStdString(), std::string(c.text)) << c.name;
     ExpectRoundTrip(f.ed(), c.name);
   }
+}
+
+TEST(Outline, SheetLinesSideNotesAndAssemblyLine) {
+  EditFixture f;
+  f.ed().CurrentSheet->MgmtNote = LinesToComma(QStringLiteral("к пятнице"));
+  f.ed().CurrentSheet->Footers = LinesToComma(QStringLiteral("План\n\nстр."));
+  Scheme* s = f.AddScheme(MenuItem::InsertGnome);
+  Icon* c = f.Find(s, ikComment2);
+  Icon* a = Insert(f, MenuItem::InsertTextAssembly, c);
+  a->AssemblyData = EncodeCommaList({QStringLiteral("out.c"), QStringLiteral("cc out.c")});
+  Icon* p = Insert(f, MenuItem::InsertMemory, a);
+  p->Right->Ident = LinesToComma(QStringLiteral("буфер"));
+  QString plain, noted, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), false, &plain, &why));
+  ASSERT_TRUE(WriteOutline(f.ed(), true, &noted, &why));
+  EXPECT_EQ(plain.toStdString(),
+            "Лист\n  колонтитулы \"План\\n\\nстр.\"\n\n"
+            "Гном (100, 100)\n  Комментарий \"?_Комментарий_3\"\n  Сборка текста \"?_Сборка_текста_5\"\n"
+            "  Указатель \"?_Указатель_6\" + Мнемоблок \"?_Мнемоблок_7\"\n");
+  EXPECT_EQ(noted.toStdString(),
+            "Лист\n  управленческое \"к пятнице\"\n  колонтитулы \"План\\n\\nстр.\"\n\n"
+            "Гном (100, 100)\n  Комментарий \"?_Комментарий_3\"\n  Сборка текста \"?_Сборка_текста_5\"\n"
+            "    сборка \"out.c\" \"cc out.c\"\n"
+            "  Указатель \"?_Указатель_6\" + Мнемоблок \"?_Мнемоблок_7\"\n    + Мнемоблок\n"
+            "      идентификатор \"буфер\"\n");
+  ExpectRoundTrip(f.ed(), "sheet lines, side notes, assembly line");
 }
 
 TEST(Outline, NotesAndSchemeFlagsOnlyWithNotes) {
@@ -422,50 +527,63 @@ struct ErrorCase {
 
 TEST(Outline, ReaderErrorsNameLineAndColumn) {
   const ErrorCase cases[] = {
-      {"Действие \"a\"\n", 1, 1, "expected a scheme (Примитив, Силуэт or Гном)"},
-      {"Примитив\n  Заголовок \"a\"\n  Конец\n    Действие\n", 4, 5, "\"Конец\" has nothing indented under it"},
-      {"Примитив\n\tЗаголовок\n", 2, 1, "a tab in the indentation"},
-      {DeepText(), 403, 803, "nested deeper than 400 levels"},
-      {"Примитив\n   Заголовок\n", 2, 4, "an indentation of 3 blanks; expected 2"},
-      {"Примитив\n  Заголовок\n      Конец\n", 3, 7, "an indentation of 6 blanks; expected 4"},
-      {"Примитив\n  Заглавие \"a\"\n", 2, 3, "unknown word \"Заглавие\""},
-      {"Примитив\n  Заголовок \"a\n", 2, 13, "the text has no closing double quote"},
-      {"Примитив\n  Заголовок \"a\\q\"\n", 2, 15, "unknown escape \\q"},
-      {"Примитив\n  Заголовок \"a\" \"b\"\n", 2, 17, "\"Заголовок\" takes at most 1 text"},
-      {"Примитив\n  Ввод \"a\" \"b\" \"c\"\n", 2, 16, "\"Ввод\" takes at most 2 texts"},
-      {"Примитив\n  Заголовок \"a\" x\n", 2, 17, "expected a text in double quotes, \"+\" and a side icon"},
-      {"Примитив\n  Заголовок + Действие\n", 2, 15, "expected a side icon after \"+\""},
-      {"Примитив (1 2)\n", 1, 10, "expected the place of the scheme as (X, Y)"},
-      {"Примитив рама\n", 1, 10, "expected \"рамка\", \"функция\" or the end of the line"},
-      {"Примитив\n  Действие\n  Конец\n", 2, 3, "expected \"Заголовок\" first under \"Примитив\""},
-      {"Примитив\n  Заголовок\n  Действие\n", 3, 3, "expected \"Конец\" last under \"Примитив\""},
-      {"Примитив\n  Заголовок\n  Текст\n  Конец\n", 3, 3, "\"Текст\" does not stand here in a \"Примитив\""},
-      {"Примитив\n  Заголовок\n  Адрес\n  Конец\n", 3, 3, "\"Адрес\" stands only last in a Branch"},
+      {"Действие \"a\"\n", 1, 1, "ожидается схема (Примитив, Силуэт или Гном)"},
+      {"Примитив\n  Заголовок \"a\"\n  Конец\n    Действие\n", 4, 5, "под \"Конец\" с отступом ожидаются только примечания"},
+      {"Примитив\n\tЗаголовок\n", 2, 1, "табуляция в отступе"},
+      {DeepText(), 403, 803, "вложенность глубже 400 уровней"},
+      {"Примитив\n   Заголовок\n", 2, 4, "ожидается отступ в 2 пробела, а не в 3 пробела"},
+      {"Примитив\n  Заголовок\n      Конец\n", 3, 7, "ожидается отступ в 4 пробела, а не в 6 пробелов"},
+      {"Примитив\n  Заглавие \"a\"\n", 2, 3, "неизвестное слово \"Заглавие\""},
+      {"Примитив\n  Заголовок \"a\n", 2, 13, "у текста нет закрывающей кавычки"},
+      {"Примитив\n  Заголовок \"a\\q\"\n", 2, 15, "неизвестное сочетание \\q"},
+      {"Примитив\n  Заголовок \"a\" \"b\"\n", 2, 17, "у \"Заголовок\" не больше одного текста"},
+      {"Примитив\n  Ввод \"a\" \"b\" \"c\"\n", 2, 16, "у \"Ввод\" не больше двух текстов"},
+      {"Примитив\n  Заголовок \"a\" x\n", 2, 17, "ожидается текст в двойных кавычках, свойства в \"[ ]\", \"+\" с боковой иконой"},
+      {"Примитив\n  Заголовок + Действие\n", 2, 15, "ожидается боковая икона после \"+\""},
+      {"Примитив (1 2)\n", 1, 10, "ожидается место схемы в виде (X, Y)"},
+      {"Примитив рама\n", 1, 10, "ожидается \"рамка\", \"функция\" или конец строки"},
+      {"Примитив\n  Действие\n  Конец\n", 2, 3, "первым под \"Примитив\" ожидается \"Заголовок\""},
+      {"Примитив\n  Заголовок\n  Действие\n", 3, 3, "последним под \"Примитив\" ожидается \"Конец\""},
+      {"Примитив\n  Заголовок\n  Текст\n  Конец\n", 3, 3, "\"Текст\" не стоит здесь в схеме \"Примитив\""},
+      {"Примитив\n  Заголовок\n  Адрес\n  Конец\n", 3, 3, "\"Адрес\" стоит только последним в Ветке"},
       {"Примитив\n  Заголовок\n  Развилка\n    вправо:\n    вниз:\n  Конец\n", 5, 5,
-       "expected \"вниз:\" and then \"вправо:\""},
+       "ожидаются \"вниз:\", затем \"вправо:\""},
       {"Примитив\n  Заголовок\n  Переключающий цикл\n    Вариант\n  Конец\n", 3, 3,
-       "\"Переключающий цикл\" needs at least two \"Вариант\""},
+       "под \"Переключающий цикл\" ожидаются не меньше двух \"Вариант\""},
       {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      Действие\n  Конец\n", 5, 7,
-       "a switch of one Case has no lane of its own"},
+       "у переключателя с одним Вариантом нет своей ветви"},
       {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 1\n    Вариант\n  Конец\n", 5, 15,
-       "a lane joins only into a Case left of it"},
+       "с ветвью сливаются только Варианты правее"},
       {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 3\n    Вариант\n    Вариант\n  Конец\n",
-       6, 5, "the lane of this Case joins nowhere"},
+       6, 5, "ветвь этого Варианта ни с чем не сливается"},
       {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 3\n      слияние 2\n    Вариант\n    "
        "Вариант\n  Конец\n",
-       8, 5, "the lanes would cross"},
-      {"Примитив\n  Заголовок\n  Цикл ДЛЯ. Начало\n  Конец\n", 3, 3, "is followed by \"Цикл ДЛЯ. Конец\""},
-      {"Примитив\n  Заголовок\n  Цикл ЖДАТЬ\n  Конец\n", 3, 3, "\"Цикл ЖДАТЬ\" has its \"Период\" first"},
-      {"Примитив\n  Заголовок\n  Указатель\n  Конец\n", 3, 3, "\"Указатель\" needs \"+ Мнемоблок\""},
+       8, 5, "ветви пересеклись бы"},
+      {"Примитив\n  Заголовок\n  Цикл ДЛЯ. Начало\n  Конец\n", 3, 3, "ожидается \"Цикл ДЛЯ. Конец\" на том же уровне"},
+      {"Примитив\n  Заголовок\n  Цикл ЖДАТЬ\n  Конец\n", 3, 3, "первым под \"Цикл ЖДАТЬ\" ожидается \"Период\""},
+      {"Примитив\n  Заголовок\n  Указатель\n  Конец\n", 3, 3, "после \"Указателя\" ожидается \"+ Мнемоблок\""},
       {"Примитив\n  Заголовок\n  Действие + Параметры\n  Конец\n", 3, 14,
-       "\"Параметры\" hang only on \"Заголовок\" or \"Вставка\""},
+       "\"Параметры\" присоединяются только к \"Заголовку\""},
       {"Примитив\n  Заголовок\n  Действие + Синх. по таймеру\n  Конец\n", 3, 14,
-       "the editor refused to attach \"Синх. по таймеру\" here"},
-      {"Силуэт\n  Заголовок\n  Ветка\n    Конец\n", 1, 1, "a \"Силуэт\" needs at least two \"Ветка\""},
+       "редактор не может присоединить здесь \"Синх. по таймеру\""},
+      {"Силуэт\n  Заголовок\n  Ветка\n    Конец\n", 1, 1, "под \"Силуэт\" ожидаются не меньше двух \"Ветка\""},
       {"Силуэт\n  Заголовок\n  Ветка\n    Конец\n  Ветка\n    Конец\n", 3, 3,
-       "a \"Ветка\" but the last ends with \"Адрес\""},
-      {"Силуэт\n  Заголовок\n  Ветка\n    Адрес -> 3\n  Ветка\n    Конец\n", 4, 14, "no Branch 3"},
-      {"Гном\n  Действие\n", 2, 3, "\"Действие\" does not stand here in a \"Гном\""},
+       "последним в \"Ветке\", кроме последней, ожидается \"Адрес\""},
+      {"Силуэт\n  Заголовок\n  Ветка\n    Адрес -> 3\n  Ветка\n    Конец\n", 4, 14, "нет Ветки 3"},
+      {"Гном\n  Действие\n", 2, 3, "\"Действие\" не стоит здесь в схеме \"Гном\""},
+      {"Примитив\n  Заголовок \"a\" [шире]\n", 2, 18, "ожидается \"шире N\", \"уже N\""},
+      {"Примитив\n  Заголовок [шире 1, шире 2]\n", 2, 22, "ожидается одно из \"шире N\", \"уже N\""},
+      {"Примитив\n  Заголовок [метка\n", 2, 19, "ожидается \",\" и следующее свойство или \"]\""},
+      {"Примитив\n  Заголовок\n  Действие \"a\" [да вправо]\n  Конец\n", 3, 3, "\"да вправо\" бывает только у Вопроса"},
+      {"Примитив\n  Заголовок\n  Действие \"a\" + Прав. комментарий \"b\"\n    + Лев. комментарий\n  Конец\n", 4, 5,
+       "на строке иконы нет такой боковой иконы \"Лев. комментарий\""},
+      {"Примитив\n  Заголовок\n  Бесконечный цикл\n  Действие\n  Конец\n", 3, 3,
+       "\"Бесконечный цикл\" стоит только последним в \"Примитив\""},
+      {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Заголовок (0, 0)\n", 4, 3, "мест в раскладке: 1, а икон в схеме: 2"},
+      {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Конец (0, 0)\n    Конец (0, 40)\n", 5, 5,
+       "на этом месте раскладки ожидается \"Заголовок\""},
+      {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Заглавие (0, 0)\n", 5, 5, "ожидается вид иконы"},
+      {"Лист\n  идентификатор \"x\"\n", 2, 3, "под \"Лист\" ожидаются"},
   };
   for (const ErrorCase& c : cases) {
     Rebuilt b(QString::fromUtf8(c.text));
@@ -490,18 +608,19 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
       if (pred(e)) c.push_back(e);
     return c.empty() ? nullptr : c[std::uniform_int_distribution<size_t>(0, c.size() - 1)(rng)];
   };
-  const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+  const int what = std::uniform_int_distribution<int>(0, 12)(rng);
   if (what <= 5) {
     static const MenuItem chain[] = {MenuItem::InsertAction, MenuItem::InsertOutput, MenuItem::InsertFork,
                                      MenuItem::InsertLoop, MenuItem::InsertWaitLoop, MenuItem::InsertSwitch,
                                      MenuItem::InsertSwitchingLoop, MenuItem::InsertForLoop, MenuItem::InsertMemory,
                                      MenuItem::InsertTimerStart, MenuItem::InsertPeriod, MenuItem::InsertInsertion};
     static const MenuItem gnome[] = {MenuItem::InsertGnomeComment, MenuItem::InsertFramedText,
-                                     MenuItem::InsertUnframedText, MenuItem::InsertMemory};
+                                     MenuItem::InsertUnframedText, MenuItem::InsertMemory,
+                                     MenuItem::InsertTextAssembly};
     const bool right = s->Kind != skGnome && std::uniform_int_distribution<int>(0, 3)(rng) == 0;
     Icon* e = pick([&](Icon* x) { return right ? x->EntryRight : x->EntryBelow; });
     if (!e) return;
-    const MenuItem item = s->Kind == skGnome ? gnome[std::uniform_int_distribution<int>(0, 3)(rng)]
+    const MenuItem item = s->Kind == skGnome ? gnome[std::uniform_int_distribution<int>(0, 4)(rng)]
                                              : chain[std::uniform_int_distribution<int>(0, 11)(rng)];
     f.Insert(item, e, right ? selEntryRight : selEntryBelow);
   } else if (what == 6) {
@@ -529,6 +648,37 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
     static const char* texts[] = {"x := x + 1", "длинный текст\nв две строки", "\"в кавычках\", с запятой", ""};
     StoreIconText(ed, e, true, LinesToComma(QString::fromUtf8(texts[std::uniform_int_distribution<int>(0, 3)(rng)])));
     RelayoutProduction(ed, s, false);
+  } else if (what == 10) {
+    // "Икона меньше", "Икона больше" and the two shifts, as often as the
+    // commands allow.
+    Icon* e = pick([](Icon* x) { return x->Kind != ikNode; });
+    if (!e) return;
+    f.Select(selIcon, e);
+    static void (*const sizing[])(Editor&) = {NarrowIcon, WidenIcon, WidenIcon, ShiftIconLeft, ShiftIconRight};
+    sizing[std::uniform_int_distribution<int>(0, 4)(rng)](ed);
+  } else if (what == 11) {
+    // "Вопрос: Да<-->Нет", or a mark clicked on.
+    Icon* e = pick([](Icon* x) { return x->Kind != ikNode; });
+    if (!e) return;
+    f.Select(selIcon, e);
+    if (e->Kind == ikQuestion) {
+      SwapQuestionExits(ed);
+    } else {
+      ed.ClickX = e->BoxLeft() - 2;
+      ed.ClickY = e->Y;
+      HitMark(ed, e);
+    }
+  } else if (what == 12) {
+    // The notes of any icon, side icons too, and an assembly line's file,
+    // command and items.
+    Icon* e = pick([](Icon* x) { return x->Kind != ikNode; });
+    if (!e) return;
+    static const char* notes[] = {"счётчик", "первая\nвторая", "x = 0;", ""};
+    QString* field[] = {&e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote};
+    *field[std::uniform_int_distribution<int>(0, 3)(rng)] =
+        LinesToComma(QString::fromUtf8(notes[std::uniform_int_distribution<int>(0, 3)(rng)]));
+    if (e->Kind == ikTextAssembly)
+      e->AssemblyData = EncodeCommaList({QStringLiteral("out.c"), QStringLiteral("cc out.c"), QStringLiteral("12")});
   } else {
     Icon* a = pick([](Icon* x) { return x->Kind == ikAddress; });
     Icon* b = pick([](Icon* x) { return x->Kind == ikBranch; });
@@ -551,7 +701,11 @@ TEST(Outline, RoundTripOfRandomCharts) {
     Scheme* g = f.AddScheme(MenuItem::InsertGnome, 1600, 40);
     for (int step = 0; step < 40; ++step)
       for (Scheme* s : {p, si, g}) RandomCommand(f, s, rng);
-    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed), false);
+    if (seed % 2) {
+      f.ed().CurrentSheet->AlgNote = LinesToComma(QStringLiteral("что делает лист"));
+      f.ed().CurrentSheet->Footers = LinesToComma(QStringLiteral("верх\n\nниз"));
+    }
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) break;
   }
 }
@@ -561,8 +715,8 @@ TEST(Outline, RoundTripOfRandomCharts) {
 // the icon and writes nothing; whatever it writes comes back the same.
 TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
   std::map<std::string, int> refusals;
-  int written = 0;
-  for (int seed = 1; seed <= 8; ++seed) {
+  int written = 0, endless = 0;
+  for (int seed = 1; seed <= (qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 8); ++seed) {
     EditFixture f;
     std::mt19937 rng{unsigned(seed) + 1000u};
     Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
@@ -583,16 +737,41 @@ TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
           DeleteSelectedIcon(f.ed(), e->Kind == ikQuestion && std::uniform_int_distribution<int>(0, 1)(rng) == 1);
         }
       }
+    if (seed % 2) {
+      // The End deleted: the Primitive's after a loop put above it, the
+      // Silhouette's after an Address has jumped to the first Branch.
+      const bool primitive = std::find_if(f.ed().SchemeList.begin(), f.ed().SchemeList.end(),
+                                          [&](const auto& x) { return x.get() == p; }) != f.ed().SchemeList.end();
+      if (primitive) {
+        Icon* end = f.Find(p, ikEnd);
+        if (end && end->Up && end->Up->EntryBelow) f.Insert(MenuItem::InsertLoop, end->Up, selEntryBelow);
+        f.Select(selIcon, f.Find(p, ikEnd));
+        DeleteSelectedIcon(f.ed(), false);
+      }
+      Icon* a = f.Find(si, ikAddress);
+      Icon* b = f.Find(si, ikBranch);
+      if (a && b) {
+        f.Select(selIcon, a);
+        StartPick(f.ed(), PickCommand::BranchForAddress);
+        f.ed().ClickX = b->X;
+        f.ed().ClickY = b->Y;
+        PickBranchForAddress(f.ed(), b);
+        f.Select(selIcon, f.Find(si, ikEnd));
+        DeleteSelectedIcon(f.ed(), false);
+      }
+    }
     QString text, why;
     if (!WriteOutline(f.ed(), true, &text, &why)) {
-      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (icon"), 0, 0).toStdString()];
+      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (икона"), 0, 0).toStdString()];
       continue;
     }
     ++written;
-    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions", false);
+    endless += text.contains(QStringLiteral("Бесконечный цикл")) + !f.Find(si, ikEnd);
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions");
     if (::testing::Test::HasFailure()) break;
   }
   for (const auto& [why, n] : refusals) std::cout << "refused " << n << "x: " << why << "\n";
+  std::cout << "endless: " << endless << "\n";
   EXPECT_GT(written, 0);
 }
 
@@ -628,15 +807,8 @@ TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
     QTemporaryDir dir;
     t->ProgramDir = dir.path();
     ASSERT_TRUE(Report(*t, ReadSheet(*t, path))) << path.toStdString();
-    // Widths set by hand are not part of the outline: the original gets the
-    // widths of new icons, measured by this measurer and laid out again.
-    for (const auto& e : t->IconList) {
-      if (e->Kind == ikNode) continue;
-      const int U = t->UnitSize;
-      e->DxLeft = StartsAtAnchor(e->Kind) ? 0 : -3 * U;
-      e->DxRight = StartsAtAnchor(e->Kind) ? 6 * U : 3 * U;
-      MeasureIcon(*t, e.get());
-    }
+    // Measured by this measurer and laid out again, widths set by hand kept.
+    for (const auto& e : t->IconList) MeasureIcon(*t, e.get());
     for (const auto& s : t->SchemeList) RelayoutProduction(*t, s.get(), false);
     QString text, why;
     // Made by hand, not by the editing commands: an icon of every kind in one
@@ -652,9 +824,26 @@ TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
     }
     EXPECT_FALSE(handMade) << "the outline states a chart the commands cannot build";
     ++written;
-    ExpectRoundTrip(*t, path.toStdString(), false);
+    ExpectRoundTrip(*t, path.toStdString());
   }
   EXPECT_EQ(written, sheets.size());
 }
 
+// Edited in another order than its text, a chart may stand elsewhere than
+// the same chart built from the text: "раскладка" then keeps its places.
+TEST(Outline, PlacesOnlyWhereTheLayoutIsNotTheFreshOne) {
+  EditFixture f;
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+  // Eight random edits found to leave the loops elsewhere than a build in
+  // the order of the text does.
+  std::mt19937 rng{19u};
+  for (int step = 0; step < 8; ++step) RandomCommand(f, s, rng);
+  QString text, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), false, &text, &why)) << why.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\n  раскладка\n    Заголовок ("))) << text.toStdString();
+  ExpectRoundTrip(f.ed(), "loops left elsewhere");
+}
+
 }  // namespace
+
+
