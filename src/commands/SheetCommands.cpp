@@ -94,6 +94,8 @@ int LineStartOf(const QString& text, int pos) {
 QString SheetFileFilter() { return QStringLiteral("Велмор файл (*.vlm)"); }
 
 bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
+  // Whether the writes in flight store the sheet is known only when they end.
+  FlushCopies(ed);
   if (!ed.CurrentSheet || !ed.Unstored) return true;
   const QString head = QStringLiteral("Последние изменения листа не записаны ни в копию, ни в файл листа.");
   if (leave == SheetLeave::Exit) {
@@ -176,6 +178,7 @@ void OpenRecentSheet(Editor& ed, int index) {
 
 void SaveCopy(Editor& ed) {
   if (!ed.CurrentSheet) return;
+  FlushCopies(ed);
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
   if (WriteSheet(ed, ed.CurrentSheet->FileName)) {
     ed.Unstored = false;  // the sheet file holds the newest state
@@ -187,6 +190,7 @@ void SaveCopy(Editor& ed) {
 
 void SaveCopyAs(Editor& ed) {
   if (!ed.CurrentSheet) return;
+  FlushCopies(ed);
   const QString old = ed.CurrentSheet->FileName;
   const QString name = ed.host().SaveFileDialog(
       QStringLiteral("Сохранить текущую копию в  ... Выберите каталог, введите имя."), SheetFileFilter(),
@@ -196,6 +200,7 @@ void SaveCopyAs(Editor& ed) {
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
   if (WriteSheet(ed, name)) {
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
+    FlushCopies(ed);  // what became of the copy is known before the mark is cleared
     RememberSheet(ed, name);
     ed.Unstored = false;  // the new sheet file holds the newest state, whatever became of the copy
     ed.host().RequestRepaint();
@@ -216,6 +221,7 @@ void ToggleReadOnly(Editor& ed, bool checked) {
 }
 
 void EarlierCopy(Editor& ed) {
+  FlushCopies(ed);
   for (int n = ed.CurrentCopy - 1; n >= ed.FirstCopy && n >= 1; --n) {
     if (CopyExists(ed, n)) {
       if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
@@ -226,6 +232,7 @@ void EarlierCopy(Editor& ed) {
 }
 
 void LaterCopy(Editor& ed) {
+  FlushCopies(ed);
   for (int n = ed.CurrentCopy + 1;; ++n) {
     if (n > ed.LastCopy) {
       if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
@@ -245,6 +252,7 @@ void LaterCopy(Editor& ed) {
 void CopyToTop(Editor& ed) { CommitChange(ed, QStringLiteral(" Лист скопирован наверх")); }
 
 void DeleteCurrentCopy(Editor& ed) {
+  FlushCopies(ed);
   const QString path = CopyFileName(ed, ed.CurrentCopy);
   if (QFileInfo::exists(path) && !QFile::remove(path)) {
     ed.host().ShowMessage(QStringLiteral("Не удалена копия: ") + path);
@@ -288,6 +296,7 @@ int CopyListPositionAt(const QString& listText, int pos) {
 }
 
 void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEnd) {
+  FlushCopies(ed);
   if (selEnd <= selStart) return;
   const int k = CopyListPositionAt(listText, selStart);
   if (k < 1) return;
@@ -296,6 +305,7 @@ void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEn
 }
 
 void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int selEnd) {
+  FlushCopies(ed);
   if (selEnd <= selStart) return;
   const int first = CopyListPositionAt(listText, selStart);
   const int last = CopyListPositionAt(listText, selEnd - 1);
@@ -316,6 +326,7 @@ void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int s
 }
 
 void DeletePastCopies(Editor& ed) {
+  FlushCopies(ed);
   // Newest first: keep the first copy met of every sheet name.
   std::vector<int> kept;
   QStringList keptNames;
