@@ -131,7 +131,12 @@ class WindowTest : public QObject {
     QTest::keyClick(target, key, mods);
   }
   Icon* IconAt(int i) { return ed().IconList.at(size_t(i)).get(); }
-  QString CopyFile(int n) { return CopyFileName(ed(), n); }
+  // The copy file, once the writes in flight have ended (the window writes
+  // copies on a thread of its own).
+  QString CopyFile(int n) {
+    FlushCopies(ed());
+    return CopyFileName(ed(), n);
+  }
 
  private slots:
   // The assembly line edited by clicks on the field: the context menu starts
