@@ -34,6 +34,7 @@
 #include "model/CommaList.h"
 #include "geometry/SchemeBounds.h"
 #include "store/Copies.h"
+#include "store/CopyWriter.h"
 #include "store/Cp1251.h"
 
 using namespace vlm;
@@ -379,6 +380,30 @@ class WindowTest : public QObject {
     Click(QPoint(350, 120));
     QCOMPARE(action->Ident, QStringLiteral("B2"));
     QCOMPARE(Status(1), QStringLiteral(" Изменен идентификатор иконы"));
+  }
+
+  // On a slow disk the moves are shown before their copies are written;
+  // closing the window waits for them, and the copy holds the last move.
+  void closingWaitsForTheCopiesInFlight() {
+    Start();
+    EditOn();
+    FlushCopies(ed());
+    SetCopyWriteDelayForTesting(300);
+    const int U = ed().UnitSize;
+    Icon* head = IconAt(0);
+    Icon* action = IconAt(1);
+    Click(QPoint(action->BoxRight() + 15, action->Y));
+    const int y0 = head->Y;
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
+    QCOMPARE(head->Y, y0 + 3 * U);
+    QVERIFY(CopyWritesInFlight(ed()));
+    const QString copy = CopyFileName(ed(), ed().LastCopy);
+    const QByteArray last = ed().CommittedSheet;
+    QVERIFY(w_->close());
+    SetCopyWriteDelayForTesting(0);
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), last);
   }
 
   void arrowKeysMove() {
