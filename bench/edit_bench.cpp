@@ -3,7 +3,11 @@
 // 1 280 x 800 view around the new icon, on Primitives and Silhouettes of
 // 1 000, 5 000 and 20 000 icons; and a sheet opened to its first picture.
 // Each stage is reported apart, in milliseconds per edit (the mean of the
-// iterations); the benchmark's own time is the whole edit.
+// iterations); the benchmark's own time is the whole edit. The *EditThreaded
+// runs commit as the window does, the copies handed to the writer's thread,
+// on a slow disk (every write 50 ms later): commit_ms is then what the
+// window's thread spends (the sheet encoded, the write handed over), and
+// encode_ms the encoding alone.
 #include <QDir>
 #include "LayoutReference.h"
 #include <QGuiApplication>
@@ -17,6 +21,7 @@
 #include "draw/Repaint.h"
 #include "geometry/Layout.h"
 #include "store/Copies.h"
+#include "store/CopyWriter.h"
 #include "store/SheetFile.h"
 
 using namespace vlm;
@@ -84,9 +89,13 @@ struct BenchSheet {
   }
 };
 
-void WholeEdit(benchmark::State& state, bool silhouette) {
+void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) {
   BenchSheet b(silhouette, int(state.range(0)));
   Editor& ed = *b.te;
+  if (threaded) {
+    SetCopyWriteDelayForTesting(50);
+    StartCopyWriter(ed, nullptr);
+  }
   QImage buffer = NewFieldImage(kView);
   double insert = 0, layout = 0, commit = 0, repaint = 0;
   for (auto _ : state) {
@@ -112,6 +121,15 @@ void WholeEdit(benchmark::State& state, bool silhouette) {
   state.counters["layout_ms"] = layout / n;
   state.counters["commit_ms"] = commit / n;
   state.counters["repaint_ms"] = repaint / n;
+  const Clock::time_point e0 = Clock::now();
+  benchmark::DoNotOptimize(EncodeSheet(ed));
+  state.counters["encode_ms"] = Ms(e0, Clock::now());
+  if (threaded) {
+    const Clock::time_point w0 = Clock::now();
+    StopCopyWriter(ed);
+    state.counters["wait_at_end_ms"] = Ms(w0, Clock::now());
+    SetCopyWriteDelayForTesting(0);
+  }
 }
 
 // A selection click: the repaint of the view alone.
@@ -154,6 +172,8 @@ void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
 
 void PrimitiveEdit(benchmark::State& st) { WholeEdit(st, false); }
 void SilhouetteEdit(benchmark::State& st) { WholeEdit(st, true); }
+void PrimitiveEditThreaded(benchmark::State& st) { WholeEdit(st, false, true); }
+void SilhouetteEditThreaded(benchmark::State& st) { WholeEdit(st, true, true); }
 void PrimitiveSelect(benchmark::State& st) { SelectionRepaint(st, false); }
 void SilhouetteSelect(benchmark::State& st) { SelectionRepaint(st, true); }
 void PrimitiveOpen(benchmark::State& st) { OpenToFirstPicture(st, false); }
@@ -163,6 +183,8 @@ void SilhouetteOpen(benchmark::State& st) { OpenToFirstPicture(st, true); }
 
 BENCHMARK(PrimitiveEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PrimitiveEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SilhouetteEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

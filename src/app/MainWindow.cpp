@@ -169,6 +169,11 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   RemoveStaleTemporaryCopies(*ed_);
   // 7. The copies present.
   ScanCopies(*ed_);
+  // From now on the copies are written by a thread of their own; what became
+  // of each write is applied here, on the window's thread, as it ends.
+  StartCopyWriter(*ed_, [this] {
+    QMetaObject::invokeMethod(this, [this] { CollectCopyWrites(*ed_); }, Qt::QueuedConnection);
+  });
   ed_->SelKind = selNone;
   // 8. The working mode from the last character of the program file's name.
   const QString name = QFileInfo(options.programFile).fileName();
@@ -302,6 +307,8 @@ void MainWindow::ShutDown() {
   if (shutDown_) return;
   shutDown_ = true;
   BeforeWindowCommand(MenuItem::Exit);
+  // The copies in flight are written before the window goes.
+  StopCopyWriter(*ed_);
   // The graphic buffer holds nothing yet; the sheet goes, the settings stay.
   FreeSheet(*ed_);
   ed_->SelKind = selNone;

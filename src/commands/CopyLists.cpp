@@ -2,12 +2,14 @@
 // the text window, acted on when it is left.
 #include "commands/SheetCommands.h"
 #include "commands/TextWindow.h"
+#include "store/Copies.h"
 
 namespace vlm {
 
 namespace {
 
 void ShowCopyList(Editor& ed, TextWindowView& textWindow, int part, const QString& status) {
+  FlushCopies(ed);  // the list shows every copy committed
   ed.SelPart = part;
   ShowTexts(ed, textWindow);
   textWindow.SetText(BuildCopyList(ed));

@@ -95,6 +95,8 @@ int LineStartOf(const QString& text, int pos) {
 QString SheetFileFilter() { return QStringLiteral("Велмор файл (*.vlm)"); }
 
 bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
+  // Whether the writes in flight store the sheet is known only when they end.
+  FlushCopies(ed);
   if (!ed.CurrentSheet || !ed.Unstored) return true;
   const QString head = QStringLiteral("Последние изменения листа не записаны ни в копию, ни в файл листа.");
   if (leave == SheetLeave::Exit) {
@@ -177,6 +179,7 @@ void OpenRecentSheet(Editor& ed, int index) {
 
 void SaveCopy(Editor& ed) {
   if (!ed.CurrentSheet) return;
+  FlushCopies(ed);
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
   if (Report(ed, WriteSheet(ed, ed.CurrentSheet->FileName))) {
     ed.Unstored = false;  // the sheet file holds the newest state
@@ -188,6 +191,7 @@ void SaveCopy(Editor& ed) {
 
 void SaveCopyAs(Editor& ed) {
   if (!ed.CurrentSheet) return;
+  FlushCopies(ed);
   const QString old = ed.CurrentSheet->FileName;
   const QString name = ed.host().SaveFileDialog(
       QStringLiteral("Сохранить текущую копию в  ... Выберите каталог, введите имя."), SheetFileFilter(),
@@ -197,6 +201,7 @@ void SaveCopyAs(Editor& ed) {
   ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
   if (Report(ed, WriteSheet(ed, name))) {
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
+    FlushCopies(ed);  // what became of the copy is known before the mark is cleared
     Report(ed, RememberSheet(ed, name));
     ed.Unstored = false;  // the new sheet file holds the newest state, whatever became of the copy
     ed.host().RequestRepaint();
@@ -217,6 +222,7 @@ void ToggleReadOnly(Editor& ed, bool checked) {
 }
 
 void EarlierCopy(Editor& ed) {
+  FlushCopies(ed);
   for (int n = ed.CurrentCopy - 1; n >= ed.FirstCopy && n >= 1; --n) {
     if (CopyExists(ed, n)) {
       if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
@@ -227,6 +233,7 @@ void EarlierCopy(Editor& ed) {
 }
 
 void LaterCopy(Editor& ed) {
+  FlushCopies(ed);
   for (int n = ed.CurrentCopy + 1;; ++n) {
     if (n > ed.LastCopy) {
       if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
@@ -246,6 +253,7 @@ void LaterCopy(Editor& ed) {
 void CopyToTop(Editor& ed) { CommitChange(ed, QStringLiteral(" Лист скопирован наверх")); }
 
 void DeleteCurrentCopy(Editor& ed) {
+  FlushCopies(ed);
   const QString path = CopyFileName(ed, ed.CurrentCopy);
   if (QFileInfo::exists(path) && !QFile::remove(path)) {
     ed.host().ShowMessage(QStringLiteral("Не удалена копия: ") + path);
@@ -289,6 +297,7 @@ int CopyListPositionAt(const QString& listText, int pos) {
 }
 
 void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEnd) {
+  FlushCopies(ed);
   if (selEnd <= selStart) return;
   const int k = CopyListPositionAt(listText, selStart);
   if (k < 1) return;
@@ -297,6 +306,7 @@ void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEn
 }
 
 void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int selEnd) {
+  FlushCopies(ed);
   if (selEnd <= selStart) return;
   const int first = CopyListPositionAt(listText, selStart);
   const int last = CopyListPositionAt(listText, selEnd - 1);
@@ -317,6 +327,7 @@ void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int s
 }
 
 void DeletePastCopies(Editor& ed) {
+  FlushCopies(ed);
   // Newest first: keep the first copy met of every sheet name.
   std::vector<int> kept;
   QStringList keptNames;

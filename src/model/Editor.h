@@ -19,6 +19,8 @@
 
 namespace vlm {
 
+class CopyWriter;  // store/CopyWriter.h
+
 // The view's scale, in percent: from a quarter to four times the field.
 constexpr int ZoomMin = 25;
 constexpr int ZoomMax = 400;
@@ -163,6 +165,10 @@ class Editor {
   // as the failed write's reason tells it ("освободите место на диске",
   // "разрешите запись в каталог ..."); the exit question says it.
   QString UnstoredRemedy;
+  // The thread that writes the copies when the window started it
+  // (StartCopyWriter in store/Copies.h); empty: every commit writes at once.
+  // While writes are in flight the counters above already count them.
+  std::shared_ptr<CopyWriter> CopyWrites;
 
   // --- Edit state ----------------------------------------------------------
   bool EditFailed = false;

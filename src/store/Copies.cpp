@@ -9,6 +9,7 @@
 
 #include "geometry/Layout.h"
 #include "model/Ops.h"
+#include "store/CopyWriter.h"
 #include "store/SafeWrite.h"
 #include "store/SheetFile.h"
 
@@ -16,42 +17,10 @@ namespace vlm {
 
 namespace {
 
-bool IsUpperHexDigit(QChar c) {
-  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-}
-
-// The copy number of a file name in "TMP", or -1 when the name is not exactly
-// one that CopyFileName makes ("VLM", five upper-case hex digits, ".TMP"):
-// on a file system that tells letter cases apart no other spelling could be
-// opened by that name.
-int CopyNumberOf(const QString& name) {
-  if (name.size() != 12 || !name.startsWith(QLatin1String("VLM")) || !name.endsWith(QLatin1String(".TMP")))
-    return -1;
-  int n = 0;
-  for (int i = 3; i < 8; ++i) {
-    const QChar c = name[i];
-    if (!IsUpperHexDigit(c)) return -1;
-    n = n * 16 + (c <= QLatin1Char('9') ? c.unicode() - '0' : c.unicode() - 'A' + 10);
-  }
-  return n;
-}
-
 QDir CopyFolder(const Editor& ed) { return QDir(QDir(ed.ProgramDir).filePath(QStringLiteral("TMP"))); }
 
 QStringList CopyFolderNames(const Editor& ed, const QString& pattern) {
   return CopyFolder(ed).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-}
-
-// The lowest and highest copy numbers in "TMP" (0 and 0 when there is none).
-void CopyNumbersInFolder(const Editor& ed, int* first, int* last) {
-  *first = 0;
-  *last = 0;
-  for (const QString& name : CopyFolderNames(ed, QStringLiteral("VLM*.TMP"))) {
-    const int n = CopyNumberOf(name);
-    if (n <= 0) continue;  // numbers start at 1
-    if (*first == 0 || n < *first) *first = n;
-    if (n > *last) *last = n;
-  }
 }
 
 void ReportNumbersExhausted(Editor& ed) {
@@ -63,44 +32,63 @@ void ReportNumbersExhausted(Editor& ed) {
   ed.UnstoredRemedy = QStringLiteral("удалите прошлые копии");
 }
 
-// Stores CommittedSheet as a new copy above every copy. A copy file is never
-// replaced: when another editor on the same folder has taken the number, the
-// folder is scanned again and the next free number above all is taken. A
-// copy that cannot be written leaves a gap in the numbering; the message
-// says why. True when the copy was stored.
-bool StoreNewCopy(Editor& ed) {
-  int n = ed.LastCopy + 1;
-  for (;;) {
-    if (n > kLastCopyNumber) {
-      ReportNumbersExhausted(ed);
-      ed.Unstored = true;
-      return false;
+// What became of a write, applied to the editor: the counters, the message
+// of a failed write and the unstored mark. `last`: no write is in flight after
+// it (only then do the counters follow it: the window numbered later writes
+// already). `late`: the commit returned before it was known, so a failure is
+// also said in the status and the title is shown again.
+void ApplyOutcome(Editor& ed, const CopyOutcome& o, bool last, bool late) {
+  const bool wasUnstored = ed.Unstored;
+  if (o.firstInFolder > 0 && (ed.FirstCopy == 0 || o.firstInFolder < ed.FirstCopy)) ed.FirstCopy = o.firstInFolder;
+  bool stored = false;
+  if (o.exhausted) {
+    ReportNumbersExhausted(ed);
+  } else {
+    if (!o.inPlace && ed.FirstCopy == 0) ed.FirstCopy = o.number;
+    if (last) {
+      // A copy rewritten in place may be an earlier one (marks are changed
+      // on any copy): the newest stays the newest.
+      if (!o.inPlace || ed.CurrentCopy == ed.LastCopy) ed.LastCopy = o.number;
+      ed.CurrentCopy = o.number;
     }
-    const QString path = CopyFileName(ed, n);
-    const WriteResult r = SafeCreateFile(path, ed.CommittedSheet);
-    if (r.error == WriteError::Exists) {
-      int first = 0, last = 0;
-      CopyNumbersInFolder(ed, &first, &last);
-      if (first > 0 && (ed.FirstCopy == 0 || first < ed.FirstCopy)) ed.FirstCopy = first;
-      n = std::max(n + 1, last + 1);
-      continue;
-    }
-    if (ed.FirstCopy == 0) ed.FirstCopy = n;
-    ed.LastCopy = n;
-    ed.CurrentCopy = n;
-    const bool stored = ReportSheetWrite(ed, path, r, false, &ed.UnstoredRemedy);
-    ed.OwnCopy = stored ? n : 0;
-    ed.Unstored = !stored;
-    return stored;
+    stored = ReportSheetWrite(ed, o.path, o.result, o.inPlace, &ed.UnstoredRemedy);
+    if (last && (!o.inPlace || stored)) ed.OwnCopy = stored ? o.number : 0;
   }
+  ed.Unstored = !stored;
+  if (!late) return;
+  if (!stored) ed.host().SetStatus(1, QStringLiteral(" Копия не записана"));
+  if (ed.Unstored != wasUnstored || !stored) ed.host().RequestRepaint();
 }
+
+// Stores CommittedSheet as the job says. A copy file is never replaced: when
+// another editor on the same folder has taken the number, the next free
+// number above all is taken. A copy that cannot be written leaves a gap in
+// the numbering; the message says why. With the writer's thread running the
+// job is handed over and the counters move on as if it had been written
+// where it was numbered; its outcome corrects them when it comes back.
+void StoreCopy(Editor& ed, CopyJob job) {
+  CopyWriter* writer = ed.CopyWrites.get();
+  if (!writer) {
+    ApplyOutcome(ed, WriteCopy(ed.ProgramDir, job), true, false);
+    return;
+  }
+  const bool newCopy = job.rewrite == 0;
+  const int expected = job.firstNumber;
+  writer->Post(std::move(job));
+  if (!newCopy) return;
+  if (ed.FirstCopy == 0) ed.FirstCopy = expected;
+  ed.LastCopy = expected;
+  ed.CurrentCopy = expected;
+  ed.OwnCopy = expected;
+}
+
+// Set while outcomes are applied: a message box of one lets the window's
+// events run, and a second collection must not start inside it.
+bool collecting = false;
 
 }  // namespace
 
-QString CopyFileName(const Editor& ed, int n) {
-  return QDir(ed.ProgramDir)
-      .filePath(QStringLiteral("TMP/VLM%1.TMP").arg(n, 5, 16, QLatin1Char('0')).toUpper());
-}
+QString CopyFileName(const Editor& ed, int n) { return CopyPathIn(ed.ProgramDir, n); }
 
 namespace {
 
@@ -122,7 +110,10 @@ void CommitChange(Editor& ed, const QString& message) {
     ReportNumbersExhausted(ed);
     ed.Unstored = true;
   } else {
-    StoreNewCopy(ed);
+    CopyJob job;
+    job.firstNumber = ed.LastCopy + 1;
+    job.data = ed.CommittedSheet;
+    StoreCopy(ed, std::move(job));
   }
   ed.host().SetStatus(1, CommitStatus(ed, message));
   ed.host().RequestRepaint();
@@ -134,25 +125,57 @@ void CommitTextChange(Editor& ed, const QString& message) {
   const QByteArray before = ed.CommittedSheet;
   ed.CommittedSheet = EncodeSheet(ed);
   // The shown copy is rewritten in place only when this editor wrote it and
-  // it still holds what was written; any other copy belongs to the shared
-  // history, and the change goes into a new copy above it.
-  const QString path = CopyFileName(ed, ed.CurrentCopy);
-  bool own = ed.OwnCopy >= 1 && ed.CurrentCopy == ed.OwnCopy && !ed.Unstored && !before.isEmpty();
-  if (own) {
-    QFile f(path);
-    own = f.open(QIODevice::ReadOnly) && f.size() == before.size() && f.readAll() == before;
-  }
-  if (own) {
-    const bool stored = ReportSheetWrite(ed, path, SafeWriteFile(path, ed.CommittedSheet), true, &ed.UnstoredRemedy);
-    ed.Unstored = !stored;
-  } else if (ed.LastCopy >= kLastCopyNumber) {
+  // it still holds what was written (the writer compares the file); any other
+  // copy belongs to the shared history, and the change goes into a new copy
+  // above it.
+  const bool own = ed.OwnCopy >= 1 && ed.CurrentCopy == ed.OwnCopy && !ed.Unstored && !before.isEmpty();
+  if (!own && ed.LastCopy >= kLastCopyNumber) {
     ReportNumbersExhausted(ed);
     ed.Unstored = true;
   } else {
-    StoreNewCopy(ed);
+    CopyJob job;
+    job.firstNumber = ed.LastCopy + 1;
+    job.data = ed.CommittedSheet;
+    if (own) {
+      job.rewrite = ed.CurrentCopy;
+      job.before = before;
+    }
+    StoreCopy(ed, std::move(job));
   }
   ed.host().RequestRepaint();
   ed.host().SetStatus(1, CommitStatus(ed, message));
+}
+
+void StartCopyWriter(Editor& ed, std::function<void()> writeDone) {
+  FlushCopies(ed);
+  ed.CopyWrites = std::make_shared<CopyWriter>(ed.ProgramDir, std::move(writeDone));
+}
+
+void CollectCopyWrites(Editor& ed) {
+  CopyWriter* writer = ed.CopyWrites.get();
+  if (!writer || collecting) return;
+  collecting = true;
+  for (;;) {
+    bool idle = false;
+    const std::vector<CopyOutcome> done = writer->TakeDone(&idle);
+    if (done.empty()) break;
+    for (size_t i = 0; i < done.size(); ++i) ApplyOutcome(ed, done[i], idle && i + 1 == done.size(), true);
+  }
+  collecting = false;
+}
+
+void FlushCopies(Editor& ed) {
+  CopyWriter* writer = ed.CopyWrites.get();
+  if (!writer || writer->InFlight() == 0) return;
+  writer->WaitIdle();
+  CollectCopyWrites(ed);
+}
+
+bool CopyWritesInFlight(const Editor& ed) { return ed.CopyWrites && ed.CopyWrites->InFlight() > 0; }
+
+void StopCopyWriter(Editor& ed) {
+  FlushCopies(ed);
+  ed.CopyWrites.reset();
 }
 
 void ReloadCurrentCopy(Editor& ed) {
@@ -182,8 +205,9 @@ void RelayoutSheetOrReload(Editor& ed, bool fullMerge) {
 }
 
 void ScanCopies(Editor& ed) {
+  FlushCopies(ed);
   int first = 0, last = 0;
-  CopyNumbersInFolder(ed, &first, &last);
+  CopyNumbersIn(ed.ProgramDir, &first, &last);
   ed.FirstCopy = first;
   ed.LastCopy = last;
   ed.CurrentCopy = last + 1;
@@ -197,7 +221,7 @@ int RemoveStaleTemporaryCopies(const Editor& ed, const QDateTime& now) {
     // Only what a writer of a copy leaves behind: a copy's name, "." and six
     // letters or digits; never a name the scan counts.
     const QString target = name.left(12);
-    if (CopyNumberOf(name) >= 0 || CopyNumberOf(target) < 0 || !IsTemporaryNameOf(name, target)) continue;
+    if (CopyNumberOfName(name) >= 0 || CopyNumberOfName(target) < 0 || !IsTemporaryNameOf(name, target)) continue;
     const QString path = tmp.filePath(name);
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isFile()) continue;

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 #include "model/Editor.h"
 
 namespace vlm {
@@ -10,6 +12,9 @@ namespace vlm {
 // A new copy above every copy in "TMP", created without ever replacing a file
 // (another editor may use the same folder). A commit also makes the sheet's
 // state the committed one (CommittedSheet), stored or not; Unstored tells.
+// The sheet is encoded at once; the write is made at once, or, once
+// StartCopyWriter has run, handed to the writer's thread (the commit returns
+// before the disk is touched; the outcome comes back by CollectCopyWrites).
 void CommitChange(Editor& ed, const QString& message);
 // Rewrites the shown copy when this editor wrote it and it is unchanged on
 // disk; otherwise the change goes into a new copy.
@@ -20,7 +25,25 @@ void ReloadCurrentCopy(Editor& ed);
 // the stored copy. False when it failed or the scheme had no icons left.
 bool RelayoutOrReload(Editor& ed, Scheme* s, bool fullMerge);
 void RelayoutSheetOrReload(Editor& ed, bool fullMerge);
+// Waits for the writes in flight first.
 void ScanCopies(Editor& ed);
+
+// From now on the copies are written by a thread of their own, in the order of
+// the commits (store/CopyWriter.h). `writeDone` is called on that thread after
+// every write; the window answers it with CollectCopyWrites on its own thread.
+void StartCopyWriter(Editor& ed, std::function<void()> writeDone);
+// Applies the outcomes of the writes finished so far, oldest first: the copy
+// counters, a failed write's message, the status " Копия не записана" and the
+// unstored mark (the title is shown again). On the editor's thread only.
+void CollectCopyWrites(Editor& ed);
+// Waits for every write in flight and applies the outcomes. Whatever reads the
+// copies, shows another copy or gives up the sheet calls it first: closing,
+// opening or making a sheet, "<<" and ">>", the copy lists, saving, the end
+// of a command-line run. Nothing to wait for without the writer's thread.
+void FlushCopies(Editor& ed);
+bool CopyWritesInFlight(const Editor& ed);
+// Waits for the writes and ends the thread; later commits write at once.
+void StopCopyWriter(Editor& ed);
 // Removes what an interrupted write of a copy left in "TMP" (a copy's name,
 // "." and six letters or digits) when it is at least kStaleTemporarySeconds
 // old at `now`; returns how many were removed.

@@ -120,6 +120,12 @@ class FirstHourTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
   }
   Editor& ed() { return w_->editor(); }
+  // A copy file, once the writes in flight have ended (the window writes
+  // copies on a thread of its own).
+  QString Copy(int n) {
+    FlushCopies(ed());
+    return CopyFileName(ed(), n);
+  }
   QString Status(int i) { return w_->StatusPanel(i)->text(); }
   void Click(QPoint p) { QTest::mouseClick(w_->Field(), Qt::LeftButton, {}, p); }
   void EditOn() {
@@ -234,7 +240,7 @@ class FirstHourTest : public QObject {
     const QString other = home_.filePath(QStringLiteral("other.vlm"));
     QVERIFY(QFile::copy(QStringLiteral(VELMOR_FIXTURES "/plan.vlm"), other));
     typeIntoHeader(QStringLiteral("Перед_открытием"));
-    const QString copy = CopyFileName(ed(), ed().CurrentCopy);
+    const QString copy = Copy(ed().CurrentCopy);
     DialogDriver driver;
     driver.answer = [&](QWidget* w) { TypeFileName(w, other); };
     Key(Qt::Key_O, Qt::ControlModifier);
@@ -348,7 +354,7 @@ class FirstHourTest : public QObject {
     QCOMPARE(ed().GraphicsFont.pixelSize(), before.pixelSize());
     QCOMPARE(ed().UnitSize, unit);
     QCOMPARE(Status(1), QStringLiteral(" Установлен шрифт"));
-    const QString copy = Decoded(CopyFileName(ed(), ed().CurrentCopy));
+    const QString copy = Decoded(Copy(ed().CurrentCopy));
     QVERIFY(copy.contains(QStringLiteral("Arial")));
     QVERIFY(!copy.contains(preset.family()));
   }
@@ -398,9 +404,9 @@ class FirstHourTest : public QObject {
     Key(Qt::Key_Down);                       // position 3
     Key(Qt::Key_Down, Qt::ShiftModifier);    // positions 3 and 2
     Key(Qt::Key_Return);
-    QVERIFY(QFile::exists(CopyFileName(ed(), 1)));
-    QVERIFY(!QFile::exists(CopyFileName(ed(), 2)));
-    QVERIFY(!QFile::exists(CopyFileName(ed(), 3)));
+    QVERIFY(QFile::exists(Copy(1)));
+    QVERIFY(!QFile::exists(Copy(2)));
+    QVERIFY(!QFile::exists(Copy(3)));
     QCOMPARE(Status(1), QStringLiteral(" Удалены выделеные копии"));
 
     // Escape leaves the list without acting on it.
@@ -409,7 +415,7 @@ class FirstHourTest : public QObject {
     Key(Qt::Key_Down);
     Key(Qt::Key_Escape);
     QVERIFY(!w_->TextWindow()->isVisible());
-    QVERIFY(QFile::exists(CopyFileName(ed(), 1)));
+    QVERIFY(QFile::exists(Copy(1)));
   }
 
   // At the default size, before any resize, every panel holds its text.

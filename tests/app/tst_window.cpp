@@ -35,6 +35,7 @@
 #include "model/CommaList.h"
 #include "geometry/SchemeBounds.h"
 #include "store/Copies.h"
+#include "store/CopyWriter.h"
 #include "store/Cp1251.h"
 
 using namespace vlm;
@@ -132,7 +133,12 @@ class WindowTest : public QObject {
     QTest::keyClick(target, key, mods);
   }
   Icon* IconAt(int i) { return ed().IconList.at(size_t(i)).get(); }
-  QString CopyFile(int n) { return CopyFileName(ed(), n); }
+  // The copy file, once the writes in flight have ended (the window writes
+  // copies on a thread of its own).
+  QString CopyFile(int n) {
+    FlushCopies(ed());
+    return CopyFileName(ed(), n);
+  }
 
  private slots:
   // The assembly line edited by clicks on the field: the context menu starts
@@ -375,6 +381,30 @@ class WindowTest : public QObject {
     Click(QPoint(350, 120));
     QCOMPARE(action->Ident, QStringLiteral("B2"));
     QCOMPARE(Status(1), QStringLiteral(" Изменен идентификатор иконы"));
+  }
+
+  // On a slow disk the moves are shown before their copies are written;
+  // closing the window waits for them, and the copy holds the last move.
+  void closingWaitsForTheCopiesInFlight() {
+    Start();
+    EditOn();
+    FlushCopies(ed());
+    SetCopyWriteDelayForTesting(300);
+    const int U = ed().UnitSize;
+    Icon* head = IconAt(0);
+    Icon* action = IconAt(1);
+    Click(QPoint(action->BoxRight() + 15, action->Y));
+    const int y0 = head->Y;
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
+    QCOMPARE(head->Y, y0 + 3 * U);
+    QVERIFY(CopyWritesInFlight(ed()));
+    const QString copy = CopyFileName(ed(), ed().LastCopy);
+    const QByteArray last = ed().CommittedSheet;
+    QVERIFY(w_->close());
+    SetCopyWriteDelayForTesting(0);
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), last);
   }
 
   void arrowKeysMove() {
