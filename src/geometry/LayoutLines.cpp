@@ -391,8 +391,10 @@ void Differences(const PhaseMemo& m, const std::vector<PhaseRecord>& now, const 
   changed.clear();
   old.clear();
   std::vector<char> isChanged(now.size(), 1);  // until its equal record is found
-  for (const PhaseRecord& r : m.records) {
-    const int i = ord.Index(r.icon);
+  for (size_t k = 0; k < m.records.size(); ++k) {
+    const PhaseRecord& r = m.records[k];
+    // Mostly the list is as it was: the same place first.
+    const int i = k < now.size() && now[k].icon == r.icon ? int(k) : ord.Index(r.icon);
     if (i < 0) {
       old.push_back(&r);
     } else if (SameRecord(r, now[size_t(i)])) {
@@ -577,16 +579,23 @@ class SeparatePhase {
   // partner after them. Pairs never get too close by an icon going away.
   void Seed(const PhaseMemo& m) {
     if (!m.valid || m.unit != U_) return;
-    std::vector<PhaseRecord> now(ic_.size());
-    for (size_t i = 0; i < ic_.size(); ++i) now[i] = Record(int(i));
+    now_.resize(ic_.size());
+    for (size_t i = 0; i < ic_.size(); ++i) now_[i] = Record(int(i));
     std::vector<int> changed;
     std::vector<const PhaseRecord*> old;
-    Differences(m, now, ord_, changed, old);
+    Differences(m, now_, ord_, changed, old);
     clean_.assign(ic_.size(), 1);
     for (int l : changed) Unsettle(l);
   }
-  void Remember(PhaseMemo& m, OrderMemo& order) const {
-    vlm::Remember(m, U_, ord_, [this](int i) { return Record(i); });
+  // `still`: nothing moved since Seed.
+  void Remember(PhaseMemo& m, OrderMemo& order, bool still) {
+    if (still && now_.size() == ic_.size()) {
+      m.valid = true;
+      m.unit = U_;
+      m.records.swap(now_);
+    } else {
+      vlm::Remember(m, U_, ord_, [this](int i) { return Record(i); });
+    }
     ord_.Save(order);
   }
 
@@ -706,6 +715,7 @@ class SeparatePhase {
     return ord_.LastAtMost(0, int(c - 1)) + 1;
   }
   AcrossBins probeBins_, partBins_;
+  std::vector<PhaseRecord> now_;  // the records as Seed found them
   std::vector<char> clean_;
   mutable std::vector<int> runStart_;
   mutable bool runsDirty_ = true;
@@ -1325,7 +1335,12 @@ class CompactPhase {
     memo->valid = false;
     long long moves = 0;
     const bool moved = seeded ? RunFrom(std::move(candidates), moves) : RunAll(&moves);
-    if (moves < kMaxMoves) Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
+    if (seeded && moves == 0) {
+      memo->valid = true;
+      memo->records.swap(now_);  // nothing moved: the records Seed made
+    } else if (moves < kMaxMoves) {
+      Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
+    }
     ord_.Save(*OrderMemoOf(ic_, dim_));  // sorted after every move
     return moved;
   }
@@ -1362,11 +1377,11 @@ class CompactPhase {
   bool Seed(const PhaseMemo& m, std::vector<int>& candidates) {
     if (!m.valid || m.unit != U_ || plain_ || !extraHeads_.empty()) return false;
     const int n = ord_.Size();
-    std::vector<PhaseRecord> now(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) now[size_t(i)] = Record(i);
+    now_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
     std::vector<int> changed;
     std::vector<const PhaseRecord*> old;
-    Differences(m, now, ord_, changed, old);
+    Differences(m, now_, ord_, changed, old);
     candidates.clear();
     isCandidate_.assign(size_t(n), 0);
     std::vector<std::pair<long long, long long>> spans;
@@ -1387,6 +1402,7 @@ class CompactPhase {
     candidates.push_back(h);
   }
   std::vector<char> isCandidate_;
+  std::vector<PhaseRecord> now_;  // the records as Seed found them
 
   // Calls f for every icon whose extent across meets one of `spans` (an icon
   // may come more than once): through the bins when they hold fewer than the
@@ -1906,7 +1922,7 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   bool finished = false;
   made += phase.Run(budget, finished);
   if (finished) {
-    if (memo) phase.Remember(*memo, *order);
+    if (memo) phase.Remember(*memo, *order, made == 0);
     return made > 0;
   }
   if (SeparateInParts(ed, icons, dim, made)) return true;
