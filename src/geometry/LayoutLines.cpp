@@ -351,6 +351,18 @@ bool SameRecord(const PhaseRecord& a, const PhaseRecord& b) {
   return true;
 }
 
+// Record b is record a moved by (dx, dy) as a whole.
+bool SameRecordMoved(const PhaseRecord& a, const PhaseRecord& b, long long dx, long long dy) {
+  if (a.head != b.head || a.kind != b.kind || b.x != a.x + dx || b.y != a.y + dy) return false;
+  for (int k = 0; k < 4; ++k) {
+    const LayoutRect& p = a.r[k];
+    const LayoutRect& q = b.r[k];
+    if (p.valid != q.valid) return false;
+    if (p.valid && (q.l != p.l + dx || q.r != p.r + dx || q.t != p.t + dy || q.b != p.b + dy)) return false;
+  }
+  return true;
+}
+
 // The records of one phase as it last finished with nothing left to move.
 struct PhaseMemo {
   bool valid = false;
@@ -577,15 +589,57 @@ class SeparatePhase {
   // the icons with a changed record, and those that may find one of them
   // too close after them, are looked at; the others have no too close
   // partner after them. Pairs never get too close by an icon going away.
+  //
+  // An edit mostly moves whole blocks of the chart (everything below an
+  // insertion goes down by the same amount), and moving two icons alike
+  // changes nothing between them: the rectangles meet as they met, and the
+  // order stays. So an icon whose record only moved, and whose every icon
+  // in reach after it (up to its far edge plus the deepest near edge) moved
+  // alike, still has no too close partner after it; any other icon is looked
+  // at again.
   void Seed(const PhaseMemo& m) {
     if (!m.valid || m.unit != U_) return;
-    now_.resize(ic_.size());
-    for (size_t i = 0; i < ic_.size(); ++i) now_[i] = Record(int(i));
-    std::vector<int> changed;
-    std::vector<const PhaseRecord*> old;
-    Differences(m, now_, ord_, changed, old);
-    clean_.assign(ic_.size(), 1);
-    for (int l : changed) Unsettle(l);
+    const int n = ord_.Size();
+    now_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+    // Each icon's move since, when its record only moved (none otherwise).
+    std::vector<std::pair<long long, long long>> shift(static_cast<size_t>(n));
+    std::vector<char> moved(size_t(n), 0);  // 1: only moved, 2: seen twice
+    for (size_t k = 0; k < m.records.size(); ++k) {
+      const PhaseRecord& r = m.records[k];
+      const int i = k < now_.size() && now_[k].icon == r.icon ? int(k) : ord_.Index(r.icon);
+      if (i < 0) continue;
+      const PhaseRecord& c = now_[size_t(i)];
+      const long long dx = (long long)c.x - r.x, dy = (long long)c.y - r.y;
+      if (moved[size_t(i)] != 0) {
+        moved[size_t(i)] = 2;
+      } else if (SameRecordMoved(r, c, dx, dy)) {
+        moved[size_t(i)] = 1;
+        shift[size_t(i)] = {dx, dy};
+      }
+    }
+    const std::vector<int>& order = ord_.Order();
+    for (int p = 1; p < n; ++p) {
+      const PhaseRecord& a = now_[size_t(order[size_t(p - 1)])];
+      const PhaseRecord& b = now_[size_t(order[size_t(p)])];
+      if (a.x == b.x && a.y == b.y) moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
+    }
+    // The last position of the run of icons that moved alike from each position.
+    std::vector<int> runEnd(static_cast<size_t>(n));
+    for (int p = n - 1; p >= 0; --p) {
+      const int i = order[size_t(p)];
+      const bool alike = p + 1 < n && moved[size_t(i)] == 1 && moved[size_t(order[size_t(p + 1)])] == 1 &&
+                         shift[size_t(i)] == shift[size_t(order[size_t(p + 1)])];
+      runEnd[size_t(p)] = alike ? runEnd[size_t(p + 1)] : p;
+    }
+    clean_.assign(size_t(n), 0);
+    for (int p = 0; p < n; ++p) {
+      const int a = order[size_t(p)];
+      if (moved[size_t(a)] != 1) continue;
+      const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
+      const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+      if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
+    }
   }
   // `still`: nothing moved since Seed.
   void Remember(PhaseMemo& m, OrderMemo& order, bool still) {
