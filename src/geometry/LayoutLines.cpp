@@ -329,9 +329,10 @@ class AcrossBins {
 // position: equal positions are ordered by the list, which edits change).
 // So the next run of that phase need only look at what involves an icon with
 // a changed record, or one that is gone: the rest of the scheme is compared
-// record by record in one pass, but never searched for partners. The records are plain geometry; a record
-// of some other icon that happens to sit at a reused address with the same
-// values says the same thing, so nothing has to follow the icons' lifetimes.
+// record by record in one pass, but never searched for partners. The
+// records are plain geometry; a record of some other icon that happens to sit
+// at a reused address with the same values says the same thing, so nothing
+// has to follow the icons' lifetimes.
 struct PhaseRecord {
   const Icon* icon;
   const Icon* head;  // the head of its line: two icons share a line when these are equal
