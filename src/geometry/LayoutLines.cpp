@@ -15,18 +15,91 @@ namespace {
 
 // A scheme's icons with their positions in column order (dim 0: X, then Y) or
 // row order (dim 1: Y, then X); equal positions keep IconList order.
+// Each icon's place in a list, found by its address in a table with open
+// addressing; the first place when an icon comes twice.
+class IconIndex {
+ public:
+  explicit IconIndex(const std::vector<Icon*>& icons) {
+    size_t cap = 16;
+    bits_ = 4;
+    while (cap < 2 * icons.size()) {
+      cap <<= 1;
+      ++bits_;
+    }
+    mask_ = cap - 1;
+    slots_.assign(cap, {nullptr, -1});
+    for (size_t i = 0; i < icons.size(); ++i) {
+      for (size_t h = Hash(icons[i]);; h = (h + 1) & mask_) {
+        auto& slot = slots_[h];
+        if (slot.first == icons[i]) break;
+        if (!slot.first) {
+          slot = {icons[i], int(i)};
+          break;
+        }
+      }
+    }
+  }
+  int Find(const Icon* e) const {
+    if (!e) return -1;
+    for (size_t h = Hash(e);; h = (h + 1) & mask_) {
+      const auto& slot = slots_[h];
+      if (slot.first == e) return slot.second;
+      if (!slot.first) return -1;
+    }
+  }
+
+ private:
+  size_t Hash(const Icon* e) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(e)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_)) & mask_;
+  }
+  int bits_;
+  size_t mask_;
+  std::vector<std::pair<const Icon*, int>> slots_;
+};
+
+// The last order of a scheme's icons along one direction, kept for the next
+// phase along it: while the phase's icons are the same list, the order is
+// made again from it by putting back only the icons whose position changed.
+struct OrderMemo {
+  std::vector<Icon*> icons;                          // the list the order is of; empty when none
+  std::shared_ptr<const IconIndex> index;
+  std::vector<int> order;
+  std::vector<std::pair<int, int>> keys;             // each icon's X and Y when the order was taken
+};
+
 class Ordering {
  public:
-  Ordering(std::vector<Icon*>& icons, int dim) : ic_(icons), dim_(dim) {
-    order_.resize(ic_.size());
-    pos_.resize(ic_.size());
-    index_.resize(ic_.size());
-    for (size_t i = 0; i < ic_.size(); ++i) {
-      order_[i] = int(i);
-      index_[i] = {ic_[i], int(i)};
+  Ordering(std::vector<Icon*>& icons, int dim, const OrderMemo* memo = nullptr) : ic_(icons), dim_(dim) {
+    const size_t n = ic_.size();
+    pos_.resize(n);
+    if (memo && memo->icons == ic_ && memo->order.size() == n && memo->keys.size() == n) {
+      // The icons whose keys are unchanged stand in order among themselves.
+      index_ = memo->index;
+      order_ = memo->order;
+      std::vector<int> changed;
+      for (size_t i = 0; i < n; ++i)
+        if (memo->keys[i] != std::make_pair(ic_[i]->X, ic_[i]->Y)) changed.push_back(int(i));
+      if (changed.empty()) {
+        for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
+      } else {
+        Merge(changed);
+      }
+      return;
     }
-    std::sort(index_.begin(), index_.end());
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) order_[i] = int(i);
+    index_ = std::make_shared<const IconIndex>(ic_);
     Resort();
+  }
+  // Keeps the order (sorted for the positions now) for the next phase.
+  void Save(OrderMemo& m) const {
+    if (m.icons != ic_) {
+      m.icons = ic_;
+      m.index = index_;
+    }
+    m.order = order_;
+    m.keys.resize(ic_.size());
+    for (size_t i = 0; i < ic_.size(); ++i) m.keys[i] = {ic_[i]->X, ic_[i]->Y};
   }
   int Coord(int i) const { return dim_ == 0 ? ic_[i]->X : ic_[i]->Y; }
   bool Less(int a, int b) const {
@@ -39,8 +112,19 @@ class Ordering {
     return a < b;
   }
   void Resort() {
-    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return Less(a, b); });
-    for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
+    // Both coordinates in one key, the list place breaking ties (as Less).
+    const auto bits = [](int v) { return uint64_t(uint32_t(v) ^ 0x80000000u); };
+    std::vector<std::pair<uint64_t, int>> keyed(order_.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+      const Icon* e = ic_[i];
+      const int c1 = dim_ == 0 ? e->X : e->Y, c2 = dim_ == 0 ? e->Y : e->X;
+      keyed[i] = {bits(c1) << 32 | bits(c2), int(i)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t p = 0; p < order_.size(); ++p) {
+      order_[p] = keyed[p].second;
+      pos_[size_t(order_[p])] = int(p);
+    }
   }
   // Puts the given icons (whose keys changed) back into place.
   void Reposition(const std::vector<int>& changed) {
@@ -76,10 +160,7 @@ class Ordering {
     std::merge(rest.begin(), rest.end(), moved.begin(), moved.end(), order_.begin(), less);
     for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
   }
-  int Index(const Icon* e) const {
-    const auto it = std::lower_bound(index_.begin(), index_.end(), std::make_pair(e, INT_MIN));
-    return it != index_.end() && it->first == e ? it->second : -1;
-  }
+  int Index(const Icon* e) const { return index_->Find(e); }
   int Size() const { return int(order_.size()); }
   const std::vector<int>& Order() const { return order_; }
   int At(int p) const { return order_[p]; }
@@ -99,7 +180,7 @@ class Ordering {
   std::vector<Icon*>& ic_;
   int dim_;
   std::vector<int> order_, pos_, byPos_;
-  std::vector<std::pair<const Icon*, int>> index_;  // sorted by address
+  std::shared_ptr<const IconIndex> index_;
 };
 
 // WalkToEnd (e, d) for every icon, sharing the walks: the end reached from an
@@ -162,7 +243,35 @@ constexpr long long kMaxMoves = kMaxLayoutMoves;
 // than the window. Off (counting as full) when the extents are too long.
 class AcrossBins {
  public:
+  // The bins are made at the first question, from `span`, which lives as
+  // long: a phase that finds nothing to look at does without them.
   void Build(const std::vector<std::pair<int, int>>& span) {
+    source_ = &span;
+    made_ = false;
+  }
+  // How many entries the bins over [a, b] hold (a large number when off).
+  long long Count(int a, int b) const {
+    Make();
+    if (!on_) return LLONG_MAX;
+    const auto [k0, k1] = Range(a, b);
+    return k0 > k1 ? 0 : start_[size_t(k1) + 1] - start_[size_t(k0)];
+  }
+  // Every icon in the bins over [a, b]; one spanning several bins comes
+  // several times.
+  template <class F>
+  void ForEach(int a, int b, F f) const {
+    Make();
+    if (!on_) return;
+    const auto [k0, k1] = Range(a, b);
+    if (k0 > k1) return;
+    for (int x = start_[size_t(k0)]; x < start_[size_t(k1) + 1]; ++x) f(items_[size_t(x)]);
+  }
+
+ private:
+  void Make() const {
+    if (made_) return;
+    made_ = true;
+    const std::vector<std::pair<int, int>>& span = *source_;
     const int n = int(span.size());
     long long lo = LLONG_MAX, hi = LLONG_MIN, entries = 0;
     for (const auto& [a, b] : span)
@@ -190,22 +299,7 @@ class AcrossBins {
         for (long long k = Bin(span[i].first); k <= Bin(span[i].second); ++k) items_[size_t(fill[size_t(k)]++)] = i;
     on_ = true;
   }
-  // How many entries the bins over [a, b] hold (a large number when off).
-  long long Count(int a, int b) const {
-    if (!on_) return LLONG_MAX;
-    const auto [k0, k1] = Range(a, b);
-    return k0 > k1 ? 0 : start_[size_t(k1) + 1] - start_[size_t(k0)];
-  }
-  // Every icon in the bins over [a, b]; one spanning several bins comes
-  // several times.
-  template <class F>
-  void ForEach(int a, int b, F f) const {
-    const auto [k0, k1] = Range(a, b);
-    if (k0 > k1) return;
-    for (int x = start_[size_t(k0)]; x < start_[size_t(k1) + 1]; ++x) f(items_[size_t(x)]);
-  }
 
- private:
   static constexpr int kWidth = 32;
   static constexpr int kMinIcons = 32;
   long long Bin(long long c) const { return (c - lo_) / kWidth; }
@@ -214,10 +308,132 @@ class AcrossBins {
     const long long last = (long long)start_.size() - 2;
     return {std::max<long long>(0, Bin(std::max<long long>(a, lo_))), std::min<long long>(last, Bin(b))};
   }
-  bool on_ = false;
-  long long lo_ = 0;
-  std::vector<int> start_, items_;
+  const std::vector<std::pair<int, int>>* source_ = nullptr;
+  mutable bool made_ = true;
+  mutable bool on_ = false;
+  mutable long long lo_ = 0;
+  mutable std::vector<int> start_, items_;
 };
+
+// What a phase finished with, kept for the next layout of the scheme.
+//
+// Each rule of the phases asks about pairs of icons only: separation whether
+// the later one stands too close to the earlier one (from their probes and
+// parts, and whether they share a line), compaction the gaps between a line
+// and each icon before it that meets it across (from boxes, the lines to the
+// neighbour before, positions and line heads). A record holds all of that for
+// one icon. When a phase ends with nothing left to move, every pair passes:
+// nothing stands too close, and no line head has a gap of more than a unit.
+// A pair of icons whose records are both as they were then still passes, as
+// long as their order is still fixed by their positions (no two icons at one
+// position: equal positions are ordered by the list, which edits change).
+// So the next run of that phase need only look at what involves an icon with
+// a changed record, or one that is gone: the rest of the scheme is compared
+// record by record in one pass, but never searched for partners. The
+// records are plain geometry; a record of some other icon that happens to sit
+// at a reused address with the same values says the same thing, so nothing
+// has to follow the icons' lifetimes.
+struct PhaseRecord {
+  const Icon* icon;
+  const Icon* head;  // the head of its line: two icons share a line when these are equal
+  int x, y;
+  uint8_t kind;
+  LayoutRect r[4];
+};
+
+bool SameRect(const LayoutRect& a, const LayoutRect& b) {
+  return a.valid == b.valid && (!a.valid || (a.l == b.l && a.t == b.t && a.r == b.r && a.b == b.b));
+}
+
+bool SameRecord(const PhaseRecord& a, const PhaseRecord& b) {
+  if (a.head != b.head || a.x != b.x || a.y != b.y || a.kind != b.kind) return false;
+  for (int k = 0; k < 4; ++k)
+    if (!SameRect(a.r[k], b.r[k])) return false;
+  return true;
+}
+
+// Record b is record a moved by (dx, dy) as a whole.
+bool SameRecordMoved(const PhaseRecord& a, const PhaseRecord& b, long long dx, long long dy) {
+  if (a.head != b.head || a.kind != b.kind || b.x != a.x + dx || b.y != a.y + dy) return false;
+  for (int k = 0; k < 4; ++k) {
+    const LayoutRect& p = a.r[k];
+    const LayoutRect& q = b.r[k];
+    if (p.valid != q.valid) return false;
+    if (p.valid && (q.l != p.l + dx || q.r != p.r + dx || q.t != p.t + dy || q.b != p.b + dy)) return false;
+  }
+  return true;
+}
+
+// The records of one phase as it last finished with nothing left to move.
+struct PhaseMemo {
+  bool valid = false;
+  int unit = 0;
+  std::vector<PhaseRecord> records;
+};
+
+// A scheme's memos: [0 separation, 1 compaction][direction].
+struct LayoutMemory {
+  PhaseMemo phase[2][2];
+  OrderMemo order[2];
+};
+
+bool gUseMemory = true;
+
+LayoutMemory* MemoryOf(const std::vector<Icon*>& icons) {
+  if (!gUseMemory || icons.empty() || !icons.front()->Owner) return nullptr;
+  Scheme* s = icons.front()->Owner;
+  if (!s->LayoutMemo) s->LayoutMemo = std::make_shared<LayoutMemory>();
+  return static_cast<LayoutMemory*>(s->LayoutMemo.get());
+}
+
+PhaseMemo* MemoOf(const std::vector<Icon*>& icons, int step, int dim) {
+  LayoutMemory* m = MemoryOf(icons);
+  return m ? &m->phase[step][dim] : nullptr;
+}
+
+OrderMemo* OrderMemoOf(const std::vector<Icon*>& icons, int dim) {
+  LayoutMemory* m = MemoryOf(icons);
+  return m ? &m->order[dim] : nullptr;
+}
+
+// The icons (indexes into `now`) whose records differ from the memo's, or
+// that it lacks, or that share their position with another icon; `old` gets
+// the memo's records of the icons changed or gone.
+void Differences(const PhaseMemo& m, const std::vector<PhaseRecord>& now, const Ordering& ord,
+                 std::vector<int>& changed, std::vector<const PhaseRecord*>& old) {
+  changed.clear();
+  old.clear();
+  std::vector<char> isChanged(now.size(), 1);  // until its equal record is found
+  for (size_t k = 0; k < m.records.size(); ++k) {
+    const PhaseRecord& r = m.records[k];
+    // Mostly the list is as it was: the same place first.
+    const int i = k < now.size() && now[k].icon == r.icon ? int(k) : ord.Index(r.icon);
+    if (i < 0) {
+      old.push_back(&r);
+    } else if (SameRecord(r, now[size_t(i)])) {
+      isChanged[size_t(i)] = 0;
+    } else {
+      old.push_back(&r);
+    }
+  }
+  const auto& order = ord.Order();
+  for (size_t p = 1; p < order.size(); ++p) {
+    const PhaseRecord& a = now[size_t(order[p - 1])];
+    const PhaseRecord& b = now[size_t(order[p])];
+    if (a.x == b.x && a.y == b.y) isChanged[size_t(order[p - 1])] = isChanged[size_t(order[p])] = 1;
+  }
+  for (size_t i = 0; i < now.size(); ++i)
+    if (isChanged[i]) changed.push_back(int(i));
+}
+
+// The memo's records, of every icon of the phase.
+template <class MakeRecord>
+void Remember(PhaseMemo& m, int unit, const Ordering& ord, MakeRecord make) {
+  m.valid = true;
+  m.unit = unit;
+  m.records.resize(size_t(ord.Size()));
+  for (int i = 0; i < ord.Size(); ++i) m.records[size_t(i)] = make(i);
+}
 
 // One phase of SeparateLines. The moves are those of the plain rule: find the
 // last A (in the phase's order) that has some later B too close, take the last
@@ -227,8 +443,9 @@ class AcrossBins {
 // checked on their own.
 class SeparatePhase {
  public:
-  SeparatePhase(Editor& ed, std::vector<Icon*>& icons, int dim)
-      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
+  // `memory`: the order starts from the one kept for the scheme.
+  SeparatePhase(Editor& ed, std::vector<Icon*>& icons, int dim, const OrderMemo* memory = nullptr)
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim, memory) {
     const int n = int(ic_.size());
     lo_.resize(n);
     hi_.resize(n);
@@ -312,7 +529,7 @@ class SeparatePhase {
           }
           const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
           const auto [partLo, partHi] = partSpan_[l];
-          if (probeBins_.Count(partLo, partHi) < pl - FirstAtLeast(bound)) {
+          if (WorthBins(probeBins_, partLo, partHi, pl - FirstAtLeast(bound))) {
             // The same icon as the search below finds, among those that meet l across.
             int found = -1;
             probeBins_.ForEach(partLo, partHi, [&](int a) {
@@ -364,28 +581,117 @@ class SeparatePhase {
       ord_.Reposition(touched);
       // Only the moved icons and those that may now find a moved icon after
       // them in reach lose their standing as checked.
-      for (int l : touched) {
-        clean_[l] = 0;
-        const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
-        // Plain variables, not a structured binding: the lambda below uses them.
-        const int partLo = partSpan_[l].first, partHi = partSpan_[l].second;
-        const int pl = ord_.Pos(l);
-        if (probeBins_.Count(partLo, partHi) < pl - FirstAtLeast(bound)) {
-          probeBins_.ForEach(partLo, partHi, [&](int a) {
-            if (ord_.Pos(a) < pl && ord_.Coord(a) >= bound && probeSpan_[a].first <= partHi &&
-                partLo <= probeSpan_[a].second)
-              clean_[a] = 0;
-          });
-          continue;
-        }
-        for (int pa = pl - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) {
-          const int a = ord_.At(pa);
-          // Only an icon whose probes meet the moved one across can find it too close.
-          if (probeSpan_[a].first <= partHi && partLo <= probeSpan_[a].second) clean_[a] = 0;
-        }
-      }
+      for (int l : touched) Unsettle(l);
     }
     return moves;
+  }
+
+  // Starts from what the phase last finished with (see PhaseRecord): only
+  // the icons with a changed record, and those that may find one of them
+  // too close after them, are looked at; the others have no too close
+  // partner after them. Pairs never get too close by an icon going away.
+  //
+  // An edit mostly moves whole blocks of the chart (everything below an
+  // insertion goes down by the same amount), and moving two icons alike
+  // changes nothing between them: the rectangles meet as they met, and the
+  // order stays. So an icon whose record only moved, and whose every icon
+  // in reach after it (up to its far edge plus the deepest near edge) moved
+  // alike, still has no too close partner after it; any other icon is looked
+  // at again.
+  void Seed(const PhaseMemo& m) {
+    if (!m.valid || m.unit != U_) return;
+    const int n = ord_.Size();
+    now_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+    // Each icon's move since, when its record only moved (none otherwise).
+    std::vector<std::pair<long long, long long>> shift(static_cast<size_t>(n));
+    std::vector<char> moved(size_t(n), 0);  // 1: only moved, 2: seen twice
+    for (size_t k = 0; k < m.records.size(); ++k) {
+      const PhaseRecord& r = m.records[k];
+      const int i = k < now_.size() && now_[k].icon == r.icon ? int(k) : ord_.Index(r.icon);
+      if (i < 0) continue;
+      const PhaseRecord& c = now_[size_t(i)];
+      const long long dx = (long long)c.x - r.x, dy = (long long)c.y - r.y;
+      if (moved[size_t(i)] != 0) {
+        moved[size_t(i)] = 2;
+      } else if (SameRecordMoved(r, c, dx, dy)) {
+        moved[size_t(i)] = 1;
+        shift[size_t(i)] = {dx, dy};
+      }
+    }
+    const std::vector<int>& order = ord_.Order();
+    for (int p = 1; p < n; ++p) {
+      const PhaseRecord& a = now_[size_t(order[size_t(p - 1)])];
+      const PhaseRecord& b = now_[size_t(order[size_t(p)])];
+      if (a.x == b.x && a.y == b.y) moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
+    }
+    // The last position of the run of icons that moved alike from each position.
+    std::vector<int> runEnd(static_cast<size_t>(n));
+    for (int p = n - 1; p >= 0; --p) {
+      const int i = order[size_t(p)];
+      const bool alike = p + 1 < n && moved[size_t(i)] == 1 && moved[size_t(order[size_t(p + 1)])] == 1 &&
+                         shift[size_t(i)] == shift[size_t(order[size_t(p + 1)])];
+      runEnd[size_t(p)] = alike ? runEnd[size_t(p + 1)] : p;
+    }
+    clean_.assign(size_t(n), 0);
+    for (int p = 0; p < n; ++p) {
+      const int a = order[size_t(p)];
+      if (moved[size_t(a)] != 1) continue;
+      const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
+      const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+      if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
+    }
+  }
+  // `still`: nothing moved since Seed.
+  void Remember(PhaseMemo& m, OrderMemo& order, bool still) {
+    if (still && now_.size() == ic_.size()) {
+      m.valid = true;
+      m.unit = U_;
+      m.records.swap(now_);
+    } else {
+      vlm::Remember(m, U_, ord_, [this](int i) { return Record(i); });
+    }
+    ord_.Save(order);
+  }
+
+ private:
+  PhaseRecord Record(int i) const {
+    const Icon* e = ic_[size_t(i)];
+    PhaseRecord r{e, head_[size_t(i)], e->X, e->Y, e->Kind, {}};
+    if (dim_ == 0) {
+      r.r[0] = RightProbeBox(e, U_);
+      r.r[1] = LineBelowProbe(e, U_);
+      r.r[2] = LayoutBox(e);
+      r.r[3] = LineAbove(e);
+    } else {
+      r.r[0] = DownProbeBox(e, U_);
+      r.r[1] = LineRightProbe(e, U_);
+      r.r[2] = LayoutBox(e);
+      r.r[3] = LineLeft(e);
+    }
+    return r;
+  }
+  // Icon l moved or changed: it, and every icon before it that may now find
+  // it too close, lose their standing as checked.
+  void Unsettle(int l) {
+    clean_[l] = 0;
+    const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+    // Plain variables, not a structured binding: the lambda below uses them.
+    const int partLo = partSpan_[l].first, partHi = partSpan_[l].second;
+    const int pl = ord_.Pos(l);
+    if (WorthBins(probeBins_, partLo, partHi, pl - FirstAtLeast(bound))) {
+      probeBins_.ForEach(partLo, partHi, [&](int a) {
+        if (ord_.Pos(a) < pl && ord_.Coord(a) >= bound && probeSpan_[a].first <= partHi &&
+            partLo <= probeSpan_[a].second)
+          clean_[a] = 0;
+      });
+      return;
+    }
+    for (int pa = pl - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) {
+      const int a = ord_.At(pa);
+      // Only an icon whose probes meet the moved one across can find it too close.
+      if (probeSpan_[a].first <= partHi && partLo <= probeSpan_[a].second) clean_[a] = 0;
+    }
   }
 
  private:
@@ -416,7 +722,7 @@ class SeparatePhase {
     const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
     const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
     const auto [probeLo, probeHi] = probeSpan_[a];
-    if (partBins_.Count(probeLo, probeHi) < end - p) {
+    if (WorthBins(partBins_, probeLo, probeHi, end - p)) {
       // The same icon as the search below finds, among those that meet a across.
       int found = -1;
       partBins_.ForEach(probeLo, probeHi, [&](int b) {
@@ -451,6 +757,12 @@ class SeparatePhase {
     runsDirty_ = false;
   }
   static constexpr int kLongWindow = 64;
+  // Whether the bins over [a, b] hold fewer icons than a window of `window`
+  // positions: a short window is searched on its own, without making them.
+  static bool WorthBins(const AcrossBins& bins, int a, int b, long long window) {
+    constexpr long long kShortWindow = 32;
+    return window > kShortWindow && bins.Count(a, b) < window;
+  }
   // The first position whose coordinate is at least c.
   int FirstAtLeast(long long c) const {
     if (c <= INT_MIN) return 0;
@@ -458,6 +770,7 @@ class SeparatePhase {
     return ord_.LastAtMost(0, int(c - 1)) + 1;
   }
   AcrossBins probeBins_, partBins_;
+  std::vector<PhaseRecord> now_;  // the records as Seed found them
   std::vector<char> clean_;
   mutable std::vector<int> runStart_;
   mutable bool runsDirty_ = true;
@@ -1005,7 +1318,7 @@ class SeparationSolver {
 class CompactPhase {
  public:
   CompactPhase(Editor& ed, std::vector<Icon*>& icons, int dim)
-      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim) {
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim, OrderMemoOf(icons, dim)) {
     const int n = int(ic_.size());
     const size_t maxLine = ed.IconList.size();
     lineBegin_.assign(n + 1, 0);
@@ -1063,17 +1376,196 @@ class CompactPhase {
         }
       }
     }
-    settled_ = Settled();
   }
 
   bool Run() {
+    const int n = ord_.Size();
+    binSpans_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) binSpans_[size_t(i)] = {SpanLo(i), SpanHi(i)};
+    bins_.Build(binSpans_);
+    PhaseMemo* memo = MemoOf(ic_, 1, dim_);
+    if (!memo) return RunAll();
+    std::vector<int> candidates;
+    const bool seeded = Seed(*memo, candidates);
+    memo->valid = false;
+    long long moves = 0;
+    const bool moved = seeded ? RunFrom(std::move(candidates), moves) : RunAll(&moves);
+    if (seeded && moves == 0) {
+      memo->valid = true;
+      memo->records.swap(now_);  // nothing moved: the records Seed made
+    } else if (moves < kMaxMoves) {
+      Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
+    }
+    ord_.Save(*OrderMemoOf(ic_, dim_));  // sorted after every move
+    return moved;
+  }
+
+ private:
+  PhaseRecord Record(int i) const {
+    const Icon* e = ic_[size_t(i)];
+    PhaseRecord r{e, headOf_[size_t(i)] >= 0 ? ic_[size_t(headOf_[size_t(i)])] : nullptr, e->X, e->Y, e->Kind, {}};
+    r.r[0] = LayoutBox(e);
+    r.r[1] = dim_ == 0 ? LineAbove(e) : LineLeft(e);
+    return r;
+  }
+  // The extent across of a recorded icon, as span_ holds it.
+  std::pair<long long, long long> SpanOf(const PhaseRecord& r) const {
+    const LayoutRect& box = r.r[0];
+    const LayoutRect& before = r.r[1];
+    const int a = dim_ == 0 ? box.t : box.l, b = dim_ == 0 ? box.b : box.r;
+    long long lo = std::min(a, b), hi = std::max(a, b);
+    if (before.valid) {
+      const int c = dim_ == 0 ? before.t : before.l, d = dim_ == 0 ? before.b : before.r;
+      lo = std::min<long long>(lo, std::min(c, d));
+      hi = std::max<long long>(hi, std::max(c, d));
+    }
+    return {lo, hi};
+  }
+
+  // The heads whose gap may differ from what the phase last finished with
+  // (see PhaseRecord), when it can tell: a head's gap comes from the icons of
+  // its line and the icons before it that meet them across, so it stays as
+  // it was (a unit or less, or none) unless one of those has a changed
+  // record or is gone. The candidates are the heads of the lines with such
+  // an icon, and of the lines meeting such an icon across (where it stands
+  // now, and where it stood). False when the memo cannot be used.
+  bool Seed(const PhaseMemo& m, std::vector<int>& candidates) {
+    if (!m.valid || m.unit != U_ || plain_ || !extraHeads_.empty()) return false;
+    const int n = ord_.Size();
+    now_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+    std::vector<int> changed;
+    std::vector<const PhaseRecord*> old;
+    Differences(m, now_, ord_, changed, old);
+    candidates.clear();
+    isCandidate_.assign(size_t(n), 0);
+    std::vector<std::pair<long long, long long>> spans;
+    for (int i : changed) {
+      AddCandidate(headOf_[size_t(i)], candidates);
+      spans.push_back(span_[size_t(i)]);
+    }
+    for (const PhaseRecord* r : old) {
+      if (r->head) AddCandidate(ord_.Index(r->head), candidates);
+      spans.push_back(SpanOf(*r));
+    }
+    ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
+    return true;
+  }
+  void AddCandidate(int h, std::vector<int>& candidates) {
+    if (h < 0 || !IsHead(h) || isCandidate_[size_t(h)]) return;
+    isCandidate_[size_t(h)] = 1;
+    candidates.push_back(h);
+  }
+  std::vector<char> isCandidate_;
+  std::vector<PhaseRecord> now_;  // the records as Seed found them
+
+  // Calls f for every icon whose extent across meets one of `spans` (an icon
+  // may come more than once): through the bins when they hold fewer than the
+  // whole list, else in one walk over the list against the spans merged.
+  template <class F>
+  void ForMeeting(std::vector<std::pair<long long, long long>>& spans, F f) const {
+    const int n = ord_.Size();
+    const auto clampInt = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    long long near = 0;
+    for (const auto& [lo, hi] : spans) {
+      const long long count = bins_.Count(clampInt(lo), clampInt(hi));
+      near = count >= n - near ? n : near + count;
+    }
+    if (near < n) {
+      for (const auto& [lo, hi] : spans)
+        bins_.ForEach(clampInt(lo), clampInt(hi), [&](int c) {
+          if (span_[size_t(c)].first <= hi && lo <= span_[size_t(c)].second) f(c);
+        });
+      return;
+    }
+    std::sort(spans.begin(), spans.end());
+    size_t k = 0;
+    for (const auto& r : spans) {
+      if (r.first > r.second) continue;  // meets nothing
+      if (k > 0 && r.first <= spans[k - 1].second) spans[k - 1].second = std::max(spans[k - 1].second, r.second);
+      else spans[k++] = r;
+    }
+    spans.resize(k);
+    for (int c = 0; c < n; ++c) {
+      const auto [lo, hi] = span_[size_t(c)];
+      const auto it = std::lower_bound(spans.begin(), spans.end(), lo,
+                                       [](const std::pair<long long, long long>& r, long long v) { return r.second < v; });
+      if (it != spans.end() && it->first <= hi) f(c);
+    }
+  }
+
+  // The moves of the phase from the candidates on: the first of them (in
+  // the phase's order) whose gap is more than a unit moves, exactly the head
+  // the whole search would find, since every other head has a gap of a unit
+  // or less (or none). After a move the candidates are those whose gap it
+  // may have changed: the heads of the moved lines and of every line meeting
+  // a moved icon across; those looked at and found in place drop out.
+  bool RunFrom(std::vector<int> candidates, long long& moves) {
     bool moved = false;
     const int n = ord_.Size();
-    {
-      std::vector<std::pair<int, int>> spans(n);
-      for (int i = 0; i < n; ++i) spans[i] = {SpanLo(i), SpanHi(i)};
-      bins_.Build(spans);
+    std::vector<Icon*> line;
+    std::vector<int> touched;
+    std::vector<char> mark(size_t(n), 0);
+    std::vector<std::pair<long long, long long>> spans;
+    for (moves = 0; moves < kMaxMoves; ++moves) {
+      std::sort(candidates.begin(), candidates.end(), [this](int a, int b) { return ord_.Pos(a) < ord_.Pos(b); });
+      int chosen = -1, chosenGap = 0;
+      size_t k = 0;
+      for (; k < candidates.size(); ++k) {
+        const int i = candidates[k];
+        const int gap = Gap(ord_.Pos(i), i);
+        if (gap != kNoGap && gap > U_) {
+          chosen = i;
+          chosenGap = gap;
+          break;
+        }
+        isCandidate_[size_t(i)] = 0;
+      }
+      candidates.erase(candidates.begin(), candidates.begin() + std::ptrdiff_t(k));
+      if (chosen < 0) break;
+      Icon* H = ic_[size_t(chosen)];
+      if (dim_ == 0) {
+        CollectLine(H, dDown, dUp, line);
+        SetLineX(H, H->X - chosenGap + U_);
+        moved = true;
+      } else {
+        CollectLine(H, dRight, dLeft, line);
+        SetLineY(H, H->Y - chosenGap + U_);
+        if (H->Kind != ikAddress) moved = true;
+      }
+      touched.clear();
+      bool outside = false;
+      for (Icon* e : line) {
+        const int i = ord_.Index(e);
+        if (i < 0) {
+          outside = true;
+        } else if (!mark[size_t(i)]) {
+          mark[size_t(i)] = 1;
+          touched.push_back(i);
+        }
+      }
+      for (int t : touched) mark[size_t(t)] = 0;
+      ord_.Reposition(touched);
+      if (outside) {
+        for (int h = 0; h < n; ++h) AddCandidate(h, candidates);
+        continue;
+      }
+      spans.clear();
+      for (int t : touched) {
+        AddCandidate(headOf_[size_t(t)], candidates);
+        spans.push_back(span_[size_t(t)]);
+      }
+      ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
     }
+    if (moves == kMaxMoves) ed_.LayoutLimitReached = true;
+    return moved;
+  }
+
+  // Every head looked at, from the first on.
+  bool RunAll(long long* madeMoves = nullptr) {
+    bool moved = false;
+    const int n = ord_.Size();
+    settled_ = Settled();
     // After a move only the heads whose lines meet the moved icons across
     // can change their gap; the other heads before the moved one were found
     // in place and stay so. The search goes on after the moved head.
@@ -1160,6 +1652,7 @@ class CompactPhase {
       for (int h : recheck) mark[h] = 0;
     }
     if (moves == kMaxMoves) ed_.LayoutLimitReached = true;
+    if (madeMoves) *madeMoves = moves;
     return moved;
   }
 
@@ -1173,6 +1666,7 @@ class CompactPhase {
   bool IsHead(int i) const { return lineBegin_[i + 1] > lineBegin_[i]; }
   int SpanLo(int i) const { return int(std::clamp<long long>(span_[i].first, INT_MIN, INT_MAX)); }
   int SpanHi(int i) const { return int(std::clamp<long long>(span_[i].second, INT_MIN, INT_MAX)); }
+  std::vector<std::pair<int, int>> binSpans_;
   AcrossBins bins_;
   static constexpr int kNearScan = 64;  // positions searched one by one before the bins
   LineRange Line(int i) const { return {lineFlat_.data() + lineBegin_[i], lineFlat_.data() + lineBegin_[i + 1]}; }
@@ -1470,12 +1964,22 @@ bool SeparateInParts(Editor& ed, std::vector<Icon*>& icons, int dim, long long& 
 // end positions after ever longer runs of moves, which sort out what it
 // declined.
 bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
-  SeparatePhase phase(ed, icons, dim);
+  PhaseMemo* memo = MemoOf(icons, 0, dim);
+  OrderMemo* order = OrderMemoOf(icons, dim);
+  SeparatePhase phase(ed, icons, dim, order);
+  if (memo) {
+    phase.Seed(*memo);
+    memo->valid = false;
+    order->icons.clear();
+  }
   long long made = 0, budget = 4096;
   int tries = 0;
   bool finished = false;
   made += phase.Run(budget, finished);
-  if (finished) return made > 0;
+  if (finished) {
+    if (memo) phase.Remember(*memo, *order, made == 0);
+    return made > 0;
+  }
   if (SeparateInParts(ed, icons, dim, made)) return true;
   while (made < kMaxMoves) {
     bool solverMoved = false, whole = false;
@@ -1492,6 +1996,8 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
 }
 
 }  // namespace
+
+void SetLayoutMemory(bool on) { gUseMemory = on; }
 
 bool SeparateLines(Editor& ed, std::vector<Icon*>& icons, int dim) { return SeparateAlong(ed, icons, dim); }
 

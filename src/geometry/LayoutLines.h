@@ -14,4 +14,9 @@ namespace vlm {
 bool SeparateLines(Editor& ed, std::vector<Icon*>& icons, int dim);
 bool CompactLines(Editor& ed, std::vector<Icon*>& icons, int dim);
 
+// Whether the moving steps start from what they last found settled in the
+// scheme (on unless turned off): only the icons a change can concern are
+// looked at again. The result is the same either way; tests compare the two.
+void SetLayoutMemory(bool on);
+
 }  // namespace vlm

@@ -2,6 +2,7 @@
 // The document model: icons, schemes and the sheet.
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "model/Kinds.h"
 
@@ -77,6 +78,10 @@ struct Scheme {
   QString AlgNote;
   QString MgmtNote;
   QString CodeNote;
+  // What the last layout of the scheme found settled, for the next layout to
+  // start from (see geometry/LayoutLines.cpp). Never part of the chart: it
+  // only states facts about icon positions, checked against them before use.
+  std::shared_ptr<void> LayoutMemo;
 };
 
 // The document.

@@ -1,0 +1,88 @@
+// The layout that starts from what it last found settled (and looks only at
+// what a change can move) gives the same charts as the layout that looks at
+// the whole scheme every time: both build the same large charts and make the
+// same random edits (insertions, side icons, Cases and Branches, texts and
+// sizes, deletions), compared icon by icon after every edit.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ChartBuilders.h"
+#include "EditFixture.h"
+#include "LayoutChecks.h"
+#include "commands/Deletion.h"
+#include "geometry/Layout.h"
+#include "geometry/LayoutLines.h"
+
+namespace vlm::test {
+namespace {
+
+// The whole-scheme form while it lives.
+struct WithoutMemory {
+  WithoutMemory() { SetLayoutMemory(false); }
+  ~WithoutMemory() { SetLayoutMemory(true); }
+};
+
+bool WholeLayout(Editor& e, Scheme* s, bool f) {
+  const WithoutMemory off;
+  return Relayout(e, s, f);
+}
+
+// Deletes the icon picked by `r` among the scheme's icons other than nodes.
+bool DeletePicked(EditFixture& f, Scheme* s, unsigned r) {
+  std::vector<Icon*> cand;
+  for (Icon* e : f.ed().SchemeIcons(s))
+    if (e->Kind != ikNode) cand.push_back(e);
+  if (cand.empty()) return false;
+  f.Select(selIcon, cand[r % cand.size()]);
+  return DeleteSelectedIcon(f.ed(), r % 7 == 0);
+}
+
+struct MemoryCase {
+  bool silhouette;
+  unsigned seed;
+};
+
+class LayoutMemory : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(LayoutMemory, SameChartsAsWholeLayout) {
+  const MemoryCase c = GetParam();
+  EditFixture mem, whole;
+  const LayoutFn memLayout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+  const LayoutFn wholeLayout = WholeLayout;
+  const auto build = [&c](Editor& ed, const LayoutFn& layout) {
+    return c.silhouette ? BuildSilhouetteColumns(ed, 8, 60, layout) : BuildPrimitiveChain(ed, 450, layout);
+  };
+  Scheme* a = build(mem.ed(), memLayout);
+  Scheme* b = build(whole.ed(), wholeLayout);
+  ASSERT_GT(mem.ed().SchemeIcons(a).size(), 450u);
+  ASSERT_EQ(DescribeScheme(mem.ed(), a), DescribeScheme(whole.ed(), b));
+  std::mt19937 ra(c.seed), rb(c.seed);
+  for (int step = 0; step < 60; ++step) {
+    const unsigned r = ra();
+    ASSERT_EQ(r, rb());
+    bool x, y;
+    if (r % 5 == 0) {
+      x = DeletePicked(mem, a, r / 5);
+      const WithoutMemory off;
+      y = DeletePicked(whole, b, r / 5);
+    } else {
+      x = RandomEdit(mem.ed(), a, ra, memLayout);
+      y = RandomEdit(whole.ed(), b, rb, wholeLayout);
+    }
+    ASSERT_EQ(x, y) << "step " << step;
+    ASSERT_EQ(mem.t.host.messages, whole.t.host.messages) << "step " << step;
+    ASSERT_EQ(DescribeScheme(mem.ed(), a), DescribeScheme(whole.ed(), b)) << "seed " << c.seed << " step " << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LargeCharts, LayoutMemory,
+                         ::testing::Values(MemoryCase{false, 1}, MemoryCase{false, 2}, MemoryCase{true, 3},
+                                           MemoryCase{true, 4}, MemoryCase{true, 5}),
+                         [](const auto& info) {
+                           return std::string(info.param.silhouette ? "Silhouette" : "Primitive") +
+                                  std::to_string(info.param.seed);
+                         });
+
+}  // namespace
+}  // namespace vlm::test
