@@ -1,49 +1,17 @@
 #include "model/Editor.h"
 
-#include "model/Ops.h"
-
 namespace vlm {
 
 Editor::Editor(Host* host, TextMeasurer* measurer) : host_(host), measurer_(measurer) {
-  DefaultFont = QFont(QStringLiteral("Arial"));
-  DefaultFont.setPixelSize(13);
-  GraphicsFont = DefaultFont;
-  TextWindowFont = DefaultFont;
+  settings.TextWindowFont = doc.DefaultFont;
 }
 
 Editor::~Editor() {
-  ShownAssemblyIcon = nullptr;
-  AssemblyEditIcon = nullptr;
-  SelIcon = nullptr;
-  SelScheme = nullptr;
-  // Links are plain pointers; the lists own everything and go together.
-  IconList.clear();
-  IconListChanged();
-  SchemeList.clear();
-}
-
-int Editor::SchemeIndex(const Scheme* s) const {
-  for (size_t i = 0; i < SchemeList.size(); ++i)
-    if (SchemeList[i].get() == s) return int(i);
-  return -1;
-}
-
-std::vector<Icon*> Editor::SchemeIcons(const Scheme* s) const {
-  if (indexHeld_) {
-    if (!indexMade_ || indexGeneration_ != iconListGeneration_ || indexSize_ != IconList.size()) {
-      schemeIconsIndex_.clear();
-      for (const auto& e : IconList) schemeIconsIndex_[e->Owner].push_back(e.get());
-      indexMade_ = true;
-      indexGeneration_ = iconListGeneration_;
-      indexSize_ = IconList.size();
-    }
-    const auto it = schemeIconsIndex_.find(s);
-    return it == schemeIconsIndex_.end() ? std::vector<Icon*>() : it->second;
-  }
-  std::vector<Icon*> out;
-  for (const auto& e : IconList)
-    if (e->Owner == s) out.push_back(e.get());
-  return out;
+  // The edit and selection parts point into the document: they let go first.
+  edit.ShownAssemblyIcon = nullptr;
+  edit.AssemblyEditIcon = nullptr;
+  selection.SelIcon = nullptr;
+  selection.SelScheme = nullptr;
 }
 
 }  // namespace vlm

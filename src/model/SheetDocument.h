@@ -1,0 +1,76 @@
+#pragma once
+// The document part of the editor state: the open sheet with its schemes and
+// icons, the graphics font and the size units it is laid out in, and the
+// index of icons by scheme that a layout over the whole sheet holds.
+#include <QFont>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Model.h"
+
+namespace vlm {
+
+using IconPtr = std::unique_ptr<Icon>;
+using SchemePtr = std::unique_ptr<Scheme>;
+
+class SheetDocument {
+ public:
+  SheetDocument();
+  ~SheetDocument();
+  SheetDocument(const SheetDocument&) = delete;
+  SheetDocument& operator=(const SheetDocument&) = delete;
+
+  std::unique_ptr<Sheet> CurrentSheet;   // nullptr when no sheet is open
+  std::vector<SchemePtr> SchemeList;   // creation order = file order
+  std::vector<IconPtr> IconList;       // creation order = file order
+  QFont DefaultFont;                   // Arial 13 px, Russian character set
+  QFont GraphicsFont;                  // the sheet's graphics font
+  // Stored with the graphics font in the sheet file; Qt fonts carry neither.
+  int GraphicsCharset = 204;           // character set number (204 Russian)
+  int GraphicsPitch = 0;               // 0 default, 1 variable, 2 fixed
+
+  // Size units, from the graphics font (ApplyGraphicsFont).
+  int UnitSize = 21;
+  int HalfUnit = 11;
+  int TextPadding = 3;
+
+  // Index of a scheme in its list, or -1.
+  int SchemeIndex(const Scheme* s) const;
+  // The icons of a scheme, in IconList order.
+  std::vector<Icon*> SchemeIcons(const Scheme* s) const;
+
+  // Whatever adds icons to IconList, takes them out or reorders it says so.
+  void IconListChanged() { ++iconListGeneration_; }
+  // While a layout runs over the whole sheet, SchemeIcons answers from the
+  // icons of every scheme gathered in one walk, made again whenever the
+  // list changed, instead of walking the whole list for every scheme.
+  class SchemeIconsIndexHold {
+   public:
+    explicit SchemeIconsIndexHold(SheetDocument& doc) : doc_(doc), was_(doc.indexHeld_) { doc.indexHeld_ = true; }
+    ~SchemeIconsIndexHold() {
+      doc_.indexHeld_ = was_;
+      if (!was_) {
+        doc_.schemeIconsIndex_.clear();
+        doc_.indexMade_ = false;
+      }
+    }
+    SchemeIconsIndexHold(const SchemeIconsIndexHold&) = delete;
+    SchemeIconsIndexHold& operator=(const SchemeIconsIndexHold&) = delete;
+
+   private:
+    SheetDocument& doc_;
+    bool was_;
+  };
+
+ private:
+  uint64_t iconListGeneration_ = 0;
+  bool indexHeld_ = false;
+  mutable bool indexMade_ = false;
+  mutable uint64_t indexGeneration_ = 0;
+  mutable size_t indexSize_ = 0;
+  mutable std::unordered_map<const Scheme*, std::vector<Icon*>> schemeIconsIndex_;
+};
+
+}  // namespace vlm
