@@ -77,14 +77,14 @@ struct BenchSheet {
   TestEditor te;
   Scheme* s = nullptr;
   BenchSheet(bool silhouette, int icons) {
-    te->ProgramDir = home.path();
+    te->places.ProgramDir = home.path();
     QDir(home.path()).mkdir(QStringLiteral("TMP"));
     ScanCopies(*te);
     te.NewSheet();
-    te->CurrentSheet->FileName = home.filePath(QStringLiteral("bench.vlm"));
+    te->doc.CurrentSheet->FileName = home.filePath(QStringLiteral("bench.vlm"));
     s = BuildScheme(*te, silhouette, icons);
-    te->SelKind = selSheet;
-    te->ChangeChecked = true;
+    te->selection.SelKind = selSheet;
+    te->view.ChangeChecked = true;
     CommitChange(*te, QStringLiteral(" Лист"));
   }
 };
@@ -116,7 +116,7 @@ void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) 
     state.SetIterationTime(Ms(t0, t4) / 1000.0);
   }
   const double n = double(state.iterations());
-  state.counters["icons"] = double(ed.IconList.size());
+  state.counters["icons"] = double(ed.doc.IconList.size());
   state.counters["insert_ms"] = insert / n;
   state.counters["layout_ms"] = layout / n;
   state.counters["commit_ms"] = commit / n;
@@ -138,11 +138,11 @@ void SelectionRepaint(benchmark::State& state, bool silhouette) {
   Editor& ed = *b.te;
   QImage buffer = NewFieldImage(kView);
   Icon* at = MiddleEntry(ed, b.s, silhouette);
-  ed.SelKind = selIcon;
-  ed.SelIcon = at;
-  ed.SelScheme = b.s;
+  ed.selection.SelKind = selIcon;
+  ed.selection.SelIcon = at;
+  ed.selection.SelScheme = b.s;
   for (auto _ : state) RepaintView(ed, buffer, QPoint(at->X, at->Y));
-  state.counters["icons"] = double(ed.IconList.size());
+  state.counters["icons"] = double(ed.doc.IconList.size());
 }
 
 // Reading the sheet file to the first picture of the window's view.
@@ -156,7 +156,7 @@ void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
     (void)ReadSheet(*te, file);
-    te->SelKind = selSheet;
+    te->selection.SelKind = selSheet;
     const Clock::time_point t1 = Clock::now();
     RepaintView(*te, buffer, QPoint(0, 0));
     const Clock::time_point t2 = Clock::now();
@@ -165,7 +165,7 @@ void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
     state.SetIterationTime(Ms(t0, t2) / 1000.0);
   }
   const double n = double(state.iterations());
-  state.counters["icons"] = double(te->IconList.size());
+  state.counters["icons"] = double(te->doc.IconList.size());
   state.counters["read_ms"] = read / n;
   state.counters["repaint_ms"] = picture / n;
 }

@@ -41,7 +41,7 @@ void Fresh(benchmark::State& state, Form form, bool silhouette) {
   te.NewSheet();
   Scheme* s = BuildScheme(*te, silhouette, int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(form(*te, s, false));
-  state.counters["icons"] = double(te->SchemeIcons(s).size());
+  state.counters["icons"] = double(te->doc.SchemeIcons(s).size());
 }
 
 void AfterInsertion(benchmark::State& state, Form form, bool silhouette) {
@@ -54,7 +54,7 @@ void AfterInsertion(benchmark::State& state, Form form, bool silhouette) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(form(*te, s, false));
   }
-  state.counters["icons"] = double(te->SchemeIcons(s).size());
+  state.counters["icons"] = double(te->doc.SchemeIcons(s).size());
 }
 
 void PrimitiveFresh(benchmark::State& st, Form f) { Fresh(st, f, false); }
@@ -73,14 +73,14 @@ void RefreshSheet(benchmark::State& state, SheetForm form) {
   const int n = int(state.range(0));
   Scheme* first = BuildSilhouetteColumns(*te, 8, 120, kBuildLayout);
   for (int k = 1; k < n; ++k) CloneScheme(*te, first);
-  size_t icons = te->IconList.size();
+  size_t icons = te->doc.IconList.size();
   bool limit = false;
   for (auto _ : state) {
     state.PauseTiming();
     bench::PlaceSchemesLoosely(*te, first);
     state.ResumeTiming();
     form(*te, true);
-    limit = limit || te->LayoutLimitReached;
+    limit = limit || te->edit.LayoutLimitReached;
   }
   state.counters["icons"] = double(icons);
   state.counters["limit"] = limit ? 1 : 0;
@@ -107,7 +107,7 @@ BENCHMARK_CAPTURE(RefreshSheet, production, SheetForm(RelayoutSheetProduction))
 // The schemes laid out by the editor's form, then arranged by the plain one.
 void RelayoutWithPlainArrangement(Editor& ed, bool fullMerge) {
   std::vector<Scheme*> schemes;
-  for (auto& s : ed.SchemeList) schemes.push_back(s.get());
+  for (auto& s : ed.doc.SchemeList) schemes.push_back(s.get());
   for (Scheme* s : schemes) RelayoutProduction(ed, s, fullMerge);
   ArrangeSchemesReference(ed);
 }
@@ -128,9 +128,9 @@ void RoughChart(benchmark::State& state, Form form, RoughShape shape) {
     PileUp(*te, s);
     state.ResumeTiming();
     ok = form(*te, s, true) && ok;
-    limit = limit || te->LayoutLimitReached;
+    limit = limit || te->edit.LayoutLimitReached;
   }
-  state.counters["icons"] = double(te->SchemeIcons(s).size());
+  state.counters["icons"] = double(te->doc.SchemeIcons(s).size());
   state.counters["failed"] = ok ? 0 : 1;
   state.counters["limit"] = limit ? 1 : 0;
 }

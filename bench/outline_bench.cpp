@@ -30,10 +30,10 @@ struct Sheet {
   TestEditor t;
   QTemporaryDir dir;
   Sheet() {
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkpath(QStringLiteral("TMP"));
     t.NewSheet();
-    t->SelKind = selSheet;
+    t->selection.SelKind = selSheet;
   }
 };
 
@@ -46,7 +46,7 @@ void BuildFromText(benchmark::State& state) {
     OutlineError error;
     if (!BuildFromOutline(*sheet->t, text, &error)) state.SkipWithError(error.Text().toUtf8().constData());
     state.PauseTiming();
-    state.counters["icons"] = double(sheet->t->IconList.size());
+    state.counters["icons"] = double(sheet->t->doc.IconList.size());
     sheet.reset();
     state.ResumeTiming();
   }
@@ -59,7 +59,7 @@ void WriteText(benchmark::State& state) {
     state.SkipWithError(error.Text().toUtf8().constData());
     return;
   }
-  state.counters["icons"] = double(sheet.t->IconList.size());
+  state.counters["icons"] = double(sheet.t->doc.IconList.size());
   for (auto _ : state) {
     QString text, why;
     benchmark::DoNotOptimize(WriteOutline(*sheet.t, true, &text, &why));

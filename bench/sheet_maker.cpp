@@ -23,9 +23,9 @@ using namespace vlm::test;
 namespace {
 
 bool Write(Editor& ed, const QString& file) {
-  ed.CurrentSheet->FileName = file;
+  ed.doc.CurrentSheet->FileName = file;
   const bool ok = WriteSheet(ed, file).ok;
-  std::printf("%s: %zu schemes, %zu icons%s\n", qPrintable(file), ed.SchemeList.size(), ed.IconList.size(),
+  std::printf("%s: %zu schemes, %zu icons%s\n", qPrintable(file), ed.doc.SchemeList.size(), ed.doc.IconList.size(),
               ok ? "" : " (not written)");
   return ok;
 }

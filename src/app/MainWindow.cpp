@@ -56,10 +56,10 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   host_ = std::make_unique<QtHost>(this);
   measurer_ = std::make_unique<QtTextMeasurer>();
   ed_ = std::make_unique<Editor>(host_.get(), measurer_.get());
-  ed_->ProgramDir = options.programDir;
+  ed_->places.ProgramDir = options.programDir;
   // The manual is installed beside the program file.
   if (!options.programFile.isEmpty())
-    ed_->ManualDir = QDir(QFileInfo(options.programFile).absolutePath()).filePath(QStringLiteral("manual"));
+    ed_->places.ManualDir = QDir(QFileInfo(options.programFile).absolutePath()).filePath(QStringLiteral("manual"));
   QFont windowFont(QStringLiteral("Arial"));
   windowFont.setPixelSize(15);
   setFont(windowFont);
@@ -85,7 +85,7 @@ void MainWindow::BuildWidgets() {
   panel2_->setAutoFillBackground(true);
   panel2_->setMinimumHeight(1);
   field_ = new FieldView(panel2_);
-  field_->move(ed_->UnitSize, ed_->UnitSize);
+  field_->move(ed_->doc.UnitSize, ed_->doc.UnitSize);
   field_->SetPainter([this](QImage& image, const QRect& view) {
     PaintFieldView(*ed_, image, view, shownZoom_, fieldSize_);
     FieldPictureShown(*ed_);
@@ -97,7 +97,7 @@ void MainWindow::BuildWidgets() {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   textWindow_ = new TextWindowEdit(this, panel_);
-  textWindow_->setFont(ed_->DefaultFont);
+  textWindow_->setFont(ed_->doc.DefaultFont);
   textWindow_->setMinimumHeight(1);
   v->addWidget(textWindow_, 1);
 
@@ -122,7 +122,7 @@ void MainWindow::BuildWidgets() {
   // designed widths, wider where the font needs it for the longest hit name
   // and a pointer position on the largest field; a longer text later widens
   // them again.
-  statusBar_->setFont(ed_->DefaultFont);
+  statusBar_->setFont(ed_->doc.DefaultFont);
   FitStatusPanel(0, 150, QStringLiteral(" Икона, прогр. примечание"));
   FitStatusPanel(2, 100, QStringLiteral(" X=%1, Y=%1").arg(FieldLimit));
   statusBar_->setFixedHeight(status_[0]->sizeHint().height());
@@ -157,14 +157,14 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   // 1. The keyboard hook sees every key of the application.
   qApp->installEventFilter(this);
   // 2, 3. The default font is the text window's; the graphics start with it.
-  ed_->DefaultFont = textWindow_->font();
-  ApplyGraphicsFont(*ed_, ed_->DefaultFont);
+  ed_->doc.DefaultFont = textWindow_->font();
+  ApplyGraphicsFont(*ed_, ed_->doc.DefaultFont);
   // 4. Settings: window place and size, ticks, text window font, style.
   Report(*ed_, ReadSettings(*ed_));
-  shownZoom_ = ed_->ZoomPercent;
+  shownZoom_ = ed_->view.ZoomPercent;
   ApplyWindowSettings();
   // 5, 6. The file dialogs start in the program folder; "TMP" lives there.
-  QDir(ed_->ProgramDir).mkdir(QStringLiteral("TMP"));
+  QDir(ed_->places.ProgramDir).mkdir(QStringLiteral("TMP"));
   // What writes interrupted in an earlier run left there goes.
   RemoveStaleTemporaryCopies(*ed_);
   // 7. The copies present.
@@ -174,16 +174,16 @@ void MainWindow::CreateWindowSteps(const StartOptions& options) {
   StartCopyWriter(*ed_, [this] {
     QMetaObject::invokeMethod(this, [this] { CollectCopyWrites(*ed_); }, Qt::QueuedConnection);
   });
-  ed_->SelKind = selNone;
+  ed_->selection.SelKind = selNone;
   // 8. The working mode from the last character of the program file's name.
   const QString name = QFileInfo(options.programFile).fileName();
   SetWorkMode(*ed_, *textWindow_, name.isEmpty() ? QChar(QLatin1Char('e')) : name.back());
   // 9. Start state of the buffers and the assembly editing.
-  ed_->TextBufferIsFile = false;
-  ed_->SelKind = selNone;
-  ed_->BufferContent = 0;
-  ed_->ShowBufferMarks = false;
-  ed_->AssemblyEditIcon = nullptr;
+  ed_->text.TextBufferIsFile = false;
+  ed_->selection.SelKind = selNone;
+  ed_->buffer.BufferContent = 0;
+  ed_->buffer.ShowBufferMarks = false;
+  ed_->edit.AssemblyEditIcon = nullptr;
   // 10. The sheet named on the command line.
   OpenStartSheet(options.sheetArg);
 }
@@ -193,12 +193,12 @@ void MainWindow::OpenStartSheet(const QString& arg) {
     SetStatusText(1, QStringLiteral(" Начало работы"));
     return;
   }
-  const QString path = StartSheetPath(arg, ed_->ProgramDir);
+  const QString path = StartSheetPath(arg, ed_->places.ProgramDir);
   if (Report(*ed_, ReadSheet(*ed_, path))) {
     // The file opened is the sheet's file from now on, as when it is opened
     // from the menu: the name stored inside may be of another machine, and
     // saving there would miss the file the user works on.
-    ed_->CurrentSheet->FileName = QFileInfo(path).absoluteFilePath();
+    ed_->doc.CurrentSheet->FileName = QFileInfo(path).absoluteFilePath();
     CommitChange(*ed_, QStringLiteral(" Лист из файла"));
     Report(*ed_, RememberSheet(*ed_, path));
   }
@@ -243,9 +243,9 @@ void MainWindow::Repaint() {
   const FieldPicture p = PrepareRepaint(*ed_);
   setWindowTitle(p.title);
   QPalette pal = panel2_->palette();
-  pal.setColor(QPalette::Window, StoredColor(ed_->Style.FieldBackground));
+  pal.setColor(QPalette::Window, StoredColor(ed_->settings.Style.FieldBackground));
   panel2_->setPalette(pal);
-  const int zoom = ed_->ZoomPercent;
+  const int zoom = ed_->view.ZoomPercent;
   if (zoom != shownZoom_) {
     // The field point at the panel's centre stays there.
     const QPoint c(panel2_->width() / 2, panel2_->height() / 2);
@@ -272,15 +272,15 @@ void MainWindow::Repaint() {
       field_->Damage(v);
     }
   }
-  ed_->FieldImageWidth = p.size.width();
-  ed_->FieldImageHeight = p.size.height();
+  ed_->view.FieldImageWidth = p.size.width();
+  ed_->view.FieldImageHeight = p.size.height();
   // The start screen stands at the home position, and a text of a sheet that
   // is no longer open is not shown any more.
-  if (ed_->SelKind == selNone) {
-    field_->move(ed_->UnitSize, ed_->UnitSize);
-    const int part = ed_->SelPart;
+  if (ed_->selection.SelKind == selNone) {
+    field_->move(ed_->doc.UnitSize, ed_->doc.UnitSize);
+    const int part = ed_->selection.SelPart;
     if (textWindow_->Visible() && part != spBuffer && part != spCopyGoTo && part != spCopyDelete) {
-      ed_->SelPart = spNone;
+      ed_->selection.SelPart = spNone;
       OnTextWindowLeft();
     }
   }
@@ -290,7 +290,7 @@ void MainWindow::Repaint() {
 
 void MainWindow::ResizeStep() {
   // Status panel 1 follows the status bar's width through its layout.
-  field_->move(ed_->UnitSize, ed_->UnitSize);
+  field_->move(ed_->doc.UnitSize, ed_->doc.UnitSize);
 }
 
 void MainWindow::SetBottomPanelHeight(int height) {
@@ -311,7 +311,7 @@ void MainWindow::ShutDown() {
   StopCopyWriter(*ed_);
   // The graphic buffer holds nothing yet; the sheet goes, the settings stay.
   FreeSheet(*ed_);
-  ed_->SelKind = selNone;
+  ed_->selection.SelKind = selNone;
   ReportWindowSettings();
   Report(*ed_, WriteSettings(*ed_));
 }
@@ -324,18 +324,18 @@ void MainWindow::BeforeWindowCommand(MenuItem item) {
 }
 
 void MainWindow::ApplyWindowSettings() {
-  move(ed_->WindowLeft, ed_->WindowTop);
-  resize(std::max(200, ed_->WindowWidth), std::max(150, ed_->WindowHeight));
+  move(ed_->settings.WindowLeft, ed_->settings.WindowTop);
+  resize(std::max(200, ed_->settings.WindowWidth), std::max(150, ed_->settings.WindowHeight));
   KeepOnScreen();
-  if (ed_->TextWindowFont != QFont()) textWindow_->setFont(ed_->TextWindowFont);
+  if (ed_->settings.TextWindowFont != QFont()) textWindow_->setFont(ed_->settings.TextWindowFont);
 }
 
 void MainWindow::ReportWindowSettings() {
-  ed_->WindowLeft = x();
-  ed_->WindowTop = y();
-  ed_->WindowWidth = width();
-  ed_->WindowHeight = height();
-  ed_->TextWindowFont = textWindow_->font();
+  ed_->settings.WindowLeft = x();
+  ed_->settings.WindowTop = y();
+  ed_->settings.WindowWidth = width();
+  ed_->settings.WindowHeight = height();
+  ed_->settings.TextWindowFont = textWindow_->font();
 }
 
 QString MainWindow::DroppedSheet(const QMimeData* data) {
@@ -446,7 +446,7 @@ bool MainWindow::OpenFieldMenuFromKeyboard() {
   if (!ContextMenuMayOpen(*ed_)) return false;
   // The selection's point in the view, kept inside the part of the field in sight.
   const QPoint f = SelectionPoint(*ed_);
-  const int z = ed_->ZoomPercent;
+  const int z = ed_->view.ZoomPercent;
   QPoint inPanel = field_->pos() + QPoint(int(qint64(f.x()) * z / 100), int(qint64(f.y()) * z / 100));
   const QRect sight = panel2_->rect().adjusted(4, 4, -4, -4);
   if (sight.isValid())

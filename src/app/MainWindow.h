@@ -55,7 +55,7 @@ class MainWindow : public QMainWindow {
   // own action), and the three menus.
   QAction* Action(MenuItem item) const;
   QMenu* Menu(MenuItem menu) const;
-  QString ProgramDir() const { return ed_->ProgramDir; }
+  QString ProgramDir() const { return ed_->places.ProgramDir; }
   // The help window with the manual's page `path`; false with the reason when
   // the page cannot be read. The help window once open (nullptr before).
   bool ShowManual(const QString& path, QString* error);

@@ -191,7 +191,7 @@ void MainWindow::RunWindowItem(MenuItem item) {
       ApplyOpeningRules();
       return;
     case MenuItem::ChooseFont: {
-      const QFont initial = memoFocusedAtMenu_ ? textWindow_->font() : ed_->GraphicsFont;
+      const QFont initial = memoFocusedAtMenu_ ? textWindow_->font() : ed_->doc.GraphicsFont;
       // The dialog lists the fonts installed; a family known by another name
       // here ("Arial" drawn by its metric twin) is preset as the face that
       // draws it, and keeps its own name when the user leaves it as it is.
@@ -204,12 +204,12 @@ void MainWindow::RunWindowItem(MenuItem item) {
       if (dialog.exec() != QDialog::Accepted) return;
       const QFont chosen = FontFromDialog(initial, shown, dialog.selectedFont());
       ApplyFont(*ed_, false, chosen, memoFocusedAtMenu_);
-      if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
+      if (memoFocusedAtMenu_) textWindow_->setFont(ed_->settings.TextWindowFont);
       return;
     }
     case MenuItem::DefaultFont:
       ApplyFont(*ed_, true, QFont(), memoFocusedAtMenu_);
-      if (memoFocusedAtMenu_) textWindow_->setFont(ed_->TextWindowFont);
+      if (memoFocusedAtMenu_) textWindow_->setFont(ed_->settings.TextWindowFont);
       return;
     default: return;
   }
@@ -259,7 +259,7 @@ void MainWindow::ShowSelectionTexts() { ShowTexts(*ed_, *textWindow_); }
 
 void MainWindow::ShowFound(const FindResult& r) {
   if (r.found && r.inField) {
-    const int z = ed_->ZoomPercent;
+    const int z = ed_->view.ZoomPercent;
     const QRect& t = r.target;
     const QRect shown(QPoint(int(qint64(t.left()) * z / 100), int(qint64(t.top()) * z / 100)),
                       QPoint(int(qint64(t.right()) * z / 100), int(qint64(t.bottom()) * z / 100)));

@@ -105,7 +105,7 @@ void Report(Editor& ed, int pages, const QString& why) {
 }  // namespace
 
 void PrintSheet(Editor& ed, QWidget* parent) {
-  if (!ed.CurrentSheet) return;
+  if (!ed.doc.CurrentSheet) return;
   PrintOptionsDialog options(parent);
   if (options.exec() != QDialog::Accepted) return;
   const bool fit = options.FitToPage();

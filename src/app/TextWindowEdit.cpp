@@ -151,7 +151,7 @@ int TextWindowEdit::SelectionStart() const { return ToTextPosition(ControlText(d
 int TextWindowEdit::SelectionEnd() const { return ToTextPosition(ControlText(document()), textCursor().selectionEnd()); }
 
 void TextWindowEdit::keyPressEvent(QKeyEvent* e) {
-  const int part = window_->editor().SelPart;
+  const int part = window_->editor().selection.SelPart;
   if (isReadOnly() && (part == spCopyGoTo || part == spCopyDelete) && CopyListKey(e)) return;
   QPlainTextEdit::keyPressEvent(e);
 }

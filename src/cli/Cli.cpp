@@ -309,11 +309,11 @@ void LoadExportSettings(Editor& ed, const QString& styleName) {
   IniFile ini;
   if (!ini.Load(SettingsFileName(ed))) ini = DefaultSettings();
   const QString set = QStringLiteral("Set");
-  ed.PosterStyle = ini.ReadBool(set, QStringLiteral("Form1.GrTip.Checked"), false);
-  ed.NotesChecked = ini.ReadBool(set, QStringLiteral("Form1.M32.Checked"), false);
-  ed.IdentChecked = ini.ReadBool(set, QStringLiteral("Form1.M32C.Checked"), false);
-  if (!styleName.isEmpty()) ed.PosterStyle = styleName == QLatin1String("plakat");
-  ed.Style = ReadStyle(ini, ed.PosterStyle ? QStringLiteral("Plakat") : QStringLiteral("Chertezh"));
+  ed.view.PosterStyle = ini.ReadBool(set, QStringLiteral("Form1.GrTip.Checked"), false);
+  ed.view.NotesChecked = ini.ReadBool(set, QStringLiteral("Form1.M32.Checked"), false);
+  ed.view.IdentChecked = ini.ReadBool(set, QStringLiteral("Form1.M32C.Checked"), false);
+  if (!styleName.isEmpty()) ed.view.PosterStyle = styleName == QLatin1String("plakat");
+  ed.settings.Style = ReadStyle(ini, ed.view.PosterStyle ? QStringLiteral("Plakat") : QStringLiteral("Chertezh"));
 }
 
 bool ReadInputSheet(Editor& ed, CliHost& host, const QString& path, QString* note) {
@@ -322,7 +322,7 @@ bool ReadInputSheet(Editor& ed, CliHost& host, const QString& path, QString* not
     Fail(QStringLiteral("no such sheet file: ") + path);
     return false;
   }
-  if (!Report(ed, ReadSheet(ed, path, note)) || !ed.CurrentSheet) {
+  if (!Report(ed, ReadSheet(ed, path, note)) || !ed.doc.CurrentSheet) {
     if (!host.shown) Fail(QStringLiteral("could not read the sheet: ") + path);
     return false;
   }
@@ -371,20 +371,20 @@ int AssembleCommand(const CliOptions& o) {
   CliHost host;
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);
-  ApplyGraphicsFont(ed, ed.DefaultFont);
-  ed.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
+  ed.places.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
   // The connector of code notes comes from the settings when they are there.
   IniFile ini;
   if (ini.Load(SettingsFileName(ed)))
-    ed.CodeNoteConnector = ini.ReadString(QStringLiteral("Set"), QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
+    ed.settings.CodeNoteConnector = ini.ReadString(QStringLiteral("Set"), QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
   const QString sheet = AbsolutePath(o.sheet);
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
   // As the editor opens it: relative output names start from this file's folder.
-  ed.CurrentSheet->FileName = sheet;
-  ed.SelKind = selSheet;
+  ed.doc.CurrentSheet->FileName = sheet;
+  ed.selection.SelKind = selSheet;
 
   std::vector<Icon*> assemblies;
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Kind == ikTextAssembly) assemblies.push_back(e.get());
   QStringList ids;
   for (const Icon* e : assemblies) ids << QString::number(e->Id);
@@ -438,8 +438,8 @@ int AssembleCommand(const CliOptions& o) {
     out = AssemblyOutputPath(ed, name);
     // A bare name goes into the program folder; an installed program's folder
     // in the user's data folder is made on first use, as the window makes it.
-    if (o.home.isEmpty() && QFileInfo(out).absolutePath() == QDir(ed.ProgramDir).absolutePath())
-      QDir().mkpath(ed.ProgramDir);
+    if (o.home.isEmpty() && QFileInfo(out).absolutePath() == QDir(ed.places.ProgramDir).absolutePath())
+      QDir().mkpath(ed.places.ProgramDir);
   }
   const WriteResult r = SafeWriteFile(out, bytes);
   if (!r.written()) {
@@ -456,14 +456,14 @@ int OutlineCommand(const CliOptions& o) {
   CliHost host;
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);
-  ApplyGraphicsFont(ed, ed.DefaultFont);
-  ed.ProgramDir = o.home.isEmpty() ? QCoreApplication::applicationDirPath() : o.home;
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
+  ed.places.ProgramDir = o.home.isEmpty() ? QCoreApplication::applicationDirPath() : o.home;
   const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
-  ed.SelKind = selSheet;
+  ed.selection.SelKind = selSheet;
   QString text, why;
   // Every scheme's icons from one walk of the list.
-  const Editor::SchemeIconsIndexHold index(ed);
+  const SheetDocument::SchemeIconsIndexHold index(ed.doc);
   if (!WriteOutline(ed, o.notes, &text, &why)) {
     Fail(QStringLiteral("the sheet has a shape the outline cannot state: ") + why + QStringLiteral("; nothing written"));
     return 1;
@@ -512,18 +512,18 @@ int FromOutlineCommand(const CliOptions& o) {
     Fail(QStringLiteral("cannot create a temporary folder"));
     return 1;
   }
-  ed.ProgramDir = folder.path();
-  QDir(ed.ProgramDir).mkdir(QStringLiteral("TMP"));
-  ApplyGraphicsFont(ed, ed.DefaultFont);
+  ed.places.ProgramDir = folder.path();
+  QDir(ed.places.ProgramDir).mkdir(QStringLiteral("TMP"));
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
   CreateSheet(ed);
-  ed.CurrentSheet->FileName = out;
-  ed.SelKind = selSheet;
+  ed.doc.CurrentSheet->FileName = out;
+  ed.selection.SelKind = selSheet;
   OutlineError error;
   if (!BuildFromOutline(ed, text, &error)) {
     Fail(o.sheet + QStringLiteral(": ") + error.Text() + QStringLiteral("; nothing written"));
     return 1;
   }
-  ed.CurrentSheet->ChangeNote = QStringLiteral(" Лист из текста");
+  ed.doc.CurrentSheet->ChangeNote = QStringLiteral(" Лист из текста");
   if (!Report(ed, WriteSheet(ed, out))) {
     Fail(QStringLiteral("could not write the sheet: ") + out);
     return 1;
@@ -562,18 +562,18 @@ int RunCliCommand(const CliOptions& o) {
   CliHost host;
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);
-  ApplyGraphicsFont(ed, ed.DefaultFont);
-  ed.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
+  ed.places.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
   const QString sheet = AbsolutePath(o.sheet);
 
   if (o.command == CliOptions::Command::Info) {
     QString note;
     if (!ReadInputSheet(ed, host, sheet, &note)) return 1;
     std::map<int, int> counts;
-    for (const auto& e : ed.IconList) ++counts[e->Kind];
+    for (const auto& e : ed.doc.IconList) ++counts[e->Kind];
     QString text = QStringLiteral("Sheet: ") + sheet + QStringLiteral("\nChange note: ") + note.trimmed() +
-                   QStringLiteral("\nSchemes: ") + QString::number(ed.SchemeList.size()) + QStringLiteral("\nIcons: ") +
-                   QString::number(ed.IconList.size()) + QLatin1Char('\n');
+                   QStringLiteral("\nSchemes: ") + QString::number(ed.doc.SchemeList.size()) + QStringLiteral("\nIcons: ") +
+                   QString::number(ed.doc.IconList.size()) + QLatin1Char('\n');
     for (const auto& [kind, n] : counts)
       text += QStringLiteral("  %1 %2: %3\n").arg(kind, 2).arg(IconKindName(kind)).arg(n);
     Print(stdout, text);
@@ -584,9 +584,9 @@ int RunCliCommand(const CliOptions& o) {
     const ImageKind kind = o.format;
     LoadExportSettings(ed, o.style);
     if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
-    ed.SelKind = selSheet;
-    ed.SelScheme = nullptr;
-    ed.SelIcon = nullptr;
+    ed.selection.SelKind = selSheet;
+    ed.selection.SelScheme = nullptr;
+    ed.selection.SelIcon = nullptr;
     const QString out = o.output.isEmpty() ? ExportFileName(sheet, kind) : AbsolutePath(o.output);
     QString why;
     if (!WriteFieldImage(ed, kind, out, o.scale, &why)) {
@@ -601,11 +601,11 @@ int RunCliCommand(const CliOptions& o) {
   // no copy is read or written.
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
   RelayoutSheetOrReload(ed, true);
-  if (ed.EditFailed || !ed.CurrentSheet) {
+  if (ed.edit.EditFailed || !ed.doc.CurrentSheet) {
     Fail(QStringLiteral("the layout gave up; nothing written"));
     return 1;
   }
-  if (ed.LayoutLimitReached) {
+  if (ed.edit.LayoutLimitReached) {
     Fail(QStringLiteral("Разметка не завершена: достигнут предел шагов. The layout stopped at its step limit "
                         "before the chart settled; nothing written"));
     return 1;

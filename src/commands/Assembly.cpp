@@ -35,21 +35,21 @@ bool ItemOfSelection(const Editor& ed, AssemblyItem* item) {
     return -1;
   };
   int s = -1;
-  switch (ed.SelKind) {
+  switch (ed.selection.SelKind) {
     case selSheet:
-      if (!ed.CurrentSheet) return false;
+      if (!ed.doc.CurrentSheet) return false;
       item->id = 0;
-      s = noteSelector(ed.SelPart);
+      s = noteSelector(ed.selection.SelPart);
       break;
     case selScheme:
-      if (!ed.SelScheme) return false;
-      item->id = ed.SelScheme->Id;
-      s = noteSelector(ed.SelPart);
+      if (!ed.selection.SelScheme) return false;
+      item->id = ed.selection.SelScheme->Id;
+      s = noteSelector(ed.selection.SelPart);
       break;
     case selIcon:
-      if (!ed.SelIcon) return false;
-      item->id = ed.SelIcon->Id;
-      switch (ed.SelPart) {
+      if (!ed.selection.SelIcon) return false;
+      item->id = ed.selection.SelIcon->Id;
+      switch (ed.selection.SelPart) {
         case spIdent: s = asIconIdent; break;
         case spText1: s = asIconText1; break;
         case spText2: s = asIconText2; break;
@@ -104,7 +104,7 @@ class Collector {
  private:
   void Add(const QString& comma, bool code = false) {
     QString t = CommaToLines(comma);
-    if (code) t = StripConnector(t, ed_.CodeNoteConnector);
+    if (code) t = StripConnector(t, ed_.settings.CodeNoteConnector);
     if (out_.text.size() + t.size() > kMaxAssemblyChars) {
       out_.complete = false;
       return;
@@ -115,7 +115,7 @@ class Collector {
   void Append(const AssemblyItem& item) {
     const int s = item.selector;
     if (item.id == 0) {
-      const Sheet* sh = ed_.CurrentSheet.get();
+      const Sheet* sh = ed_.doc.CurrentSheet.get();
       if (!sh) return;
       if (s == asMgmtNote) Add(sh->MgmtNote);
       if (s == asAlgNote) Add(sh->AlgNote);
@@ -140,7 +140,7 @@ class Collector {
       case asIconAssembly:
         // An assembly naming one that is being collected would never end;
         // the line being edited is not collected either.
-        if (IsAssemblyIcon(e) && e != ed_.AssemblyEditIcon && !active_.contains(e)) Collect(e);
+        if (IsAssemblyIcon(e) && e != ed_.edit.AssemblyEditIcon && !active_.contains(e)) Collect(e);
         break;
     }
   }
@@ -153,7 +153,7 @@ class Collector {
 };
 
 QString ProgramFolder(const Editor& ed) {
-  return ed.ProgramDir.isEmpty() ? QDir::currentPath() : QDir(ed.ProgramDir).absolutePath();
+  return ed.places.ProgramDir.isEmpty() ? QDir::currentPath() : QDir(ed.places.ProgramDir).absolutePath();
 }
 
 // Backslashes of names written on other systems as folder separators.
@@ -187,10 +187,10 @@ bool LaunchCommand(Editor& ed, const QString& command, const QString& base, QStr
 }  // namespace
 
 void StartAssemblyEdit(Editor& ed) {
-  if (ed.SelKind != selIcon || !IsAssemblyIcon(ed.SelIcon)) return;
-  ed.NotesChecked = true;
-  ed.AssemblyEditIcon = ed.SelIcon;
-  ed.AssemblyCursor = 0;
+  if (ed.selection.SelKind != selIcon || !IsAssemblyIcon(ed.selection.SelIcon)) return;
+  ed.view.NotesChecked = true;
+  ed.edit.AssemblyEditIcon = ed.selection.SelIcon;
+  ed.edit.AssemblyCursor = 0;
   ed.host().SetCursor(CursorShape::Pick);
   ed.host().SetStatus(
       1, QStringLiteral(" Редактирование, ESC-выключить. Лев.кл.м.-уст. текущую, включить в сборку; прав.кл.м.-удалить"));
@@ -198,11 +198,11 @@ void StartAssemblyEdit(Editor& ed) {
 }
 
 void AddAssemblyItem(Editor& ed) {
-  Icon* a = ed.AssemblyEditIcon;
+  Icon* a = ed.edit.AssemblyEditIcon;
   if (!a) return;
   const QPoint p0 = AssemblyStart(a);
-  if (std::abs(ed.ClickX - p0.x()) <= 5 && std::abs(ed.ClickY - p0.y()) <= 5) {
-    ed.AssemblyCursor = 0;
+  if (std::abs(ed.selection.ClickX - p0.x()) <= 5 && std::abs(ed.selection.ClickY - p0.y()) <= 5) {
+    ed.edit.AssemblyCursor = 0;
     ed.host().RequestRepaint();
     return;
   }
@@ -215,31 +215,31 @@ void AddAssemblyItem(Editor& ed) {
   for (int n = 1; n <= count; ++n) {
     AssemblyItem there;
     if (ParseAssemblyItem(entries[n + 1], &there) && there.id == item.id && there.selector == item.selector) {
-      ed.AssemblyCursor = n;
+      ed.edit.AssemblyCursor = n;
       ed.host().RequestRepaint();
       return;
     }
   }
   // The icon's own file and command are no text of its line.
-  if (ed.SelIcon == a && ed.SelPart == spAssembly) return;
-  const int at = std::clamp(ed.AssemblyCursor, 0, count);
+  if (ed.selection.SelIcon == a && ed.selection.SelPart == spAssembly) return;
+  const int at = std::clamp(ed.edit.AssemblyCursor, 0, count);
   entries.insert(at + kFirstAssemblyItem, AssemblyItemText(item));
-  ed.AssemblyCursor = at + 1;
+  ed.edit.AssemblyCursor = at + 1;
   a->AssemblyData = EncodeCommaList(entries);
   CommitTextChange(ed, QStringLiteral(" Текст вставлен в сборку текста"));
 }
 
 void RemoveAssemblyItem(Editor& ed) {
-  Icon* a = ed.AssemblyEditIcon;
-  if (!a || ed.AssemblyCursor <= 0) return;
+  Icon* a = ed.edit.AssemblyEditIcon;
+  if (!a || ed.edit.AssemblyCursor <= 0) return;
   QStringList entries = AssemblyEntries(a);
   const int count = int(entries.size()) - kFirstAssemblyItem;
-  if (ed.AssemblyCursor > count) {
-    ed.AssemblyCursor = count;
+  if (ed.edit.AssemblyCursor > count) {
+    ed.edit.AssemblyCursor = count;
     return;
   }
-  entries.removeAt(ed.AssemblyCursor + 1);
-  ed.AssemblyCursor = std::max(ed.AssemblyCursor - 1, 0);
+  entries.removeAt(ed.edit.AssemblyCursor + 1);
+  ed.edit.AssemblyCursor = std::max(ed.edit.AssemblyCursor - 1, 0);
   a->AssemblyData = EncodeCommaList(entries);
   CommitTextChange(ed, QStringLiteral(" Текст удален из сборки"));
 }
@@ -265,8 +265,8 @@ QString AssemblyOutputPath(const Editor& ed, const QString& name) {
   const QString n = WithSlashes(name);
   if (!n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'))) return QDir(ProgramFolder(ed)).filePath(n);
   QString base = ProgramFolder(ed);
-  if (ed.CurrentSheet && !ed.CurrentSheet->FileName.isEmpty())
-    base = QFileInfo(AbsolutePath(ed.CurrentSheet->FileName)).path();
+  if (ed.doc.CurrentSheet && !ed.doc.CurrentSheet->FileName.isEmpty())
+    base = QFileInfo(AbsolutePath(ed.doc.CurrentSheet->FileName)).path();
   return AbsolutePath(base, n);
 }
 
@@ -279,24 +279,24 @@ QString AssemblyOutputRefusal(const QString& name) {
 QByteArray AssemblyFileBytes(const QString& text) { return EncodeTextFile(text, NewTextFileFormat(text)); }
 
 void CollectAndRunAssembly(Editor& ed, TextWindowView& textWindow) {
-  if (ed.SelKind != selIcon || !IsAssemblyIcon(ed.SelIcon)) return;
+  if (ed.selection.SelKind != selIcon || !IsAssemblyIcon(ed.selection.SelIcon)) return;
   // A file name or command typed just now counts.
   StoreTextWindowEdit(ed, textWindow);
-  Icon* a = ed.SelIcon;
-  if (ed.SelKind != selIcon || !IsAssemblyIcon(a)) return;
+  Icon* a = ed.selection.SelIcon;
+  if (ed.selection.SelKind != selIcon || !IsAssemblyIcon(a)) return;
   const AssemblyText collected = CollectAssemblyText(ed, a);
-  ed.TextBuffer = collected.text;
-  ed.TextBufferFile.clear();
-  ed.TextBufferIsFile = false;
-  ed.TextBufferFormat = TextFileFormat();
-  ed.SelPart = spBuffer;
+  ed.text.TextBuffer = collected.text;
+  ed.text.TextBufferFile.clear();
+  ed.text.TextBufferIsFile = false;
+  ed.text.TextBufferFormat = TextFileFormat();
+  ed.selection.SelPart = spBuffer;
   ShowTexts(ed, textWindow);
   if (!collected.complete) {
     ed.host().ShowMessage(QStringLiteral("Сборка текста остановлена: собранный текст больше %1 МБ. В файл не записан.")
                               .arg(kMaxAssemblyChars / (1024 * 1024)));
     return;
   }
-  if (ed.WorkMode == wmDemo) return;
+  if (ed.view.WorkMode == wmDemo) return;
 
   const QStringList entries = AssemblyEntries(a);
   const QString file = entries[0];
@@ -308,16 +308,16 @@ void CollectAndRunAssembly(Editor& ed, TextWindowView& textWindow) {
     return;
   }
   const QString path = AssemblyOutputPath(ed, file);
-  const TextFileFormat format = NewTextFileFormat(ed.TextBuffer);
-  const WriteResult written = WriteTextFile(path, ed.TextBuffer, format);
+  const TextFileFormat format = NewTextFileFormat(ed.text.TextBuffer);
+  const WriteResult written = WriteTextFile(path, ed.text.TextBuffer, format);
   if (!written.written()) {
     ed.host().ShowMessage(QStringLiteral("Ошибка при записи Файла: ") + path +
                           (written.detail.isEmpty() ? QString() : QStringLiteral("\r\n") + written.detail));
     return;
   }
-  ed.TextBufferFile = path;
-  ed.TextBufferIsFile = true;
-  ed.TextBufferFormat = format;
+  ed.text.TextBufferFile = path;
+  ed.text.TextBufferIsFile = true;
+  ed.text.TextBufferFormat = format;
   ed.host().RequestRepaint();  // the buffer item's caption names the file now
   if (command.isEmpty()) return;
   RunAssemblyCommand(ed, command);

@@ -9,23 +9,23 @@ namespace vlm {
 
 namespace {
 
-Icon* Selected(Editor& ed) { return ed.SelKind == selIcon && ed.SelIcon && ed.SelScheme ? ed.SelIcon : nullptr; }
+Icon* Selected(Editor& ed) { return ed.selection.SelKind == selIcon && ed.selection.SelIcon && ed.selection.SelScheme ? ed.selection.SelIcon : nullptr; }
 
 
 // Selects the new icon, lays the scheme out and stores the change.
 bool Finish(Editor& ed, Icon* selected, const QString& message, bool refillTexts) {
   if (!selected) return false;
-  ed.SelPart = spText1;
+  ed.selection.SelPart = spText1;
   // A failed layout has brought back the last stored state; nothing to store.
-  if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
+  if (!RelayoutOrReload(ed, ed.selection.SelScheme, false)) return false;
   CommitChange(ed, message);
   if (refillTexts) ed.host().ShowSelectionTexts();
   return true;
 }
 
 Icon* Select(Editor& ed, Icon* e) {
-  ed.SelIcon = e;
-  ed.SelKind = selIcon;
+  ed.selection.SelIcon = e;
+  ed.selection.SelKind = selIcon;
   return e;
 }
 
@@ -36,7 +36,7 @@ Icon* AttachSide(Editor& ed, uint8_t kind, Dir side) {
     Refuse(ed, BrokenLinksMessage(i));
     return nullptr;
   }
-  Icon* s = CreateIcon(ed, kind, i->X, i->Y, ed.SelScheme);
+  Icon* s = CreateIcon(ed, kind, i->X, i->Y, ed.selection.SelScheme);
   LinkIcons(i, side, s);
   return Select(ed, s);
 }
@@ -50,7 +50,7 @@ Icon* CaseRight(Editor& ed) {
     Refuse(ed, BrokenLinksMessage(i));
     return nullptr;
   }
-  Scheme* s = ed.SelScheme;
+  Scheme* s = ed.selection.SelScheme;
   if (up->Kind == ikChoice) {
     // A switch with a single Case, its bar node merged away: the bar node comes back.
     Icon* c0 = up;
@@ -97,8 +97,8 @@ Icon* BranchRight(Editor& ed) {
     Refuse(ed, BrokenLinksMessage(i));
     return nullptr;
   }
-  Scheme* s = ed.SelScheme;
-  const int unit = ed.UnitSize;
+  Scheme* s = ed.selection.SelScheme;
+  const int unit = ed.doc.UnitSize;
   const int x = t2 ? t2->X - unit : s->BoundRight + unit;
   const int y = t1->Y;
   Icon* t = CreateIcon(ed, ikNode, x, y, s);
@@ -131,14 +131,14 @@ Icon* BranchEntry(Editor& ed) {
     Refuse(ed, BrokenLinksMessage(i));
     return nullptr;
   }
-  Icon* h = CreateIcon(ed, ikHeader, i->X, i->Y, ed.SelScheme);
+  Icon* h = CreateIcon(ed, ikHeader, i->X, i->Y, ed.selection.SelScheme);
   LinkIcons(h, dDown, t1);
   return Select(ed, h);
 }
 
 bool HasTimerStart(const Editor& ed) {
-  for (const auto& e : ed.IconList)
-    if (e->Owner == ed.SelScheme && e->Kind == ikTimerStart) return true;
+  for (const auto& e : ed.doc.IconList)
+    if (e->Owner == ed.selection.SelScheme && e->Kind == ikTimerStart) return true;
   return false;
 }
 

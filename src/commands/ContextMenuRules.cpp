@@ -39,15 +39,15 @@ MenuState ContextMenuState(Editor& ed) {
   auto shown = [&st](MenuItem item) { return st.items[item].visible; };
   auto enabled = [&st](MenuItem item) { return st.items[item].enabled; };
 
-  const int S = ed.SelKind;
-  Icon* I = ed.SelIcon;
+  const int S = ed.selection.SelKind;
+  Icon* I = ed.selection.SelIcon;
   const int K = I ? I->Kind : 0;
   // The scheme counts only when something inside it or the scheme itself is selected.
-  const bool hasScheme = S != selSheet && ed.SelScheme;
-  const int D = hasScheme ? ed.SelScheme->Kind : -1;
-  const int M = ed.WorkMode;
-  const bool A = ed.AssemblyEditIcon != nullptr;
-  const int B = ed.BufferContent;
+  const bool hasScheme = S != selSheet && ed.selection.SelScheme;
+  const int D = hasScheme ? ed.selection.SelScheme->Kind : -1;
+  const int M = ed.view.WorkMode;
+  const bool A = ed.edit.AssemblyEditIcon != nullptr;
+  const int B = ed.buffer.BufferContent;
   const bool onIcon = S == selIcon && I;
   const bool onEntry = S == selEntryRight || S == selEntryBelow;
 
@@ -126,7 +126,7 @@ MenuState ContextMenuState(Editor& ed) {
   set(MenuItem::AttachRightComment, M == wmFull, onIcon && !I->Right);
   set(MenuItem::AttachTimerSync, chainFull, onIcon && TakesTimerSync(K) && !I->Left);
 
-  ed.SelPart = spNone;
+  ed.selection.SelPart = spNone;
   return st;
 }
 

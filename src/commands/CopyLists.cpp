@@ -10,7 +10,7 @@ namespace {
 
 void ShowCopyList(Editor& ed, TextWindowView& textWindow, int part, const QString& status) {
   FlushCopies(ed);  // the list shows every copy committed
-  ed.SelPart = part;
+  ed.selection.SelPart = part;
   ShowTexts(ed, textWindow);
   textWindow.SetText(BuildCopyList(ed));
   ed.host().SetStatus(1, status);

@@ -95,14 +95,14 @@ QString PlanDanglingLine(Plan& plan, Icon* x, bool cameFromRight) {
 // A refusal found by a walk: the same message, and EditFailed for callers
 // that look at it.
 bool RefuseWalk(Editor& ed, const QString& text) {
-  ed.EditFailed = true;
+  ed.edit.EditFailed = true;
   return Refuse(ed, text);
 }
 
 // The common end of a deletion: the scheme selected, laid out, the change stored.
 bool Finish(Editor& ed, Scheme* s, const QString& message) {
-  ed.SelKind = selScheme;
-  ed.SelScheme = s;
+  ed.selection.SelKind = selScheme;
+  ed.selection.SelScheme = s;
   // A failed layout has brought back the last stored state; nothing to store.
   if (!RelayoutOrReload(ed, s, false)) return false;
   CommitChange(ed, message);
@@ -114,9 +114,9 @@ QString Removed(const Icon* i) { return QStringLiteral(" Удалена икон
 // The whole Gnome goes when its last icon does.
 bool DeleteGnome(Editor& ed, Scheme* s) {
   DestroyScheme(ed, s);
-  ed.SelKind = selSheet;
-  ed.SelScheme = nullptr;
-  ed.SelIcon = nullptr;
+  ed.selection.SelKind = selSheet;
+  ed.selection.SelScheme = nullptr;
+  ed.selection.SelIcon = nullptr;
   CommitChange(ed, QStringLiteral(" Удалена схема \"Гном\""));
   return true;
 }
@@ -281,7 +281,7 @@ bool DeletePrimitiveEnd(Editor& ed, Icon* i, Scheme* s) {
 bool DeleteSilhouetteEnd(Editor& ed, Icon* i, Scheme* s) {
   if (s->IsFunction) return Refuse(ed, QStringLiteral("Для функции нельзя образовывать бесконечный цикл."));
   bool loop = false;
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Owner == s && e->Kind == ikBranch && e->LoopMark) {
       loop = true;
       break;
@@ -302,7 +302,7 @@ bool DeleteSilhouetteEnd(Editor& ed, Icon* i, Scheme* s) {
 }  // namespace
 
 bool RemoveDanglingLine(Editor& ed, Icon* x, bool cameFromRight) {
-  if (ed.EditFailed) return false;
+  if (ed.edit.EditFailed) return false;
   Plan plan;
   const QString refusal = PlanDanglingLine(plan, x, cameFromRight);
   if (!refusal.isEmpty()) return RefuseWalk(ed, refusal);
@@ -325,10 +325,10 @@ QString CheckCutLine(Icon* from, int cut, std::vector<Icon*>* eaten) {
 }
 
 bool DeleteSelectedIcon(Editor& ed, bool bottomExit) {
-  if (ed.SelKind != selIcon || !ed.SelIcon || !ed.SelScheme) return false;
-  Icon* i = ed.SelIcon;
-  Scheme* s = ed.SelScheme;
-  ed.EditFailed = false;
+  if (ed.selection.SelKind != selIcon || !ed.selection.SelIcon || !ed.selection.SelScheme) return false;
+  Icon* i = ed.selection.SelIcon;
+  Scheme* s = ed.selection.SelScheme;
+  ed.edit.EditFailed = false;
   switch (DeleteRuleOf(i->Kind)) {
     case DeleteRule::Nothing: return false;
     case DeleteRule::Refuse: return Refuse(ed, QString::fromUtf8(TraitsOf(i->Kind).refusal));

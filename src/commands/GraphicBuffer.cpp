@@ -32,7 +32,7 @@ uint32_t IdOf(const Icon* e) { return e ? e->Id : 0; }
 
 // A record of the icon; its links are left to the caller.
 BufferIconRecord RecordOf(const Editor& ed, const Icon* e) {
-  const int U = ed.UnitSize > 0 ? ed.UnitSize : 1;
+  const int U = ed.doc.UnitSize > 0 ? ed.doc.UnitSize : 1;
   BufferIconRecord r;
   r.Kind = e->Kind;
   r.SchemeHead = e->SchemeHead;
@@ -64,9 +64,9 @@ Icon* IconFromRecord(Editor& ed, BufferIconRecord& r, Scheme* s, int x, int y) {
   e->LoopMark = r.LoopMark;
   e->SwapExits = r.SwapExits;
   e->Marked = r.Marked;
-  e->DxLeft = r.LeftUnits * ed.UnitSize;
+  e->DxLeft = r.LeftUnits * ed.doc.UnitSize;
   e->DyTop = r.DyTop;
-  e->DxRight = r.RightUnits * ed.UnitSize;
+  e->DxRight = r.RightUnits * ed.doc.UnitSize;
   e->DyBottom = r.DyBottom;
   e->Ident = r.Ident;
   e->Text1 = r.Text1;
@@ -90,7 +90,7 @@ bool InRange(int32_t v) { return v > -kMaxExtent && v < kMaxExtent; }
 // above joins it) and its bottom record has no Down neighbour in the buffer
 // (the line below joins it). Links naming no record are left out.
 bool SoundRecords(const Editor& ed, bool scheme, RecordIndex* index) {
-  const std::vector<BufferIconRecord>& recs = ed.BufferIcons;
+  const std::vector<BufferIconRecord>& recs = ed.buffer.BufferIcons;
   index->clear();
   if (recs.empty()) return false;
   index->reserve(recs.size());
@@ -109,17 +109,17 @@ bool SoundRecords(const Editor& ed, bool scheme, RecordIndex* index) {
     if (down && (r.DownId == r.Id || !downOf.insert(r.DownId).second)) return false;
     if (scheme && r.JumpId != 0 && r.JumpId == r.Id) return false;
   }
-  if (scheme) return ed.BufferScheme.Kind <= skGnome;
+  if (scheme) return ed.buffer.BufferScheme.Kind <= skGnome;
   const int n = int(recs.size());
-  if (ed.BlockFirst < 0 || ed.BlockFirst >= n || ed.BlockLast < 0 || ed.BlockLast >= n) return false;
-  if (downOf.count(recs[size_t(ed.BlockFirst)].Id)) return false;
-  return index->count(recs[size_t(ed.BlockLast)].DownId) == 0;
+  if (ed.buffer.BlockFirst < 0 || ed.buffer.BlockFirst >= n || ed.buffer.BlockLast < 0 || ed.buffer.BlockLast >= n) return false;
+  if (downOf.count(recs[size_t(ed.buffer.BlockFirst)].Id)) return false;
+  return index->count(recs[size_t(ed.buffer.BlockLast)].DownId) == 0;
 }
 
 // The links of the records between the icons made from them: one look-up per
 // link, not a search over every pair.
 void LinkRecords(Editor& ed, const std::vector<Icon*>& made, const RecordIndex& index, bool jumps) {
-  const std::vector<BufferIconRecord>& recs = ed.BufferIcons;
+  const std::vector<BufferIconRecord>& recs = ed.buffer.BufferIcons;
   auto find = [&](uint32_t id) -> Icon* {
     const auto it = index.find(id);
     return it == index.end() ? nullptr : made[it->second];
@@ -134,37 +134,37 @@ void LinkRecords(Editor& ed, const std::vector<Icon*>& made, const RecordIndex& 
 
 // After a cut the buffer's icons are gone: the records name no live icon.
 void ForgetSources(Editor& ed) {
-  for (BufferIconRecord& r : ed.BufferIcons) r.SourceId = 0;
-  ed.ShowBufferMarks = false;
+  for (BufferIconRecord& r : ed.buffer.BufferIcons) r.SourceId = 0;
+  ed.buffer.ShowBufferMarks = false;
 }
 
 // The icons as records of a block, `first` and `last` its two ends. The
 // records keep the Right and Down links of their icons (the bottom's Down
 // excepted: the line below is not part of the block).
 void FillBlock(Editor& ed, const std::vector<Icon*>& icons, size_t first, size_t last, bool gnome) {
-  ed.BufferIcons.clear();
-  ed.BufferIcons.reserve(icons.size());
+  ed.buffer.BufferIcons.clear();
+  ed.buffer.BufferIcons.reserve(icons.size());
   for (size_t i = 0; i < icons.size(); ++i) {
     BufferIconRecord r = RecordOf(ed, icons[i]);
     r.RightId = IdOf(icons[i]->Right);
     r.DownId = i == last ? 0 : IdOf(icons[i]->Down);
     r.SourceId = icons[i]->Id;
-    ed.BufferIcons.push_back(std::move(r));
+    ed.buffer.BufferIcons.push_back(std::move(r));
   }
-  ed.BlockFirst = int(first);
-  ed.BlockLast = int(last);
-  ed.BufferContent = gnome ? bufGnomeBlock : bufChainBlock;
+  ed.buffer.BlockFirst = int(first);
+  ed.buffer.BlockLast = int(last);
+  ed.buffer.BufferContent = gnome ? bufGnomeBlock : bufChainBlock;
 }
 
 // The icon a single-icon cut or copy takes: the selected icon of a plain or
 // Gnome kind; a selected Mnemo stands for its Pointer (which becomes the
 // selection).
 Icon* SelectedRowIcon(Editor& ed) {
-  if (!ed.CurrentSheet || ed.SelKind != selIcon || !ed.SelIcon || !ed.SelScheme) return nullptr;
-  Icon* i = ed.SelIcon;
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind != selIcon || !ed.selection.SelIcon || !ed.selection.SelScheme) return nullptr;
+  Icon* i = ed.selection.SelIcon;
   if (i->Kind == ikMnemo && i->Left && i->Left->Kind == ikPointer) i = i->Left;
   if (!IsPlainKind(i->Kind) && !IsGnomeKind(i->Kind)) return nullptr;
-  ed.SelIcon = i;
+  ed.selection.SelIcon = i;
   return i;
 }
 
@@ -175,8 +175,8 @@ void CopyRow(Editor& ed, Icon* i) {
   for (size_t k = 0; k < row.size(); ++k)
     for (Icon* n : {row[k]->Left, row[k]->Right})
       if (n && seen.insert(n).second) row.push_back(n);
-  FillBlock(ed, row, 0, 0, ed.SelScheme->Kind == skGnome);
-  for (BufferIconRecord& r : ed.BufferIcons) r.DownId = 0;
+  FillBlock(ed, row, 0, 0, ed.selection.SelScheme->Kind == skGnome);
+  for (BufferIconRecord& r : ed.buffer.BufferIcons) r.DownId = 0;
 }
 
 // The block from just below h down to x: breadth-first from h's Down
@@ -220,9 +220,9 @@ enum class BlockPick { NotThis, Refused, Taken };
 // below the pick's origin. A Mnemo is never the candidate: its Pointer, which
 // holds the entry point, is offered on its own.
 BlockPick TakeBlock(Editor& ed, Icon* x, std::vector<Icon*>* block, size_t* last) {
-  Icon* h = ed.PickOrigin;
+  Icon* h = ed.edit.PickOrigin;
   if (!h || !x || x->Kind == ikMnemo) return BlockPick::NotThis;
-  if (!x->EntryBelow || !NearPoint(ed, x->X, x->BoxBottom() + ed.HalfUnit)) return BlockPick::NotThis;
+  if (!x->EntryBelow || !NearPoint(ed, x->X, x->BoxBottom() + ed.doc.HalfUnit)) return BlockPick::NotThis;
   if (x->Y < h->Y || x->Owner != h->Owner || !SameLine(x, dUp, h) || !CollectBlock(h, x, block, last)) {
     Refuse(ed, kBadBlock);
     return BlockPick::Refused;
@@ -231,8 +231,8 @@ BlockPick TakeBlock(Editor& ed, Icon* x, std::vector<Icon*>* block, size_t* last
 }
 
 void EndBlockPick(Editor& ed) {
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
   ed.host().SetCursor(CursorShape::Default);
 }
 
@@ -251,7 +251,7 @@ void DestroyBlock(Editor& ed, const std::vector<Icon*>& block) {
   DestroyIcons(ed, main);
   if (sides.empty()) return;
   std::vector<Icon*> left;
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (sides.count(e->Id)) left.push_back(e.get());
   DestroyIcons(ed, left);
 }
@@ -261,28 +261,28 @@ void DestroyBlock(Editor& ed, const std::vector<Icon*>& block) {
 QString DamagedBufferMessage() { return QStringLiteral("Графический буфер поврежден: вставка невозможна"); }
 
 bool CopyScheme(Editor& ed) {
-  if (!ed.CurrentSheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
-  const Scheme* s = ed.SelScheme;
-  BufferSchemeRecord& b = ed.BufferScheme;
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind != selScheme || !ed.selection.SelScheme) return false;
+  const Scheme* s = ed.selection.SelScheme;
+  BufferSchemeRecord& b = ed.buffer.BufferScheme;
   b.Kind = s->Kind;
   b.Framed = s->Framed;
   b.IsFunction = s->IsFunction;
   b.AlgNote = s->AlgNote;
   b.MgmtNote = s->MgmtNote;
   b.CodeNote = s->CodeNote;
-  b.UnitSize = ed.UnitSize;
-  ed.BufferIcons.clear();
-  for (const Icon* e : ed.SchemeIcons(s)) {
+  b.UnitSize = ed.doc.UnitSize;
+  ed.buffer.BufferIcons.clear();
+  for (const Icon* e : ed.doc.SchemeIcons(s)) {
     BufferIconRecord r = RecordOf(ed, e);
     r.RightId = IdOf(e->Right);
     r.DownId = IdOf(e->Down);
     r.JumpId = IdOf(e->Jump);
-    ed.BufferIcons.push_back(std::move(r));
+    ed.buffer.BufferIcons.push_back(std::move(r));
   }
-  ed.BufferContent = bufScheme;
-  ed.BlockFirst = 0;
-  ed.BlockLast = 0;
-  ed.ShowBufferMarks = false;
+  ed.buffer.BufferContent = bufScheme;
+  ed.buffer.BlockFirst = 0;
+  ed.buffer.BlockLast = 0;
+  ed.buffer.ShowBufferMarks = false;
   return true;
 }
 
@@ -291,9 +291,9 @@ bool CopyScheme(Editor& ed) {
 // naming icons, and the change is stored. False when the layout gave up
 // (the sheet is back at its last copy).
 static bool StoreCut(Editor& ed, Scheme* s, const QString& message) {
-  ed.SelIcon = nullptr;
-  ed.SelScheme = s;
-  ed.SelKind = s ? selScheme : selSheet;
+  ed.selection.SelIcon = nullptr;
+  ed.selection.SelScheme = s;
+  ed.selection.SelKind = s ? selScheme : selSheet;
   const bool laidOut = !s || RelayoutOrReload(ed, s, false);
   ForgetSources(ed);
   if (laidOut) CommitChange(ed, message);
@@ -302,18 +302,18 @@ static bool StoreCut(Editor& ed, Scheme* s, const QString& message) {
 
 bool CutScheme(Editor& ed) {
   if (!CopyScheme(ed)) return false;
-  DestroyScheme(ed, ed.SelScheme);
+  DestroyScheme(ed, ed.selection.SelScheme);
   return StoreCut(ed, nullptr, QStringLiteral(" Вырезана схема"));
 }
 
 Scheme* PasteScheme(Editor& ed) {
-  if (!ed.CurrentSheet || ed.SelKind != selSheet || ed.BufferContent != bufScheme) return nullptr;
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind != selSheet || ed.buffer.BufferContent != bufScheme) return nullptr;
   RecordIndex index;
   if (!SoundRecords(ed, true, &index)) {
     Refuse(ed, DamagedBufferMessage());
     return nullptr;
   }
-  const BufferSchemeRecord& b = ed.BufferScheme;
+  const BufferSchemeRecord& b = ed.buffer.BufferScheme;
   Scheme* s = CreateScheme(ed, b.Kind);
   s->Framed = b.Framed;
   s->IsFunction = b.IsFunction;
@@ -321,29 +321,29 @@ Scheme* PasteScheme(Editor& ed) {
   s->MgmtNote = b.MgmtNote;
   s->CodeNote = b.CodeNote;
   std::vector<Icon*> made;
-  made.reserve(ed.BufferIcons.size());
-  for (BufferIconRecord& r : ed.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X, r.Y));
+  made.reserve(ed.buffer.BufferIcons.size());
+  for (BufferIconRecord& r : ed.buffer.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X, r.Y));
   LinkRecords(ed, made, index, true);
-  ed.SelKind = selScheme;
-  ed.SelScheme = s;
-  ed.SelIcon = nullptr;
+  ed.selection.SelKind = selScheme;
+  ed.selection.SelScheme = s;
+  ed.selection.SelIcon = nullptr;
   // The icons keep their places relative to each other, but each is measured
   // again (another graphics font, texts measured otherwise when the sheet was
   // written): the layout closes what that changed, and leaves a chart that
   // was laid out as it was.
   if (!RelayoutOrReload(ed, s, false)) return nullptr;
-  MoveSchemeTo(ed, s, ed.ClickX, ed.ClickY);
+  MoveSchemeTo(ed, s, ed.selection.ClickX, ed.selection.ClickY);
   CommitChange(ed, QStringLiteral(" Из гр. буфера вставлена схема"));
   return s;
 }
 
 bool CopyBlockCommand(Editor& ed) {
-  if (ed.SelKind == selIcon) return CopyIcon(ed);
+  if (ed.selection.SelKind == selIcon) return CopyIcon(ed);
   return StartPick(ed, PickCommand::CopyBlock);
 }
 
 bool CutBlockCommand(Editor& ed) {
-  if (ed.SelKind == selIcon) return CutIcon(ed);
+  if (ed.selection.SelKind == selIcon) return CutIcon(ed);
   return StartPick(ed, PickCommand::CutBlock);
 }
 
@@ -352,7 +352,7 @@ bool CopyIcon(Editor& ed) {
   if (!i) return false;
   CopyRow(ed, i);
   ed.host().SetStatus(1, QStringLiteral(" В графический буфер скопирована икона"));
-  ed.ShowBufferMarks = true;
+  ed.buffer.ShowBufferMarks = true;
   ed.host().RequestRepaint();
   return true;
 }
@@ -377,7 +377,7 @@ bool CutIcon(Editor& ed) {
 }
 
 bool CopyBlock(Editor& ed, Icon* candidate) {
-  if (ed.PendingPick != PickCommand::CopyBlock) return false;
+  if (ed.edit.PendingPick != PickCommand::CopyBlock) return false;
   std::vector<Icon*> block;
   size_t last = 0;
   if (TakeBlock(ed, candidate, &block, &last) != BlockPick::Taken) return false;
@@ -385,13 +385,13 @@ bool CopyBlock(Editor& ed, Icon* candidate) {
   EndBlockPick(ed);
   ed.host().SetStatus(1, QStringLiteral(" В графический буфер скопирован блок"));
   // The click that ended the pick repaints the field once, with the highlight.
-  ed.ShowBufferMarks = true;
+  ed.buffer.ShowBufferMarks = true;
   return true;
 }
 
 bool CutBlock(Editor& ed, Icon* candidate) {
-  if (ed.PendingPick != PickCommand::CutBlock) return false;
-  Icon* h = ed.PickOrigin;
+  if (ed.edit.PendingPick != PickCommand::CutBlock) return false;
+  Icon* h = ed.edit.PickOrigin;
   std::vector<Icon*> block;
   size_t last = 0;
   if (TakeBlock(ed, candidate, &block, &last) != BlockPick::Taken) return false;
@@ -416,16 +416,16 @@ bool CutBlock(Editor& ed, Icon* candidate) {
 }
 
 bool PasteBlock(Editor& ed) {
-  if (!ed.CurrentSheet || !ed.SelScheme || !ed.SelIcon) return false;
-  Scheme* s = ed.SelScheme;
+  if (!ed.doc.CurrentSheet || !ed.selection.SelScheme || !ed.selection.SelIcon) return false;
+  Scheme* s = ed.selection.SelScheme;
   const bool gnome = s->Kind == skGnome;
-  const int S = ed.SelKind;
-  Icon* i = ed.SelIcon;
+  const int S = ed.selection.SelKind;
+  Icon* i = ed.selection.SelIcon;
   if (S == selIcon && gnome && i->Kind == ikMnemo && i->Left && i->Left->Kind == ikPointer) i = i->Left;
   const bool fits =
-      (ed.BufferContent == bufChainBlock && !gnome &&
+      (ed.buffer.BufferContent == bufChainBlock && !gnome &&
        (S == selEntryRight || S == selEntryBelow || (S == selIcon && IsPlainKind(i->Kind)))) ||
-      (ed.BufferContent == bufGnomeBlock && gnome && ((S == selIcon && IsGnomeKind(i->Kind)) || S == selEntryBelow));
+      (ed.buffer.BufferContent == bufGnomeBlock && gnome && ((S == selIcon && IsGnomeKind(i->Kind)) || S == selEntryBelow));
   if (!fits || i->Owner != s) return false;
   // Everything is checked before the chart changes.
   RecordIndex index;
@@ -437,7 +437,7 @@ bool PasteBlock(Editor& ed) {
   Icon* t = nullptr;
   Icon* b = nullptr;
   if (S == selIcon) {
-    ed.SelIcon = i;
+    ed.selection.SelIcon = i;
     t = i->Up;
     b = i->Down;
     if (i->Kind == ikPointer && i->Right && i->Right->Kind == ikMnemo) DestroyIcon(ed, i->Right);
@@ -452,22 +452,22 @@ bool PasteBlock(Editor& ed) {
   }
   // The icons keep their places relative to the block's top, which goes
   // where the entry point was; the layout does the rest.
-  const BufferIconRecord& top = ed.BufferIcons[size_t(ed.BlockFirst)];
+  const BufferIconRecord& top = ed.buffer.BufferIcons[size_t(ed.buffer.BlockFirst)];
   const int dx = t->X - top.X;
-  const int dy = t->BoxBottom() + ed.HalfUnit - top.Y;
+  const int dy = t->BoxBottom() + ed.doc.HalfUnit - top.Y;
   std::vector<Icon*> made;
-  made.reserve(ed.BufferIcons.size());
-  for (BufferIconRecord& r : ed.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X + dx, r.Y + dy));
+  made.reserve(ed.buffer.BufferIcons.size());
+  for (BufferIconRecord& r : ed.buffer.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X + dx, r.Y + dy));
   LinkRecords(ed, made, index, false);
-  LinkIcons(t, dDown, made[size_t(ed.BlockFirst)]);
-  LinkIcons(made[size_t(ed.BlockLast)], dDown, b);
-  ed.SelIcon = nullptr;
-  ed.SelKind = selScheme;
+  LinkIcons(t, dDown, made[size_t(ed.buffer.BlockFirst)]);
+  LinkIcons(made[size_t(ed.buffer.BlockLast)], dDown, b);
+  ed.selection.SelIcon = nullptr;
+  ed.selection.SelKind = selScheme;
   if (!RelayoutOrReload(ed, s, false)) {
     ForgetSources(ed);
     return false;
   }
-  ed.ShowBufferMarks = true;
+  ed.buffer.ShowBufferMarks = true;
   CommitChange(ed, QStringLiteral(" Из графического буфера вставлен блок"));
   return true;
 }

@@ -41,9 +41,9 @@ Icon* LoopEntryFromCorner(Icon* b) {
 
 // True when the selection is an entry point the items can be spliced into.
 bool EntrySelected(const Editor& ed) {
-  if (!ed.CurrentSheet || !ed.SelIcon || !ed.SelScheme) return false;
-  if (ed.SelKind == selEntryRight) return ed.SelIcon->Kind == ikQuestion && ed.SelIcon->Right;
-  if (ed.SelKind == selEntryBelow) return ed.SelIcon->Down != nullptr;
+  if (!ed.doc.CurrentSheet || !ed.selection.SelIcon || !ed.selection.SelScheme) return false;
+  if (ed.selection.SelKind == selEntryRight) return ed.selection.SelIcon->Kind == ikQuestion && ed.selection.SelIcon->Right;
+  if (ed.selection.SelKind == selEntryBelow) return ed.selection.SelIcon->Down != nullptr;
   return false;
 }
 
@@ -138,18 +138,18 @@ const std::vector<MenuItem>& InsertionItems() {
 }
 
 Icon* OpenRightLane(Editor& ed) {
-  Icon* q = ed.SelIcon;
-  if (ed.SelKind != selEntryRight || !q || q->Kind != ikQuestion || !q->Right) return nullptr;
+  Icon* q = ed.selection.SelIcon;
+  if (ed.selection.SelKind != selEntryRight || !q || q->Kind != ikQuestion || !q->Right) return nullptr;
   Icon* r = q->Right;
-  const int x = q->X + q->DxRight + ed.HalfUnit;
+  const int x = q->X + q->DxRight + ed.doc.HalfUnit;
   Icon* n1 = CreateIcon(ed, ikNode, x, q->Y, q->Owner);
   Icon* n2 = CreateIcon(ed, ikNode, x, q->Y, q->Owner);
   LinkIcons(q, dRight, n1);
   q->EntryRight = false;
   LinkIcons(n1, dDown, n2);
   LinkIcons(n2, dRight, r);
-  ed.SelIcon = n1;
-  ed.SelKind = selEntryBelow;
+  ed.selection.SelIcon = n1;
+  ed.selection.SelKind = selEntryBelow;
   return n1;
 }
 
@@ -166,17 +166,17 @@ Icon* SpliceAtEntryPoint(Editor& ed, MenuItem item, QString* message) {
   if (period) {
     // Decided before anything changes: at the entry point right of a Question
     // the lane to be opened would lead into the Question's right neighbour.
-    Icon* loop = ed.SelKind == selEntryRight ? LoopEntryFromCorner(ed.SelIcon->Right) : FindLoopEntry(ed.SelIcon);
+    Icon* loop = ed.selection.SelKind == selEntryRight ? LoopEntryFromCorner(ed.selection.SelIcon->Right) : FindLoopEntry(ed.selection.SelIcon);
     if (!loop) {
       ed.host().ShowMessage(QStringLiteral("Нет петли цикла для иконы \"Период\""));
       ed.host().RequestRepaint();
       return nullptr;
     }
   }
-  if (ed.SelKind == selEntryRight && !OpenRightLane(ed)) return nullptr;
-  Icon* e = ed.SelIcon;
+  if (ed.selection.SelKind == selEntryRight && !OpenRightLane(ed)) return nullptr;
+  Icon* e = ed.selection.SelIcon;
   Icon* d = e->Down;
-  Scheme* s = ed.SelScheme;
+  Scheme* s = ed.selection.SelScheme;
   Icon* selected = nullptr;
   if (period) {
     Icon* l = FindLoopEntry(e);
@@ -191,8 +191,8 @@ Icon* SpliceAtEntryPoint(Editor& ed, MenuItem item, QString* message) {
     selected = BuildAtom(ed, s, item, e, d, message);
     if (!selected) return nullptr;
   }
-  ed.SelIcon = selected;
-  ed.SelKind = selIcon;
+  ed.selection.SelIcon = selected;
+  ed.selection.SelKind = selIcon;
   return selected;
 }
 
@@ -200,8 +200,8 @@ bool InsertAtEntryPoint(Editor& ed, MenuItem item) {
   QString message;
   if (!SpliceAtEntryPoint(ed, item, &message)) return false;
   // A failed layout has brought back the last stored state; nothing to store.
-  if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
-  ed.SelPart = spText1;
+  if (!RelayoutOrReload(ed, ed.selection.SelScheme, false)) return false;
+  ed.selection.SelPart = spText1;
   CommitChange(ed, message);
   ed.host().ShowSelectionTexts();
   return true;

@@ -22,7 +22,7 @@ bool Overlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2) {
 }
 
 Icon* FirstAddress(const Editor& ed, const Scheme* s) {
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Owner == s && e->Kind == ikAddress) return e.get();
   return nullptr;
 }
@@ -39,7 +39,7 @@ bool IsNeighbour(const Icon* e, const Icon* i) {
 
 // The click is on one of the icon's entry points.
 bool OnEntryPoint(const Editor& ed, const Icon* i) {
-  const int H = ed.HalfUnit;
+  const int H = ed.doc.HalfUnit;
   return (i->EntryRight && NearPoint(ed, i->BoxRight() + H, i->Y)) ||
          (i->EntryBelow && NearPoint(ed, i->X, i->BoxBottom() + H));
 }
@@ -57,17 +57,17 @@ bool SlideKeepsSegment(const Icon* e, int x, int y) {
 }  // namespace
 
 bool DetachLiana(Editor& ed) {
-  ed.EditFailed = false;
-  Icon* h = ed.PickOrigin;
+  ed.edit.EditFailed = false;
+  Icon* h = ed.edit.PickOrigin;
   if (!h) return false;
-  const bool right = ed.SelKind == selEntryRight;
+  const bool right = ed.selection.SelKind == selEntryRight;
   const int cut = right ? dRight : dDown;
   std::vector<Icon*> eaten;
   QString refusal = h->Link(cut) ? CheckCutLine(h, cut, &eaten) : BrokenLinksMessage(h);
-  if (refusal.isEmpty() && ed.PendingPick == PickCommand::GroundLiana) {
+  if (refusal.isEmpty() && ed.edit.PendingPick == PickCommand::GroundLiana) {
     // The liana is grounded on the bottom line, which leaves with the last Address.
     bool addressStays = false;
-    for (Icon* e : ed.SchemeIcons(h->Owner))
+    for (Icon* e : ed.doc.SchemeIcons(h->Owner))
       if (e->Kind == ikAddress && std::find(eaten.begin(), eaten.end(), e) == eaten.end()) {
         addressStays = true;
         break;
@@ -77,35 +77,35 @@ bool DetachLiana(Editor& ed) {
           "Лиану нельзя заземлить: с ней отделяется последний \"Адрес\" и линия \"Силуэта\" пропадает.");
   }
   if (!refusal.isEmpty()) {
-    ed.EditFailed = true;
+    ed.edit.EditFailed = true;
     ed.host().ShowMessage(refusal);
     return false;
   }
   if (right) {
     h = OpenRightLane(ed);
     if (!h) return false;
-    ed.PickOrigin = h;
+    ed.edit.PickOrigin = h;
   }
   Icon* x = h->Down;
   h->EntryBelow = false;
   UnlinkDir(h, dDown);
-  Icon* e = CreateIcon(ed, ikNode, h->X, h->Y + h->DyBottom + ed.HalfUnit, h->Owner);
+  Icon* e = CreateIcon(ed, ikNode, h->X, h->Y + h->DyBottom + ed.doc.HalfUnit, h->Owner);
   LinkIcons(h, dDown, e);
-  ed.PickOrigin = e;
+  ed.edit.PickOrigin = e;
   if (!RemoveDanglingLine(ed, x, false)) {
     // Checked above; only reached if the check and the walk disagree.
     ReloadCurrentCopy(ed);
     return false;
   }
-  ed.LianaStart = e;
-  ed.SelIcon = e;
-  ed.SelKind = selNode;
-  ed.SelScheme = e->Owner;
+  ed.edit.LianaStart = e;
+  ed.selection.SelIcon = e;
+  ed.selection.SelKind = selNode;
+  ed.selection.SelScheme = e->Owner;
   return true;
 }
 
 bool LianaCollides(const Editor& ed) {
-  const Icon* e = ed.PickOrigin;
+  const Icon* e = ed.edit.PickOrigin;
   if (!e) return false;
   int l = e->X, r = e->X, t = e->Y, b = e->Y;
   if (e->Left)
@@ -120,13 +120,13 @@ bool LianaCollides(const Editor& ed) {
   if (t > b) std::swap(t, b);
   if (e->Left || e->Right) ++l, --r;
   if (e->Up || e->Down) ++t, --b;
-  const bool grounding = ed.PendingPick == PickCommand::GroundLiana;
+  const bool grounding = ed.edit.PendingPick == PickCommand::GroundLiana;
   int y0 = 0;
   if (grounding) {
     const Icon* a = FirstAddress(ed, e->Owner);
     y0 = a && a->Down ? a->Down->Y : INT_MAX;
   }
-  for (const auto& p : ed.IconList) {
+  for (const auto& p : ed.doc.IconList) {
     const Icon* i = p.get();
     if (i->Owner != e->Owner || i == e || IsNeighbour(e, i)) continue;
     if (const Icon* n = i->Right) {
@@ -148,9 +148,9 @@ bool LianaCollides(const Editor& ed) {
 }
 
 void ExtendLiana(Editor& ed) {
-  Icon* e = ed.PickOrigin;
+  Icon* e = ed.edit.PickOrigin;
   if (!e) return;
-  const int cx = ed.ClickX, cy = ed.ClickY;
+  const int cx = ed.selection.ClickX, cy = ed.selection.ClickY;
   Icon* n = nullptr;
   if (e->Left || e->Right) {
     if (!SlideKeepsSegment(e, cx, e->Y)) return;
@@ -177,30 +177,30 @@ void ExtendLiana(Editor& ed) {
       LinkIcons(n, cx < e->X ? dRight : dLeft, e);
     }
   }
-  if (n) ed.PickOrigin = n;
+  if (n) ed.edit.PickOrigin = n;
   if (LianaCollides(ed))
     TakeBackLianaStep(ed);
   else
-    ed.SelIcon = ed.PickOrigin;
+    ed.selection.SelIcon = ed.edit.PickOrigin;
 }
 
 void TakeBackLianaStep(Editor& ed) {
-  Icon* e = ed.PickOrigin;
-  if (e && e != ed.LianaStart) {
+  Icon* e = ed.edit.PickOrigin;
+  if (e && e != ed.edit.LianaStart) {
     if (Icon* n = FirstNeighbour(e)) {
-      const bool selected = ed.SelIcon == e;
-      ed.PickOrigin = n;
+      const bool selected = ed.selection.SelIcon == e;
+      ed.edit.PickOrigin = n;
       DestroyIcon(ed, e);
-      if (selected) ed.SelIcon = n;
+      if (selected) ed.selection.SelIcon = n;
     }
   }
   ed.host().RequestRepaint();
 }
 
 bool ReplantLiana(Editor& ed, Icon* x) {
-  Icon* p = ed.PickOrigin;
-  if (ed.EditFailed || !p || !x || p->Up || p->Down) return false;
-  if (!x->EntryBelow || !NearPoint(ed, x->X, x->BoxBottom() + ed.HalfUnit)) return false;
+  Icon* p = ed.edit.PickOrigin;
+  if (ed.edit.EditFailed || !p || !x || p->Up || p->Down) return false;
+  if (!x->EntryBelow || !NearPoint(ed, x->X, x->BoxBottom() + ed.doc.HalfUnit)) return false;
   Icon* d = x->Down;
   // A liana stays in its scheme; an entry point without a line below is no place.
   if (!d || x->Owner != p->Owner) return false;
@@ -212,9 +212,9 @@ bool ReplantLiana(Editor& ed, Icon* x) {
   LinkIcons(x, dDown, p);
   LinkIcons(p, dDown, d);
   SetLineX(p, x->X);
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
-  ed.LianaStart = nullptr;
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
+  ed.edit.LianaStart = nullptr;
   if (!RelayoutOrReload(ed, s, false)) return true;
   // A liana that climbs a column of nodes and turns left into the junction
   // is a loop's return line: the junction is the loop's entry.
@@ -225,14 +225,14 @@ bool ReplantLiana(Editor& ed, Icon* x) {
 }
 
 bool GroundLiana(Editor& ed) {
-  Icon* e = ed.PickOrigin;
-  if (ed.EditFailed || !e) return false;
+  Icon* e = ed.edit.PickOrigin;
+  if (ed.edit.EditFailed || !e) return false;
   Scheme* s = e->Owner;
   Icon* address = FirstAddress(ed, s);
   if (!address || !address->Down) return false;  // no bottom line: nothing to ground on
   Icon* b = WalkToEnd(address->Down, dLeft);
   const int y = b->Y;
-  const int cx = ed.ClickX;
+  const int cx = ed.selection.ClickX;
   if (e->Y < y) return false;  // still above the bottom line
   if (cx < b->X) {
     ed.host().ShowMessage(
@@ -243,7 +243,7 @@ bool GroundLiana(Editor& ed) {
   Icon* c = b;
   Icon* c2 = nullptr;
   bool found = false;
-  for (size_t steps = 0; steps <= ed.IconList.size(); ++steps) {
+  for (size_t steps = 0; steps <= ed.doc.IconList.size(); ++steps) {
     c2 = c->Right;
     if (!c2) {
       found = c->X <= cx;
@@ -258,7 +258,7 @@ bool GroundLiana(Editor& ed) {
   if (!found) return false;
   // The last step, when horizontal, goes; the vertical line above ends in the Address.
   Icon* end = e;
-  if (!end->Up) end = e == ed.LianaStart ? nullptr : (e->Right ? e->Right : e->Left);
+  if (!end->Up) end = e == ed.edit.LianaStart ? nullptr : (e->Right ? e->Right : e->Left);
   Icon* v = end ? end->Up : nullptr;
   if (!v) return false;
   if (end != e) DestroyIcon(ed, e);
@@ -270,12 +270,12 @@ bool GroundLiana(Editor& ed) {
   SetLineX(v, cx);
   if (c2) LinkIcons(n, dRight, c2);
   LinkIcons(c, dRight, n);
-  ed.SelIcon = a;
-  ed.SelKind = selNode;
-  ed.SelScheme = s;
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
-  ed.LianaStart = nullptr;
+  ed.selection.SelIcon = a;
+  ed.selection.SelKind = selNode;
+  ed.selection.SelScheme = s;
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
+  ed.edit.LianaStart = nullptr;
   if (!RelayoutOrReload(ed, s, false)) return true;
   CommitChange(ed, QStringLiteral(" Заземлена лиана"));
   return true;

@@ -41,18 +41,18 @@ QString WorkModeName(int mode) {
 void SetWorkMode(Editor& ed, TextWindowView& textWindow, QChar c) {
   const QChar u = c.toUpper();
   if (u == QLatin1Char('D')) {
-    ed.WorkMode = wmDemo;
-    ed.ChangeChecked = true;
+    ed.view.WorkMode = wmDemo;
+    ed.view.ChangeChecked = true;
   } else if (u == QLatin1Char('U')) {
-    ed.WorkMode = wmStudy;
-    ed.ChangeChecked = true;
-    ed.NotesChecked = false;
-    ed.AssemblyLineChecked = false;
+    ed.view.WorkMode = wmStudy;
+    ed.view.ChangeChecked = true;
+    ed.view.NotesChecked = false;
+    ed.view.AssemblyLineChecked = false;
   } else {
-    ed.WorkMode = wmFull;
+    ed.view.WorkMode = wmFull;
   }
   // The text window closes without storing.
-  ed.SelPart = spNone;
+  ed.selection.SelPart = spNone;
   LeaveTextWindow(ed, textWindow);
   ed.host().RequestRepaint();
 }

@@ -7,7 +7,7 @@
 namespace vlm {
 
 QString ManualFile(const Editor& ed) {
-  QString dir = ed.ManualDir;
+  QString dir = ed.places.ManualDir;
   if (dir.isEmpty()) dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual"));
   return QDir(dir).filePath(QStringLiteral("index.html"));
 }

@@ -171,7 +171,7 @@ bool StoresTypedTextFirst(MenuItem item) {
 void BeforeMenuCommand(Editor& ed, TextWindowView& textWindow, MenuItem item) {
   if (!StoresTypedTextFirst(item) || !textWindow.Visible()) return;
   // A list of copies acts only when the user leaves it; here it just closes.
-  if (ed.SelPart == spCopyGoTo || ed.SelPart == spCopyDelete) ed.SelPart = spNone;
+  if (ed.selection.SelPart == spCopyGoTo || ed.selection.SelPart == spCopyDelete) ed.selection.SelPart = spNone;
   LeaveTextWindow(ed, textWindow);
 }
 
@@ -268,10 +268,10 @@ std::vector<MenuItem> FieldMenuItemsOfKey(int key, bool shift, bool ctrl) {
 }
 
 bool RunFieldMenuKey(Editor& ed, TextWindowView& textWindow, int key, bool shift, bool ctrl) {
-  if (!ed.CurrentSheet || !ContextMenuMayOpen(ed)) return false;
+  if (!ed.doc.CurrentSheet || !ContextMenuMayOpen(ed)) return false;
   const std::vector<MenuItem> items = FieldMenuItemsOfKey(key, shift, ctrl);
   if (items.empty()) return false;
-  const int selPart = ed.SelPart;
+  const int selPart = ed.selection.SelPart;
   const MenuState st = ContextMenuState(ed);
   for (MenuItem item : items) {
     const auto it = st.items.find(item);
@@ -281,7 +281,7 @@ bool RunFieldMenuKey(Editor& ed, TextWindowView& textWindow, int key, bool shift
     if (textWindow.Visible()) LeaveTextWindow(ed, textWindow);
     return RunMenuCommand(ed, textWindow, item);
   }
-  ed.SelPart = selPart;  // nothing ran: the text target stays
+  ed.selection.SelPart = selPart;  // nothing ran: the text target stays
   return false;
 }
 

@@ -17,13 +17,13 @@ namespace vlm {
 namespace {
 
 Icon* SelectedOfKind(Editor& ed, int kind) {
-  Icon* i = ed.SelKind == selIcon && ed.SelScheme ? ed.SelIcon : nullptr;
+  Icon* i = ed.selection.SelKind == selIcon && ed.selection.SelScheme ? ed.selection.SelIcon : nullptr;
   return i && i->Kind == kind ? i : nullptr;
 }
 
 
 // No walk takes more steps than there are icons: a damaged chart may link in a circle.
-size_t Bound(const Editor& ed) { return ed.IconList.size() + 1; }
+size_t Bound(const Editor& ed) { return ed.doc.IconList.size() + 1; }
 
 // Moving right from `from` along the bottom line of a Silhouette, the last
 // node whose Address (the icon above it) belongs to `branch`.
@@ -63,9 +63,9 @@ QString StartPrompt(PickCommand pick) {
 // Whether the selection suits the command (the context menu offers it only
 // then; scripts may call any item).
 bool PickFits(const Editor& ed, PickCommand pick, const Icon* i) {
-  if (!ed.CurrentSheet || !i || !ed.SelScheme) return false;
-  const int s = ed.SelKind;
-  const int scheme = ed.SelScheme->Kind;
+  if (!ed.doc.CurrentSheet || !i || !ed.selection.SelScheme) return false;
+  const int s = ed.selection.SelKind;
+  const int scheme = ed.selection.SelScheme->Kind;
   switch (pick) {
     case PickCommand::BranchForAddress: return s == selIcon && i->Kind == ikAddress;
     case PickCommand::SwapForkExits:
@@ -92,34 +92,34 @@ bool SwapQuestionExits(Editor& ed) {
 }
 
 bool ToggleActionInsertion(Editor& ed) {
-  Icon* i = ed.SelKind == selIcon && ed.SelScheme ? ed.SelIcon : nullptr;
+  Icon* i = ed.selection.SelKind == selIcon && ed.selection.SelScheme ? ed.selection.SelIcon : nullptr;
   if (!i || (i->Kind != ikAction && i->Kind != ikInsertion)) return false;
   i->Kind = i->Kind == ikAction ? ikInsertion : ikAction;
   MeasureIcon(ed, i);
-  if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
+  if (!RelayoutOrReload(ed, ed.selection.SelScheme, false)) return false;
   CommitChange(ed, QStringLiteral(" Заменены \"Действие\" <-> \"Вставка\""));
   return true;
 }
 
 bool ToggleProcedureFunction(Editor& ed) {
   if (!SelectedOfKind(ed, ikHeader)) return false;
-  ed.SelScheme->IsFunction = !ed.SelScheme->IsFunction;
+  ed.selection.SelScheme->IsFunction = !ed.selection.SelScheme->IsFunction;
   CommitTextChange(ed, QStringLiteral(" Замена для \"Заголовок\": процедура<->функция"));
   return true;
 }
 
 bool RefreshSheet(Editor& ed) {
-  if (!ed.CurrentSheet) return false;
-  ed.EditFailed = false;
+  if (!ed.doc.CurrentSheet) return false;
+  ed.edit.EditFailed = false;
   RelayoutSheetOrReload(ed, true);
-  if (ed.EditFailed) return false;
+  if (ed.edit.EditFailed) return false;
   CommitChange(ed, QStringLiteral(" Обновлен лист"));
   return true;
 }
 
 bool SwapBranchRight(Editor& ed) {
   Icon* b1 = SelectedOfKind(ed, ikBranch);
-  Scheme* s = ed.SelScheme;
+  Scheme* s = ed.selection.SelScheme;
   if (!b1 || s->Kind != skSilhouette) return false;
   Icon* t1 = b1->Up;
   Icon* t2 = t1 ? t1->Right : nullptr;
@@ -157,7 +157,7 @@ bool SwapBranchRight(Editor& ed) {
   // Columns beside a Branch's axis are pulled onto it, so that the next
   // layout rebuilds them in the Branch's new place.
   const int bx1 = b1->X, bx2 = b2->X, ty = t1->Y, ny = n1->Y;
-  for (Icon* f : ed.SchemeIcons(s)) {
+  for (Icon* f : ed.doc.SchemeIcons(s)) {
     if (IsFrameKind(f->Kind) || IsSideKind(f->Kind)) continue;
     if (f->X == bx1 || f->X == bx2 || f->Y == ty || f->Y == ny) continue;
     Icon* own = FindOwnBranch(f);
@@ -172,18 +172,18 @@ bool SwapBranchRight(Editor& ed) {
 }
 
 bool StartPick(Editor& ed, PickCommand pick) {
-  if (ed.PendingPick != PickCommand::None) return false;
-  Icon* i = ed.SelIcon;
+  if (ed.edit.PendingPick != PickCommand::None) return false;
+  Icon* i = ed.selection.SelIcon;
   if (i && i->Kind == ikMnemo && i->Left) i = i->Left;  // the Pointer stands for its Mnemo
   if (!PickFits(ed, pick, i)) return false;
-  ed.PickOrigin = i;
-  ed.LianaStart = nullptr;
-  ed.PendingPick = pick;
+  ed.edit.PickOrigin = i;
+  ed.edit.LianaStart = nullptr;
+  ed.edit.PendingPick = pick;
   ed.host().SetCursor(CursorShape::Pick);
   if (IsLianaPick(pick) && !DetachLiana(ed)) {
     // Refused before anything changed: no pick.
-    ed.PendingPick = PickCommand::None;
-    ed.PickOrigin = nullptr;
+    ed.edit.PendingPick = PickCommand::None;
+    ed.edit.PickOrigin = nullptr;
     ed.host().SetCursor(CursorShape::Default);
     ed.host().RequestRepaint();
     return false;
@@ -194,21 +194,21 @@ bool StartPick(Editor& ed, PickCommand pick) {
 }
 
 bool PickBranchForAddress(Editor& ed, Icon* x) {
-  Icon* address = ed.PickOrigin;
+  Icon* address = ed.edit.PickOrigin;
   if (!address || !x || x->Kind != ikBranch) return false;
   if (!InRect(ed, x->BoxLeft(), x->BoxTop(), x->BoxRight(), x->BoxBottom())) return false;
   address->Jump = x;
   address->Text1 = x->Text1;
   MeasureIcon(ed, address);
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
   if (!RelayoutOrReload(ed, address->Owner, false)) return true;
   CommitChange(ed, QStringLiteral(" Выбрана \"Ветка\" для \"Адреса\""));
   return true;
 }
 
 bool SwapForkExits(Editor& ed, Icon* m) {
-  Icon* q = ed.PickOrigin;
+  Icon* q = ed.edit.PickOrigin;
   if (!q || !m || m->Kind != ikNode || q->Kind != ikQuestion) return false;
   if (!NearPoint(ed, m->X, m->Y) || m == q) return false;
   if (!SameLine(m, dUp, q)) return false;
@@ -244,8 +244,8 @@ bool SwapForkExits(Editor& ed, Icon* m) {
     LinkIcons(r1, dDown, r2);
   }
   q->SwapExits = !q->SwapExits;
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
   if (!RelayoutOrReload(ed, q->Owner, false)) return true;
   CommitChange(ed, QStringLiteral(" Рокировка ветвей \"Развилки\""));
   return true;

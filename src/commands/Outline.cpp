@@ -149,7 +149,7 @@ constexpr int kMaxDepth = 400;
 // node of a Gnome: the order of the positions in "раскладка".
 std::vector<Icon*> WalkOrder(const Editor& ed, const vlm::Scheme* s) {
   Icon* start = nullptr;
-  for (Icon* e : ed.SchemeIcons(s)) {
+  for (Icon* e : ed.doc.SchemeIcons(s)) {
     if (s->Kind == skGnome && e->Kind == ikNode && !e->Up && e->Down) start = e;
     if (s->Kind == skPrimitive && e->Kind == ikHeader && !e->Up) start = e;
     if (s->Kind == skSilhouette && e->Kind == ikHeader && e->Down && e->Down->Left && e->Down->Left->Down &&
@@ -418,7 +418,7 @@ const Icon* Writer::Loop(const Icon* l, int depth) {
     // An endless loop: a node linked up and right only stands where the
     // Question was, x itself when the loop had no lane right of it.
     const Icon* y = x;
-    for (size_t steps = 0; y && y != l && steps <= ed_.IconList.size(); ++steps) y = y->Up;
+    for (size_t steps = 0; y && y != l && steps <= ed_.doc.IconList.size(); ++steps) y = y->Up;
     const Icon* laneTop = WalkToEnd(const_cast<Icon*>(x), dUp);
     const Icon* n = y == l ? x : laneTop->Left;
     if (n && n->Kind == ikNode && !n->Down && !n->Left && n->Up && n->Right) {
@@ -578,7 +578,7 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
 
 bool Writer::Silhouette(const vlm::Scheme* s) {
   const Icon* head = nullptr;
-  for (const Icon* e : ed_.SchemeIcons(s))
+  for (const Icon* e : ed_.doc.SchemeIcons(s))
     // The title stands over the top line's left end, where the return line
     // comes up; an extra entry over a Branch's node.
     if (e->Kind == ikHeader && e->Down && e->Down->Kind == ikNode && e->Down->Left && e->Down->Left->Down &&
@@ -620,7 +620,7 @@ bool Writer::Silhouette(const vlm::Scheme* s) {
     }
     // Below an Address: its node on the bottom line.
   }
-  for (const Icon* e : ed_.SchemeIcons(s))
+  for (const Icon* e : ed_.doc.SchemeIcons(s))
     if (e->Kind == ikAddress && e->Down && e->Down->Kind == ikNode && !visited_.count(e->Down)) {
       queue.push_back(e->Down);
       while (!queue.empty()) {
@@ -641,7 +641,7 @@ bool Writer::Scheme(const vlm::Scheme* s) {
   if (s->IsFunction) line += QStringLiteral(" функция");
   Line(0, line);
   Notes(1, QString(), s->AlgNote, s->MgmtNote, s->CodeNote);
-  const std::vector<Icon*> icons = ed_.SchemeIcons(s);
+  const std::vector<Icon*> icons = ed_.doc.SchemeIcons(s);
   if (s->Kind == skSilhouette) {
     if (!Silhouette(s)) return false;
   } else if (s->Kind == skPrimitive) {
@@ -1029,14 +1029,14 @@ class Builder {
     return Fail(at, QStringLiteral("редактор не может %1").arg(what));
   }
   void SelectEntry(Icon* e, int kind = selEntryBelow) {
-    ed_.SelKind = kind;
-    ed_.SelIcon = e;
-    ed_.SelScheme = scheme_;
+    ed_.selection.SelKind = kind;
+    ed_.selection.SelIcon = e;
+    ed_.selection.SelScheme = scheme_;
   }
   void SelectIcon(Icon* e) {
-    ed_.SelKind = selIcon;
-    ed_.SelIcon = e;
-    ed_.SelScheme = scheme_;
+    ed_.selection.SelKind = selIcon;
+    ed_.selection.SelIcon = e;
+    ed_.selection.SelScheme = scheme_;
   }
   // Texts, notes and side icons of an item's icon.
   bool Dress(Icon* e, const Item& item);
@@ -1053,7 +1053,7 @@ class Builder {
   bool Silhouette(const Item& item);
   bool Splice(const Item& item, MenuItem menu, Icon** icon);
   bool HasTimerStart() const {
-    for (const Icon* e : ed_.SchemeIcons(scheme_))
+    for (const Icon* e : ed_.doc.SchemeIcons(scheme_))
       if (e->Kind == ikTimerStart) return true;
     return false;
   }
@@ -1080,7 +1080,7 @@ class Builder {
   static constexpr int kEveryStep = 1000;
   static constexpr int kBatch = 25;
   bool Settle(const Item& at) {
-    if (int(ed_.IconList.size()) >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
+    if (int(ed_.doc.IconList.size()) >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
     if (Report(ed_, LayOutScheme(ed_, scheme_, false))) return true;
     return Fail(at, QStringLiteral("раскладка схемы здесь не удалась"));
   }
@@ -1165,8 +1165,8 @@ bool Builder::Shape(Icon* e, const Item& item) {
   }
   if (item.marked) {
     // A click on the mark's place left of the box.
-    ed_.ClickX = e->BoxLeft() - ed_.HalfUnit / 2;
-    ed_.ClickY = (e->BoxTop() + e->BoxBottom()) / 2;
+    ed_.selection.ClickX = e->BoxLeft() - ed_.doc.HalfUnit / 2;
+    ed_.selection.ClickY = (e->BoxTop() + e->BoxBottom()) / 2;
     if (!HitMark(ed_, e) || !e->Marked) return Refused(item, QStringLiteral("отметить икону"));
   }
   return true;
@@ -1449,7 +1449,7 @@ bool Builder::Switch(const Item& item, Icon* c) {
     Icon* second = c->Down->Right->Down;
     SelectIcon(second);
     if (!DeleteSelectedIcon(ed_, false)) return Refused(only, QStringLiteral("оставить в переключателе один Вариант"));
-    scheme_ = ed_.SelScheme;
+    scheme_ = ed_.selection.SelScheme;
     return Dress(c->Down->Kind == ikCase ? c->Down : c->Down->Down, only);
   }
   if (cases.size() < 2) return Fail(item, QStringLiteral("под \"%1\" ожидаются не меньше двух \"Вариант\"").arg(WordText(item.word)));
@@ -1590,7 +1590,7 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
 
 bool Builder::Silhouette(const Item& item) {
   size_t k = FirstNonNote(item);
-  Icon* head = ed_.SelIcon;
+  Icon* head = ed_.selection.SelIcon;
   if (k >= item.children.size() || item.children[k].word != Word::Header)
     return Fail(item, QStringLiteral("первым под \"Силуэт\" ожидается \"Заголовок\""));
   if (!Dress(head, item.children[k])) return false;
@@ -1658,7 +1658,7 @@ bool Builder::Silhouette(const Item& item) {
 }
 
 bool Builder::SheetLines(const Item& item) {
-  Sheet* sheet = ed_.CurrentSheet.get();
+  Sheet* sheet = ed_.doc.CurrentSheet.get();
   if (!sheet) return Fail(item, QStringLiteral("нет открытого листа"));
   for (const Item& c : item.children) {
     if ((!IsNoteWord(c.word) && c.word != Word::Footers) || c.word == Word::Ident || !c.children.empty())
@@ -1700,9 +1700,9 @@ bool Builder::Scheme(const Item& whole) {
     layout = &whole.children.back();
   }
   const Item& item = layout ? stripped : whole;
-  ed_.SelKind = selSheet;
-  ed_.ClickX = item.hasPlace ? item.x : 0;
-  ed_.ClickY = item.hasPlace ? item.y : 0;
+  ed_.selection.SelKind = selSheet;
+  ed_.selection.ClickX = item.hasPlace ? item.x : 0;
+  ed_.selection.ClickY = item.hasPlace ? item.y : 0;
   const MenuItem menu = item.word == Word::Primitive    ? MenuItem::InsertPrimitive
                         : item.word == Word::Silhouette ? MenuItem::InsertSilhouette
                                                         : MenuItem::InsertGnome;
@@ -1714,7 +1714,7 @@ bool Builder::Scheme(const Item& whole) {
   for (size_t i = used; i < item.children.size(); ++i)
     if (IsNoteLine(item.children[i]))
       return Fail(item.children[i], QStringLiteral("примечания схемы стоят первыми под ней"));
-  Icon* head = ed_.SelIcon;
+  Icon* head = ed_.selection.SelIcon;
   const size_t from = used;
   jumps_.clear();
   addressTexts_.clear();
@@ -1760,13 +1760,13 @@ bool Builder::Scheme(const Item& whole) {
   for (const auto& [q, at] : bottomDeletions_) {
     SelectIcon(q);
     if (!DeleteSelectedIcon(ed_, true)) return Refused(*at, QStringLiteral("удалить Вопрос цикла с нижним выходом"));
-    scheme_ = ed_.SelScheme;
+    scheme_ = ed_.selection.SelScheme;
   }
   bottomDeletions_.clear();
   if (deleteEnd) {
     SelectIcon(WalkToEnd(head, dDown));
     if (!DeleteSelectedIcon(ed_, false)) return Refused(*endless_, QStringLiteral("удалить Конец под циклом"));
-    scheme_ = ed_.SelScheme;
+    scheme_ = ed_.selection.SelScheme;
   }
   // One layout for the whole scheme, then the Addresses' Branches picked
   // where they stand, as the two clicks of "Адрес: выбрать ветку" do.
@@ -1774,29 +1774,29 @@ bool Builder::Scheme(const Item& whole) {
   for (const Jump& j : jumps_) {
     Icon* b = branches_[size_t(j.branch - 1)];
     SelectIcon(j.address);
-    ed_.PendingPick = PickCommand::BranchForAddress;
-    ed_.PickOrigin = j.address;
-    ed_.ClickX = b->X;
-    ed_.ClickY = b->Y;
+    ed_.edit.PendingPick = PickCommand::BranchForAddress;
+    ed_.edit.PickOrigin = j.address;
+    ed_.selection.ClickX = b->X;
+    ed_.selection.ClickY = b->Y;
     if (!PickBranchForAddress(ed_, b)) return Refused(*j.item, QStringLiteral("выбрать Ветку для Адреса"));
   }
   if (item.word == Word::Silhouette && endlessBranches_) {
     SelectIcon(WalkToEnd(branches_.back(), dDown));
     if (!DeleteSelectedIcon(ed_, false))
       return Refused(item.children.back(), QStringLiteral("удалить Конец и его Ветку"));
-    scheme_ = ed_.SelScheme;
+    scheme_ = ed_.selection.SelScheme;
   }
   for (const auto& [a, text] : addressTexts_) StoreIconText(ed_, a, true, text);
   if (!jumps_.empty() || !addressTexts_.empty())
     if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("раскладка схемы не удалась"));
   if (item.framed) {
-    ed_.SelKind = selScheme;
-    ed_.SelScheme = scheme_;
+    ed_.selection.SelKind = selScheme;
+    ed_.selection.SelScheme = scheme_;
     if (!ToggleSchemeFrame(ed_)) return Refused(item, QStringLiteral("обвести схему рамкой"));
   }
   if (item.function) {
     Icon* h = nullptr;
-    for (Icon* e : ed_.SchemeIcons(scheme_))
+    for (Icon* e : ed_.doc.SchemeIcons(scheme_))
       if (e->SchemeHead && !h) h = e;
     if (!h || h->Kind != ikHeader) return Fail(item, QStringLiteral("функцией бывает только схема с Заголовком"));
     SelectIcon(h);
@@ -1813,7 +1813,7 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
   text->clear();
   // The sheet's own lines, only when it has any: its notes (with `notes`)
   // and its header and footer lines.
-  if (const Sheet* sheet = ed.CurrentSheet.get()) {
+  if (const Sheet* sheet = ed.doc.CurrentSheet.get()) {
     QString lines;
     const std::pair<Word, const QString*> own[] = {{Word::AlgNote, &sheet->AlgNote},
                                                    {Word::MgmtNote, &sheet->MgmtNote},
@@ -1822,13 +1822,13 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
     for (const auto& [w, t] : own)
       if ((notes || w == Word::Footers) && !DecodeCommaList(*t).join(QString()).isEmpty())
         lines += QStringLiteral("  ") + WordText(w) + QLatin1Char(' ') + Quote(*t) + QLatin1Char('\n');
-    if (!lines.isEmpty()) *text = WordText(Word::Sheet) + QLatin1Char('\n') + lines + (ed.SchemeList.empty() ? "" : "\n");
+    if (!lines.isEmpty()) *text = WordText(Word::Sheet) + QLatin1Char('\n') + lines + (ed.doc.SchemeList.empty() ? "" : "\n");
   }
   std::vector<QString> schemes;
-  for (size_t i = 0; i < ed.SchemeList.size(); ++i) {
+  for (size_t i = 0; i < ed.doc.SchemeList.size(); ++i) {
     Writer w(ed, notes);
-    if (!w.Scheme(ed.SchemeList[i].get())) {
-      *why = QStringLiteral("схема %1: %2").arg(ed.SchemeList[i]->Id).arg(w.why);
+    if (!w.Scheme(ed.doc.SchemeList[i].get())) {
+      *why = QStringLiteral("схема %1: %2").arg(ed.doc.SchemeList[i]->Id).arg(w.why);
       return false;
     }
     schemes.push_back(w.out);
@@ -1846,13 +1846,13 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
     Editor fresh(&host, &ed.measurer());
     QTemporaryDir folder;
     if (folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("TMP"))) {
-      fresh.ProgramDir = folder.path();
+      fresh.places.ProgramDir = folder.path();
       CreateSheet(fresh);
       OutlineError error;
-      const bool built = BuildFromOutline(fresh, plain, &error) && fresh.SchemeList.size() == schemes.size();
+      const bool built = BuildFromOutline(fresh, plain, &error) && fresh.doc.SchemeList.size() == schemes.size();
       for (size_t i = 0; built && i < schemes.size(); ++i) {
-        const vlm::Scheme* a = ed.SchemeList[i].get();
-        const vlm::Scheme* b = fresh.SchemeList[i].get();
+        const vlm::Scheme* a = ed.doc.SchemeList[i].get();
+        const vlm::Scheme* b = fresh.doc.SchemeList[i].get();
         const std::vector<Icon*> oa = WalkOrder(ed, a), ob = WalkOrder(fresh, b);
         bool same = oa.size() == ob.size();
         for (size_t k = 0; same && k < oa.size(); ++k)
@@ -1862,13 +1862,13 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
         differs[i] = !same;
       }
     }
-    ApplyGraphicsFont(fresh, ed.GraphicsFont);  // the measurer is shared
+    ApplyGraphicsFont(fresh, ed.doc.GraphicsFont);  // the measurer is shared
   }
   for (size_t i = 0; i < schemes.size(); ++i) {
     if (i > 0) *text += QLatin1Char('\n');
     *text += schemes[i];
     if (!differs[i]) continue;
-    const vlm::Scheme* s = ed.SchemeList[i].get();
+    const vlm::Scheme* s = ed.doc.SchemeList[i].get();
     *text += QStringLiteral("  ") + WordText(Word::Layout) + QLatin1Char('\n');
     for (const Icon* e : WalkOrder(ed, s))
       *text += QStringLiteral("    %1 (%2, %3)\n").arg(IconKindName(e->Kind)).arg(e->X - s->BoundLeft).arg(e->Y - s->BoundTop);
@@ -1888,9 +1888,9 @@ bool BuildFromOutline(Editor& ed, const QString& text, OutlineError* error) {
   Builder builder(ed, error);
   for (const Item& s : schemes)
     if (!(s.word == Word::Sheet ? builder.SheetLines(s) : builder.Scheme(s))) return false;
-  ed.SelKind = selSheet;
-  ed.SelIcon = nullptr;
-  ed.SelScheme = nullptr;
+  ed.selection.SelKind = selSheet;
+  ed.selection.SelIcon = nullptr;
+  ed.selection.SelScheme = nullptr;
   return true;
 }
 
@@ -1900,11 +1900,11 @@ QString OutlineFileName(const QString& sheetPath) {
 }
 
 bool SaveSheetOutline(Editor& ed) {
-  if (!ed.CurrentSheet) return false;
-  const QString name = OutlineFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath());
+  if (!ed.doc.CurrentSheet) return false;
+  const QString name = OutlineFileName(QFileInfo(ed.doc.CurrentSheet->FileName).absoluteFilePath());
   QString text, why;
   // Every scheme's icons from one walk of the list.
-  const Editor::SchemeIconsIndexHold index(ed);
+  const SheetDocument::SchemeIconsIndexHold index(ed.doc);
   if (!WriteOutline(ed, true, &text, &why)) {
     ed.host().ShowMessage(QStringLiteral("Текст листа не составлен: ") + why);
     return false;

@@ -23,7 +23,7 @@ QString PickPrompt(PickCommand pick) {
 }
 
 void OfferPick(Editor& ed, Icon* icon) {
-  switch (ed.PendingPick) {
+  switch (ed.edit.PendingPick) {
     case PickCommand::BranchForAddress: PickBranchForAddress(ed, icon); break;
     case PickCommand::ReplantLiana: ReplantLiana(ed, icon); break;
     case PickCommand::GroundLiana: GroundLiana(ed); break;
@@ -35,14 +35,14 @@ void OfferPick(Editor& ed, Icon* icon) {
 }
 
 bool OfferPickClick(Editor& ed) {
-  if (ed.PendingPick == PickCommand::GroundLiana) {
+  if (ed.edit.PendingPick == PickCommand::GroundLiana) {
     // Grounding takes no candidate: the click's place is all it needs.
     GroundLiana(ed);
-    return ed.PendingPick == PickCommand::None;
+    return ed.edit.PendingPick == PickCommand::None;
   }
   // A finishing operation may add icons to the list: walk it by position.
-  for (size_t i = 0; i < ed.IconList.size() && ed.PendingPick != PickCommand::None; ++i) OfferPick(ed, ed.IconList[i].get());
-  return ed.PendingPick == PickCommand::None;
+  for (size_t i = 0; i < ed.doc.IconList.size() && ed.edit.PendingPick != PickCommand::None; ++i) OfferPick(ed, ed.doc.IconList[i].get());
+  return ed.edit.PendingPick == PickCommand::None;
 }
 
 bool OfferBlockEnd(Editor& ed, Icon* icon, bool cut) { return cut ? CutBlock(ed, icon) : CopyBlock(ed, icon); }
@@ -53,22 +53,22 @@ void AddAssemblyItemHook(Editor& ed) { AddAssemblyItem(ed); }
 void RemoveAssemblyItemHook(Editor& ed) { RemoveAssemblyItem(ed); }
 
 void CancelPick(Editor& ed) {
-  if (ed.PendingPick == PickCommand::None) return;
+  if (ed.edit.PendingPick == PickCommand::None) return;
   ed.host().SetCursor(CursorShape::Default);
   // The liana commands detach the liana before the pick; the current copy
   // holds the chart as it was.
-  if (IsLianaPick(ed.PendingPick)) ReloadCurrentCopy(ed);
+  if (IsLianaPick(ed.edit.PendingPick)) ReloadCurrentCopy(ed);
   ed.host().SetStatus(1, QStringLiteral(" Отказ от выбора"));
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
-  ed.LianaStart = nullptr;
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
+  ed.edit.LianaStart = nullptr;
   ed.host().RequestRepaint();
 }
 
 void EndAssemblyEdit(Editor& ed) {
-  if (!ed.AssemblyEditIcon) return;
-  ed.AssemblyEditIcon = nullptr;
-  ed.AssemblyCursor = 0;
+  if (!ed.edit.AssemblyEditIcon) return;
+  ed.edit.AssemblyEditIcon = nullptr;
+  ed.edit.AssemblyCursor = 0;
   ed.host().SetCursor(CursorShape::Default);
   ed.host().SetStatus(1, QStringLiteral(" Редактирование сборки текста закончено"));
   ed.host().RequestRepaint();

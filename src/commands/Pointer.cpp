@@ -15,9 +15,9 @@ namespace vlm {
 namespace {
 
 bool Hit(Editor& ed, Icon* e, int selKind, const char* status) {
-  ed.SelKind = selKind;
-  ed.SelIcon = e;
-  ed.SelScheme = e->Owner;
+  ed.selection.SelKind = selKind;
+  ed.selection.SelIcon = e;
+  ed.selection.SelScheme = e->Owner;
   ed.host().SetStatus(0, QString::fromUtf8(status));
   return true;
 }
@@ -29,15 +29,15 @@ bool RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
 }  // namespace
 
 bool NearPoint(const Editor& ed, int x, int y) {
-  return std::abs(ed.ClickX - x) <= 5 && std::abs(ed.ClickY - y) <= 5;
+  return std::abs(ed.selection.ClickX - x) <= 5 && std::abs(ed.selection.ClickY - y) <= 5;
 }
 
 bool InRect(const Editor& ed, int left, int top, int right, int bottom) {
-  return left <= ed.ClickX && ed.ClickX <= right && top <= ed.ClickY && ed.ClickY <= bottom;
+  return left <= ed.selection.ClickX && ed.selection.ClickX <= right && top <= ed.selection.ClickY && ed.selection.ClickY <= bottom;
 }
 
 bool HitEntryPoint(Editor& ed, Icon* e) {
-  const int H = ed.HalfUnit;
+  const int H = ed.doc.HalfUnit;
   if (e->EntryRight && NearPoint(ed, e->BoxRight() + H, e->Y)) return Hit(ed, e, selEntryRight, " Точка ввода");
   if (e->EntryBelow && NearPoint(ed, e->X, e->BoxBottom() + H)) return Hit(ed, e, selEntryBelow, " Точка ввода");
   return false;
@@ -55,10 +55,10 @@ bool HitSchemeMarkers(Editor& ed, Icon* e) {
       {18, spAlgNote, " Схема, алг. примечание"},
       {6, spCodeNote, " Схема, прог. примечание"},
   };
-  const int y = e->BoxTop() - ed.HalfUnit;
+  const int y = e->BoxTop() - ed.doc.HalfUnit;
   for (const auto& m : kMarkers)
     if (NearPoint(ed, e->BoxRight() - m.dx, y)) {
-      ed.SelPart = m.part;
+      ed.selection.SelPart = m.part;
       return Hit(ed, e, selScheme, m.status);
     }
   return false;
@@ -75,7 +75,7 @@ bool HitNoteMarkers(Editor& ed, Icon* e) {
   for (const auto& m : kMarkers) {
     if (m.part == spAssembly && e->Kind != ikTextAssembly) continue;
     if (NearPoint(ed, e->BoxRight() + m.dx, y)) {
-      ed.SelPart = m.part;
+      ed.selection.SelPart = m.part;
       return Hit(ed, e, selIcon, m.status);
     }
   }
@@ -84,12 +84,12 @@ bool HitNoteMarkers(Editor& ed, Icon* e) {
 
 bool HitIconText(Editor& ed, Icon* e) {
   if (!InRect(ed, e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom())) return false;
-  ed.SelPart = HasTwoTexts(e->Kind) && ed.ClickY > e->Y ? spText2 : spText1;
+  ed.selection.SelPart = HasTwoTexts(e->Kind) && ed.selection.ClickY > e->Y ? spText2 : spText1;
   return Hit(ed, e, selIcon, " Икона, текст");
 }
 
 bool HitIdent(Editor& ed, Icon* e) {
-  const int H = ed.HalfUnit;
+  const int H = ed.doc.HalfUnit;
   const int T = e->BoxTop();
   int left, right = e->BoxRight();
   switch (PlaceOf(e->Kind)) {
@@ -102,13 +102,13 @@ bool HitIdent(Editor& ed, Icon* e) {
       right = e->X - H;
   }
   if (!InRect(ed, left, T - H, right, T)) return false;
-  ed.SelPart = spIdent;
+  ed.selection.SelPart = spIdent;
   return Hit(ed, e, selIcon, " Икона, идентификатор");
 }
 
 bool HitMark(Editor& ed, Icon* e) {
   const int L = e->BoxLeft();
-  if (!InRect(ed, L - ed.HalfUnit, e->BoxTop(), L, e->BoxBottom())) return false;
+  if (!InRect(ed, L - ed.doc.HalfUnit, e->BoxTop(), L, e->BoxBottom())) return false;
   e->Marked = !e->Marked;
   return Hit(ed, e, selMark, " Икона, отметка");
 }
@@ -120,8 +120,8 @@ bool HitSheetMarkers(Editor& ed) {
       {36, spCodeNote, " Лист, прогр. примечание"},
   };
   for (const auto& m : kMarkers)
-    if (NearPoint(ed, m.x, ed.HalfUnit)) {
-      ed.SelPart = m.part;
+    if (NearPoint(ed, m.x, ed.doc.HalfUnit)) {
+      ed.selection.SelPart = m.part;
       ed.host().SetStatus(0, QString::fromUtf8(m.status));
       return true;
     }
@@ -129,22 +129,22 @@ bool HitSheetMarkers(Editor& ed) {
 }
 
 bool HitBands(Editor& ed) {
-  const int U = ed.UnitSize;
-  if (InRect(ed, 0, U, ed.FieldImageWidth, ed.FieldImageHeight - U)) return false;
-  ed.SelPart = spFooters;
+  const int U = ed.doc.UnitSize;
+  if (InRect(ed, 0, U, ed.view.FieldImageWidth, ed.view.FieldImageHeight - U)) return false;
+  ed.selection.SelPart = spFooters;
   ed.host().SetStatus(0, QStringLiteral(" Лист, колонтитулы"));
   return true;
 }
 
 bool HitScheme(Editor& ed) {
-  const int U = ed.UnitSize;
-  const int x = ed.ClickX, y = ed.ClickY;
-  for (const auto& p : ed.IconList) {
+  const int U = ed.doc.UnitSize;
+  const int x = ed.selection.ClickX, y = ed.selection.ClickY;
+  for (const auto& p : ed.doc.IconList) {
     const Icon* e = p.get();
     if (e->Kind == ikNode) continue;
     if (!RectsOverlap(e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom(), x - U, y - U, x + U, y + U)) continue;
-    ed.SelKind = selScheme;
-    ed.SelScheme = e->Owner;
+    ed.selection.SelKind = selScheme;
+    ed.selection.SelScheme = e->Owner;
     ed.host().SetStatus(0, QStringLiteral(" Схема"));
     return true;
   }
@@ -162,7 +162,7 @@ void LeaveTextsForClick(Editor& ed, TextWindowView& textWindow) {
     textWindow.SetVisible(false);
     textWindow.SetSplitterVisible(false);
     textWindow.SetPanelHeight(0);
-    ed.TextWindowVisible = false;
+    ed.settings.TextWindowVisible = false;
   }
 }
 
@@ -172,55 +172,55 @@ void FinishClick(Editor& ed, TextWindowView& textWindow) {
   ShowTexts(ed, textWindow);
   AddAssemblyItemHook(ed);
   ed.host().RequestRepaint();
-  if (ed.PendingPick != PickCommand::None) ed.host().SetStatus(1, PickPrompt(ed.PendingPick));
+  if (ed.edit.PendingPick != PickCommand::None) ed.host().SetStatus(1, PickPrompt(ed.edit.PendingPick));
 }
 
 }  // namespace
 
 void HandleClick(Editor& ed, TextWindowView& textWindow) {
   LeaveTextsForClick(ed, textWindow);
-  if (ed.SelKind == selNone) return;
-  ed.SelKind = selSheet;
-  ed.SelPart = spNone;
-  if (IsLianaPick(ed.PendingPick)) ExtendLianaHook(ed);
+  if (ed.selection.SelKind == selNone) return;
+  ed.selection.SelKind = selSheet;
+  ed.selection.SelPart = spNone;
+  if (IsLianaPick(ed.edit.PendingPick)) ExtendLianaHook(ed);
 
-  if (EditAllowed(ed) && ed.PendingPick != PickCommand::None) {
+  if (EditAllowed(ed) && ed.edit.PendingPick != PickCommand::None) {
     if (OfferPickClick(ed)) {
-      if (ed.SelKind != selSheet && ed.SelScheme) RelayoutOrReload(ed, ed.SelScheme, false);
+      if (ed.selection.SelKind != selSheet && ed.selection.SelScheme) RelayoutOrReload(ed, ed.selection.SelScheme, false);
       ed.host().SetCursor(CursorShape::Default);
     }
   } else {
-    for (const auto& p : ed.IconList) {
+    for (const auto& p : ed.doc.IconList) {
       Icon* e = p.get();
       if (EditAllowed(ed) && HitEntryPoint(ed, e)) break;
       if (e->Kind == ikNode) {
         if (EditAllowed(ed) && HitNode(ed, e)) break;
         continue;
       }
-      if (ed.NotesChecked && e->SchemeHead && HitSchemeMarkers(ed, e)) break;
-      if (ed.NotesChecked && HitNoteMarkers(ed, e)) break;
+      if (ed.view.NotesChecked && e->SchemeHead && HitSchemeMarkers(ed, e)) break;
+      if (ed.view.NotesChecked && HitNoteMarkers(ed, e)) break;
       if (HitIconText(ed, e)) break;
-      if (ed.WorkMode == wmFull && ed.IdentChecked && HitIdent(ed, e)) break;
-      if (EditAllowed(ed) && ed.MarksChecked && ed.WorkMode != wmStudy && HitMark(ed, e)) {
+      if (ed.view.WorkMode == wmFull && ed.view.IdentChecked && HitIdent(ed, e)) break;
+      if (EditAllowed(ed) && ed.view.MarksChecked && ed.view.WorkMode != wmStudy && HitMark(ed, e)) {
         CommitTextChange(ed, QStringLiteral("Изменена метка"));
         return;
       }
     }
   }
 
-  if (ed.SelKind == selSheet) {
-    if (ed.NotesChecked) HitSheetMarkers(ed);
-    if (ed.SelPart == spNone) HitBands(ed);
-    if (ed.SelPart == spNone) HitScheme(ed);
+  if (ed.selection.SelKind == selSheet) {
+    if (ed.view.NotesChecked) HitSheetMarkers(ed);
+    if (ed.selection.SelPart == spNone) HitBands(ed);
+    if (ed.selection.SelPart == spNone) HitScheme(ed);
   }
   FinishClick(ed, textWindow);
 }
 
 void ClickWithHit(Editor& ed, TextWindowView& textWindow, const std::function<void(Editor&)>& hit) {
   LeaveTextsForClick(ed, textWindow);
-  if (ed.SelKind == selNone) return;
-  ed.SelKind = selSheet;
-  ed.SelPart = spNone;
+  if (ed.selection.SelKind == selNone) return;
+  ed.selection.SelKind = selSheet;
+  ed.selection.SelPart = spNone;
   hit(ed);
   FinishClick(ed, textWindow);
 }
@@ -233,33 +233,33 @@ int ViewToField(int v, int zoomPercent) {
 }
 
 void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, bool ctrl, int x, int y, QPoint fieldPos) {
-  ed.ClickX = ViewToField(x, ed.ZoomPercent);
-  ed.ClickY = ViewToField(y, ed.ZoomPercent);
+  ed.selection.ClickX = ViewToField(x, ed.view.ZoomPercent);
+  ed.selection.ClickY = ViewToField(y, ed.view.ZoomPercent);
   if (button == PointerButton::Left && !ctrl) {
     HandleClick(ed, textWindow);
   } else if (button == PointerButton::Right) {
-    if (IsLianaPick(ed.PendingPick))
+    if (IsLianaPick(ed.edit.PendingPick))
       TakeBackLianaStepHook(ed);
-    else if (ed.AssemblyEditIcon)
+    else if (ed.edit.AssemblyEditIcon)
       RemoveAssemblyItemHook(ed);
   } else {
-    ed.Panning = true;
-    ed.PanLeft = fieldPos.x();
-    ed.PanTop = fieldPos.y();
-    ed.PanFromX = x;
-    ed.PanFromY = y;
+    ed.view.Panning = true;
+    ed.view.PanLeft = fieldPos.x();
+    ed.view.PanTop = fieldPos.y();
+    ed.view.PanFromX = x;
+    ed.view.PanFromY = y;
   }
 }
 
 QPoint PointerMove(Editor& ed, int x, int y, bool dragButtons, QPoint fieldPos, QSize panel) {
-  ed.host().SetStatus(2, QStringLiteral(" X=%1, Y=%2").arg(ViewToField(x, ed.ZoomPercent)).arg(ViewToField(y, ed.ZoomPercent)));
-  if (!dragButtons) ed.Panning = false;
-  if (!ed.Panning) return fieldPos;
+  ed.host().SetStatus(2, QStringLiteral(" X=%1, Y=%2").arg(ViewToField(x, ed.view.ZoomPercent)).arg(ViewToField(y, ed.view.ZoomPercent)));
+  if (!dragButtons) ed.view.Panning = false;
+  if (!ed.view.Panning) return fieldPos;
   // The drag follows the pointer in the view's pixels, at every zoom.
   const int px = x + fieldPos.x(), py = y + fieldPos.y();
-  if (px > 0 && px < panel.width()) ed.PanLeft += x - ed.PanFromX;
-  if (py > 0 && py < panel.height()) ed.PanTop += y - ed.PanFromY;
-  return QPoint(ed.PanLeft, ed.PanTop);
+  if (px > 0 && px < panel.width()) ed.view.PanLeft += x - ed.view.PanFromX;
+  if (py > 0 && py < panel.height()) ed.view.PanTop += y - ed.view.PanFromY;
+  return QPoint(ed.view.PanLeft, ed.view.PanTop);
 }
 
 bool FieldPress(Editor& ed, TextWindowView& textWindow, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at,
@@ -275,10 +275,10 @@ bool FieldPress(Editor& ed, TextWindowView& textWindow, Qt::MouseButton button, 
   return true;
 }
 
-void PointerUp(Editor& ed) { ed.Panning = false; }
+void PointerUp(Editor& ed) { ed.view.Panning = false; }
 
 QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   // The field's rectangle at a place overlaps the panel shrunk by one unit.
   auto fits = [&](QPoint p) {
     return RectsOverlap(p.x(), p.y(), p.x() + field.width(), p.y() + field.height(), U, U, panel.width() - U,
@@ -300,33 +300,33 @@ QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, in
 }
 
 void HandleArrowKey(Editor& ed, int dir, bool shift) {
-  if (ed.SelKind == selNone || !EditAllowed(ed)) return;
-  const int U = ed.UnitSize;
+  if (ed.selection.SelKind == selNone || !EditAllowed(ed)) return;
+  const int U = ed.doc.UnitSize;
   const int a = shift ? 5 * U : U;
   const int b = shift ? U : U / 4;
   const int dx = dir == dLeft ? -1 : dir == dRight ? 1 : 0;
   const int dy = dir == dUp ? -1 : dir == dDown ? 1 : 0;
   const bool horizontal = dx != 0;
-  Icon* e = ed.SelIcon;
-  switch (ed.SelKind) {
+  Icon* e = ed.selection.SelIcon;
+  switch (ed.selection.SelKind) {
     case selSheet:
-      for (const auto& s : ed.SchemeList) MoveSchemeTo(ed, s.get(), s->BoundLeft + dx * a, s->BoundTop + dy * a);
+      for (const auto& s : ed.doc.SchemeList) MoveSchemeTo(ed, s.get(), s->BoundLeft + dx * a, s->BoundTop + dy * a);
       break;
     case selScheme:
-      if (ed.SelScheme) MoveSchemeTo(ed, ed.SelScheme, ed.SelScheme->BoundLeft + dx * a, ed.SelScheme->BoundTop + dy * a);
+      if (ed.selection.SelScheme) MoveSchemeTo(ed, ed.selection.SelScheme, ed.selection.SelScheme->BoundLeft + dx * a, ed.selection.SelScheme->BoundTop + dy * a);
       break;
     case selNode:
     case selIcon:
     case selEntryRight:
     case selEntryBelow:
       if (!e) break;
-      if (ed.SelKind == selEntryRight && horizontal) break;
-      if (ed.SelKind == selEntryBelow && !horizontal) break;
+      if (ed.selection.SelKind == selEntryRight && horizontal) break;
+      if (ed.selection.SelKind == selEntryBelow && !horizontal) break;
       if (horizontal)
         SetLineX(e, e->X + dx * b);
       else
         SetLineY(e, e->Y + dy * b);
-      UpdateSchemeBounds(ed, ed.SelScheme);
+      UpdateSchemeBounds(ed, ed.selection.SelScheme);
       break;
     default: break;
   }
@@ -334,12 +334,12 @@ void HandleArrowKey(Editor& ed, int dir, bool shift) {
 }
 
 QPoint SelectionPoint(const Editor& ed) {
-  const Icon* e = ed.SelIcon;
-  const QPoint click(ed.ClickX, ed.ClickY);
-  switch (ed.SelKind) {
+  const Icon* e = ed.selection.SelIcon;
+  const QPoint click(ed.selection.ClickX, ed.selection.ClickY);
+  switch (ed.selection.SelKind) {
     case selNode: return e ? QPoint(e->X, e->Y) : click;
-    case selEntryRight: return e ? QPoint(e->BoxRight() + ed.HalfUnit, e->Y) : click;
-    case selEntryBelow: return e ? QPoint(e->X, e->BoxBottom() + ed.HalfUnit) : click;
+    case selEntryRight: return e ? QPoint(e->BoxRight() + ed.doc.HalfUnit, e->Y) : click;
+    case selEntryBelow: return e ? QPoint(e->X, e->BoxBottom() + ed.doc.HalfUnit) : click;
     case selIcon:
     case selMark: return e ? QPoint((e->BoxLeft() + e->BoxRight()) / 2, (e->BoxTop() + e->BoxBottom()) / 2) : click;
     default: return click;

@@ -111,8 +111,8 @@ void ScriptHost::RequestRepaint() {
   if (!ed_) return;
   // What the window's repaint keeps in the editor state: the size of the field.
   const QSize size = FieldImageSize(*ed_);
-  ed_->FieldImageWidth = size.width();
-  ed_->FieldImageHeight = size.height();
+  ed_->view.FieldImageWidth = size.width();
+  ed_->view.FieldImageHeight = size.height();
 }
 
 void ScriptHost::ShowSelectionTexts() {
@@ -473,7 +473,7 @@ bool ScriptRunner::Click(const ScriptLine& l, QString* why) {
   Qt::KeyboardModifiers mods;
   if (l.shift) mods |= Qt::ShiftModifier;
   if (l.ctrl) mods |= Qt::ControlModifier;
-  FieldPress(ed_, textWindow_, button, mods, QPoint(l.x, l.y), QPoint(ed_.UnitSize, ed_.UnitSize));
+  FieldPress(ed_, textWindow_, button, mods, QPoint(l.x, l.y), QPoint(ed_.doc.UnitSize, ed_.doc.UnitSize));
   PointerUp(ed_);
   if (button == Qt::RightButton) {
     MenuState st;
@@ -485,13 +485,13 @@ bool ScriptRunner::Click(const ScriptLine& l, QString* why) {
 namespace {
 
 Icon* FindIcon(const Editor& ed, uint32_t id) {
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Id == id) return e.get();
   return nullptr;
 }
 
 Scheme* FindScheme(const Editor& ed, uint32_t id) {
-  for (const auto& s : ed.SchemeList)
+  for (const auto& s : ed.doc.SchemeList)
     if (s->Id == id) return s.get();
   return nullptr;
 }
@@ -499,21 +499,21 @@ Scheme* FindScheme(const Editor& ed, uint32_t id) {
 }  // namespace
 
 bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
-  if (ed_.SelKind == selNone || !ed_.CurrentSheet) {
+  if (ed_.selection.SelKind == selNone || !ed_.doc.CurrentSheet) {
     *why = QStringLiteral("no sheet is open");
     return false;
   }
-  const int H = ed_.HalfUnit;
+  const int H = ed_.doc.HalfUnit;
   Icon* icon = nullptr;
   Scheme* scheme = nullptr;
-  QPoint at(ed_.ClickX, ed_.ClickY);
+  QPoint at(ed_.selection.ClickX, ed_.selection.ClickY);
   if (l.what == QLatin1String("scheme")) {
     scheme = FindScheme(ed_, l.id);
     if (!scheme) {
       *why = QStringLiteral("no scheme has the identifier %1").arg(l.id);
       return false;
     }
-    for (Icon* e : ed_.SchemeIcons(scheme))
+    for (Icon* e : ed_.doc.SchemeIcons(scheme))
       if (e->Kind != ikNode) {
         at = QPoint((e->BoxLeft() + e->BoxRight()) / 2, (e->BoxTop() + e->BoxBottom()) / 2);
         break;
@@ -546,19 +546,19 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
     at = below ? QPoint(icon->X, icon->BoxBottom() + H) : right ? QPoint(icon->BoxRight() + H, icon->Y)
                                                                 : QPoint(icon->X, icon->Y);
   }
-  ed_.ClickX = at.x();
-  ed_.ClickY = at.y();
+  ed_.selection.ClickX = at.x();
+  ed_.selection.ClickY = at.y();
 
   // A pick that waits takes the click at the thing, as the field would hand it over.
-  if (ed_.PendingPick != PickCommand::None && (icon || scheme)) {
+  if (ed_.edit.PendingPick != PickCommand::None && (icon || scheme)) {
     HandleClick(ed_, textWindow_);
     return true;
   }
   // The steps of a click, with the hit decided by the line.
   ClickWithHit(ed_, textWindow_, [&](Editor& ed) {
     if (scheme) {
-      ed.SelKind = selScheme;
-      ed.SelScheme = scheme;
+      ed.selection.SelKind = selScheme;
+      ed.selection.SelScheme = scheme;
       ed.host().SetStatus(0, QStringLiteral(" Схема"));
     } else if (!icon) {
       ed.host().SetStatus(0, QStringLiteral(" Лист"));
@@ -618,16 +618,16 @@ QString Refusal(const MenuState& st, MenuItem item) {
 // What the menu rules look at, in a few words: the selection, the scheme's
 // kind, the mode and whether editing is allowed.
 QString StateDescription(const Editor& ed) {
-  const Icon* e = ed.SelIcon;
+  const Icon* e = ed.selection.SelIcon;
   auto icon = [e](const char* what) {
     return e ? QStringLiteral("%1 %2 (%3)").arg(QString::fromUtf8(what)).arg(e->Id).arg(IconKindName(e->Kind))
              : QString::fromUtf8(what);
   };
   QString sel;
-  switch (ed.SelKind) {
+  switch (ed.selection.SelKind) {
     case selNone: sel = QStringLiteral("no sheet open"); break;
     case selSheet: sel = QStringLiteral("the sheet"); break;
-    case selScheme: sel = ed.SelScheme ? QStringLiteral("scheme %1").arg(ed.SelScheme->Id) : QStringLiteral("a scheme"); break;
+    case selScheme: sel = ed.selection.SelScheme ? QStringLiteral("scheme %1").arg(ed.selection.SelScheme->Id) : QStringLiteral("a scheme"); break;
     case selNode: sel = icon("node"); break;
     case selIcon: sel = icon("icon"); break;
     case selEntryRight: sel = icon("the entry point right of icon"); break;
@@ -636,19 +636,19 @@ QString StateDescription(const Editor& ed) {
   }
   static const char* const kSchemeKinds[] = {"Примитив", "Силуэт", "Гном"};
   QString text = QStringLiteral("selected: ") + sel;
-  if (ed.SelKind > selSheet && ed.SelScheme && ed.SelScheme->Kind <= skGnome)
-    text += QStringLiteral(" in a \"") + QString::fromUtf8(kSchemeKinds[ed.SelScheme->Kind]) + QLatin1Char('"');
-  text += QStringLiteral("; mode \"") + WorkModeName(ed.WorkMode) + QLatin1Char('"');
+  if (ed.selection.SelKind > selSheet && ed.selection.SelScheme && ed.selection.SelScheme->Kind <= skGnome)
+    text += QStringLiteral(" in a \"") + QString::fromUtf8(kSchemeKinds[ed.selection.SelScheme->Kind]) + QLatin1Char('"');
+  text += QStringLiteral("; mode \"") + WorkModeName(ed.view.WorkMode) + QLatin1Char('"');
   text += EditAllowed(ed) ? QStringLiteral("; editing allowed") : QStringLiteral("; editing not allowed");
   return text;
 }
 
 // Why the context menu does not open now.
 QString ContextMenuRefusal(const Editor& ed) {
-  if (ed.SelKind == selNone) return QStringLiteral("no sheet is open");
-  if (ed.PendingPick != PickCommand::None) return QStringLiteral("a command waits for a pick (Escape cancels it)");
-  if (ed.AssemblyEditIcon) return QStringLiteral("an assembly line is being edited (Escape ends it)");
-  if (!ed.ChangeChecked) return QStringLiteral("\"Изменение\" is not ticked");
+  if (ed.selection.SelKind == selNone) return QStringLiteral("no sheet is open");
+  if (ed.edit.PendingPick != PickCommand::None) return QStringLiteral("a command waits for a pick (Escape cancels it)");
+  if (ed.edit.AssemblyEditIcon) return QStringLiteral("an assembly line is being edited (Escape ends it)");
+  if (!ed.view.ChangeChecked) return QStringLiteral("\"Изменение\" is not ticked");
   return QStringLiteral("an earlier copy is shown (editing only on the newest copy)");
 }
 
@@ -658,9 +658,9 @@ bool ScriptRunner::Menu(const QString& path, QString* why) {
   // Both menus as they would open now; the context menu's rules clear the
   // text target, so the look ahead keeps it.
   const MenuState bar = MainMenuState(ed_);
-  const int selPart = ed_.SelPart;
+  const int selPart = ed_.selection.SelPart;
   const MenuState field = ContextMenuState(ed_);
-  ed_.SelPart = selPart;
+  ed_.selection.SelPart = selPart;
   auto stateFor = [&](MenuItem item) -> const MenuState& {
     return MenuRoot(item) == MenuItem::FieldMenu ? field : bar;
   };
@@ -709,12 +709,12 @@ bool ScriptRunner::RunItem(MenuItem item, QString* why) {
 }
 
 bool ScriptRunner::Text(const QString& text, QString* why) {
-  if (ed_.SelKind == selNone) {
+  if (ed_.selection.SelKind == selNone) {
     *why = QStringLiteral("no sheet is open");
     return false;
   }
   // The text window of the selection opens again as a click on it would open it.
-  if (!textWindow_.Visible() && ed_.SelPart != spNone && ed_.SelPart != spCopyGoTo && ed_.SelPart != spCopyDelete)
+  if (!textWindow_.Visible() && ed_.selection.SelPart != spNone && ed_.selection.SelPart != spCopyGoTo && ed_.selection.SelPart != spCopyDelete)
     ShowTexts(ed_, textWindow_);
   if (!textWindow_.Visible()) {
     *why = QStringLiteral("no text window is open for the selection (click or select a text first)");
@@ -790,26 +790,26 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   ScriptTextWindow textWindow;
   Editor ed(&host, &measurer);
   host.SetEditor(&ed);
-  ed.ProgramDir = folder.path();
+  ed.places.ProgramDir = folder.path();
   host.SetTextWindow(&textWindow);
 
   // The editor's start: font, settings, copy folder, mode, buffers.
-  ApplyGraphicsFont(ed, ed.DefaultFont);
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
   Report(ed, ReadSettings(ed));
-  QDir(ed.ProgramDir).mkdir(QStringLiteral("TMP"));
+  QDir(ed.places.ProgramDir).mkdir(QStringLiteral("TMP"));
   ScanCopies(ed);
-  ed.SelKind = selNone;
+  ed.selection.SelKind = selNone;
   SetWorkMode(ed, textWindow, run.modeLetter);
-  ed.TextBufferIsFile = false;
-  ed.BufferContent = 0;
-  ed.ShowBufferMarks = false;
-  ed.AssemblyEditIcon = nullptr;
+  ed.text.TextBufferIsFile = false;
+  ed.buffer.BufferContent = 0;
+  ed.buffer.ShowBufferMarks = false;
+  ed.edit.AssemblyEditIcon = nullptr;
 
   const QString output = AbsolutePath(run.output);
   if (run.sheet.isEmpty()) {
     CreateSheet(ed);
-    ed.CurrentSheet->FileName = output;
-    ed.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
+    ed.doc.CurrentSheet->FileName = output;
+    ed.doc.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
     CommitChange(ed, QStringLiteral(" Новый лист"));
   } else {
     const QString sheet = AbsolutePath(run.sheet);
@@ -817,14 +817,14 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
       fail(QStringLiteral("no such sheet file: ") + run.sheet);
       return 1;
     }
-    if (!Report(ed, ReadSheet(ed, sheet)) || !ed.CurrentSheet) {
+    if (!Report(ed, ReadSheet(ed, sheet)) || !ed.doc.CurrentSheet) {
       fail(QStringLiteral("could not read the sheet: ") + run.sheet);
       return 1;
     }
     // The file opened is the sheet's file from now on, as in the editor: the
     // name stored inside may be of another folder or machine, and "Сохранить
     // копию" or a picture copy must write beside the file the run was given.
-    ed.CurrentSheet->FileName = sheet;
+    ed.doc.CurrentSheet->FileName = sheet;
     CommitChange(ed, QStringLiteral(" Лист из файла"));
   }
   host.RequestRepaint();
@@ -840,7 +840,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
   }
   for (int n : host.UnusedReplies())
     fail(QStringLiteral("warning: line %1: no question or file dialog took this reply").arg(n));
-  if (!ed.CurrentSheet || ed.SelKind == selNone) {
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind == selNone) {
     fail(QStringLiteral("no sheet is open at the end of the script; nothing written"));
     return 1;
   }

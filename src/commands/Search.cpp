@@ -32,21 +32,21 @@ class FieldWalk {
   FieldWalk(Editor& ed, TextWindowView& textWindow) : ed_(ed), textWindow_(textWindow) {}
 
   bool Run() {
-    if (ed_.NotesChecked) {
-      Sheet* s = ed_.CurrentSheet.get();
+    if (ed_.view.NotesChecked) {
+      Sheet* s = ed_.doc.CurrentSheet.get();
       if (TryMatch(s->MgmtNote, spMgmtNote, selSheet, nullptr) || TryMatch(s->AlgNote, spAlgNote, selSheet, nullptr) ||
           TryMatch(s->CodeNote, spCodeNote, selSheet, nullptr))
         return true;
     }
     std::vector<Icon*> icons;
-    icons.reserve(ed_.IconList.size());
-    for (const auto& e : ed_.IconList) icons.push_back(e.get());
+    icons.reserve(ed_.doc.IconList.size());
+    for (const auto& e : ed_.doc.IconList) icons.push_back(e.get());
     for (Icon* e : icons) {
       if (e->Kind == ikNode) continue;
       if (TryMatch(e->Ident, spIdent, selIcon, e) || TryMatch(e->Text1, spText1, selIcon, e) ||
           TryMatch(e->Text2, spText2, selIcon, e))
         return true;
-      if (!ed_.NotesChecked) continue;
+      if (!ed_.view.NotesChecked) continue;
       if (e->SchemeHead && e->Owner) {
         Scheme* s = e->Owner;
         if (TryMatch(s->MgmtNote, spMgmtNote, selScheme, e) || TryMatch(s->AlgNote, spAlgNote, selScheme, e) ||
@@ -67,21 +67,21 @@ class FieldWalk {
   // match selected and makes the next search start after this field.
   bool TryMatch(const QString& field, int part, int ownerKind, Icon* icon) {
     ++ordinal_;
-    if (ordinal_ < ed_.SearchStart || field.isEmpty()) return false;
+    if (ordinal_ < ed_.search.SearchStart || field.isEmpty()) return false;
     const QString text = CommaToLines(field);
-    const qsizetype at = text.indexOf(ed_.SearchPattern, 0, Qt::CaseInsensitive);
+    const qsizetype at = text.indexOf(ed_.search.SearchPattern, 0, Qt::CaseInsensitive);
     if (at < 0) return false;
-    ed_.SelKind = ownerKind;
-    ed_.SelPart = part;
+    ed_.selection.SelKind = ownerKind;
+    ed_.selection.SelPart = part;
     if (ownerKind != selSheet) {
-      ed_.SelIcon = icon;
-      ed_.SelScheme = icon->Owner;
+      ed_.selection.SelIcon = icon;
+      ed_.selection.SelScheme = icon->Owner;
     }
     ed_.host().RequestRepaint();
     ShowTexts(ed_, textWindow_);
-    textWindow_.SetSelection(int(at), int(ed_.SearchPattern.size()));
+    textWindow_.SetSelection(int(at), int(ed_.search.SearchPattern.size()));
     target = FoundObjectRect(ed_);
-    ed_.SearchStart = ordinal_ + 1;
+    ed_.search.SearchStart = ordinal_ + 1;
     return true;
   }
 
@@ -104,55 +104,55 @@ bool ReadingOrderLess(const Icon* a, const Icon* b) {
 }
 
 void SortIconsInReadingOrder(Editor& ed) {
-  std::stable_sort(ed.IconList.begin(), ed.IconList.end(),
+  std::stable_sort(ed.doc.IconList.begin(), ed.doc.IconList.end(),
                    [](const IconPtr& a, const IconPtr& b) { return ReadingOrderLess(a.get(), b.get()); });
-  ed.IconListChanged();
+  ed.doc.IconListChanged();
 }
 
 QString FindInFieldCaption(const Editor& ed) {
-  return ed.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
+  return ed.view.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
                          : QStringLiteral("Найти в поле графики");
 }
 
 QString FindInTextWindowCaption() { return QStringLiteral("Найти в окне текста"); }
 
 void OpenFindInField(Editor& ed, TextWindowView& textWindow) {
-  if (ed.FindDialog == FindDialogState::Closed) {
+  if (ed.search.FindDialog == FindDialogState::Closed) {
     ed.host().OpenFindDialog(textWindow.Visible() ? SelectedPattern(textWindow) : QString());
     SortIconsInReadingOrder(ed);
   }
   ed.host().SetStatus(1, FindInFieldCaption(ed));
-  ed.FindDialog = FindDialogState::InField;
-  ed.LastSearchInField = true;
+  ed.search.FindDialog = FindDialogState::InField;
+  ed.search.LastSearchInField = true;
 }
 
 void OpenFindInTextWindow(Editor& ed, TextWindowView& textWindow) {
-  if (ed.FindDialog == FindDialogState::Closed) ed.host().OpenFindDialog(SelectedPattern(textWindow));
+  if (ed.search.FindDialog == FindDialogState::Closed) ed.host().OpenFindDialog(SelectedPattern(textWindow));
   ed.host().SetStatus(1, FindInTextWindowCaption());
-  ed.FindDialog = FindDialogState::InTextWindow;
-  ed.LastSearchInField = false;
+  ed.search.FindDialog = FindDialogState::InTextWindow;
+  ed.search.LastSearchInField = false;
 }
 
-void CloseFindDialog(Editor& ed) { ed.FindDialog = FindDialogState::Closed; }
+void CloseFindDialog(Editor& ed) { ed.search.FindDialog = FindDialogState::Closed; }
 
 FindResult FindNext(Editor& ed, TextWindowView& textWindow, const QString& pattern) {
   if (pattern.isEmpty()) return {};
-  if (pattern != ed.SearchPattern) {
-    ed.SearchPattern = pattern;
-    ed.SearchStart = 1;
+  if (pattern != ed.search.SearchPattern) {
+    ed.search.SearchPattern = pattern;
+    ed.search.SearchStart = 1;
   }
-  if (ed.FindDialog == FindDialogState::InField) return FindInGraphics(ed, textWindow);
+  if (ed.search.FindDialog == FindDialogState::InField) return FindInGraphics(ed, textWindow);
   FindResult r;
   if (textWindow.Visible()) r.found = FindInText(ed, textWindow);
   return r;
 }
 
-bool CanRepeatFind(const Editor& ed) { return !ed.SearchPattern.isEmpty(); }
+bool CanRepeatFind(const Editor& ed) { return !ed.search.SearchPattern.isEmpty(); }
 
 FindResult RepeatFind(Editor& ed, TextWindowView& textWindow) {
   if (!CanRepeatFind(ed)) return {};
-  const bool inField = ed.FindDialog == FindDialogState::Closed ? ed.LastSearchInField
-                                                                 : ed.FindDialog == FindDialogState::InField;
+  const bool inField = ed.search.FindDialog == FindDialogState::Closed ? ed.search.LastSearchInField
+                                                                 : ed.search.FindDialog == FindDialogState::InField;
   if (inField) return FindInGraphics(ed, textWindow);
   FindResult r;
   if (textWindow.Visible()) r.found = FindInText(ed, textWindow);
@@ -162,13 +162,13 @@ FindResult RepeatFind(Editor& ed, TextWindowView& textWindow) {
 FindResult FindInGraphics(Editor& ed, TextWindowView& textWindow) {
   FindResult r;
   r.inField = true;
-  if (!ed.CurrentSheet || ed.SelKind == selNone || ed.SearchPattern.isEmpty()) return r;
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind == selNone || ed.search.SearchPattern.isEmpty()) return r;
   // A text typed in the text window is stored before the search reads the
   // fields and shows another text there; the window then shows it again.
   if (textWindow.Visible() && textWindow.Modified()) {
     StoreTextWindowEdit(ed, textWindow);
     ShowTexts(ed, textWindow);
-    if (!ed.CurrentSheet || ed.SelKind == selNone) return r;
+    if (!ed.doc.CurrentSheet || ed.selection.SelKind == selNone) return r;
   }
   for (int pass = 0; pass < 2; ++pass) {
     FieldWalk walk(ed, textWindow);
@@ -177,18 +177,18 @@ FindResult FindInGraphics(Editor& ed, TextWindowView& textWindow) {
       r.target = walk.target;
       return r;
     }
-    ed.SearchStart = 1;
+    ed.search.SearchStart = 1;
     if (pass == 0 &&
         !ed.host().AskTitled(QStringLiteral("Найти в поле графики"),
                              QStringLiteral("Достигнут конец листа. Продолжить поиск с начала?")))
       return r;
   }
-  ed.host().ShowMessage(QStringLiteral("В поле графики не найден: \"") + ed.SearchPattern + QStringLiteral("\""));
+  ed.host().ShowMessage(QStringLiteral("В поле графики не найден: \"") + ed.search.SearchPattern + QStringLiteral("\""));
   return r;
 }
 
 bool FindInText(Editor& ed, TextWindowView& textWindow) {
-  const QString& pattern = ed.SearchPattern;
+  const QString& pattern = ed.search.SearchPattern;
   if (pattern.isEmpty()) return false;
   const QString text = textWindow.Text();
   // After a selection (the last match) the search goes on one character
@@ -212,9 +212,9 @@ bool FindInText(Editor& ed, TextWindowView& textWindow) {
 }
 
 QRect FoundObjectRect(const Editor& ed) {
-  const int u = ed.UnitSize;
-  if (ed.SelKind == selSheet || !ed.SelIcon) return QRect(QPoint(0, 0), QPoint(2 * u, 50));
-  const Icon* e = ed.SelIcon;
+  const int u = ed.doc.UnitSize;
+  if (ed.selection.SelKind == selSheet || !ed.selection.SelIcon) return QRect(QPoint(0, 0), QPoint(2 * u, 50));
+  const Icon* e = ed.selection.SelIcon;
   return QRect(QPoint(e->X + e->DxLeft - u, e->Y + e->DyTop - u), QPoint(e->X + e->DxRight + u, e->Y + e->DyBottom + u));
 }
 

@@ -48,7 +48,7 @@ QString ChangeNoteOfLine(const QString& line) {
 
 // Shows copy n: reads it and puts its change note into the status bar.
 void ShowCopy(Editor& ed, int n) {
-  ed.CurrentCopy = n;
+  ed.history.CurrentCopy = n;
   QString note;
   Report(ed, ReadSheet(ed, CopyFileName(ed, n), &note));
   ed.host().SetStatus(1, note);
@@ -58,7 +58,7 @@ void ShowCopy(Editor& ed, int n) {
 // After copies were deleted: the counters from what is left between the old
 // first and last copy; the copy shown is the next later one, if any.
 void Recount(Editor& ed) {
-  const int oldFirst = ed.FirstCopy, oldLast = ed.LastCopy, oldCurrent = ed.CurrentCopy;
+  const int oldFirst = ed.history.FirstCopy, oldLast = ed.history.LastCopy, oldCurrent = ed.history.CurrentCopy;
   int first = 0, last = 0, show = 0;
   for (int n = std::max(1, oldFirst); n <= oldLast; ++n) {
     if (!CopyExists(ed, n)) continue;
@@ -66,14 +66,14 @@ void Recount(Editor& ed) {
     last = n;
     if (!show && n > oldCurrent) show = n;
   }
-  ed.FirstCopy = first;
-  ed.LastCopy = last;
+  ed.history.FirstCopy = first;
+  ed.history.LastCopy = last;
   if (show) {
-    ed.CurrentCopy = show;
+    ed.history.CurrentCopy = show;
     Report(ed, ReadSheet(ed, CopyFileName(ed, show)));
   } else {
-    ed.CurrentCopy = ed.LastCopy + 1;
-    ed.SelKind = selNone;
+    ed.history.CurrentCopy = ed.history.LastCopy + 1;
+    ed.selection.SelKind = selNone;
   }
 }
 
@@ -97,12 +97,12 @@ QString SheetFileFilter() { return QStringLiteral("Велмор файл (*.vlm)
 bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
   // Whether the writes in flight store the sheet is known only when they end.
   FlushCopies(ed);
-  if (!ed.CurrentSheet || !ed.Unstored) return true;
+  if (!ed.doc.CurrentSheet || !ed.history.Unstored) return true;
   const QString head = QStringLiteral("Последние изменения листа не записаны ни в копию, ни в файл листа.");
   if (leave == SheetLeave::Exit) {
     // What to do comes from the reason the last write failed.
     const QString remedy =
-        ed.UnstoredRemedy.isEmpty() ? QStringLiteral("устраните причину ошибки записи") : ed.UnstoredRemedy;
+        ed.history.UnstoredRemedy.isEmpty() ? QStringLiteral("устраните причину ошибки записи") : ed.history.UnstoredRemedy;
     if (ed.host().Ask(head + QStringLiteral(" Выйти и потерять их?\n\nЕсли нет, окно останется: ") + remedy +
                       QStringLiteral(" или сохраните лист командой \"Сохранить копию как\".")))
       return true;
@@ -113,19 +113,19 @@ bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
 }
 
 bool SheetFileExists(const Editor& ed) {
-  return ed.CurrentSheet && !ed.CurrentSheet->FileName.isEmpty() && QFileInfo(ed.CurrentSheet->FileName).isFile();
+  return ed.doc.CurrentSheet && !ed.doc.CurrentSheet->FileName.isEmpty() && QFileInfo(ed.doc.CurrentSheet->FileName).isFile();
 }
 
 bool SheetFileReadOnly(const Editor& ed) {
   // The read-only attribute is the absence of every write bit (the owner's
   // access alone would say "writable" to the super-user).
   const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  return SheetFileExists(ed) && !(QFileInfo(ed.CurrentSheet->FileName).permissions() & write);
+  return SheetFileExists(ed) && !(QFileInfo(ed.doc.CurrentSheet->FileName).permissions() & write);
 }
 
 void NewSheet(Editor& ed) {
   const QString name = ed.host().OpenFileDialog(QStringLiteral("Новый лист ... Выберите каталог, введите имя."),
-                                                SheetFileFilter(), ed.ProgramDir);
+                                                SheetFileFilter(), ed.places.ProgramDir);
   if (name.isEmpty()) return;
   if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
   if (QFileInfo::exists(name)) {
@@ -134,9 +134,9 @@ void NewSheet(Editor& ed) {
   }
   FreeSheet(ed);
   CreateSheet(ed);
-  ed.CurrentSheet->FileName = name;
-  ed.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
-  if (Report(ed, WriteSheet(ed, ed.CurrentSheet->FileName))) Report(ed, RememberSheet(ed, name));
+  ed.doc.CurrentSheet->FileName = name;
+  ed.doc.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
+  if (Report(ed, WriteSheet(ed, ed.doc.CurrentSheet->FileName))) Report(ed, RememberSheet(ed, name));
   CommitChange(ed, QStringLiteral(" Новый лист"));
   ed.host().RequestRepaint();
   ed.host().RequestResize();
@@ -144,7 +144,7 @@ void NewSheet(Editor& ed) {
 
 void OpenSheet(Editor& ed) {
   const QString name =
-      ed.host().OpenFileDialog(QStringLiteral("Открыть лист ... (.vlm)"), SheetFileFilter(), ed.ProgramDir);
+      ed.host().OpenFileDialog(QStringLiteral("Открыть лист ... (.vlm)"), SheetFileFilter(), ed.places.ProgramDir);
   if (name.isEmpty()) return;
   OpenSheetFile(ed, name);
 }
@@ -156,7 +156,7 @@ bool OpenSheetFile(Editor& ed, const QString& name) {
     return false;
   }
   if (!Report(ed, ReadSheet(ed, name))) return false;
-  ed.CurrentSheet->FileName = name;
+  ed.doc.CurrentSheet->FileName = name;
   CommitChange(ed, QStringLiteral(" Лист из файла"));
   Report(ed, RememberSheet(ed, name));
   ed.host().RequestResize();
@@ -164,8 +164,8 @@ bool OpenSheetFile(Editor& ed, const QString& name) {
 }
 
 void OpenRecentSheet(Editor& ed, int index) {
-  if (index < 0 || index >= ed.RecentSheets.size()) return;
-  const QString name = ed.RecentSheets[index];
+  if (index < 0 || index >= ed.settings.RecentSheets.size()) return;
+  const QString name = ed.settings.RecentSheets[index];
   if (!QFileInfo(name).isFile()) {
     // Gone (or no longer a file): said as the reader says it, and left out.
     ed.host().ShowMessage(QStringLiteral("Файла ") + name + QStringLiteral(" нет"));
@@ -178,41 +178,41 @@ void OpenRecentSheet(Editor& ed, int index) {
 }
 
 void SaveCopy(Editor& ed) {
-  if (!ed.CurrentSheet) return;
+  if (!ed.doc.CurrentSheet) return;
   FlushCopies(ed);
-  ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
-  if (Report(ed, WriteSheet(ed, ed.CurrentSheet->FileName))) {
-    ed.Unstored = false;  // the sheet file holds the newest state
-    Report(ed, RememberSheet(ed, ed.CurrentSheet->FileName));
-    ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.CurrentSheet->FileName);
+  ed.doc.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
+  if (Report(ed, WriteSheet(ed, ed.doc.CurrentSheet->FileName))) {
+    ed.history.Unstored = false;  // the sheet file holds the newest state
+    Report(ed, RememberSheet(ed, ed.doc.CurrentSheet->FileName));
+    ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.doc.CurrentSheet->FileName);
     ed.host().RequestRepaint();
   }
 }
 
 void SaveCopyAs(Editor& ed) {
-  if (!ed.CurrentSheet) return;
+  if (!ed.doc.CurrentSheet) return;
   FlushCopies(ed);
-  const QString old = ed.CurrentSheet->FileName;
+  const QString old = ed.doc.CurrentSheet->FileName;
   const QString name = ed.host().SaveFileDialog(
       QStringLiteral("Сохранить текущую копию в  ... Выберите каталог, введите имя."), SheetFileFilter(),
-      old.isEmpty() ? ed.ProgramDir : QFileInfo(old).absolutePath());
+      old.isEmpty() ? ed.places.ProgramDir : QFileInfo(old).absolutePath());
   if (name.isEmpty()) return;
-  ed.CurrentSheet->FileName = name;
-  ed.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
+  ed.doc.CurrentSheet->FileName = name;
+  ed.doc.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
   if (Report(ed, WriteSheet(ed, name))) {
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
     FlushCopies(ed);  // what became of the copy is known before the mark is cleared
     Report(ed, RememberSheet(ed, name));
-    ed.Unstored = false;  // the new sheet file holds the newest state, whatever became of the copy
+    ed.history.Unstored = false;  // the new sheet file holds the newest state, whatever became of the copy
     ed.host().RequestRepaint();
   } else {
-    ed.CurrentSheet->FileName = old;
+    ed.doc.CurrentSheet->FileName = old;
   }
 }
 
 void ToggleReadOnly(Editor& ed, bool checked) {
   if (!SheetFileExists(ed)) return;
-  QFile f(ed.CurrentSheet->FileName);
+  QFile f(ed.doc.CurrentSheet->FileName);
   const QFileDevice::Permissions read =
       QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
   if (checked)
@@ -223,7 +223,7 @@ void ToggleReadOnly(Editor& ed, bool checked) {
 
 void EarlierCopy(Editor& ed) {
   FlushCopies(ed);
-  for (int n = ed.CurrentCopy - 1; n >= ed.FirstCopy && n >= 1; --n) {
+  for (int n = ed.history.CurrentCopy - 1; n >= ed.history.FirstCopy && n >= 1; --n) {
     if (CopyExists(ed, n)) {
       if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
       ShowCopy(ed, n);
@@ -234,10 +234,10 @@ void EarlierCopy(Editor& ed) {
 
 void LaterCopy(Editor& ed) {
   FlushCopies(ed);
-  for (int n = ed.CurrentCopy + 1;; ++n) {
-    if (n > ed.LastCopy) {
+  for (int n = ed.history.CurrentCopy + 1;; ++n) {
+    if (n > ed.history.LastCopy) {
       if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
-      ed.CurrentCopy = ed.LastCopy + 1;
+      ed.history.CurrentCopy = ed.history.LastCopy + 1;
       FreeSheet(ed);
       ed.host().RequestRepaint();
       return;
@@ -254,7 +254,7 @@ void CopyToTop(Editor& ed) { CommitChange(ed, QStringLiteral(" Лист скоп
 
 void DeleteCurrentCopy(Editor& ed) {
   FlushCopies(ed);
-  const QString path = CopyFileName(ed, ed.CurrentCopy);
+  const QString path = CopyFileName(ed, ed.history.CurrentCopy);
   if (QFileInfo::exists(path) && !QFile::remove(path)) {
     ed.host().ShowMessage(QStringLiteral("Не удалена копия: ") + path);
     return;
@@ -267,13 +267,13 @@ void DeleteCurrentCopy(Editor& ed) {
 QString BuildCopyList(const Editor& ed) {
   QString out;
   const QLocale locale;
-  for (int n = ed.LastCopy; n >= ed.FirstCopy && n >= 1; --n) {
+  for (int n = ed.history.LastCopy; n >= ed.history.FirstCopy && n >= 1; --n) {
     const QString path = CopyFileName(ed, n);
     const QFileInfo info(path);
     if (!info.exists()) continue;
     const QString line = ReadFirstLine(path);
     const QDateTime t = info.lastModified();
-    out += QString::number(n - ed.FirstCopy + 1).rightJustified(5, QLatin1Char(' '));
+    out += QString::number(n - ed.history.FirstCopy + 1).rightJustified(5, QLatin1Char(' '));
     out += QStringLiteral(" === ");
     out += locale.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(t.time(), QLocale::LongFormat);
@@ -302,7 +302,7 @@ void GoToMarkedCopy(Editor& ed, const QString& listText, int selStart, int selEn
   const int k = CopyListPositionAt(listText, selStart);
   if (k < 1) return;
   if (!MayDiscardUnstored(ed, SheetLeave::Replace)) return;
-  ShowCopy(ed, k + ed.FirstCopy - 1);
+  ShowCopy(ed, k + ed.history.FirstCopy - 1);
 }
 
 void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int selEnd) {
@@ -312,8 +312,8 @@ void DeleteMarkedCopies(Editor& ed, const QString& listText, int selStart, int s
   const int last = CopyListPositionAt(listText, selEnd - 1);
   if (first < 1 || last < 1) return;
   FreeSheet(ed);
-  const int hi = first + ed.FirstCopy - 1;
-  const int lo = last + ed.FirstCopy - 1;
+  const int hi = first + ed.history.FirstCopy - 1;
+  const int lo = last + ed.history.FirstCopy - 1;
   QStringList failed;
   for (int n = lo; n <= hi; ++n) {
     const QString path = CopyFileName(ed, n);
@@ -331,7 +331,7 @@ void DeletePastCopies(Editor& ed) {
   // Newest first: keep the first copy met of every sheet name.
   std::vector<int> kept;
   QStringList keptNames;
-  for (int n = ed.LastCopy; n >= ed.FirstCopy && n >= 1; --n) {
+  for (int n = ed.history.LastCopy; n >= ed.history.FirstCopy && n >= 1; --n) {
     const QString path = CopyFileName(ed, n);
     if (!QFileInfo::exists(path)) continue;
     const QString line = ReadFirstLine(path);

@@ -18,7 +18,7 @@ void FinishSizeChange(Editor& ed, Icon* e) {
 // One press of a width button on e: false when the limit refuses it.
 bool PressWidth(Editor& ed, Icon* e, int c) {
   if (!e || !e->Owner) return false;
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   int left = e->DxLeft, right = e->DxRight;
   const KindTraits& t = TraitsOf(e->Kind);
   const int limit = t.minWidth * U;
@@ -56,12 +56,12 @@ bool PressWidth(Editor& ed, Icon* e, int c) {
 }
 
 void ChangeWidth(Editor& ed, int c) {
-  if (PressWidth(ed, ed.SelIcon, c)) FinishSizeChange(ed, ed.SelIcon);
+  if (PressWidth(ed, ed.selection.SelIcon, c)) FinishSizeChange(ed, ed.selection.SelIcon);
 }
 
 bool PressShift(Editor& ed, Icon* e, int d) {
   if (!e || !e->Owner || !CanShift(e->Kind)) return false;
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return false;
   e->DxLeft += d * U;
   e->DxRight += d * U;
@@ -69,14 +69,14 @@ bool PressShift(Editor& ed, Icon* e, int d) {
 }
 
 void Shift(Editor& ed, int d) {
-  if (PressShift(ed, ed.SelIcon, d)) FinishSizeChange(ed, ed.SelIcon);
+  if (PressShift(ed, ed.selection.SelIcon, d)) FinishSizeChange(ed, ed.selection.SelIcon);
 }
 
 }  // namespace
 
 void WidthSteps(const Editor& ed, const Icon* e, int* wider, int* shift) {
   *wider = *shift = 0;
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   if (!e || U <= 0) return;
   // The box CreateIcon gives a new icon of the kind.
   const auto dl0 = [](int kind, int u) { return StartsAtAnchor(kind) ? 0 : -3 * u; };
@@ -103,14 +103,14 @@ void WidthSteps(const Editor& ed, const Icon* e, int* wider, int* shift) {
 
 bool PressSizeButtons(Editor& ed, Icon* e, int wider, int shift) {
   for (int n = 0; n < std::abs(wider); ++n)
-    if (!PressWidth(ed, e, wider > 0 ? ed.UnitSize : -ed.UnitSize)) return false;
+    if (!PressWidth(ed, e, wider > 0 ? ed.doc.UnitSize : -ed.doc.UnitSize)) return false;
   for (int n = 0; n < std::abs(shift); ++n)
     if (!PressShift(ed, e, shift > 0 ? 1 : -1)) return false;
   return true;
 }
 
-void NarrowIcon(Editor& ed) { ChangeWidth(ed, -ed.UnitSize); }
-void WidenIcon(Editor& ed) { ChangeWidth(ed, ed.UnitSize); }
+void NarrowIcon(Editor& ed) { ChangeWidth(ed, -ed.doc.UnitSize); }
+void WidenIcon(Editor& ed) { ChangeWidth(ed, ed.doc.UnitSize); }
 void ShiftIconLeft(Editor& ed) { Shift(ed, -1); }
 void ShiftIconRight(Editor& ed) { Shift(ed, 1); }
 

@@ -10,20 +10,20 @@
 namespace vlm {
 
 void ToggleDrawingStyle(Editor& ed) {
-  ed.PosterStyle = !ed.PosterStyle;
+  ed.view.PosterStyle = !ed.view.PosterStyle;
   Report(ed, LoadDrawingStyle(ed));
   ed.host().RequestRepaint();
 }
 
 bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
   if (!EditAllowed(ed)) return false;
-  const int oldUnit = ed.UnitSize;
+  const int oldUnit = ed.doc.UnitSize;
   ApplyGraphicsFont(ed, font);
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     if (oldUnit > 0) {
       // Widths keep their number of units (truncated toward zero).
-      e->DxLeft = (e->DxLeft / oldUnit) * ed.UnitSize;
-      e->DxRight = (e->DxRight / oldUnit) * ed.UnitSize;
+      e->DxLeft = (e->DxLeft / oldUnit) * ed.doc.UnitSize;
+      e->DxRight = (e->DxRight / oldUnit) * ed.doc.UnitSize;
     }
     MeasureIcon(ed, e.get());
   }
@@ -33,9 +33,9 @@ bool ChangeGraphicsFont(Editor& ed, const QFont& font) {
 }
 
 void ApplyFont(Editor& ed, bool useDefault, const QFont& chosen, bool textWindowFocused) {
-  const QFont font = useDefault ? ed.DefaultFont : chosen;
+  const QFont font = useDefault ? ed.doc.DefaultFont : chosen;
   if (textWindowFocused) {
-    ed.TextWindowFont = font;
+    ed.settings.TextWindowFont = font;
     return;
   }
   ChangeGraphicsFont(ed, font);

@@ -48,22 +48,22 @@ const std::vector<Template>& Templates() {
 }  // namespace
 
 Scheme* InsertScheme(Editor& ed, MenuItem item) {
-  if (!ed.CurrentSheet) return nullptr;
+  if (!ed.doc.CurrentSheet) return nullptr;
   uint8_t kind = skGnome;
   if (item == MenuItem::InsertPrimitive)
     kind = skPrimitive;
   else if (item == MenuItem::InsertSilhouette)
     kind = skSilhouette;
-  const int x = ed.ClickX, y = ed.ClickY;
+  const int x = ed.selection.ClickX, y = ed.selection.ClickY;
   Scheme* s = CreateScheme(ed, kind);
   Icon* head = nullptr;
   for (const Template& t : Templates())
     if (t.kind == kind) head = BuildShape(ed, s, x, y, t.shape)[size_t(t.head)];
   head->SchemeHead = true;
-  ed.SelIcon = head;
-  ed.SelKind = selIcon;
-  ed.SelScheme = s;
-  ed.SelPart = spText1;
+  ed.selection.SelIcon = head;
+  ed.selection.SelKind = selIcon;
+  ed.selection.SelScheme = s;
+  ed.selection.SelPart = spText1;
   // A failed layout has brought back the last stored state; nothing to store.
   if (!RelayoutOrReload(ed, s, false)) return nullptr;
   MoveSchemeTo(ed, s, x, y);
@@ -73,26 +73,26 @@ Scheme* InsertScheme(Editor& ed, MenuItem item) {
 }
 
 bool DeleteScheme(Editor& ed) {
-  if (!ed.CurrentSheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
-  DestroyScheme(ed, ed.SelScheme);
-  ed.SelScheme = nullptr;
-  ed.SelIcon = nullptr;
-  ed.SelKind = selSheet;
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind != selScheme || !ed.selection.SelScheme) return false;
+  DestroyScheme(ed, ed.selection.SelScheme);
+  ed.selection.SelScheme = nullptr;
+  ed.selection.SelIcon = nullptr;
+  ed.selection.SelKind = selSheet;
   CommitChange(ed, QStringLiteral(" Удалена схема"));
   return true;
 }
 
 bool ToggleSchemeFrame(Editor& ed) {
-  if (!ed.CurrentSheet || ed.SelKind != selScheme || !ed.SelScheme) return false;
-  ed.SelScheme->Framed = !ed.SelScheme->Framed;
-  if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind != selScheme || !ed.selection.SelScheme) return false;
+  ed.selection.SelScheme->Framed = !ed.selection.SelScheme->Framed;
+  if (!RelayoutOrReload(ed, ed.selection.SelScheme, false)) return false;
   CommitTextChange(ed, QStringLiteral(" Изменена рамка к схеме"));
   return true;
 }
 
 bool ToggleTextFrame(Editor& ed) {
-  if (!ed.CurrentSheet || ed.SelKind != selIcon || !ed.SelIcon || !ed.SelScheme) return false;
-  Icon* e = ed.SelIcon;
+  if (!ed.doc.CurrentSheet || ed.selection.SelKind != selIcon || !ed.selection.SelIcon || !ed.selection.SelScheme) return false;
+  Icon* e = ed.selection.SelIcon;
   if (e->Kind == ikText)
     e->Kind = ikFramedText;
   else if (e->Kind == ikFramedText)
@@ -100,7 +100,7 @@ bool ToggleTextFrame(Editor& ed) {
   else
     return false;
   MeasureIcon(ed, e);
-  if (!RelayoutOrReload(ed, ed.SelScheme, false)) return false;
+  if (!RelayoutOrReload(ed, ed.selection.SelScheme, false)) return false;
   CommitTextChange(ed, QStringLiteral(" Изменена рамка к тексту"));
   return true;
 }

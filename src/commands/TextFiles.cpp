@@ -30,19 +30,19 @@ QString TextFileFilter() { return QStringLiteral("Текстовый файл *.
 
 void StoreTextWindowEdit(Editor& ed, TextWindowView& textWindow) {
   // The copy lists act when they are left; they hold no edit to store.
-  if (!textWindow.Visible() || !textWindow.Modified() || ed.SelPart == spCopyGoTo || ed.SelPart == spCopyDelete) return;
+  if (!textWindow.Visible() || !textWindow.Modified() || ed.selection.SelPart == spCopyGoTo || ed.selection.SelPart == spCopyDelete) return;
   LeaveTextWindow(ed, textWindow);
 }
 
 void BufferToTextWindow(Editor& ed, TextWindowView& textWindow) {
   StoreTextWindowEdit(ed, textWindow);
-  ed.SelPart = spBuffer;
+  ed.selection.SelPart = spBuffer;
   ShowTexts(ed, textWindow);
 }
 
 void LoadTextFileToBuffer(Editor& ed, TextWindowView& textWindow) {
   const QString name = ed.host().OpenFileDialog(QStringLiteral("Загрузить текстовый файл ... в буфер"),
-                                                TextFileFilter(), ed.TextBufferFile);
+                                                TextFileFilter(), ed.text.TextBufferFile);
   if (name.isEmpty()) return;
   const TextFileContent file = ReadTextFile(name);
   if (file.status == TextFileContent::Status::Missing) return;
@@ -52,26 +52,26 @@ void LoadTextFileToBuffer(Editor& ed, TextWindowView& textWindow) {
     return;
   }
   StoreTextWindowEdit(ed, textWindow);
-  ed.TextBufferFile = name;
-  ed.TextBufferIsFile = true;
-  ed.TextBuffer = file.text;
-  ed.TextBufferFormat = file.format;
+  ed.text.TextBufferFile = name;
+  ed.text.TextBufferIsFile = true;
+  ed.text.TextBuffer = file.text;
+  ed.text.TextBufferFormat = file.format;
   BufferToTextWindow(ed, textWindow);
 }
 
 void TextWindowToFile(Editor& ed, TextWindowView& textWindow) {
   QString proposed;
-  if (ed.SelPart == spBuffer)
-    proposed = ed.TextBufferFile;
-  else if (ed.CurrentSheet)
-    proposed = WithTxtExtension(ed.CurrentSheet->FileName);
+  if (ed.selection.SelPart == spBuffer)
+    proposed = ed.text.TextBufferFile;
+  else if (ed.doc.CurrentSheet)
+    proposed = WithTxtExtension(ed.doc.CurrentSheet->FileName);
   const QString name =
       ed.host().SaveFileDialog(QStringLiteral("Текст окна (буфера) в файл ..."), TextFileFilter(), proposed);
   if (name.isEmpty()) return;
   const QString text = textWindow.Text();
   TextFileFormat format = NewTextFileFormat(text);
-  if (ed.TextBufferIsFile && SameFile(name, ed.TextBufferFile)) {
-    format = ed.TextBufferFormat;
+  if (ed.text.TextBufferIsFile && SameFile(name, ed.text.TextBufferFile)) {
+    format = ed.text.TextBufferFormat;
     // Never a "?" for a character the code page lacks.
     if (format.encoding == TextEncoding::Cp1251 && !FitsCp1251(text)) format.encoding = TextEncoding::Utf8;
   }
@@ -79,10 +79,10 @@ void TextWindowToFile(Editor& ed, TextWindowView& textWindow) {
   // bytes written are what the file holds.
   const QByteArray bytes = EncodeTextFile(text, format);
   format.bytes = bytes;
-  ed.TextBufferFile = name;
-  ed.TextBuffer = text;
-  ed.TextBufferIsFile = true;
-  ed.TextBufferFormat = format;
+  ed.text.TextBufferFile = name;
+  ed.text.TextBuffer = text;
+  ed.text.TextBufferIsFile = true;
+  ed.text.TextBufferFormat = format;
   const WriteResult r = SafeWriteFile(name, bytes);
   if (!r.ok()) {
     ed.host().ShowMessage(QStringLiteral("Текстовый файл не сохранен в файле: ") + name + SpecialFileNote(r));

@@ -29,21 +29,21 @@ QString* NoteField(Editor& ed, int selPart) {
       break;
     default: return nullptr;
   }
-  switch (ed.SelKind) {
-    case selSheet: return ed.CurrentSheet ? &(ed.CurrentSheet.get()->*sheetNote) : nullptr;
-    case selScheme: return ed.SelScheme ? &(ed.SelScheme->*schemeNote) : nullptr;
-    case selIcon: return ed.SelIcon ? &(ed.SelIcon->*iconNote) : nullptr;
+  switch (ed.selection.SelKind) {
+    case selSheet: return ed.doc.CurrentSheet ? &(ed.doc.CurrentSheet.get()->*sheetNote) : nullptr;
+    case selScheme: return ed.selection.SelScheme ? &(ed.selection.SelScheme->*schemeNote) : nullptr;
+    case selIcon: return ed.selection.SelIcon ? &(ed.selection.SelIcon->*iconNote) : nullptr;
   }
   return nullptr;
 }
 
 // The icon text field the selection names (identifier, first or second text).
 QString* IconTextField(Editor& ed, int selPart) {
-  if (!ed.SelIcon) return nullptr;
+  if (!ed.selection.SelIcon) return nullptr;
   switch (selPart) {
-    case spIdent: return &ed.SelIcon->Ident;
-    case spText1: return &ed.SelIcon->Text1;
-    case spText2: return &ed.SelIcon->Text2;
+    case spIdent: return &ed.selection.SelIcon->Ident;
+    case spText1: return &ed.selection.SelIcon->Text1;
+    case spText2: return &ed.selection.SelIcon->Text2;
   }
   return nullptr;
 }
@@ -59,21 +59,21 @@ void HideMemo(Editor& ed, TextWindowView& textWindow) {
   textWindow.SetVisible(false);
   textWindow.SetSplitterVisible(false);
   textWindow.SetPanelHeight(0);
-  ed.TextWindowVisible = false;
+  ed.settings.TextWindowVisible = false;
   ed.host().SetStatus(1, QString());
 }
 
 }  // namespace
 
 QString TextCaption(const Editor& ed, int selPart) {
-  const int k = ed.SelKind;
+  const int k = ed.selection.SelKind;
   const char* owner = k == selIcon ? "иконы" : k == selScheme ? "схемы" : k == selSheet ? "листа" : nullptr;
   switch (selPart) {
     case spIdent: return k == selIcon ? QStringLiteral("Идентификатор иконы. 1-я строка.") : QString();
     case spText1:
-      if (k != selIcon || !ed.SelIcon) return {};
+      if (k != selIcon || !ed.selection.SelIcon) return {};
       // The first letter of the second caption is a Latin T.
-      return HasTwoTexts(ed.SelIcon->Kind) ? QStringLiteral("Верхний текст иконы.")
+      return HasTwoTexts(ed.selection.SelIcon->Kind) ? QStringLiteral("Верхний текст иконы.")
                                            : QStringLiteral("T") + QStringLiteral("екст иконы.");
     case spText2: return k == selIcon ? QStringLiteral("Нижний текст иконы.") : QString();
     case spAlgNote:
@@ -87,7 +87,7 @@ QString TextCaption(const Editor& ed, int selPart) {
                                 "умолчанию каталог программы")
                           : QString();
     case spBuffer:
-      return ed.TextBufferIsFile ? QStringLiteral("Буфер. Файл: ") + ed.TextBufferFile
+      return ed.text.TextBufferIsFile ? QStringLiteral("Буфер. Файл: ") + ed.text.TextBufferFile
                                  : QStringLiteral("Буфер. Текст");
     case spFooters:
       return QStringLiteral(
@@ -102,9 +102,9 @@ int TextPanelHeight(int fontPixelHeight, int lines) {
 }
 
 void ShowTexts(Editor& ed, TextWindowView& textWindow) {
-  const int part = ed.SelPart;
+  const int part = ed.selection.SelPart;
   bool editable = EditAllowed(ed);
-  if (part == spText1 && ed.SelIcon && (ed.SelIcon->Kind == ikEnd || ed.SelIcon->Kind == ikAddress))
+  if (part == spText1 && ed.selection.SelIcon && (ed.selection.SelIcon->Kind == ikEnd || ed.selection.SelIcon->Kind == ikAddress))
     editable = false;
   QString caption;
   switch (part) {
@@ -122,13 +122,13 @@ void ShowTexts(Editor& ed, TextWindowView& textWindow) {
       caption = TextCaption(ed, part);
       break;
     case spFooters:
-      if (ed.CurrentSheet) textWindow.SetText(CommaToLines(ed.CurrentSheet->Footers));
+      if (ed.doc.CurrentSheet) textWindow.SetText(CommaToLines(ed.doc.CurrentSheet->Footers));
       caption = TextCaption(ed, part);
       break;
     case spAssembly:
-      if (ed.SelIcon) {
+      if (ed.selection.SelIcon) {
         // Only the output file and the command; the collected items stay out of sight.
-        QStringList lines = SplitLines(CommaToLines(ed.SelIcon->AssemblyData));
+        QStringList lines = SplitLines(CommaToLines(ed.selection.SelIcon->AssemblyData));
         while (lines.size() > 2) lines.removeLast();
         QString text;
         for (const QString& l : lines) text += l + QStringLiteral("\r\n");
@@ -138,30 +138,30 @@ void ShowTexts(Editor& ed, TextWindowView& textWindow) {
       break;
     case spBuffer:
       editable = true;
-      textWindow.SetText(ed.TextBuffer);
+      textWindow.SetText(ed.text.TextBuffer);
       caption = TextCaption(ed, part);
       break;
     case spCopyGoTo:
     case spCopyDelete:
       textWindow.SetReadOnly(true);
-      textWindow.SetColors(ed.Style.OtherFill, ed.Style.OtherText);
+      textWindow.SetColors(ed.settings.Style.OtherFill, ed.settings.Style.OtherText);
       textWindow.SetVisible(true);
       textWindow.SetSplitterVisible(true);
       textWindow.SetPanelHeight(TextPanelHeight(textWindow.FontPixelHeight(), 9));
-      ed.TextWindowVisible = true;
+      ed.settings.TextWindowVisible = true;
       return;
     default: return;
   }
   textWindow.SetReadOnly(!editable);
   if (editable)
-    textWindow.SetColors(ed.Style.SelectionFill, ed.Style.SelectionText);
+    textWindow.SetColors(ed.settings.Style.SelectionFill, ed.settings.Style.SelectionText);
   else
-    textWindow.SetColors(ed.Style.IconFill, ed.Style.IconText);
+    textWindow.SetColors(ed.settings.Style.IconFill, ed.settings.Style.IconText);
 
   textWindow.SetVisible(true);
   if (!editable && textWindow.Text().isEmpty()) textWindow.SetVisible(false);
   const bool shown = textWindow.Visible();
-  ed.TextWindowVisible = shown;
+  ed.settings.TextWindowVisible = shown;
   textWindow.SetSplitterVisible(shown);
   textWindow.SetPanelHeight(shown ? TextPanelHeight(textWindow.FontPixelHeight(), textWindow.DisplayedLines()) : 0);
   if (!shown)
@@ -176,7 +176,7 @@ void StoreIconText(Editor& ed, Icon* icon, bool upper, const QString& comma) {
     MeasureIcon(ed, icon);
     // The addresses that jump to a branch carry its text.
     if (icon->Kind == ikBranch)
-      for (const auto& e : ed.IconList)
+      for (const auto& e : ed.doc.IconList)
         if (e->Kind == ikAddress && e->Jump == icon) {
           e->Text1 = comma;
           MeasureIcon(ed, e.get());
@@ -189,11 +189,11 @@ void StoreIconText(Editor& ed, Icon* icon, bool upper, const QString& comma) {
 
 void LeaveTextWindow(Editor& ed, TextWindowView& textWindow) {
   HideMemo(ed, textWindow);
-  if (ed.SelPart == spCopyGoTo) {
+  if (ed.selection.SelPart == spCopyGoTo) {
     CopyListGoTo(ed, textWindow);
     return;
   }
-  if (ed.SelPart == spCopyDelete) {
+  if (ed.selection.SelPart == spCopyDelete) {
     CopyListDelete(ed, textWindow);
     return;
   }
@@ -201,57 +201,57 @@ void LeaveTextWindow(Editor& ed, TextWindowView& textWindow) {
   // Stored once: a second exit without new typing stores nothing.
   textWindow.SetModified(false);
   const QString text = textWindow.Text();
-  switch (ed.SelPart) {
+  switch (ed.selection.SelPart) {
     case spIdent: {
-      if (!ed.SelIcon) return;
+      if (!ed.selection.SelIcon) return;
       const QStringList lines = SplitLines(text);
       const QString first = lines.isEmpty() ? QString() : lines.first();
       textWindow.SetText(lines.isEmpty() ? QString() : first + QStringLiteral("\r\n"));
-      ed.SelIcon->Ident = LinesToComma(first);
+      ed.selection.SelIcon->Ident = LinesToComma(first);
       CommitTextChange(ed, QStringLiteral(" Изменен идентификатор иконы"));
       return;
     }
     case spText1:
     case spText2: {
-      Icon* icon = ed.SelIcon;
+      Icon* icon = ed.selection.SelIcon;
       if (!icon) return;
-      StoreIconText(ed, icon, ed.SelPart == spText1, LinesToComma(text));
+      StoreIconText(ed, icon, ed.selection.SelPart == spText1, LinesToComma(text));
       // A layout that gives up has reloaded the copy; nothing is left to store.
-      if (ed.SelScheme && !RelayoutOrReload(ed, ed.SelScheme, false)) return;
+      if (ed.selection.SelScheme && !RelayoutOrReload(ed, ed.selection.SelScheme, false)) return;
       CommitTextChange(ed, QStringLiteral(" Изменен текст иконы"));
       return;
     }
     case spAlgNote:
     case spMgmtNote:
     case spCodeNote: {
-      QString* f = NoteField(ed, ed.SelPart);
+      QString* f = NoteField(ed, ed.selection.SelPart);
       if (!f) return;
       *f = LinesToComma(text);
-      CommitTextChange(ed, ed.SelPart == spAlgNote    ? QStringLiteral(" Изменено алгоритмическое примечание")
-                           : ed.SelPart == spMgmtNote ? QStringLiteral(" Изменено управленческое примечание")
+      CommitTextChange(ed, ed.selection.SelPart == spAlgNote    ? QStringLiteral(" Изменено алгоритмическое примечание")
+                           : ed.selection.SelPart == spMgmtNote ? QStringLiteral(" Изменено управленческое примечание")
                                                       : QStringLiteral(" Изменено программное примечание"));
       return;
     }
     case spAssembly: {
-      if (!ed.SelIcon) return;
-      QStringList entries = DecodeCommaList(ed.SelIcon->AssemblyData);
+      if (!ed.selection.SelIcon) return;
+      QStringList entries = DecodeCommaList(ed.selection.SelIcon->AssemblyData);
       while (entries.size() < 2) entries << QString();
       const QStringList lines = SplitLines(text);
       entries[0] = TrimControl(lines.value(0));
       entries[1] = TrimControl(lines.value(1));
-      ed.SelIcon->AssemblyData = EncodeCommaList(entries);
+      ed.selection.SelIcon->AssemblyData = EncodeCommaList(entries);
       CommitTextChange(ed, QStringLiteral(" Установлены для сборки текста имя файла и команда"));
       return;
     }
     case spBuffer:
-      ed.TextBuffer = text;
-      if (text.isEmpty()) ed.TextBufferIsFile = false;
+      ed.text.TextBuffer = text;
+      if (text.isEmpty()) ed.text.TextBufferIsFile = false;
       return;
     case spFooters: {
-      if (!ed.CurrentSheet) return;
+      if (!ed.doc.CurrentSheet) return;
       QStringList lines = SplitLines(text);
       while (lines.size() > 4) lines.removeLast();
-      ed.CurrentSheet->Footers = EncodeCommaList(lines);
+      ed.doc.CurrentSheet->Footers = EncodeCommaList(lines);
       CommitTextChange(ed, QStringLiteral(" Изменен колонтитул"));
       return;
     }

@@ -5,33 +5,33 @@
 namespace vlm {
 
 void ToggleEditing(Editor& ed) {
-  ed.ChangeChecked = !ed.ChangeChecked;
-  ed.host().SetStatus(1, ed.ChangeChecked ? QStringLiteral(" Установлен режим: Редактирование верхней копии")
+  ed.view.ChangeChecked = !ed.view.ChangeChecked;
+  ed.host().SetStatus(1, ed.view.ChangeChecked ? QStringLiteral(" Установлен режим: Редактирование верхней копии")
                                           : QStringLiteral(" Установлен режим: Просмотр"));
 }
 
 void ToggleNotes(Editor& ed) {
-  ed.NotesChecked = !ed.NotesChecked;
+  ed.view.NotesChecked = !ed.view.NotesChecked;
   ed.host().RequestRepaint();
-  ed.host().SetStatus(1, ed.NotesChecked ? QStringLiteral(" Установлен режим: Графика с примечаниями")
+  ed.host().SetStatus(1, ed.view.NotesChecked ? QStringLiteral(" Установлен режим: Графика с примечаниями")
                                          : QStringLiteral(" Установлен режим: Графика без примечаний"));
 }
 
-void ToggleAssemblyLine(Editor& ed) { ed.AssemblyLineChecked = !ed.AssemblyLineChecked; }
+void ToggleAssemblyLine(Editor& ed) { ed.view.AssemblyLineChecked = !ed.view.AssemblyLineChecked; }
 
-void ToggleMarkEditing(Editor& ed) { ed.MarksChecked = !ed.MarksChecked; }
+void ToggleMarkEditing(Editor& ed) { ed.view.MarksChecked = !ed.view.MarksChecked; }
 
 void ToggleIdentOrNumber(Editor& ed) {
-  ed.IdentChecked = !ed.IdentChecked;
+  ed.view.IdentChecked = !ed.view.IdentChecked;
   ed.host().RequestRepaint();
 }
 
 void ClearMarks(Editor& ed) {
-  if (ed.SelKind == selSheet) {
-    for (const auto& e : ed.IconList) e->Marked = false;
-  } else if (ed.SelKind == selScheme) {
-    for (const auto& e : ed.IconList)
-      if (e->Owner == ed.SelScheme) e->Marked = false;
+  if (ed.selection.SelKind == selSheet) {
+    for (const auto& e : ed.doc.IconList) e->Marked = false;
+  } else if (ed.selection.SelKind == selScheme) {
+    for (const auto& e : ed.doc.IconList)
+      if (e->Owner == ed.selection.SelScheme) e->Marked = false;
   } else {
     return;
   }

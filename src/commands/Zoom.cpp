@@ -7,8 +7,8 @@ namespace vlm {
 namespace {
 
 void SetZoom(Editor& ed, int percent) {
-  ed.ZoomPercent = std::clamp(percent, ZoomMin, ZoomMax);
-  ed.host().SetStatus(1, QStringLiteral(" Масштаб %1 %").arg(ed.ZoomPercent));
+  ed.view.ZoomPercent = std::clamp(percent, ZoomMin, ZoomMax);
+  ed.host().SetStatus(1, QStringLiteral(" Масштаб %1 %").arg(ed.view.ZoomPercent));
   ed.host().RequestRepaint();
 }
 
@@ -31,8 +31,8 @@ int NextZoom(int percent, bool larger) {
   return std::max(percent, s.front());
 }
 
-void ZoomIn(Editor& ed) { SetZoom(ed, NextZoom(ed.ZoomPercent, true)); }
-void ZoomOut(Editor& ed) { SetZoom(ed, NextZoom(ed.ZoomPercent, false)); }
+void ZoomIn(Editor& ed) { SetZoom(ed, NextZoom(ed.view.ZoomPercent, true)); }
+void ZoomOut(Editor& ed) { SetZoom(ed, NextZoom(ed.view.ZoomPercent, false)); }
 void ZoomReset(Editor& ed) {
   SetZoom(ed, 100);
   // The field comes back to its home position too, wherever the wheel or a

@@ -7,7 +7,7 @@
 namespace vlm {
 
 std::optional<QPoint> ItemAnchor(const Editor& ed, const AssemblyObjects& objects, const AssemblyItem& item) {
-  const int G = ed.HalfUnit;
+  const int G = ed.doc.HalfUnit;
   const int s = item.selector;
   if (item.id == 0) {
     if (s > asCodeNote) return std::nullopt;
@@ -37,34 +37,34 @@ std::optional<QPoint> ItemAnchor(const Editor& ed, const AssemblyObjects& object
 QPoint AssemblyStart(const Icon* icon) { return QPoint(icon->X + icon->DxRight / 2, icon->BoxTop()); }
 
 Icon* AssemblyLineShown(const Editor& ed) {
-  if (ed.SelKind == selNone || !ed.CurrentSheet) return nullptr;
-  if (ed.AssemblyEditIcon) return ed.AssemblyEditIcon;
-  if (ed.SelKind == selIcon && ed.SelIcon && ed.SelIcon->Kind == ikTextAssembly) return ed.SelIcon;
-  if (ed.ShownAssemblyIcon && ed.AssemblyLineChecked) return ed.ShownAssemblyIcon;
+  if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return nullptr;
+  if (ed.edit.AssemblyEditIcon) return ed.edit.AssemblyEditIcon;
+  if (ed.selection.SelKind == selIcon && ed.selection.SelIcon && ed.selection.SelIcon->Kind == ikTextAssembly) return ed.selection.SelIcon;
+  if (ed.edit.ShownAssemblyIcon && ed.view.AssemblyLineChecked) return ed.edit.ShownAssemblyIcon;
   return nullptr;
 }
 
 void ForgetUnshownAssemblyLine(Editor& ed) {
-  if (ed.SelKind != selNone && ed.CurrentSheet && !AssemblyLineShown(ed)) ed.ShownAssemblyIcon = nullptr;
+  if (ed.selection.SelKind != selNone && ed.doc.CurrentSheet && !AssemblyLineShown(ed)) ed.edit.ShownAssemblyIcon = nullptr;
 }
 
 void KeepShownAssemblyLine(Editor& ed) {
-  if (!ed.AssemblyLineChecked) return;
-  if (Icon* shown = AssemblyLineShown(ed)) ed.ShownAssemblyIcon = shown;
+  if (!ed.view.AssemblyLineChecked) return;
+  if (Icon* shown = AssemblyLineShown(ed)) ed.edit.ShownAssemblyIcon = shown;
 }
 
 void DrawAssemblyLine(const Editor& ed, Canvas& c, const Icon* icon) {
   if (!icon) return;
-  const DrawStyle& st = ed.Style;
+  const DrawStyle& st = ed.settings.Style;
   // The cursor counts only while the line is edited (StartAssemblyEdit puts it
   // at the start).
-  const bool editing = ed.AssemblyEditIcon != nullptr;
+  const bool editing = ed.edit.AssemblyEditIcon != nullptr;
 
   const QPoint p0 = AssemblyStart(icon);
   c.SetPen(StoredColor(st.ConnectorLine), 1);
   c.SetBrush(StoredColor(st.IconFill));
   c.Rectangle(p0.x() - 4, p0.y() - 4, p0.x() + 4, p0.y() + 4);
-  if (editing && ed.AssemblyCursor == 0) {
+  if (editing && ed.edit.AssemblyCursor == 0) {
     c.SetPen(StoredColor(st.ConnectorLine), st.ConnectorWidth);
     c.Arc(p0.x() - 7, p0.y() - 7, p0.x() + 8, p0.y() + 8);
   }
@@ -84,7 +84,7 @@ void DrawAssemblyLine(const Editor& ed, Canvas& c, const Icon* icon) {
     c.TextOut(at.x() + 3, at.y() + 3, QLatin1Char(' ') + QString::number(n) + QLatin1Char(' '));
     c.Line(prev.x(), prev.y(), at.x(), at.y());
     prev = at;
-    if (editing && n == ed.AssemblyCursor) c.Arc(at.x() - 7, at.y() - 7, at.x() + 8, at.y() + 8);
+    if (editing && n == ed.edit.AssemblyCursor) c.Arc(at.x() - 7, at.y() - 7, at.x() + 8, at.y() + 8);
   }
 }
 

@@ -17,18 +17,18 @@ using Pts = QVector<QPoint>;
 
 bool InGnome(const Icon* e) { return e->Owner && e->Owner->Kind == skGnome; }
 
-bool IsSelectedIcon(const Editor& ed, const Icon* e) { return ed.SelKind == selIcon && ed.SelIcon == e; }
+bool IsSelectedIcon(const Editor& ed, const Icon* e) { return ed.selection.SelKind == selIcon && ed.selection.SelIcon == e; }
 
 // "?" on the scheme background.
 void Question(const Editor& ed, Canvas& c, int x, int y) {
-  c.SetBrush(StoredColor(ed.Style.SchemeFill));
-  c.SetFontColor(StoredColor(ed.Style.SchemeText));
+  c.SetBrush(StoredColor(ed.settings.Style.SchemeFill));
+  c.SetFontColor(StoredColor(ed.settings.Style.SchemeText));
   c.TextOut(x, y, QStringLiteral("?"));
 }
 
 // "?" under icon i at column x.
 void QuestionUnder(const Editor& ed, Canvas& c, const Icon* i, int x) {
-  Question(ed, c, x - ed.HalfUnit - 4, i->Y + i->DyBottom + 3);
+  Question(ed, c, x - ed.doc.HalfUnit - 4, i->Y + i->DyBottom + 3);
 }
 
 bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
@@ -53,12 +53,12 @@ void DrawTextBlock(const Editor& ed, Canvas& c, const Icon* e, int left, int top
   for (const QString& line : lines) w = std::max(w, c.TextWidth(line));
   int x;
   if (e->Kind == ikLeftComment)
-    x = e->X + e->DxRight - ed.TextPadding - w;  // the block ends P inside the right edge
+    x = e->X + e->DxRight - ed.doc.TextPadding - w;  // the block ends P inside the right edge
   else if (e->Kind == ikRightComment)
-    x = e->X + ed.TextPadding;
+    x = e->X + ed.doc.TextPadding;
   else
     x = (left + right - w) / 2;  // centred, lines left-aligned within the block
-  const int step = ed.UnitSize - 6;
+  const int step = ed.doc.UnitSize - 6;
   int y = top;
   for (const QString& line : lines) {
     c.TextOut(x, y, line);
@@ -69,28 +69,28 @@ void DrawTextBlock(const Editor& ed, Canvas& c, const Icon* e, int left, int top
 void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool selected) {
   if (filled) {
     // The square x - 4 .. x + 3, y - 4 .. y + 3.
-    c.SetBrush(StoredColor(ed.Style.ConnectorLine));
+    c.SetBrush(StoredColor(ed.settings.Style.ConnectorLine));
     c.FillRect(x - 4, y - 4, x + 4, y + 4);
   } else {
     // Platform rectangle: outline x - 4 .. x + 3, inside filled with IconFill.
-    c.SetPen(StoredColor(ed.Style.ConnectorLine), 1);
-    c.SetBrush(StoredColor(ed.Style.IconFill));
+    c.SetPen(StoredColor(ed.settings.Style.ConnectorLine), 1);
+    c.SetBrush(StoredColor(ed.settings.Style.IconFill));
     c.Rectangle(x - 4, y - 4, x + 4, y + 4);
   }
   if (selected) {
     // A circle of radius 7: x - 7 .. x + 7.
-    c.SetPen(StoredColor(ed.Style.ConnectorLine), ed.Style.ConnectorWidth);
+    c.SetPen(StoredColor(ed.settings.Style.ConnectorLine), ed.settings.Style.ConnectorWidth);
     c.Arc(x - 7, y - 7, x + 8, y + 8);
   }
 }
 
 void DrawIcon(const Editor& ed, Canvas& c, const Icon* e) {
-  DrawIconHighlighted(ed, c, e, ed.SelKind == selNode && ed.SelIcon == e, IsSelectedIcon(ed, e) ? ed.SelPart : spNone);
+  DrawIconHighlighted(ed, c, e, ed.selection.SelKind == selNode && ed.selection.SelIcon == e, IsSelectedIcon(ed, e) ? ed.selection.SelPart : spNone);
 }
 
 void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCircled, int selectedPart) {
-  const DrawStyle& st = ed.Style;
-  const int U = ed.UnitSize, H = ed.HalfUnit, P = ed.TextPadding;
+  const DrawStyle& st = ed.settings.Style;
+  const int U = ed.doc.UnitSize, H = ed.doc.HalfUnit, P = ed.doc.TextPadding;
   const int X = e->X, Y = e->Y;
   const int L = e->BoxLeft(), R = e->BoxRight(), T = e->BoxTop(), B = e->BoxBottom();
 
@@ -291,8 +291,8 @@ void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCi
 }
 
 void DrawLinks(const Editor& ed, Canvas& c, const Icon* e) {
-  const DrawStyle& st = ed.Style;
-  const int U = ed.UnitSize, H = ed.HalfUnit;
+  const DrawStyle& st = ed.settings.Style;
+  const int U = ed.doc.UnitSize, H = ed.doc.HalfUnit;
   if (const Icon* n = e->Right) {
     int x1 = e->BoxRight();
     int x2 = n->X + n->DxLeft;
@@ -328,7 +328,7 @@ void DrawLinks(const Editor& ed, Canvas& c, const Icon* e) {
 }
 
 void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e) {
-  const int H = ed.HalfUnit;
+  const int H = ed.doc.HalfUnit;
   switch (e->Kind) {
     case ikHeader:
       if (e->Down && e->Down->Kind == ikEnd) QuestionUnder(ed, c, e, e->X);
@@ -367,7 +367,7 @@ void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e) {
       const Icon* m = n0->Down->Down;
       if (!IsNode(m)) break;
       bool allEmpty = true;
-      const size_t limit = ed.IconList.size();
+      const size_t limit = ed.doc.IconList.size();
       size_t steps = 0;
       for (const Icon* n = n0->Right; n && allEmpty && steps++ < limit; n = n->Right) {
         if (!IsNode(n)) continue;
@@ -386,21 +386,21 @@ void DrawEmptyMarks(const Editor& ed, Canvas& c, const Icon* e) {
 }
 
 void DrawEntryPoints(const Editor& ed, Canvas& c, const Icon* e) {
-  if (!EditAllowed(ed) || ed.SelKind == selSheet || e->Owner != ed.SelScheme || ed.AssemblyEditIcon) return;
+  if (!EditAllowed(ed) || ed.selection.SelKind == selSheet || e->Owner != ed.selection.SelScheme || ed.edit.AssemblyEditIcon) return;
   if (e->EntryRight)
-    DrawMarker(ed, c, e->BoxRight() + ed.HalfUnit, e->Y, false, ed.SelKind == selEntryRight && ed.SelIcon == e);
+    DrawMarker(ed, c, e->BoxRight() + ed.doc.HalfUnit, e->Y, false, ed.selection.SelKind == selEntryRight && ed.selection.SelIcon == e);
   if (e->EntryBelow)
-    DrawMarker(ed, c, e->X, e->BoxBottom() + ed.HalfUnit, false, ed.SelKind == selEntryBelow && ed.SelIcon == e);
+    DrawMarker(ed, c, e->X, e->BoxBottom() + ed.doc.HalfUnit, false, ed.selection.SelKind == selEntryBelow && ed.selection.SelIcon == e);
 }
 
 void DrawIdent(const Editor& ed, Canvas& c, const Icon* e) {
-  const DrawStyle& st = ed.Style;
-  const int U = ed.UnitSize, H = ed.HalfUnit;
+  const DrawStyle& st = ed.settings.Style;
+  const int U = ed.doc.UnitSize, H = ed.doc.HalfUnit;
   const int T = e->BoxTop(), R = e->BoxRight();
   const int y = T - U + 3;
   c.SetBrush(StoredColor(st.SchemeFill));
   c.SetFontColor(StoredColor(st.SchemeText));
-  if (!ed.IdentChecked) {
+  if (!ed.view.IdentChecked) {
     c.TextOut(InGnome(e) ? e->X + H : e->X + e->DxLeft, y, QString::number(e->Id));
     return;
   }
@@ -418,7 +418,7 @@ void DrawIdent(const Editor& ed, Canvas& c, const Icon* e) {
     b = e->X - 8;
     a = w < -e->DxLeft ? e->BoxLeft() : e->X - w - 8;
   }
-  if (IsSelectedIcon(ed, e) && ed.SelPart == spIdent) {
+  if (IsSelectedIcon(ed, e) && ed.selection.SelPart == spIdent) {
     c.SetBrush(StoredColor(st.SelectionFill));
     c.SetFontColor(StoredColor(st.SelectionText));
     c.FillRect(a, T - H, b + 1, T);
@@ -427,10 +427,10 @@ void DrawIdent(const Editor& ed, Canvas& c, const Icon* e) {
 }
 
 void DrawMark(const Editor& ed, Canvas& c, const Icon* e) {
-  const DrawStyle& st = ed.Style;
-  const int H = ed.HalfUnit;
+  const DrawStyle& st = ed.settings.Style;
+  const int H = ed.doc.HalfUnit;
   const int L = e->BoxLeft(), T = e->BoxTop(), B = e->BoxBottom();
-  if (ed.SelKind == selMark && ed.SelIcon == e) {
+  if (ed.selection.SelKind == selMark && ed.selection.SelIcon == e) {
     c.SetBrush(StoredColor(st.SelectionFill));
     c.SetFontColor(StoredColor(st.SelectionText));
     c.FillRect(L - H, T, L - 1, B);  // the strip L - H .. L - 2, T .. B - 1
@@ -442,28 +442,28 @@ void DrawMark(const Editor& ed, Canvas& c, const Icon* e) {
 }
 
 void DrawNoteMarkers(const Editor& ed, Canvas& c, const Icon* e) {
-  if (!ed.NotesChecked) return;
+  if (!ed.view.NotesChecked) return;
   const int a = e->BoxRight(), cY = e->BoxBottom();
   const bool sel = IsSelectedIcon(ed, e);
-  DrawMarker(ed, c, a - 30, cY, !e->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
-  DrawMarker(ed, c, a - 18, cY, !e->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
-  DrawMarker(ed, c, a - 6, cY, !e->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
+  DrawMarker(ed, c, a - 30, cY, !e->MgmtNote.isEmpty(), sel && ed.selection.SelPart == spMgmtNote);
+  DrawMarker(ed, c, a - 18, cY, !e->AlgNote.isEmpty(), sel && ed.selection.SelPart == spAlgNote);
+  DrawMarker(ed, c, a - 6, cY, !e->CodeNote.isEmpty(), sel && ed.selection.SelPart == spCodeNote);
   if (e->Kind == ikTextAssembly)
-    DrawMarker(ed, c, a + 6, cY, DecodeCommaList(e->AssemblyData).size() > 2, sel && ed.SelPart == spAssembly);
+    DrawMarker(ed, c, a + 6, cY, DecodeCommaList(e->AssemblyData).size() > 2, sel && ed.selection.SelPart == spAssembly);
 }
 
 void DrawSchemeMarkers(const Editor& ed, Canvas& c, const Icon* e) {
-  if (!ed.NotesChecked || !e->Owner) return;
+  if (!ed.view.NotesChecked || !e->Owner) return;
   const Scheme* s = e->Owner;
-  const int R = e->BoxRight(), y = e->BoxTop() - ed.HalfUnit;
-  const bool sel = ed.SelKind == selScheme && ed.SelScheme == s;
-  DrawMarker(ed, c, R - 30, y, !s->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
-  DrawMarker(ed, c, R - 18, y, !s->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
-  DrawMarker(ed, c, R - 6, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
+  const int R = e->BoxRight(), y = e->BoxTop() - ed.doc.HalfUnit;
+  const bool sel = ed.selection.SelKind == selScheme && ed.selection.SelScheme == s;
+  DrawMarker(ed, c, R - 30, y, !s->MgmtNote.isEmpty(), sel && ed.selection.SelPart == spMgmtNote);
+  DrawMarker(ed, c, R - 18, y, !s->AlgNote.isEmpty(), sel && ed.selection.SelPart == spAlgNote);
+  DrawMarker(ed, c, R - 6, y, !s->CodeNote.isEmpty(), sel && ed.selection.SelPart == spCodeNote);
 }
 
 void DrawSchemeFrame(const Editor& ed, Canvas& c, const Scheme* s) {
-  c.SetBrush(StoredColor(ed.Style.ConnectorLine));
+  c.SetBrush(StoredColor(ed.settings.Style.ConnectorLine));
   c.FrameRect(s->BoundLeft, s->BoundTop, s->BoundRight + 1, s->BoundBottom + 1);
 }
 
@@ -488,7 +488,7 @@ void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e) {
 QRect IconReach(const Editor& ed, const Icon* e) {
   // A Choice marks the empty cases along its whole row and below it.
   if (e->Kind == ikChoice) return QRect(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   int l = std::min(e->BoxLeft(), e->X), t = std::min(e->BoxTop(), e->Y);
   int r = std::max(e->BoxRight(), e->X), b = std::max(e->BoxBottom(), e->Y);
   // Lines run to the neighbours, and the marks of empty exits stand at them.
@@ -508,7 +508,7 @@ QRect IconReach(const Editor& ed, const Icon* e) {
 }
 
 int IdentReachLeft(const Editor& ed, Canvas& c, const Icon* e) {
-  if (e->Kind == ikNode || !ed.IdentChecked) return e->BoxLeft() - 1;
+  if (e->Kind == ikNode || !ed.view.IdentChecked) return e->BoxLeft() - 1;
   const QString ident = DecodeCommaList(e->Ident).join(QLatin1Char(' ')).trimmed();
   return std::min(e->BoxLeft(), e->X - c.TextWidth(ident) - 8) - 1;
 }

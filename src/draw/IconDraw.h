@@ -4,7 +4,7 @@
 // connection lines with arrowheads, "?" marks of empty constructs, entry
 // points, identifier or number, the user's mark, note markers, and for the
 // head of a scheme the scheme's markers and frame. Colours come from the
-// chosen style (ed.Style). Nothing here changes the model.
+// chosen style (ed.settings.Style). Nothing here changes the model.
 #include <QString>
 
 #include "model/Editor.h"

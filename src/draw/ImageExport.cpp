@@ -162,7 +162,7 @@ QByteArray EncodeFieldPng(Editor& ed) {
   for (int y0 = 0; y0 < Hh && ok; y0 += stripRows) {
     const int rows = std::min(stripRows, Hh - y0);
     QImage strip = NewFieldImage(QSize(W, rows));
-    strip.fill(StoredColor(ed.Style.SheetFill));
+    strip.fill(StoredColor(ed.settings.Style.SheetFill));
     {
       ImageCanvas c(&strip, QPoint(0, y0), 100);
       PaintField(ed, c, size, QRect(0, y0 - 1, W, rows + 2));
@@ -200,8 +200,8 @@ bool WriteFieldPng(Editor& ed, const QString& path, QString* why) {
 }
 
 bool ExportFieldPng(Editor& ed) {
-  if (!ed.CurrentSheet) return false;
-  const QString name = PngFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath());
+  if (!ed.doc.CurrentSheet) return false;
+  const QString name = PngFileName(QFileInfo(ed.doc.CurrentSheet->FileName).absoluteFilePath());
   const QString refusal = ExportRefusal(FieldImageSize(ed));
   QString why;
   if (!refusal.isEmpty() || !WriteFieldPng(ed, name, &why)) {
@@ -312,7 +312,7 @@ constexpr int kFieldDpi = 96;
 int ClampScale(int scale) { return std::clamp(scale, kMinExportScale, kMaxExportScale); }
 
 QString DocumentTitle(const Editor& ed) {
-  return ed.CurrentSheet ? QFileInfo(ed.CurrentSheet->FileName).fileName() : QStringLiteral("VELMOR");
+  return ed.doc.CurrentSheet ? QFileInfo(ed.doc.CurrentSheet->FileName).fileName() : QStringLiteral("VELMOR");
 }
 
 // The whole field painted `scale` times larger on `device`, through the
@@ -338,7 +338,7 @@ QImage RenderFieldImage(Editor& ed, int scale) {
   QImage image = NewFieldImage(FieldImageSize(ed) * scale);
   image.setDotsPerMeterX(image.dotsPerMeterX() * scale);
   image.setDotsPerMeterY(image.dotsPerMeterY() * scale);
-  image.fill(StoredColor(ed.Style.SheetFill));
+  image.fill(StoredColor(ed.settings.Style.SheetFill));
   if (!PaintFieldOn(ed, &image, scale, true)) return QImage();
   return image;
 }
@@ -595,8 +595,8 @@ bool WriteFieldImage(Editor& ed, ImageKind kind, const QString& path, int scale,
 }
 
 bool ExportFieldVector(Editor& ed, ImageKind kind) {
-  if (!ed.CurrentSheet) return false;
-  const QString name = ExportFileName(QFileInfo(ed.CurrentSheet->FileName).absoluteFilePath(), kind);
+  if (!ed.doc.CurrentSheet) return false;
+  const QString name = ExportFileName(QFileInfo(ed.doc.CurrentSheet->FileName).absoluteFilePath(), kind);
   QString why;
   if (!WriteFieldImage(ed, kind, name, 1, &why)) {
     ed.host().ShowMessage(QStringLiteral("Изображение не сохранено в файле: ") + name + PictureFailureNote(why));

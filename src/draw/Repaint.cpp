@@ -18,20 +18,20 @@ namespace vlm {
 
 namespace {
 
-bool SheetOpen(const Editor& ed) { return ed.SelKind != selNone; }
+bool SheetOpen(const Editor& ed) { return ed.selection.SelKind != selNone; }
 
 bool SheetFileExists(const Editor& ed) {
-  if (!ed.CurrentSheet || ed.CurrentSheet->FileName.isEmpty()) return false;
-  return QFileInfo(ed.CurrentSheet->FileName).isFile();
+  if (!ed.doc.CurrentSheet || ed.doc.CurrentSheet->FileName.isEmpty()) return false;
+  return QFileInfo(ed.doc.CurrentSheet->FileName).isFile();
 }
 
 bool SheetFileReadOnly(const Editor& ed) {
   if (!SheetFileExists(ed)) return false;
-  return !(QFileInfo(ed.CurrentSheet->FileName).permissions() & QFileDevice::WriteOwner);
+  return !(QFileInfo(ed.doc.CurrentSheet->FileName).permissions() & QFileDevice::WriteOwner);
 }
 
 QString ProductLine(const Editor& ed) {
-  switch (ed.WorkMode) {
+  switch (ed.view.WorkMode) {
     case wmStudy: return QStringLiteral("VELMOR  от 01.02.2009  Учеба");
     case wmDemo: return QStringLiteral("VELMOR  от 01.02.2009  Демонстрация");
     default: return QStringLiteral("VELMOR  от 01.02.2009  Кобальт");
@@ -47,17 +47,17 @@ QString RecentSheetCaption(int index, const QString& path) {
 
 QString WindowTitle(const Editor& ed) {
   QString pos;
-  if (ed.FirstCopy == 0)
+  if (ed.history.FirstCopy == 0)
     pos = QStringLiteral("  - / -");
-  else if (ed.SelKind == selNone)
-    pos = QStringLiteral("  - / ") + QString::number(ed.LastCopy - ed.FirstCopy + 1);
+  else if (ed.selection.SelKind == selNone)
+    pos = QStringLiteral("  - / ") + QString::number(ed.history.LastCopy - ed.history.FirstCopy + 1);
   else
-    pos = QStringLiteral("  ") + QString::number(ed.CurrentCopy - ed.FirstCopy + 1) + QStringLiteral(" / ") +
-          QString::number(ed.LastCopy - ed.FirstCopy + 1);
+    pos = QStringLiteral("  ") + QString::number(ed.history.CurrentCopy - ed.history.FirstCopy + 1) + QStringLiteral(" / ") +
+          QString::number(ed.history.LastCopy - ed.history.FirstCopy + 1);
   QString title = ProductLine(ed) + pos;
-  if (ed.SelKind != selNone && ed.CurrentSheet) title += QStringLiteral("  ") + ed.CurrentSheet->FileName;
+  if (ed.selection.SelKind != selNone && ed.doc.CurrentSheet) title += QStringLiteral("  ") + ed.doc.CurrentSheet->FileName;
   // Changes whose writes failed exist only in this window.
-  if (ed.Unstored && ed.CurrentSheet) title += QStringLiteral("  [изменения не записаны]");
+  if (ed.history.Unstored && ed.doc.CurrentSheet) title += QStringLiteral("  [изменения не записаны]");
   return title;
 }
 
@@ -65,10 +65,10 @@ MenuState MainMenuState(const Editor& ed) {
   const bool free = NoCommandPending(ed);
   const bool open = SheetOpen(ed);
   const bool exists = SheetFileExists(ed);
-  const int wm = ed.WorkMode;
+  const int wm = ed.view.WorkMode;
   const bool m01 = wm == wmFull || wm == wmStudy;
   const bool m02 = wm == wmFull || wm == wmDemo;
-  const Icon* icon = ed.SelKind == selIcon ? ed.SelIcon : nullptr;
+  const Icon* icon = ed.selection.SelKind == selIcon ? ed.selection.SelIcon : nullptr;
 
   MenuState ms;
   auto set = [&](MenuItem item, bool visible, bool enabled, bool checked = false, const QString& caption = {}) {
@@ -82,58 +82,58 @@ MenuState MainMenuState(const Editor& ed) {
 
   // "Файл"
   set(MenuItem::FileMenu, true, free);
-  set(MenuItem::NewSheet, m01, ed.ChangeChecked);
+  set(MenuItem::NewSheet, m01, ed.view.ChangeChecked);
   set(MenuItem::OpenSheet, true, true);
   set(MenuItem::SaveCopy, m01, open && EditAllowed(ed) && exists);
   set(MenuItem::SaveCopyAs, m01, open);
   set(MenuItem::ToggleReadOnly, wm == wmFull, open && EditAllowed(ed) && exists, SheetFileReadOnly(ed));
   set(MenuItem::LoadTextFileToBuffer, m02, true);
   set(MenuItem::BufferToTextWindow, m02, true, false,
-      ed.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
+      ed.text.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
   for (const ExportFormat& f : ExportFormats()) set(f.menuItem, true, open && exists);
   set(MenuItem::ExportOutline, true, open && exists);
   set(MenuItem::Print, true, open);
-  set(MenuItem::TextWindowToFile, m02, ed.TextWindowVisible);
+  set(MenuItem::TextWindowToFile, m02, ed.settings.TextWindowVisible);
   set(MenuItem::CollectAssembly, m02, icon && icon->Kind == ikTextAssembly, false,
       wm == wmDemo ? QStringLiteral("Сборка текста: собрать")
                    : QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
   for (int i = 0; i < kRecentSheetItems; ++i) {
-    const bool shown = i < ed.RecentSheets.size();
-    set(RecentSheetItem(i), shown, shown, false, shown ? RecentSheetCaption(i, ed.RecentSheets[i]) : QString());
-    if (shown) ms.items[RecentSheetItem(i)].dimmed = !QFileInfo(ed.RecentSheets[i]).isFile();
+    const bool shown = i < ed.settings.RecentSheets.size();
+    set(RecentSheetItem(i), shown, shown, false, shown ? RecentSheetCaption(i, ed.settings.RecentSheets[i]) : QString());
+    if (shown) ms.items[RecentSheetItem(i)].dimmed = !QFileInfo(ed.settings.RecentSheets[i]).isFile();
   }
   set(MenuItem::Exit, true, true);
   // "Правка"
   set(MenuItem::EditMenu, true, free);
-  set(MenuItem::ToggleEditing, wm == wmFull, true, ed.ChangeChecked);
-  set(MenuItem::ToggleMarkEditing, m02, true, ed.MarksChecked);
-  set(MenuItem::ToggleDrawingStyle, true, true, ed.PosterStyle);
-  set(MenuItem::ToggleIdentOrNumber, m02, true, ed.IdentChecked);
-  set(MenuItem::ToggleNotes, m02, true, ed.NotesChecked);
-  set(MenuItem::ToggleAssemblyLine, m02, true, ed.AssemblyLineChecked);
+  set(MenuItem::ToggleEditing, wm == wmFull, true, ed.view.ChangeChecked);
+  set(MenuItem::ToggleMarkEditing, m02, true, ed.view.MarksChecked);
+  set(MenuItem::ToggleDrawingStyle, true, true, ed.view.PosterStyle);
+  set(MenuItem::ToggleIdentOrNumber, m02, true, ed.view.IdentChecked);
+  set(MenuItem::ToggleNotes, m02, true, ed.view.NotesChecked);
+  set(MenuItem::ToggleAssemblyLine, m02, true, ed.view.AssemblyLineChecked);
   // Ticked: the search the open find dialog serves.
-  set(MenuItem::FindInField, true, open, ed.FindDialog == FindDialogState::InField,
-      ed.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
+  set(MenuItem::FindInField, true, open, ed.search.FindDialog == FindDialogState::InField,
+      ed.view.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
                       : QStringLiteral("Найти в поле графики"));
-  set(MenuItem::FindInTextWindow, true, ed.TextWindowVisible, ed.FindDialog == FindDialogState::InTextWindow);
-  set(MenuItem::ClearMarks, m02, ed.MarksChecked && (ed.SelKind == selSheet || ed.SelKind == selScheme));
+  set(MenuItem::FindInTextWindow, true, ed.settings.TextWindowVisible, ed.search.FindDialog == FindDialogState::InTextWindow);
+  set(MenuItem::ClearMarks, m02, ed.view.MarksChecked && (ed.selection.SelKind == selSheet || ed.selection.SelKind == selScheme));
   set(MenuItem::ChooseFont, true, true);
   set(MenuItem::DefaultFont, true, true);
-  set(MenuItem::ZoomIn, true, ed.ZoomPercent < ZoomMax);
-  set(MenuItem::ZoomOut, true, ed.ZoomPercent > ZoomMin);
+  set(MenuItem::ZoomIn, true, ed.view.ZoomPercent < ZoomMax);
+  set(MenuItem::ZoomOut, true, ed.view.ZoomPercent > ZoomMin);
   // Also at 100 %: it brings the field back to its home position.
   set(MenuItem::ZoomReset, true, true);
   // "<<" and "Копия"
-  set(MenuItem::EarlierCopy, true, free && ed.FirstCopy > 0 && ed.FirstCopy < ed.CurrentCopy);
+  set(MenuItem::EarlierCopy, true, free && ed.history.FirstCopy > 0 && ed.history.FirstCopy < ed.history.CurrentCopy);
   set(MenuItem::CopyMenu, true, free);
   set(MenuItem::GoToCopy, true, true);
-  set(MenuItem::CopyToTop, true, ed.LastCopy >= ed.CurrentCopy);
+  set(MenuItem::CopyToTop, true, ed.history.LastCopy >= ed.history.CurrentCopy);
   set(MenuItem::DeleteCopy, true, open);
   set(MenuItem::DeleteCopies, true, true);
   set(MenuItem::DeletePastCopies, true, true);
   // ">>" also stays on after a copy could not be read (no sheet, but a copy
   // position below the top), so the walk can go on past a damaged copy.
-  set(MenuItem::LaterCopy, true, free && (open || ed.CurrentCopy <= ed.LastCopy));
+  set(MenuItem::LaterCopy, true, free && (open || ed.history.CurrentCopy <= ed.history.LastCopy));
   // Icon sizes
   const bool narrow = free && icon && icon->Kind != ikEnd && EditAllowed(ed);
   const bool shift = narrow && CanShift(icon->Kind);
@@ -148,10 +148,10 @@ MenuState MainMenuState(const Editor& ed) {
 }
 
 QRect SheetBounds(const Editor& ed) {
-  if (ed.SchemeList.empty()) return QRect(QPoint(0, 0), QPoint(0, 0));
-  int l = ed.SchemeList.front()->BoundLeft, t = ed.SchemeList.front()->BoundTop;
-  int r = ed.SchemeList.front()->BoundRight, b = ed.SchemeList.front()->BoundBottom;
-  for (const auto& s : ed.SchemeList) {
+  if (ed.doc.SchemeList.empty()) return QRect(QPoint(0, 0), QPoint(0, 0));
+  int l = ed.doc.SchemeList.front()->BoundLeft, t = ed.doc.SchemeList.front()->BoundTop;
+  int r = ed.doc.SchemeList.front()->BoundRight, b = ed.doc.SchemeList.front()->BoundBottom;
+  for (const auto& s : ed.doc.SchemeList) {
     l = std::min(l, s->BoundLeft);
     t = std::min(t, s->BoundTop);
     r = std::max(r, s->BoundRight);
@@ -163,12 +163,12 @@ QRect SheetBounds(const Editor& ed) {
 QRect IconBox(const Icon* e) { return QRect(QPoint(e->BoxLeft(), e->BoxTop()), QPoint(e->BoxRight(), e->BoxBottom())); }
 
 void DrawSplash(const Editor& ed, Canvas& c, int width, int height) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   c.SetPen(Qt::black, 1);
-  c.SetBrush(StoredColor(ed.Style.SchemeFill));
+  c.SetBrush(StoredColor(ed.settings.Style.SchemeFill));
   c.Rectangle(0, 0, width, height);
-  c.SetFontColor(StoredColor(ed.Style.SchemeText));
-  const QString title = ed.WorkMode == wmStudy ? QStringLiteral("Интегрированная среда VELMOR")
+  c.SetFontColor(StoredColor(ed.settings.Style.SchemeText));
+  const QString title = ed.view.WorkMode == wmStudy ? QStringLiteral("Интегрированная среда VELMOR")
                                                : QStringLiteral("Интегрированная среда VELMOR ЛИСТ-СХЕМ-07 2007-2009");
   c.TextOut(width - U - c.TextWidth(title), 3, title);
   c.TextOut(U, U + 3, QStringLiteral("VELMOR готов к работе"));
@@ -176,17 +176,17 @@ void DrawSplash(const Editor& ed, Canvas& c, int width, int height) {
 }
 
 void DrawBands(const Editor& ed, Canvas& c, int W, int Hh) {
-  const int U = ed.UnitSize;
-  const bool open = ed.SelPart == spFooters;  // the footers are in the text window
-  c.SetBrush(StoredColor(open ? ed.Style.SelectionFill : ed.Style.FooterFill));
-  c.SetFontColor(StoredColor(open ? ed.Style.SelectionText : ed.Style.FooterText));
+  const int U = ed.doc.UnitSize;
+  const bool open = ed.selection.SelPart == spFooters;  // the footers are in the text window
+  c.SetBrush(StoredColor(open ? ed.settings.Style.SelectionFill : ed.settings.Style.FooterFill));
+  c.SetFontColor(StoredColor(open ? ed.settings.Style.SelectionText : ed.settings.Style.FooterText));
   c.FillRect(0, 0, W, U);
   c.FillRect(0, Hh - U, W, Hh);
 
-  QStringList t = ed.CurrentSheet ? DecodeCommaList(ed.CurrentSheet->Footers) : QStringList();
+  QStringList t = ed.doc.CurrentSheet ? DecodeCommaList(ed.doc.CurrentSheet->Footers) : QStringList();
   while (t.size() < 4) t << QString();
-  t.insert(0, ed.CurrentSheet ? QFileInfo(ed.CurrentSheet->FileName).fileName() : QString());
-  t.insert(2, ed.WorkMode == wmStudy ? QStringLiteral("Инт. ср. VELMOR") : QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009"));
+  t.insert(0, ed.doc.CurrentSheet ? QFileInfo(ed.doc.CurrentSheet->FileName).fileName() : QString());
+  t.insert(2, ed.view.WorkMode == wmStudy ? QStringLiteral("Инт. ср. VELMOR") : QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009"));
   QList<int> w;
   for (int i = 0; i < 6; ++i) w << c.TextWidth(t[i]);
 
@@ -201,46 +201,46 @@ void DrawBands(const Editor& ed, Canvas& c, int W, int Hh) {
 }
 
 void DrawSheetMarkers(const Editor& ed, Canvas& c) {
-  if (!ed.NotesChecked || ed.WorkMode == wmStudy || !ed.CurrentSheet) return;
-  const Sheet* s = ed.CurrentSheet.get();
-  const bool sel = ed.SelKind == selSheet;
-  const int y = ed.HalfUnit;
-  DrawMarker(ed, c, 12, y, !s->MgmtNote.isEmpty(), sel && ed.SelPart == spMgmtNote);
-  DrawMarker(ed, c, 24, y, !s->AlgNote.isEmpty(), sel && ed.SelPart == spAlgNote);
-  DrawMarker(ed, c, 36, y, !s->CodeNote.isEmpty(), sel && ed.SelPart == spCodeNote);
+  if (!ed.view.NotesChecked || ed.view.WorkMode == wmStudy || !ed.doc.CurrentSheet) return;
+  const Sheet* s = ed.doc.CurrentSheet.get();
+  const bool sel = ed.selection.SelKind == selSheet;
+  const int y = ed.doc.HalfUnit;
+  DrawMarker(ed, c, 12, y, !s->MgmtNote.isEmpty(), sel && ed.selection.SelPart == spMgmtNote);
+  DrawMarker(ed, c, 24, y, !s->AlgNote.isEmpty(), sel && ed.selection.SelPart == spAlgNote);
+  DrawMarker(ed, c, 36, y, !s->CodeNote.isEmpty(), sel && ed.selection.SelPart == spCodeNote);
 }
 
 void DrawBufferMarks(const Editor& ed, Canvas& c) {
-  if (ed.BufferIcons.empty()) return;
+  if (ed.buffer.BufferIcons.empty()) return;
   // The records name their icons by identifier; one look-up table for all.
   std::unordered_map<uint32_t, Icon*> live;
-  live.reserve(ed.IconList.size());
-  for (const auto& e : ed.IconList) live.emplace(e->Id, e.get());
+  live.reserve(ed.doc.IconList.size());
+  for (const auto& e : ed.doc.IconList) live.emplace(e->Id, e.get());
   const auto source = [&](const BufferIconRecord& r) -> Icon* {
     const auto it = r.SourceId ? live.find(r.SourceId) : live.end();
     return it == live.end() ? nullptr : it->second;
   };
   // Each icon drawn again as the selected icon would be, its text selected.
-  for (const BufferIconRecord& r : ed.BufferIcons) {
+  for (const BufferIconRecord& r : ed.buffer.BufferIcons) {
     const Icon* e = source(r);
     if (!e || e->Kind == ikNode) continue;
     DrawIconHighlighted(ed, c, e, false, spText1);
   }
   // The block's two ends: the entry points above its top and below its bottom.
-  if (ed.BufferContent != bufChainBlock && ed.BufferContent != bufGnomeBlock) return;
-  const int n = int(ed.BufferIcons.size());
-  if (ed.BlockFirst >= 0 && ed.BlockFirst < n)
-    if (Icon* first = source(ed.BufferIcons[size_t(ed.BlockFirst)]); first && first->Up)
-      DrawMarker(ed, c, first->Up->X, first->Up->BoxBottom() + ed.HalfUnit, true, false);
-  if (ed.BlockLast >= 0 && ed.BlockLast < n)
-    if (Icon* last = source(ed.BufferIcons[size_t(ed.BlockLast)]))
-      DrawMarker(ed, c, last->X, last->BoxBottom() + ed.HalfUnit, true, false);
+  if (ed.buffer.BufferContent != bufChainBlock && ed.buffer.BufferContent != bufGnomeBlock) return;
+  const int n = int(ed.buffer.BufferIcons.size());
+  if (ed.buffer.BlockFirst >= 0 && ed.buffer.BlockFirst < n)
+    if (Icon* first = source(ed.buffer.BufferIcons[size_t(ed.buffer.BlockFirst)]); first && first->Up)
+      DrawMarker(ed, c, first->Up->X, first->Up->BoxBottom() + ed.doc.HalfUnit, true, false);
+  if (ed.buffer.BlockLast >= 0 && ed.buffer.BlockLast < n)
+    if (Icon* last = source(ed.buffer.BufferIcons[size_t(ed.buffer.BlockLast)]))
+      DrawMarker(ed, c, last->X, last->BoxBottom() + ed.doc.HalfUnit, true, false);
 }
 
 QSize FieldImageSize(const Editor& ed) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   int W, Hh;
-  if (!SheetOpen(ed) || !ed.CurrentSheet) {
+  if (!SheetOpen(ed) || !ed.doc.CurrentSheet) {
     W = 20 * U;
     Hh = 5 * U;
   } else {
@@ -261,7 +261,7 @@ FieldPicture PrepareRepaint(const Editor& ed) {
 
 void FieldPictureShown(Editor& ed) {
   KeepShownAssemblyLine(ed);
-  ed.ShowBufferMarks = false;
+  ed.buffer.ShowBufferMarks = false;
 }
 
 QImage NewFieldImage(QSize size) {
@@ -276,31 +276,31 @@ QImage NewFieldImage(QSize size) {
 }
 
 void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   const int W = size.width(), Hh = size.height();
   const bool all = !clip.isValid();
-  c.SetFont(ed.GraphicsFont);
-  c.SetBrush(StoredColor(ed.Style.SheetFill));
+  c.SetFont(ed.doc.GraphicsFont);
+  c.SetBrush(StoredColor(ed.settings.Style.SheetFill));
   c.FillRect(0, 0, W, Hh);
-  if (!SheetOpen(ed) || !ed.CurrentSheet) {
+  if (!SheetOpen(ed) || !ed.doc.CurrentSheet) {
     DrawSplash(ed, c, W, Hh);
     return;
   }
   // Scheme backgrounds; the selected scheme gets a border in the selection colour.
-  const int H = ed.HalfUnit;
-  for (const auto& sp : ed.SchemeList) {
+  const int H = ed.doc.HalfUnit;
+  for (const auto& sp : ed.doc.SchemeList) {
     const Scheme* s = sp.get();
     if (!all && !clip.intersects(QRect(QPoint(s->BoundLeft - U, s->BoundTop - U),
                                        QPoint(s->BoundRight + U, s->BoundBottom + U))))
       continue;
-    if (s == ed.SelScheme && ed.SelKind != selSheet) {
-      c.SetBrush(StoredColor(ed.Style.SelectionFill));
+    if (s == ed.selection.SelScheme && ed.selection.SelKind != selSheet) {
+      c.SetBrush(StoredColor(ed.settings.Style.SelectionFill));
       c.FillRect(s->BoundLeft - U, s->BoundTop - U, s->BoundRight + U + 1, s->BoundBottom + U + 1);
     }
-    c.SetBrush(StoredColor(ed.Style.SchemeFill));
+    c.SetBrush(StoredColor(ed.settings.Style.SchemeFill));
     c.FillRect(s->BoundLeft - H, s->BoundTop - H, s->BoundRight + H + 1, s->BoundBottom + H + 1);
   }
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     if (!all) {
       QRect reach = IconReach(ed, e.get());
       if (!reach.intersects(clip)) {
@@ -319,9 +319,9 @@ void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   // else the one kept by the view toggle.
   DrawAssemblyLine(ed, c, AssemblyLineShown(ed));
 
-  if (ed.ShowBufferMarks) DrawBufferMarks(ed, c);
+  if (ed.buffer.ShowBufferMarks) DrawBufferMarks(ed, c);
 
-  c.SetBrush(StoredColor(ed.Style.ConnectorLine));
+  c.SetBrush(StoredColor(ed.settings.Style.ConnectorLine));
   c.FrameRect(0, 0, W, Hh);
 }
 
@@ -338,7 +338,7 @@ FieldPicture RepaintSheet(Editor& ed) {
   ForgetUnshownAssemblyLine(ed);
   FieldPicture pic = PrepareRepaint(ed);
   pic.image = NewFieldImage(pic.size);
-  pic.image.fill(StoredColor(ed.Style.SheetFill));
+  pic.image.fill(StoredColor(ed.settings.Style.SheetFill));
   ImageCanvas c(&pic.image);
   PaintField(ed, c, pic.size);
   FieldPictureShown(ed);
@@ -347,26 +347,26 @@ FieldPicture RepaintSheet(Editor& ed) {
 
 PaintState CapturePaintState(const Editor& ed) {
   PaintState p;
-  p.committed = ed.CommittedSheet;
+  p.committed = ed.history.CommittedSheet;
   p.size = FieldImageSize(ed);
-  p.zoom = ed.ZoomPercent;
-  p.selKind = ed.SelKind;
-  p.selPart = ed.SelPart;
-  p.selIcon = ed.SelIcon;
-  p.selScheme = ed.SelScheme;
-  p.notes = ed.NotesChecked;
-  p.ident = ed.IdentChecked;
-  p.assemblyLine = ed.AssemblyLineChecked;
+  p.zoom = ed.view.ZoomPercent;
+  p.selKind = ed.selection.SelKind;
+  p.selPart = ed.selection.SelPart;
+  p.selIcon = ed.selection.SelIcon;
+  p.selScheme = ed.selection.SelScheme;
+  p.notes = ed.view.NotesChecked;
+  p.ident = ed.view.IdentChecked;
+  p.assemblyLine = ed.view.AssemblyLineChecked;
   p.editAllowed = EditAllowed(ed);
-  p.poster = ed.PosterStyle;
-  p.marks = ed.MarksChecked;
-  p.workMode = ed.WorkMode;
-  p.pick = ed.PendingPick;
-  p.assemblyEdit = ed.AssemblyEditIcon;
-  p.shownAssembly = ed.ShownAssemblyIcon;
-  p.bufferMarks = ed.ShowBufferMarks;
-  p.font = ed.GraphicsFont;
-  p.style = ed.Style;
+  p.poster = ed.view.PosterStyle;
+  p.marks = ed.view.MarksChecked;
+  p.workMode = ed.view.WorkMode;
+  p.pick = ed.edit.PendingPick;
+  p.assemblyEdit = ed.edit.AssemblyEditIcon;
+  p.shownAssembly = ed.edit.ShownAssemblyIcon;
+  p.bufferMarks = ed.buffer.ShowBufferMarks;
+  p.font = ed.doc.GraphicsFont;
+  p.style = ed.settings.Style;
   return p;
 }
 
@@ -381,7 +381,7 @@ std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const 
                     a.workMode == b.workMode && !a.assemblyEdit && !b.assemblyEdit && a.shownAssembly == b.shownAssembly &&
                     !a.bufferMarks && !b.bufferMarks && a.font == b.font &&
                     std::memcmp(&a.style, &b.style, sizeof(DrawStyle)) == 0 && a.selKind != selNone &&
-                    b.selKind != selNone && ed.CurrentSheet;
+                    b.selKind != selNone && ed.doc.CurrentSheet;
   if (!same) return {};
   // A text assembly icon shows its assembly line while selected.
   for (const PaintState* p : {&a, &b})
@@ -389,20 +389,20 @@ std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const 
   // The selected icons and schemes must still be the sheet's.
   auto known = [&](const Icon* i) {
     if (!i) return true;
-    for (const auto& e : ed.IconList)
+    for (const auto& e : ed.doc.IconList)
       if (e.get() == i) return true;
     return false;
   };
   auto knownScheme = [&](const Scheme* s) {
     if (!s) return true;
-    for (const auto& e : ed.SchemeList)
+    for (const auto& e : ed.doc.SchemeList)
       if (e.get() == s) return true;
     return false;
   };
   if (!known(a.selIcon) || !known(b.selIcon) || !knownScheme(a.selScheme) || !knownScheme(b.selScheme)) return {};
   *all = false;
   std::vector<QRect> rects;
-  const int U = ed.UnitSize, W = a.size.width(), Hh = a.size.height();
+  const int U = ed.doc.UnitSize, W = a.size.width(), Hh = a.size.height();
   const bool schemeChanged = a.selScheme != b.selScheme || (a.selKind == selSheet) != (b.selKind == selSheet) ||
                              a.selKind == selScheme || b.selKind == selScheme;
   for (const PaintState* p : {&a, &b}) {

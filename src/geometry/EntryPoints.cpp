@@ -25,7 +25,7 @@ bool NodeEntryBelow(const Scheme* s, Icon* e) {
 
 void MarkEntryPoints(Editor& ed, Scheme* s) {
   if (!s) return;  // icons without a scheme (a sheet being read) have no rule
-  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   std::stable_sort(icons.begin(), icons.end(), [](const Icon* a, const Icon* b) {
     return a->X != b->X ? a->X < b->X : a->Y < b->Y;
   });

@@ -16,7 +16,7 @@ QString LayoutFailedMessage() { return QStringLiteral("Ошибка(3)."); }
 LayoutResult LayOutScheme(Editor& ed, Scheme* s, bool fullMerge) {
   LayoutResult r;
   r.laidOut = RunRelayout(ed, s, fullMerge, {SeparateLines, CompactLines});
-  if (!r.laidOut && ed.EditFailed) r.message = LayoutFailedMessage();
+  if (!r.laidOut && ed.edit.EditFailed) r.message = LayoutFailedMessage();
   return r;
 }
 
@@ -190,19 +190,19 @@ long long ArrangeSteps(std::vector<Box>& boxes, int U, long long maxSteps, std::
 // The steps work on the bounds alone; the icons move once, at the end, by
 // what their scheme moved in all.
 void ArrangeSchemes(Editor& ed) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   constexpr long long kMaxPairLooks = 1LL << 28;  // some twenty times what 150 crowded schemes need
   constexpr long long kRunSteps = 1LL << 28;  // longer than any run on the positions a sheet holds
-  const int n = int(ed.SchemeList.size());
+  const int n = int(ed.doc.SchemeList.size());
   std::vector<Box> boxes(n);
   for (int i = 0; i < n; ++i) {
-    const Scheme* s = ed.SchemeList[i].get();
+    const Scheme* s = ed.doc.SchemeList[i].get();
     boxes[i] = {s->BoundLeft, s->BoundTop, s->BoundRight, s->BoundBottom};
   }
   std::vector<int> shiftX(n, 0), shiftY(n, 0);
   for (long long looks = 0;;) {
     if (looks >= kMaxPairLooks) {
-      ed.LayoutLimitReached = true;
+      ed.edit.LayoutLimitReached = true;
       break;
     }
     if (ArrangeSteps(boxes, U, kRunSteps, shiftX, shiftY, looks) == 0) break;
@@ -210,7 +210,7 @@ void ArrangeSchemes(Editor& ed) {
   std::unordered_map<const Scheme*, int> index;
   for (int i = 0; i < n; ++i) {
     if (shiftX[i] == 0 && shiftY[i] == 0) continue;
-    Scheme* s = ed.SchemeList[i].get();
+    Scheme* s = ed.doc.SchemeList[i].get();
     index[s] = i;
     s->BoundLeft = boxes[i].left;
     s->BoundTop = boxes[i].top;
@@ -218,7 +218,7 @@ void ArrangeSchemes(Editor& ed) {
     s->BoundBottom = boxes[i].bottom;
   }
   if (index.empty()) return;
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     const auto it = index.find(e->Owner);
     if (it == index.end()) continue;
     e->X += shiftX[it->second];
@@ -229,20 +229,20 @@ void ArrangeSchemes(Editor& ed) {
 }  // namespace
 
 LayoutResult LayOutSheet(Editor& ed, bool fullMerge) {
-  const Editor::SchemeIconsIndexHold index(ed);
+  const SheetDocument::SchemeIconsIndexHold index(ed.doc);
   bool limit = false;
   std::vector<Scheme*> schemes;
-  for (auto& s : ed.SchemeList) schemes.push_back(s.get());
+  for (auto& s : ed.doc.SchemeList) schemes.push_back(s.get());
   for (Scheme* s : schemes) {
     // A scheme left without icons is gone; a failed layout stops here, and
     // the caller returns the whole sheet to the stored copy.
-    if (ed.SchemeIndex(s) < 0) continue;
+    if (ed.doc.SchemeIndex(s) < 0) continue;
     LayoutResult r = LayOutScheme(ed, s, fullMerge);
-    if (!r && ed.EditFailed) return r;
-    limit = limit || ed.LayoutLimitReached;
+    if (!r && ed.edit.EditFailed) return r;
+    limit = limit || ed.edit.LayoutLimitReached;
   }
   // Each scheme's layout started the flag afresh; the arrangement only adds to it.
-  ed.LayoutLimitReached = limit;
+  ed.edit.LayoutLimitReached = limit;
   ArrangeSchemes(ed);
   return {};
 }

@@ -445,7 +445,7 @@ class SeparatePhase {
  public:
   // `memory`: the order starts from the one kept for the scheme.
   SeparatePhase(Editor& ed, std::vector<Icon*>& icons, int dim, const OrderMemo* memory = nullptr)
-      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim, memory) {
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.doc.UnitSize), ord_(icons, dim, memory) {
     const int n = int(ic_.size());
     lo_.resize(n);
     hi_.resize(n);
@@ -1318,9 +1318,9 @@ class SeparationSolver {
 class CompactPhase {
  public:
   CompactPhase(Editor& ed, std::vector<Icon*>& icons, int dim)
-      : ed_(ed), ic_(icons), dim_(dim), U_(ed.UnitSize), ord_(icons, dim, OrderMemoOf(icons, dim)) {
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.doc.UnitSize), ord_(icons, dim, OrderMemoOf(icons, dim)) {
     const int n = int(ic_.size());
-    const size_t maxLine = ed.IconList.size();
+    const size_t maxLine = ed.doc.IconList.size();
     lineBegin_.assign(n + 1, 0);
     maxFar_ = INT_MIN;
     for (int i = 0; i < n; ++i) {
@@ -1557,7 +1557,7 @@ class CompactPhase {
       }
       ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
     }
-    if (moves == kMaxMoves) ed_.LayoutLimitReached = true;
+    if (moves == kMaxMoves) ed_.edit.LayoutLimitReached = true;
     return moved;
   }
 
@@ -1651,7 +1651,7 @@ class CompactPhase {
       for (int t : touched) mark[t] = 0;
       for (int h : recheck) mark[h] = 0;
     }
-    if (moves == kMaxMoves) ed_.LayoutLimitReached = true;
+    if (moves == kMaxMoves) ed_.edit.LayoutLimitReached = true;
     if (madeMoves) *madeMoves = moves;
     return moved;
   }
@@ -1917,7 +1917,7 @@ bool SeparateInParts(Editor& ed, std::vector<Icon*>& icons, int dim, long long& 
         break;
       }
       if (++tries > 64) budget *= 2;
-      SeparationSolver solver(active, dim, ed.UnitSize);
+      SeparationSolver solver(active, dim, ed.doc.UnitSize);
       solver.Reuse(&phase.Order(), coords.empty() ? nullptr : &coords);
       if (!solver.Plan()) continue;
       if (coords.empty()) coords = solver.Coords();
@@ -1951,7 +1951,7 @@ bool SeparateInParts(Editor& ed, std::vector<Icon*>& icons, int dim, long long& 
   // Rank 0 is done; the part set aside last comes next, and so on.
   std::vector<int> rank(n);
   for (int i = 0; i < n; ++i) rank[i] = part[i] == 0 ? 0 : parts + 1 - part[i];
-  SeparationSolver solver(icons, dim, ed.UnitSize, &rank);
+  SeparationSolver solver(icons, dim, ed.doc.UnitSize, &rank);
   solver.Reuse(nullptr, coords.empty() ? nullptr : &coords);
   if (!solver.Plan() || !solver.Whole() || !solver.LowerRanksNeverPushed()) return restore();
   solver.Apply();
@@ -1983,7 +1983,7 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   if (SeparateInParts(ed, icons, dim, made)) return true;
   while (made < kMaxMoves) {
     bool solverMoved = false, whole = false;
-    if (SeparationSolver(icons, dim, ed.UnitSize).Solve(solverMoved, whole)) {
+    if (SeparationSolver(icons, dim, ed.doc.UnitSize).Solve(solverMoved, whole)) {
       if (whole) return true;
       if (solverMoved) phase.Refresh();
     }
@@ -1991,7 +1991,7 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
     made += phase.Run(std::min(budget, kMaxMoves - made), finished);
     if (finished) return true;
   }
-  ed.LayoutLimitReached = true;
+  ed.edit.LayoutLimitReached = true;
   return true;
 }
 

@@ -39,7 +39,7 @@ void SortRowOrder(std::vector<Icon*>& icons) {
 }
 
 bool EnforceLinkOrder(Editor& ed, Scheme* s) {
-  const std::vector<Icon*> icons = ed.SchemeIcons(s);
+  const std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   constexpr int kPasses = 1000;
   for (int pass = 1; pass <= kPasses; ++pass) {
     bool moved = false;
@@ -57,17 +57,17 @@ bool EnforceLinkOrder(Editor& ed, Scheme* s) {
   }
   // The last pass still moved something: the links ask for positions that
   // cannot exist; the caller tells the user (LayoutFailedMessage).
-  ed.EditFailed = true;
+  ed.edit.EditFailed = true;
   return false;
 }
 
 void AlignAddresses(Editor& ed, Scheme* s) {
-  for (Icon* a : ed.SchemeIcons(s))
-    if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - ed.UnitSize - a->DyBottom);
+  for (Icon* a : ed.doc.SchemeIcons(s))
+    if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - ed.doc.UnitSize - a->DyBottom);
 }
 
 void LinkJumps(Editor& ed, Scheme* s) {
-  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   SortColumnOrder(icons);
   for (Icon* e : icons) {
     if (e->Kind == ikAddress) {
@@ -157,14 +157,14 @@ NodeMerge ChooseMerge(const Icon* n, const Scheme* s, bool fullMerge) {
 bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge) {
   // Most passes find nothing to merge: the scheme's own icons tell so without
   // the walk over the whole sheet's list that the merge itself makes.
-  const std::vector<Icon*> own = ed.SchemeIcons(s);
+  const std::vector<Icon*> own = ed.doc.SchemeIcons(s);
   if (std::none_of(own.begin(), own.end(), [&](const Icon* e) {
         return e->Kind == ikNode && ChooseMerge(e, s, fullMerge) != NodeMerge::None;
       }))
     return false;
   bool changed = false;
-  for (size_t i = 0; i < ed.IconList.size(); ++i) {
-    Icon* n = ed.IconList[i].get();
+  for (size_t i = 0; i < ed.doc.IconList.size(); ++i) {
+    Icon* n = ed.doc.IconList[i].get();
     if (n->Owner != s || n->Kind != ikNode) continue;
     Icon* L = n->Left;
     Icon* Up = n->Up;
@@ -373,13 +373,13 @@ std::vector<Icon*> SideIcons::Without(const std::vector<Icon*>& icons) const {
 bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers) {
   if (!s) return false;
   const int left = s->BoundLeft, top = s->BoundTop;
-  ed.EditFailed = false;
-  ed.LayoutLimitReached = false;
+  ed.edit.EditFailed = false;
+  ed.edit.LayoutLimitReached = false;
   constexpr int kIterations = 20;
   bool settled = false;
   for (int iteration = 1; iteration <= kIterations; ++iteration) {
-    std::vector<Icon*> icons = ed.SchemeIcons(s);
-    SideIcons sides(ed.UnitSize, icons);
+    std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+    SideIcons sides(ed.doc.UnitSize, icons);
     sides.Place();
     if (!EnforceLinkOrder(ed, s)) return false;
     // Sideways, a host and its side icons move as one box.
@@ -405,9 +405,9 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
     }
   }
   if (!settled) {
-    ed.LayoutLimitReached = true;
+    ed.edit.LayoutLimitReached = true;
     // The last merge may have moved a host: its side icons go with it.
-    SideIcons(ed.UnitSize, ed.SchemeIcons(s)).Place();
+    SideIcons(ed.doc.UnitSize, ed.doc.SchemeIcons(s)).Place();
   }
   if (!UpdateSchemeBounds(ed, s)) return false;
   MarkEntryPoints(ed, s);

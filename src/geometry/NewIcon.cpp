@@ -15,10 +15,10 @@ Icon* CreateIcon(Editor& ed, uint8_t kind, int x, int y, Scheme* scheme) {
   e->Y = y;
   e->Owner = scheme;
   e->Id = NewId(ed);
-  e->DxLeft = -3 * ed.UnitSize;
-  e->DxRight = 3 * ed.UnitSize;
-  ed.IconList.push_back(std::move(icon));
-  ed.IconListChanged();
+  e->DxLeft = -3 * ed.doc.UnitSize;
+  e->DxRight = 3 * ed.doc.UnitSize;
+  ed.doc.IconList.push_back(std::move(icon));
+  ed.doc.IconListChanged();
   const QString id = QString::number(e->Id);
   if (kind == ikEnd) {
     e->Text1 = QStringLiteral("Конец");
@@ -30,9 +30,9 @@ Icon* CreateIcon(Editor& ed, uint8_t kind, int x, int y, Scheme* scheme) {
   }
   if (StartsAtAnchor(kind)) {
     e->DxLeft = 0;
-    e->DxRight = 6 * ed.UnitSize;
+    e->DxRight = 6 * ed.doc.UnitSize;
   }
-  if (kind == ikTextAssembly) e->AssemblyData = EncodeCommaList({ed.AssemblyOutputFile, ed.AssemblyCommand});
+  if (kind == ikTextAssembly) e->AssemblyData = EncodeCommaList({ed.settings.AssemblyOutputFile, ed.settings.AssemblyCommand});
   MeasureIcon(ed, e);
   return e;
 }

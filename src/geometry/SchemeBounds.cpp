@@ -9,7 +9,7 @@ namespace vlm {
 
 bool UpdateSchemeBounds(Editor& ed, Scheme* s) {
   if (!s) return false;
-  const std::vector<Icon*> icons = ed.SchemeIcons(s);
+  const std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   if (icons.empty()) {
     DestroyScheme(ed, s);
     return false;
@@ -29,7 +29,7 @@ bool UpdateSchemeBounds(Editor& ed, Scheme* s) {
   }
   if (!any) l = t = r = b = 0;  // a Gnome of nodes only
   if (s->Framed) {
-    const int U = ed.UnitSize;
+    const int U = ed.doc.UnitSize;
     l -= U;
     t -= U;
     r += U;
@@ -46,7 +46,7 @@ void MoveSchemeTo(Editor& ed, Scheme* s, int left, int top) {
   if (!s) return;
   const int dx = left - s->BoundLeft;
   const int dy = top - s->BoundTop;
-  for (Icon* e : ed.SchemeIcons(s)) {
+  for (Icon* e : ed.doc.SchemeIcons(s)) {
     e->X += dx;
     e->Y += dy;
   }

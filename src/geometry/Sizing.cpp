@@ -10,16 +10,16 @@ QStringList WrappedLines(const Editor& ed, int left, int right, const QString& t
 
 int TextBlockHeight(const Editor& ed, int left, int right, const QString& text) {
   const int lines = int(WrappedLines(ed, left, right, text).size());
-  return std::max(1, lines) * (ed.UnitSize - 6);
+  return std::max(1, lines) * (ed.doc.UnitSize - 6);
 }
 
 void MeasureIcon(const Editor& ed, Icon* e) {
   if (!e || !IsIconKind(e->Kind)) return;
   const int L = e->X + e->DxLeft;
   const int R = e->X + e->DxRight;
-  const int U = ed.UnitSize;
-  const int H = ed.HalfUnit;
-  const int P = ed.TextPadding;
+  const int U = ed.doc.UnitSize;
+  const int H = ed.doc.HalfUnit;
+  const int P = ed.doc.TextPadding;
   const TextArea& a = TraitsOf(e->Kind).text;
   const int m = a.margin;
   auto height = [&](const QString& text, const TextInset& left, const TextInset& right) {

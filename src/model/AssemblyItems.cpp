@@ -43,11 +43,11 @@ QStringList AssemblyEntries(const Icon* icon) {
 namespace vlm {
 
 AssemblyObjects::AssemblyObjects(const Editor& ed) {
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     if (!icons_.contains(e->Id)) icons_.insert(e->Id, e.get());
     if (e->SchemeHead && e->Owner && !heads_.contains(e->Owner)) heads_.insert(e->Owner, e.get());
   }
-  for (const auto& s : ed.SchemeList)
+  for (const auto& s : ed.doc.SchemeList)
     if (!schemes_.contains(s->Id)) schemes_.insert(s->Id, s.get());
 }
 

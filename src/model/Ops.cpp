@@ -15,7 +15,7 @@ namespace {
 // out (an item is the object's identifier times ten plus the kind of text).
 template <typename Gone>
 void DropAssemblyItems(Editor& ed, const Gone& gone) {
-  for (const auto& a : ed.IconList) {
+  for (const auto& a : ed.doc.IconList) {
     if (a->Kind != ikTextAssembly) continue;
     QStringList items = DecodeCommaList(a->AssemblyData);
     bool changed = false;
@@ -40,13 +40,13 @@ constexpr size_t kMaxWalk = size_t(1) << 22;
 uint32_t NewId(const Editor& ed) {
   // Among n objects the smallest free identifier is at most n + 1, so only
   // identifiers up to there need marking: one pass, no sort.
-  const size_t n = ed.IconList.size() + ed.SchemeList.size();
+  const size_t n = ed.doc.IconList.size() + ed.doc.SchemeList.size();
   std::vector<char> used(n + 2, 0);
   const auto mark = [&used, n](uint32_t id) {
     if (id <= n + 1) used[id] = 1;
   };
-  for (const auto& e : ed.IconList) mark(e->Id);
-  for (const auto& s : ed.SchemeList) mark(s->Id);
+  for (const auto& e : ed.doc.IconList) mark(e->Id);
+  for (const auto& s : ed.doc.SchemeList) mark(s->Id);
   uint32_t id = 1;
   while (used[id]) ++id;
   return id;
@@ -56,8 +56,8 @@ Scheme* CreateScheme(Editor& ed, uint8_t kind) {
   auto s = std::make_unique<Scheme>();
   s->Kind = kind;
   s->Id = NewId(ed);
-  ed.SchemeList.push_back(std::move(s));
-  return ed.SchemeList.back().get();
+  ed.doc.SchemeList.push_back(std::move(s));
+  return ed.doc.SchemeList.back().get();
 }
 
 void LinkIcons(Icon* a, int d, Icon* b) {
@@ -93,7 +93,7 @@ void RemoveSideIcons(Editor& ed, Icon* e) {
 }
 
 void DropAssemblyRefs(Editor& ed, uint32_t id, const Icon* icon) {
-  if (icon && icon->Kind == ikTextAssembly && ed.ShownAssemblyIcon == icon) ed.ShownAssemblyIcon = nullptr;
+  if (icon && icon->Kind == ikTextAssembly && ed.edit.ShownAssemblyIcon == icon) ed.edit.ShownAssemblyIcon = nullptr;
   DropAssemblyItems(ed, [id](uint32_t item) { return item == id; });
 }
 
@@ -109,19 +109,19 @@ void DestroyIcon(Editor& ed, Icon* e) {
   }
   // No reference to a freed icon may survive: jumps, the selection and the
   // assembly pointers are cleared too.
-  for (const auto& o : ed.IconList) {
+  for (const auto& o : ed.doc.IconList) {
     if (o->Jump == e) o->Jump = nullptr;
     for (int d = dLeft; d <= dDown; ++d)
       if (o->Link(d) == e) o->SetLink(d, nullptr);
   }
-  if (ed.SelIcon == e) ed.SelIcon = nullptr;
-  if (ed.PickOrigin == e) ed.PickOrigin = nullptr;
-  if (ed.LianaStart == e) ed.LianaStart = nullptr;
-  if (ed.ShownAssemblyIcon == e) ed.ShownAssemblyIcon = nullptr;
-  if (ed.AssemblyEditIcon == e) ed.AssemblyEditIcon = nullptr;
-  auto it = std::find_if(ed.IconList.begin(), ed.IconList.end(), [e](const IconPtr& p) { return p.get() == e; });
-  if (it != ed.IconList.end()) ed.IconList.erase(it);
-  ed.IconListChanged();
+  if (ed.selection.SelIcon == e) ed.selection.SelIcon = nullptr;
+  if (ed.edit.PickOrigin == e) ed.edit.PickOrigin = nullptr;
+  if (ed.edit.LianaStart == e) ed.edit.LianaStart = nullptr;
+  if (ed.edit.ShownAssemblyIcon == e) ed.edit.ShownAssemblyIcon = nullptr;
+  if (ed.edit.AssemblyEditIcon == e) ed.edit.AssemblyEditIcon = nullptr;
+  auto it = std::find_if(ed.doc.IconList.begin(), ed.doc.IconList.end(), [e](const IconPtr& p) { return p.get() == e; });
+  if (it != ed.doc.IconList.end()) ed.doc.IconList.erase(it);
+  ed.doc.IconListChanged();
 }
 
 void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
@@ -149,80 +149,80 @@ void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
     for (Icon* s = e->Right; s && IsRightSideKind(s->Kind) && take(s);) s = s->Right;
   }
   DropAssemblyItems(ed, [&ids](uint32_t id) { return ids.count(id) > 0; });
-  for (const auto& o : ed.IconList) {
+  for (const auto& o : ed.doc.IconList) {
     if (gone.count(o->Jump)) o->Jump = nullptr;
     for (int d = dLeft; d <= dDown; ++d)
       if (gone.count(o->Link(d))) o->SetLink(d, nullptr);
   }
-  if (gone.count(ed.SelIcon)) ed.SelIcon = nullptr;
-  if (gone.count(ed.PickOrigin)) ed.PickOrigin = nullptr;
-  if (gone.count(ed.LianaStart)) ed.LianaStart = nullptr;
-  if (gone.count(ed.ShownAssemblyIcon)) ed.ShownAssemblyIcon = nullptr;
-  if (gone.count(ed.AssemblyEditIcon)) ed.AssemblyEditIcon = nullptr;
-  ed.IconList.erase(std::remove_if(ed.IconList.begin(), ed.IconList.end(),
+  if (gone.count(ed.selection.SelIcon)) ed.selection.SelIcon = nullptr;
+  if (gone.count(ed.edit.PickOrigin)) ed.edit.PickOrigin = nullptr;
+  if (gone.count(ed.edit.LianaStart)) ed.edit.LianaStart = nullptr;
+  if (gone.count(ed.edit.ShownAssemblyIcon)) ed.edit.ShownAssemblyIcon = nullptr;
+  if (gone.count(ed.edit.AssemblyEditIcon)) ed.edit.AssemblyEditIcon = nullptr;
+  ed.doc.IconList.erase(std::remove_if(ed.doc.IconList.begin(), ed.doc.IconList.end(),
                                    [&gone](const IconPtr& p) { return gone.count(p.get()) > 0; }),
-                    ed.IconList.end());
-  ed.IconListChanged();
+                    ed.doc.IconList.end());
+  ed.doc.IconListChanged();
 }
 
 void DestroyScheme(Editor& ed, Scheme* s) {
   if (!s) return;
   DropAssemblyRefs(ed, s->Id);
-  for (int i = int(ed.IconList.size()) - 1; i >= 0; --i) {
-    if (i >= int(ed.IconList.size())) continue;
-    if (ed.IconList[i]->Owner == s) DestroyIcon(ed, ed.IconList[i].get());
+  for (int i = int(ed.doc.IconList.size()) - 1; i >= 0; --i) {
+    if (i >= int(ed.doc.IconList.size())) continue;
+    if (ed.doc.IconList[i]->Owner == s) DestroyIcon(ed, ed.doc.IconList[i].get());
   }
-  if (ed.SelScheme == s) ed.SelScheme = nullptr;
-  auto it = std::find_if(ed.SchemeList.begin(), ed.SchemeList.end(), [s](const SchemePtr& p) { return p.get() == s; });
-  if (it != ed.SchemeList.end()) ed.SchemeList.erase(it);
+  if (ed.selection.SelScheme == s) ed.selection.SelScheme = nullptr;
+  auto it = std::find_if(ed.doc.SchemeList.begin(), ed.doc.SchemeList.end(), [s](const SchemePtr& p) { return p.get() == s; });
+  if (it != ed.doc.SchemeList.end()) ed.doc.SchemeList.erase(it);
 }
 
 void ApplyGraphicsFont(Editor& ed, const QFont& font) {
-  ed.GraphicsFont = font;
+  ed.doc.GraphicsFont = font;
   ed.measurer().SetFont(font);
-  ed.UnitSize = ed.measurer().TextHeight() + 6;
-  ed.HalfUnit = (ed.UnitSize + 1) / 2;
+  ed.doc.UnitSize = ed.measurer().TextHeight() + 6;
+  ed.doc.HalfUnit = (ed.doc.UnitSize + 1) / 2;
 }
 
 Sheet* CreateSheet(Editor& ed) {
-  ApplyGraphicsFont(ed, ed.DefaultFont);
-  ed.GraphicsCharset = 204;
-  ed.GraphicsPitch = 0;
-  ed.IconList.clear();
-  ed.IconListChanged();
-  ed.SchemeList.clear();
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
-  ed.LianaStart = nullptr;
-  ed.SelKind = selSheet;
-  ed.CurrentSheet = std::make_unique<Sheet>();
-  return ed.CurrentSheet.get();
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
+  ed.doc.GraphicsCharset = 204;
+  ed.doc.GraphicsPitch = 0;
+  ed.doc.IconList.clear();
+  ed.doc.IconListChanged();
+  ed.doc.SchemeList.clear();
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
+  ed.edit.LianaStart = nullptr;
+  ed.selection.SelKind = selSheet;
+  ed.doc.CurrentSheet = std::make_unique<Sheet>();
+  return ed.doc.CurrentSheet.get();
 }
 
 void FreeSheet(Editor& ed) {
-  ApplyGraphicsFont(ed, ed.DefaultFont);
-  ed.GraphicsCharset = 204;
-  ed.GraphicsPitch = 0;
-  ed.SelKind = selNone;
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
+  ed.doc.GraphicsCharset = 204;
+  ed.doc.GraphicsPitch = 0;
+  ed.selection.SelKind = selNone;
   // The buffer outlives the sheet, but not its highlight of this sheet's icons.
-  ed.ShowBufferMarks = false;
-  ed.CommittedSheet.clear();
-  ed.Unstored = false;
+  ed.buffer.ShowBufferMarks = false;
+  ed.history.CommittedSheet.clear();
+  ed.history.Unstored = false;
   // A pick waits on icons of this sheet: it ends with it.
-  ed.PendingPick = PickCommand::None;
-  ed.PickOrigin = nullptr;
-  ed.LianaStart = nullptr;
-  if (!ed.CurrentSheet) return;
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.PickOrigin = nullptr;
+  ed.edit.LianaStart = nullptr;
+  if (!ed.doc.CurrentSheet) return;
   // Everything goes at once: destroying scheme by scheme would only tidy up
   // assembly items of icons that are freed in the same step.
-  ed.IconList.clear();
-  ed.IconListChanged();
-  ed.SchemeList.clear();
-  ed.SelIcon = nullptr;
-  ed.SelScheme = nullptr;
-  ed.ShownAssemblyIcon = nullptr;
-  ed.AssemblyEditIcon = nullptr;
-  ed.CurrentSheet.reset();
+  ed.doc.IconList.clear();
+  ed.doc.IconListChanged();
+  ed.doc.SchemeList.clear();
+  ed.selection.SelIcon = nullptr;
+  ed.selection.SelScheme = nullptr;
+  ed.edit.ShownAssemblyIcon = nullptr;
+  ed.edit.AssemblyEditIcon = nullptr;
+  ed.doc.CurrentSheet.reset();
 }
 
 void UnlinkDir(Icon* e, int d) {

@@ -17,7 +17,7 @@ namespace vlm {
 
 namespace {
 
-QDir CopyFolder(const Editor& ed) { return QDir(QDir(ed.ProgramDir).filePath(QStringLiteral("TMP"))); }
+QDir CopyFolder(const Editor& ed) { return QDir(QDir(ed.places.ProgramDir).filePath(QStringLiteral("TMP"))); }
 
 QStringList CopyFolderNames(const Editor& ed, const QString& pattern) {
   return CopyFolder(ed).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
@@ -29,7 +29,7 @@ void ReportNumbersExhausted(Editor& ed) {
   ed.host().ShowMessage(QStringLiteral("Копия не записана: номера копий исчерпаны (последняя копия ") +
                         CopyFileName(ed, kLastCopyNumber) +
                         QStringLiteral("). Удалите прошлые копии или сохраните лист в файл."));
-  ed.UnstoredRemedy = QStringLiteral("удалите прошлые копии");
+  ed.history.UnstoredRemedy = QStringLiteral("удалите прошлые копии");
 }
 
 // What became of a write, applied to the editor: the counters, the message
@@ -38,26 +38,26 @@ void ReportNumbersExhausted(Editor& ed) {
 // already). `late`: the commit returned before it was known, so a failure is
 // also said in the status and the title is shown again.
 void ApplyOutcome(Editor& ed, const CopyOutcome& o, bool last, bool late) {
-  const bool wasUnstored = ed.Unstored;
-  if (o.firstInFolder > 0 && (ed.FirstCopy == 0 || o.firstInFolder < ed.FirstCopy)) ed.FirstCopy = o.firstInFolder;
+  const bool wasUnstored = ed.history.Unstored;
+  if (o.firstInFolder > 0 && (ed.history.FirstCopy == 0 || o.firstInFolder < ed.history.FirstCopy)) ed.history.FirstCopy = o.firstInFolder;
   bool stored = false;
   if (o.exhausted) {
     ReportNumbersExhausted(ed);
   } else {
-    if (!o.inPlace && ed.FirstCopy == 0) ed.FirstCopy = o.number;
+    if (!o.inPlace && ed.history.FirstCopy == 0) ed.history.FirstCopy = o.number;
     if (last) {
       // A copy rewritten in place may be an earlier one (marks are changed
       // on any copy): the newest stays the newest.
-      if (!o.inPlace || ed.CurrentCopy == ed.LastCopy) ed.LastCopy = o.number;
-      ed.CurrentCopy = o.number;
+      if (!o.inPlace || ed.history.CurrentCopy == ed.history.LastCopy) ed.history.LastCopy = o.number;
+      ed.history.CurrentCopy = o.number;
     }
-    stored = ReportSheetWrite(ed, o.path, o.result, o.inPlace, &ed.UnstoredRemedy);
-    if (last && (!o.inPlace || stored)) ed.OwnCopy = stored ? o.number : 0;
+    stored = ReportSheetWrite(ed, o.path, o.result, o.inPlace, &ed.history.UnstoredRemedy);
+    if (last && (!o.inPlace || stored)) ed.history.OwnCopy = stored ? o.number : 0;
   }
-  ed.Unstored = !stored;
+  ed.history.Unstored = !stored;
   if (!late) return;
   if (!stored) ed.host().SetStatus(1, QStringLiteral(" Копия не записана"));
-  if (ed.Unstored != wasUnstored || !stored) ed.host().RequestRepaint();
+  if (ed.history.Unstored != wasUnstored || !stored) ed.host().RequestRepaint();
 }
 
 // Stores CommittedSheet as the job says. A copy file is never replaced: when
@@ -67,19 +67,19 @@ void ApplyOutcome(Editor& ed, const CopyOutcome& o, bool last, bool late) {
 // job is handed over and the counters move on as if it had been written
 // where it was numbered; its outcome corrects them when it comes back.
 void StoreCopy(Editor& ed, CopyJob job) {
-  CopyWriter* writer = ed.CopyWrites.get();
+  CopyWriter* writer = ed.history.CopyWrites.get();
   if (!writer) {
-    ApplyOutcome(ed, WriteCopy(ed.ProgramDir, job), true, false);
+    ApplyOutcome(ed, WriteCopy(ed.places.ProgramDir, job), true, false);
     return;
   }
   const bool newCopy = job.rewrite == 0;
   const int expected = job.firstNumber;
   writer->Post(std::move(job));
   if (!newCopy) return;
-  if (ed.FirstCopy == 0) ed.FirstCopy = expected;
-  ed.LastCopy = expected;
-  ed.CurrentCopy = expected;
-  ed.OwnCopy = expected;
+  if (ed.history.FirstCopy == 0) ed.history.FirstCopy = expected;
+  ed.history.LastCopy = expected;
+  ed.history.CurrentCopy = expected;
+  ed.history.OwnCopy = expected;
 }
 
 // Set while outcomes are applied: a message box of one lets the window's
@@ -88,31 +88,31 @@ bool collecting = false;
 
 }  // namespace
 
-QString CopyFileName(const Editor& ed, int n) { return CopyPathIn(ed.ProgramDir, n); }
+QString CopyFileName(const Editor& ed, int n) { return CopyPathIn(ed.places.ProgramDir, n); }
 
 namespace {
 
 // The status a commit shows: its message, with a warning when the layout
 // before it stopped at a step limit and the chart may not have settled.
 QString CommitStatus(Editor& ed, const QString& message) {
-  if (!ed.LayoutLimitReached) return message;
-  ed.LayoutLimitReached = false;
+  if (!ed.edit.LayoutLimitReached) return message;
+  ed.edit.LayoutLimitReached = false;
   return message + QStringLiteral(". Разметка не завершена: достигнут предел шагов");
 }
 
 }  // namespace
 
 void CommitChange(Editor& ed, const QString& message) {
-  if (ed.SelKind == selNone || !ed.CurrentSheet) return;
-  ed.CurrentSheet->ChangeNote = message;
-  ed.CommittedSheet = EncodeSheet(ed);
-  if (ed.LastCopy >= kLastCopyNumber) {
+  if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return;
+  ed.doc.CurrentSheet->ChangeNote = message;
+  ed.history.CommittedSheet = EncodeSheet(ed);
+  if (ed.history.LastCopy >= kLastCopyNumber) {
     ReportNumbersExhausted(ed);
-    ed.Unstored = true;
+    ed.history.Unstored = true;
   } else {
     CopyJob job;
-    job.firstNumber = ed.LastCopy + 1;
-    job.data = ed.CommittedSheet;
+    job.firstNumber = ed.history.LastCopy + 1;
+    job.data = ed.history.CommittedSheet;
     StoreCopy(ed, std::move(job));
   }
   ed.host().SetStatus(1, CommitStatus(ed, message));
@@ -120,24 +120,24 @@ void CommitChange(Editor& ed, const QString& message) {
 }
 
 void CommitTextChange(Editor& ed, const QString& message) {
-  if (ed.SelKind == selNone || !ed.CurrentSheet) return;
-  if (!ed.CurrentSheet->ChangeNote.contains(message)) ed.CurrentSheet->ChangeNote += QStringLiteral(", ") + message;
-  const QByteArray before = ed.CommittedSheet;
-  ed.CommittedSheet = EncodeSheet(ed);
+  if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return;
+  if (!ed.doc.CurrentSheet->ChangeNote.contains(message)) ed.doc.CurrentSheet->ChangeNote += QStringLiteral(", ") + message;
+  const QByteArray before = ed.history.CommittedSheet;
+  ed.history.CommittedSheet = EncodeSheet(ed);
   // The shown copy is rewritten in place only when this editor wrote it and
   // it still holds what was written (the writer compares the file); any other
   // copy belongs to the shared history, and the change goes into a new copy
   // above it.
-  const bool own = ed.OwnCopy >= 1 && ed.CurrentCopy == ed.OwnCopy && !ed.Unstored && !before.isEmpty();
-  if (!own && ed.LastCopy >= kLastCopyNumber) {
+  const bool own = ed.history.OwnCopy >= 1 && ed.history.CurrentCopy == ed.history.OwnCopy && !ed.history.Unstored && !before.isEmpty();
+  if (!own && ed.history.LastCopy >= kLastCopyNumber) {
     ReportNumbersExhausted(ed);
-    ed.Unstored = true;
+    ed.history.Unstored = true;
   } else {
     CopyJob job;
-    job.firstNumber = ed.LastCopy + 1;
-    job.data = ed.CommittedSheet;
+    job.firstNumber = ed.history.LastCopy + 1;
+    job.data = ed.history.CommittedSheet;
     if (own) {
-      job.rewrite = ed.CurrentCopy;
+      job.rewrite = ed.history.CurrentCopy;
       job.before = before;
     }
     StoreCopy(ed, std::move(job));
@@ -148,11 +148,11 @@ void CommitTextChange(Editor& ed, const QString& message) {
 
 void StartCopyWriter(Editor& ed, std::function<void()> writeDone) {
   FlushCopies(ed);
-  ed.CopyWrites = std::make_shared<CopyWriter>(ed.ProgramDir, std::move(writeDone));
+  ed.history.CopyWrites = std::make_shared<CopyWriter>(ed.places.ProgramDir, std::move(writeDone));
 }
 
 void CollectCopyWrites(Editor& ed) {
-  CopyWriter* writer = ed.CopyWrites.get();
+  CopyWriter* writer = ed.history.CopyWrites.get();
   if (!writer || collecting) return;
   collecting = true;
   for (;;) {
@@ -165,53 +165,53 @@ void CollectCopyWrites(Editor& ed) {
 }
 
 void FlushCopies(Editor& ed) {
-  CopyWriter* writer = ed.CopyWrites.get();
+  CopyWriter* writer = ed.history.CopyWrites.get();
   if (!writer || writer->InFlight() == 0) return;
   writer->WaitIdle();
   CollectCopyWrites(ed);
 }
 
-bool CopyWritesInFlight(const Editor& ed) { return ed.CopyWrites && ed.CopyWrites->InFlight() > 0; }
+bool CopyWritesInFlight(const Editor& ed) { return ed.history.CopyWrites && ed.history.CopyWrites->InFlight() > 0; }
 
 void StopCopyWriter(Editor& ed) {
   FlushCopies(ed);
-  ed.CopyWrites.reset();
+  ed.history.CopyWrites.reset();
 }
 
 void ReloadCurrentCopy(Editor& ed) {
   // The committed state is in memory: the copy file may be gone or damaged
   // meanwhile, and whether it was stored at all makes no difference here.
-  const QByteArray committed = ed.CommittedSheet;
-  const bool unstored = ed.Unstored;
-  const QString name = CopyFileName(ed, ed.CurrentCopy);
+  const QByteArray committed = ed.history.CommittedSheet;
+  const bool unstored = ed.history.Unstored;
+  const QString name = CopyFileName(ed, ed.history.CurrentCopy);
   if (committed.isEmpty()) {
     FreeSheet(ed);
     ed.host().ShowMessage(QStringLiteral("Изменение отменено; записанного состояния листа нет, лист закрыт."));
     ed.host().RequestResize();
     return;
   }
-  if (ReadSheetBytes(ed, committed, name)) ed.Unstored = unstored;
+  if (ReadSheetBytes(ed, committed, name)) ed.history.Unstored = unstored;
 }
 
 bool RelayoutOrReload(Editor& ed, Scheme* s, bool fullMerge) {
   if (Relayout(ed, s, fullMerge)) return true;
-  if (ed.EditFailed) ReloadCurrentCopy(ed);
+  if (ed.edit.EditFailed) ReloadCurrentCopy(ed);
   return false;
 }
 
 void RelayoutSheetOrReload(Editor& ed, bool fullMerge) {
   RelayoutSheet(ed, fullMerge);
-  if (ed.EditFailed) ReloadCurrentCopy(ed);
+  if (ed.edit.EditFailed) ReloadCurrentCopy(ed);
 }
 
 void ScanCopies(Editor& ed) {
   FlushCopies(ed);
   int first = 0, last = 0;
-  CopyNumbersIn(ed.ProgramDir, &first, &last);
-  ed.FirstCopy = first;
-  ed.LastCopy = last;
-  ed.CurrentCopy = last + 1;
-  ed.SelKind = selNone;
+  CopyNumbersIn(ed.places.ProgramDir, &first, &last);
+  ed.history.FirstCopy = first;
+  ed.history.LastCopy = last;
+  ed.history.CurrentCopy = last + 1;
+  ed.selection.SelKind = selNone;
 }
 
 int RemoveStaleTemporaryCopies(const Editor& ed, const QDateTime& now) {

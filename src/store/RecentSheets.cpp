@@ -28,15 +28,15 @@ FileResult UpdateRecent(Editor& ed, Change change) {
   else
     ini = DefaultSettings();
   // The file's list, or ours when there is no file or it cannot be read.
-  QStringList list = exists && readable ? ReadRecentSheets(ini) : ed.RecentSheets;
+  QStringList list = exists && readable ? ReadRecentSheets(ini) : ed.settings.RecentSheets;
   change(list);
-  ed.RecentSheets = list;
+  ed.settings.RecentSheets = list;
   if (!readable) return {};  // a file we cannot read is not replaced
   WriteRecentSheets(ini, list);
   if (ini.Save(name).written()) return {};
   FileResult failed{false, {}, {}};
-  if (!ed.RecentWriteFailed) failed.message = QStringLiteral("Настройки не сохранены в файле: ") + name;
-  ed.RecentWriteFailed = true;
+  if (!ed.settings.RecentWriteFailed) failed.message = QStringLiteral("Настройки не сохранены в файле: ") + name;
+  ed.settings.RecentWriteFailed = true;
   return failed;
 }
 

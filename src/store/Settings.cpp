@@ -72,16 +72,16 @@ struct Tick {
   bool Editor::*flag;
 };
 const Tick kTicks[] = {
-    {"Form1.GrTip.Checked", &Editor::PosterStyle},  {"Form1.M31.Checked", &Editor::ChangeChecked},
-    {"Form1.M32.Checked", &Editor::NotesChecked},   {"Form1.M32A.Checked", &Editor::AssemblyLineChecked},
-    {"Form1.M32B.Checked", &Editor::MarksChecked},  {"Form1.M32C.Checked", &Editor::IdentChecked},
+    {"Form1.GrTip.Checked", &ViewState::PosterStyle},  {"Form1.M31.Checked", &ViewState::ChangeChecked},
+    {"Form1.M32.Checked", &ViewState::NotesChecked},   {"Form1.M32A.Checked", &ViewState::AssemblyLineChecked},
+    {"Form1.M32B.Checked", &ViewState::MarksChecked},  {"Form1.M32C.Checked", &ViewState::IdentChecked},
 };
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-QString SettingsFileName(const Editor& ed) { return QDir(ed.ProgramDir).filePath(QStringLiteral("Velmor.ini")); }
+QString SettingsFileName(const Editor& ed) { return QDir(ed.places.ProgramDir).filePath(QStringLiteral("Velmor.ini")); }
 
 IniFile DefaultSettings() {
   IniFile ini;
@@ -140,7 +140,7 @@ IniFile LoadSettings(const Editor& ed, FileResult* created) {
 }
 
 void LoadStyle(Editor& ed, const IniFile& ini) {
-  ed.Style = ReadStyle(ini, ed.PosterStyle ? QStringLiteral("Plakat") : QStringLiteral("Chertezh"));
+  ed.settings.Style = ReadStyle(ini, ed.view.PosterStyle ? QStringLiteral("Plakat") : QStringLiteral("Chertezh"));
 }
 
 }  // namespace
@@ -156,22 +156,22 @@ FileResult ReadSettings(Editor& ed) {
   const IniFile ini = LoadSettings(ed, &created);
   const QString set = S(kSet);
   for (const Tick& t : kTicks) ed.*(t.flag) = ini.ReadBool(set, S(t.key), false);
-  ed.WindowLeft = ini.ReadInteger(set, QStringLiteral("Form1.Left"), 200);
-  ed.WindowTop = ini.ReadInteger(set, QStringLiteral("Form1.Top"), 200);
-  ed.WindowHeight = ini.ReadInteger(set, QStringLiteral("Form1.Height"), 500);
-  ed.WindowWidth = ini.ReadInteger(set, QStringLiteral("Form1.Width"), 700);
+  ed.settings.WindowLeft = ini.ReadInteger(set, QStringLiteral("Form1.Left"), 200);
+  ed.settings.WindowTop = ini.ReadInteger(set, QStringLiteral("Form1.Top"), 200);
+  ed.settings.WindowHeight = ini.ReadInteger(set, QStringLiteral("Form1.Height"), 500);
+  ed.settings.WindowWidth = ini.ReadInteger(set, QStringLiteral("Form1.Width"), 700);
   const QString textWindow = ini.ReadString(set, QStringLiteral("MemoFont"), QStringLiteral("?"));
   if (textWindow != QLatin1String("?")) {
-    QFont f = ed.TextWindowFont;
-    if (TextToFont(textWindow, f)) ed.TextWindowFont = f;  // a broken list keeps the built-in font
+    QFont f = ed.settings.TextWindowFont;
+    if (TextToFont(textWindow, f)) ed.settings.TextWindowFont = f;  // a broken list keeps the built-in font
   }
-  ed.CodeNoteConnector = ini.ReadString(set, QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
-  ed.AssemblyOutputFile = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
-  ed.AssemblyCommand = ini.ReadString(set, QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
+  ed.settings.CodeNoteConnector = ini.ReadString(set, QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
+  ed.settings.AssemblyOutputFile = ini.ReadString(set, QStringLiteral("SborksTxt"), QStringLiteral("Sborka.txt"));
+  ed.settings.AssemblyCommand = ini.ReadString(set, QStringLiteral("KomandnStr"), QStringLiteral("Sborka.txt"));
   // The view's scale, a key of its own; a value out of range is brought into it.
-  ed.ZoomPercent = std::clamp(ini.ReadInteger(set, QStringLiteral("Masshtab"), 100), ZoomMin, ZoomMax);
-  ed.TextPadding = 3;
-  ed.RecentSheets = ReadRecentSheets(ini);
+  ed.view.ZoomPercent = std::clamp(ini.ReadInteger(set, QStringLiteral("Masshtab"), 100), ZoomMin, ZoomMax);
+  ed.doc.TextPadding = 3;
+  ed.settings.RecentSheets = ReadRecentSheets(ini);
   LoadStyle(ed, ini);
   return created;
 }
@@ -185,12 +185,12 @@ FileResult WriteSettings(Editor& ed) {
   }
   const QString set = S(kSet);
   for (const Tick& t : kTicks) ini.WriteBool(set, S(t.key), ed.*(t.flag));
-  ini.WriteInteger(set, QStringLiteral("Form1.Left"), ed.WindowLeft);
-  ini.WriteInteger(set, QStringLiteral("Form1.Top"), ed.WindowTop);
-  ini.WriteInteger(set, QStringLiteral("Form1.Height"), ed.WindowHeight);
-  ini.WriteInteger(set, QStringLiteral("Form1.Width"), ed.WindowWidth);
-  ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.TextWindowFont));
-  ini.WriteInteger(set, QStringLiteral("Masshtab"), ed.ZoomPercent);
+  ini.WriteInteger(set, QStringLiteral("Form1.Left"), ed.settings.WindowLeft);
+  ini.WriteInteger(set, QStringLiteral("Form1.Top"), ed.settings.WindowTop);
+  ini.WriteInteger(set, QStringLiteral("Form1.Height"), ed.settings.WindowHeight);
+  ini.WriteInteger(set, QStringLiteral("Form1.Width"), ed.settings.WindowWidth);
+  ini.WriteString(set, QStringLiteral("MemoFont"), FontToText(ed.settings.TextWindowFont));
+  ini.WriteInteger(set, QStringLiteral("Masshtab"), ed.view.ZoomPercent);
   const WriteResult r = ini.Save(name);
   if (!r.written()) return {false, QStringLiteral("Настройки не сохранены в файле: ") + name + SpecialFileNote(r), {}};
   return {};

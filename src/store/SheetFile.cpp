@@ -220,16 +220,16 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) 
   }
   QStringList sheetItems;
   if (!head.Tail(6, &sheetItems)) return false;
-  QFont font = ed.GraphicsFont;
-  int charset = ed.GraphicsCharset, pitch = ed.GraphicsPitch;
+  QFont font = ed.doc.GraphicsFont;
+  int charset = ed.doc.GraphicsCharset, pitch = ed.doc.GraphicsPitch;
   if (!TextToFont(sheetItems[5], font, &charset, &pitch)) return false;
-  Sheet* sheet = ed.CurrentSheet.get();
+  Sheet* sheet = ed.doc.CurrentSheet.get();
   sheet->AlgNote = sheetItems[0];
   sheet->MgmtNote = sheetItems[1];
   sheet->CodeNote = sheetItems[2];
   sheet->Footers = sheetItems[3];
-  ed.GraphicsCharset = charset;
-  ed.GraphicsPitch = pitch;
+  ed.doc.GraphicsCharset = charset;
+  ed.doc.GraphicsPitch = pitch;
   ApplyGraphicsFont(ed, font);
 
   QSet<uint32_t> ids;
@@ -298,16 +298,16 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) 
   }
   if (!LinksAreSound(links)) return false;
 
-  for (auto& s : schemes) ed.SchemeList.push_back(std::move(s));
-  for (auto& e : icons) ed.IconList.push_back(std::move(e));
-  ed.IconListChanged();
+  for (auto& s : schemes) ed.doc.SchemeList.push_back(std::move(s));
+  for (auto& e : icons) ed.doc.IconList.push_back(std::move(e));
+  ed.doc.IconListChanged();
   for (int i = 0; i < N; ++i) {
-    Icon* e = ed.IconList[size_t(i)].get();
+    Icon* e = ed.doc.IconList[size_t(i)].get();
     const IconLinks& l = links[size_t(i)];
-    if (l.right >= 0) LinkIcons(e, dRight, ed.IconList[size_t(l.right)].get());
-    if (l.down >= 0) LinkIcons(e, dDown, ed.IconList[size_t(l.down)].get());
-    if (l.jump >= 0) e->Jump = ed.IconList[size_t(l.jump)].get();
-    e->Owner = ed.SchemeList[size_t(l.scheme)].get();
+    if (l.right >= 0) LinkIcons(e, dRight, ed.doc.IconList[size_t(l.right)].get());
+    if (l.down >= 0) LinkIcons(e, dDown, ed.doc.IconList[size_t(l.down)].get());
+    if (l.jump >= 0) e->Jump = ed.doc.IconList[size_t(l.jump)].get();
+    e->Owner = ed.doc.SchemeList[size_t(l.scheme)].get();
   }
   return true;
 }
@@ -408,14 +408,14 @@ class SheetBytes {
 }  // namespace
 
 QByteArray EncodeSheet(const Editor& ed) {
-  if (!ed.CurrentSheet) return QByteArray();
-  const Sheet& sheet = *ed.CurrentSheet;
+  if (!ed.doc.CurrentSheet) return QByteArray();
+  const Sheet& sheet = *ed.doc.CurrentSheet;
 
   std::unordered_map<const Icon*, int> iconPos;
   std::unordered_map<const Scheme*, int> schemePos;
-  iconPos.reserve(ed.IconList.size());
-  for (size_t i = 0; i < ed.IconList.size(); ++i) iconPos.emplace(ed.IconList[i].get(), int(i));
-  for (size_t i = 0; i < ed.SchemeList.size(); ++i) schemePos.emplace(ed.SchemeList[i].get(), int(i));
+  iconPos.reserve(ed.doc.IconList.size());
+  for (size_t i = 0; i < ed.doc.IconList.size(); ++i) iconPos.emplace(ed.doc.IconList[i].get(), int(i));
+  for (size_t i = 0; i < ed.doc.SchemeList.size(); ++i) schemePos.emplace(ed.doc.SchemeList[i].get(), int(i));
   auto pos = [&iconPos](const Icon* e) {
     if (!e) return -1;
     const auto it = iconPos.find(e);
@@ -423,7 +423,7 @@ QByteArray EncodeSheet(const Editor& ed) {
   };
 
   QByteArray out;
-  out.reserve(qsizetype(256 + 64 * ed.SchemeList.size() + 96 * ed.IconList.size()));
+  out.reserve(qsizetype(256 + 64 * ed.doc.SchemeList.size() + 96 * ed.doc.IconList.size()));
   SheetBytes put(out);
 
   put.Text(kSignature);
@@ -431,14 +431,14 @@ QByteArray EncodeSheet(const Editor& ed) {
   put.Char(']');
   put.Text(sheet.ChangeNote);
   put.EndLine();
-  put.Number(qint64(ed.SchemeList.size()));
+  put.Number(qint64(ed.doc.SchemeList.size()));
   put.Char(' ');
-  put.Number(qint64(ed.IconList.size()));
+  put.Number(qint64(ed.doc.IconList.size()));
   put.Char(' ');
   put.CommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, kFormatDate,
-                 FontToText(ed.GraphicsFont, ed.GraphicsCharset, ed.GraphicsPitch)});
+                 FontToText(ed.doc.GraphicsFont, ed.doc.GraphicsCharset, ed.doc.GraphicsPitch)});
   put.EndLine();
-  for (const auto& s : ed.SchemeList) {
+  for (const auto& s : ed.doc.SchemeList) {
     char16_t flags[2];
     int n = 0;
     if (s->Framed) flags[n++] = u'R';
@@ -450,7 +450,7 @@ QByteArray EncodeSheet(const Editor& ed) {
     put.CommaList({s->AlgNote, s->MgmtNote, s->CodeNote, QStringView(flags, n)});
     put.EndLine();
   }
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     const auto owner = schemePos.find(e->Owner);
     for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft),
                      qint64(e->DyTop), qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)),
@@ -527,7 +527,7 @@ FileResult SheetWriteResult(const QString& fileName, const WriteResult& r, bool 
 }
 
 FileResult WriteSheet(Editor& ed, const QString& fileName) {
-  if (!ed.CurrentSheet) return {false, {}, {}};
+  if (!ed.doc.CurrentSheet) return {false, {}, {}};
   const QByteArray out = EncodeSheet(ed);
   const bool existed = QFileInfo::exists(fileName);
   return SheetWriteResult(fileName, SafeWriteFile(fileName, out), existed);
@@ -557,7 +557,7 @@ SheetRead ReadFailed(Editor& ed, const QString& fileName, const QString& why = Q
 }  // namespace
 
 SheetRead DecodeSheet(Editor& ed, const QByteArray& data, const QString& fileName, QString* changeNote) {
-  ed.ShownAssemblyIcon = nullptr;
+  ed.edit.ShownAssemblyIcon = nullptr;
   LineReader lines(data);
   const qsizetype lineCount = LineReader::CountLines(data);
   QString first = FromCp1251(lines.Next());
@@ -578,21 +578,21 @@ SheetRead DecodeSheet(Editor& ed, const QByteArray& data, const QString& fileNam
   // The icons of every scheme are gathered in one walk of the list, so the
   // work grows with the icons, not with schemes times icons.
   {
-    const Editor::SchemeIconsIndexHold index(ed);
+    const SheetDocument::SchemeIconsIndexHold index(ed.doc);
     std::vector<Scheme*> schemes;
-    for (const auto& s : ed.SchemeList) schemes.push_back(s.get());
+    for (const auto& s : ed.doc.SchemeList) schemes.push_back(s.get());
     for (Scheme* s : schemes)
       if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed, s);
   }
 
   // What was read is the state an abandoned edit returns to.
-  ed.CommittedSheet = data;
-  ed.SelKind = selSheet;
+  ed.history.CommittedSheet = data;
+  ed.selection.SelKind = selSheet;
   return {};
 }
 
 SheetRead ReadSheet(Editor& ed, const QString& fileName, QString* changeNote) {
-  ed.ShownAssemblyIcon = nullptr;
+  ed.edit.ShownAssemblyIcon = nullptr;
 
   // Only a regular file of a sane size is read, whole, at once: a device or a
   // pipe could deliver without end.

@@ -347,9 +347,9 @@ class TstCli : public QObject {
       vlm::SilentHost host;
       vlm::FixedTextMeasurer measurer;  // no fonts without a GUI application here
       vlm::Editor ed(&host, &measurer);
-      vlm::ApplyGraphicsFont(ed, ed.DefaultFont);
+      vlm::ApplyGraphicsFont(ed, ed.doc.DefaultFont);
       if (!vlm::ReadSheet(ed, sheet)) return -1;
-      vlm::Scheme* s = ed.SchemeList.front().get();
+      vlm::Scheme* s = ed.doc.SchemeList.front().get();
       if (moveFar) {
         vlm::MoveSchemeTo(ed, s, s->BoundLeft, 15000);
         if (!vlm::WriteSheet(ed, sheet)) return -1;

@@ -62,16 +62,16 @@ class TstContextMenu : public QObject {
  private slots:
   void init() {
     ed_ = std::make_unique<Editor>(&host_, &measurer_);
-    ApplyGraphicsFont(*ed_, ed_->DefaultFont);
-    ed_->ProgramDir = dir_.path();
+    ApplyGraphicsFont(*ed_, ed_->doc.DefaultFont);
+    ed_->places.ProgramDir = dir_.path();
     QDir(dir_.path()).mkpath(QStringLiteral("TMP"));
     field_ = std::make_unique<QWidget>();
     menu_ = new ContextMenu(*ed_, textWindow_, field_.get());
     menu_->hideTexts = [this] { ++hidden_; };
     menu_->afterCommand = [this] { ++commands_; };
     CreateSheet(*ed_);
-    ed_->ChangeChecked = true;
-    ed_->CurrentCopy = ed_->LastCopy;
+    ed_->view.ChangeChecked = true;
+    ed_->history.CurrentCopy = ed_->history.LastCopy;
   }
   void cleanup() {
     field_.reset();
@@ -94,15 +94,15 @@ class TstContextMenu : public QObject {
   }
 
   void opensOnlyWhileAllowed() {
-    ed_->ChangeChecked = false;
+    ed_->view.ChangeChecked = false;
     QVERIFY(!menu_->Popup(QPoint(0, 0)));
-    ed_->ChangeChecked = true;
-    ed_->PendingPick = PickCommand::BranchForAddress;
+    ed_->view.ChangeChecked = true;
+    ed_->edit.PendingPick = PickCommand::BranchForAddress;
     QVERIFY(!menu_->Popup(QPoint(0, 0)));
-    ed_->PendingPick = PickCommand::None;
-    ed_->SelPart = spFooters;
+    ed_->edit.PendingPick = PickCommand::None;
+    ed_->selection.SelPart = spFooters;
     QVERIFY(menu_->Popup(QPoint(0, 0)));
-    QCOMPARE(ed_->SelPart, int(spNone));
+    QCOMPARE(ed_->selection.SelPart, int(spNone));
     QCOMPARE(hidden_, 1);
     menu_->menu()->close();
     FreeSheet(*ed_);
@@ -110,37 +110,37 @@ class TstContextMenu : public QObject {
   }
 
   void buildsAChart() {
-    ed_->SelKind = selSheet;
-    ed_->ClickX = 60;
-    ed_->ClickY = 70;
+    ed_->selection.SelKind = selSheet;
+    ed_->selection.ClickX = 60;
+    ed_->selection.ClickY = 70;
     Pick(MenuItem::InsertPrimitive);
-    QCOMPARE(ed_->SchemeList.size(), size_t(1));
-    Scheme* s = ed_->SchemeList[0].get();
+    QCOMPARE(ed_->doc.SchemeList.size(), size_t(1));
+    Scheme* s = ed_->doc.SchemeList[0].get();
     QCOMPARE(s->BoundLeft, 60);
     QCOMPARE(host_.status1, QStringLiteral(" Вставлена схема - \"Примитив\""));
-    Icon* h = ed_->IconList[0].get();
-    QCOMPARE(ed_->SelIcon, h);
+    Icon* h = ed_->doc.IconList[0].get();
+    QCOMPARE(ed_->selection.SelIcon, h);
 
     // Entry point below the header: an Action, then a fork under it.
-    ed_->SelKind = selEntryBelow;
-    ed_->SelIcon = h;
-    ed_->SelScheme = s;
+    ed_->selection.SelKind = selEntryBelow;
+    ed_->selection.SelIcon = h;
+    ed_->selection.SelScheme = s;
     Pick(MenuItem::InsertAction);
-    Icon* action = ed_->SelIcon;
+    Icon* action = ed_->selection.SelIcon;
     QCOMPARE(int(action->Kind), int(ikAction));
     QCOMPARE(host_.status1, QStringLiteral("Вставлена икона \"Действие\""));
-    QCOMPARE(ed_->SelPart, int(spText1));
+    QCOMPARE(ed_->selection.SelPart, int(spText1));
 
-    ed_->SelKind = selEntryBelow;
+    ed_->selection.SelKind = selEntryBelow;
     Pick(MenuItem::InsertFork);
-    Icon* q = ed_->SelIcon;
+    Icon* q = ed_->selection.SelIcon;
     QCOMPARE(int(q->Kind), int(ikQuestion));
     QCOMPARE(q->Up, action);
     QCOMPARE(h->Down, action);
     QCOMPARE(host_.status1, QStringLiteral("Вставлен атом \"Развилка\""));
 
     // The selected Question: its delete item names it.
-    ed_->SelKind = selIcon;
+    ed_->selection.SelKind = selIcon;
     QVERIFY(menu_->Popup(QPoint(10, 10)));
     QCOMPARE(menu_->action(MenuItem::DeleteIcon)->text(), QStringLiteral("Икона: \"Вопрос\" и правый выход удалить"));
     QVERIFY(menu_->action(MenuItem::DeleteQuestionAndBottomExit)->isVisible());
@@ -148,14 +148,14 @@ class TstContextMenu : public QObject {
     menu_->menu()->close();
 
     // The scheme: framed, then deleted.
-    ed_->SelKind = selScheme;
+    ed_->selection.SelKind = selScheme;
     Pick(MenuItem::ToggleSchemeFrame);
     QVERIFY(s->Framed);
-    ed_->SelKind = selScheme;
+    ed_->selection.SelKind = selScheme;
     Pick(MenuItem::DeleteScheme);
-    QVERIFY(ed_->SchemeList.empty());
-    QVERIFY(ed_->IconList.empty());
-    QCOMPARE(ed_->SelKind, int(selSheet));
+    QVERIFY(ed_->doc.SchemeList.empty());
+    QVERIFY(ed_->doc.IconList.empty());
+    QCOMPARE(ed_->selection.SelKind, int(selSheet));
     QCOMPARE(QDir(dir_.path() + "/TMP").entryList({"VLM*.TMP"}, QDir::Files).size(), 4);
     QCOMPARE(commands_, 5);
     QCOMPARE(host_.textsShown, 3);

@@ -111,12 +111,12 @@ class DesktopTest : public QObject {
     const QString a = Sheet(QStringLiteral("dropped.vlm"));
     // Other files are not taken.
     QVERIFY(!Drop({home_.filePath(QStringLiteral("notes.txt"))}));
-    QVERIFY(!ed().CurrentSheet);
+    QVERIFY(!ed().doc.CurrentSheet);
     QVERIFY(Drop({home_.filePath(QStringLiteral("notes.txt")), a}));
-    QTRY_VERIFY(ed().CurrentSheet != nullptr);
-    QCOMPARE(ed().CurrentSheet->FileName, a);
+    QTRY_VERIFY(ed().doc.CurrentSheet != nullptr);
+    QCOMPARE(ed().doc.CurrentSheet->FileName, a);
     QCOMPARE(w_->StatusPanel(1)->text(), QStringLiteral(" Лист из файла"));
-    QCOMPARE(ed().RecentSheets.value(0), a);
+    QCOMPARE(ed().settings.RecentSheets.value(0), a);
     w_.reset();
   }
 
@@ -125,9 +125,9 @@ class DesktopTest : public QObject {
     Start();
     const QString a = Sheet(QStringLiteral("first.vlm")), b = Sheet(QStringLiteral("second.vlm"));
     QVERIFY(Drop({a}));
-    QTRY_COMPARE(ed().RecentSheets.value(0), a);
+    QTRY_COMPARE(ed().settings.RecentSheets.value(0), a);
     QVERIFY(Drop({b}));
-    QTRY_COMPARE(ed().RecentSheets.value(0), b);
+    QTRY_COMPARE(ed().settings.RecentSheets.value(0), b);
     w_->close();
     QFile::remove(a);
     Start();
@@ -157,10 +157,10 @@ class DesktopTest : public QObject {
     second->trigger();
     answer.stop();
     QCOMPARE(boxes, QStringList({QStringLiteral("Файла ") + a + QStringLiteral(" нет")}));
-    QCOMPARE(ed().RecentSheets, QStringList({b}));
+    QCOMPARE(ed().settings.RecentSheets, QStringList({b}));
     first->trigger();
-    QVERIFY(ed().CurrentSheet);
-    QCOMPARE(ed().CurrentSheet->FileName, b);
+    QVERIFY(ed().doc.CurrentSheet);
+    QCOMPARE(ed().doc.CurrentSheet->FileName, b);
     w_.reset();
   }
 
@@ -169,7 +169,7 @@ class DesktopTest : public QObject {
     if (pdftotext.isEmpty()) QFAIL("pdftotext (poppler-utils) is needed");
     Start();
     QVERIFY(Drop({Sheet(QStringLiteral("print.vlm"))}));
-    QTRY_VERIFY(ed().CurrentSheet != nullptr);
+    QTRY_VERIFY(ed().doc.CurrentSheet != nullptr);
     QVERIFY(w_->Action(MenuItem::Print)->isEnabled());
     for (const bool fit : {false, true}) {
       QPrinter printer(QPrinter::HighResolution);
@@ -304,7 +304,7 @@ class DesktopTest : public QObject {
   // its pictures in place.
   void helpOpensTheManual() {
     Start();
-    ed().ManualDir = QStringLiteral(VELMOR_BUILD_DIR "/manual");
+    ed().places.ManualDir = QStringLiteral(VELMOR_BUILD_DIR "/manual");
     QVERIFY(w_->Action(MenuItem::Help)->shortcuts().contains(QKeySequence(Qt::Key_F1)));
     w_->Action(MenuItem::Help)->trigger();
     HelpWindow* help = w_->Help();

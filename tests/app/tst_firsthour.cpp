@@ -129,9 +129,9 @@ class FirstHourTest : public QObject {
   QString Status(int i) { return w_->StatusPanel(i)->text(); }
   void Click(QPoint p) { QTest::mouseClick(w_->Field(), Qt::LeftButton, {}, p); }
   void EditOn() {
-    if (!ed().ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
-    QVERIFY(ed().ChangeChecked);
-    QVERIFY(EditAllowed(ed()) || ed().SelKind == selNone);
+    if (!ed().view.ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
+    QVERIFY(ed().view.ChangeChecked);
+    QVERIFY(EditAllowed(ed()) || ed().selection.SelKind == selNone);
   }
   // A key as the keyboard gives it: to the focused widget, else the window;
   // the window's shortcuts see it first.
@@ -139,7 +139,7 @@ class FirstHourTest : public QObject {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
     QTest::keyClick(target, key, mods);
   }
-  Icon* IconAt(int i) { return ed().IconList.at(size_t(i)).get(); }
+  Icon* IconAt(int i) { return ed().doc.IconList.at(size_t(i)).get(); }
   QPoint EmptySpot() const { return QPoint(350, 120); }
 
  private slots:
@@ -164,8 +164,8 @@ class FirstHourTest : public QObject {
     QVERIFY(filters.contains(QStringLiteral("*.vlm")));
     QCOMPARE(driver.messages, QStringList());
     QVERIFY(QFile::exists(fresh));
-    QCOMPARE(ed().SelKind, int(selSheet));
-    QCOMPARE(ed().CurrentSheet->FileName, fresh);
+    QCOMPARE(ed().selection.SelKind, int(selSheet));
+    QCOMPARE(ed().doc.CurrentSheet->FileName, fresh);
     QCOMPARE(Status(1), QStringLiteral(" Новый лист"));
     QVERIFY(w_->windowTitle().endsWith(fresh));
     }
@@ -175,7 +175,7 @@ class FirstHourTest : public QObject {
     w_->Action(MenuItem::NewSheet)->trigger();
     QCOMPARE(again.messages,
              QStringList({QStringLiteral("Файл ") + home_.filePath(QStringLiteral("plan.vlm")) + QStringLiteral(" уже есть")}));
-    QCOMPARE(ed().CurrentSheet->FileName, fresh);
+    QCOMPARE(ed().doc.CurrentSheet->FileName, fresh);
   }
 
   // Click an icon, type, click an empty spot: the keyboard is the field's
@@ -195,23 +195,23 @@ class FirstHourTest : public QObject {
     QCOMPARE(head->Text1, QStringLiteral("Начало"));
     QVERIFY(!w_->TextWindow()->isVisible());
     QVERIFY(!w_->TextWindow()->hasFocus());
-    QCOMPARE(ed().SelKind, int(selSheet));
+    QCOMPARE(ed().selection.SelKind, int(selSheet));
 
     const int y = head->Y;
     Key(Qt::Key_Down, Qt::ShiftModifier);  // the sheet: every scheme five units down
-    QCOMPARE(head->Y, y + 5 * ed().UnitSize);
-    ed().PendingPick = PickCommand::CopyBlock;  // a pick waiting, as after "копировать блок"
+    QCOMPARE(head->Y, y + 5 * ed().doc.UnitSize);
+    ed().edit.PendingPick = PickCommand::CopyBlock;  // a pick waiting, as after "копировать блок"
     Key(Qt::Key_Escape);
     QCOMPARE(Status(1), QStringLiteral(" Отказ от выбора"));
-    QCOMPARE(ed().PendingPick, PickCommand::None);
-    QCOMPARE(ed().CurrentCopy, 2);
+    QCOMPARE(ed().edit.PendingPick, PickCommand::None);
+    QCOMPARE(ed().history.CurrentCopy, 2);
     Key(Qt::Key_Z, Qt::ControlModifier);  // "<<"
-    QCOMPARE(ed().CurrentCopy, 1);
+    QCOMPARE(ed().history.CurrentCopy, 1);
     Key(Qt::Key_Y, Qt::ControlModifier);  // ">>"
-    QCOMPARE(ed().CurrentCopy, 2);
+    QCOMPARE(ed().history.CurrentCopy, 2);
     // Shift+U switches the mode from the field.
     Key(Qt::Key_U, Qt::ShiftModifier);
-    QCOMPARE(ed().WorkMode, uint8_t(wmStudy));
+    QCOMPARE(ed().view.WorkMode, uint8_t(wmStudy));
   }
 
   // Click an icon's text, click the text window, type, press Ctrl+S: the file
@@ -221,7 +221,7 @@ class FirstHourTest : public QObject {
   void typedTextIsSavedAndKeptByOpen() {
     Start();
     EditOn();
-    const QString plan = ed().CurrentSheet->FileName;
+    const QString plan = ed().doc.CurrentSheet->FileName;
     auto typeIntoHeader = [this](const QString& text) {
       Icon* head = IconAt(0);
       Click(QPoint(head->X, head->Y));
@@ -240,15 +240,15 @@ class FirstHourTest : public QObject {
     const QString other = home_.filePath(QStringLiteral("other.vlm"));
     QVERIFY(QFile::copy(QStringLiteral(VELMOR_FIXTURES "/plan.vlm"), other));
     typeIntoHeader(QStringLiteral("Перед_открытием"));
-    const QString copy = Copy(ed().CurrentCopy);
+    const QString copy = Copy(ed().history.CurrentCopy);
     DialogDriver driver;
     driver.answer = [&](QWidget* w) { TypeFileName(w, other); };
     Key(Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(driver.dialogs.size(), 1);
-    QCOMPARE(ed().CurrentSheet->FileName, other);
+    QCOMPARE(ed().doc.CurrentSheet->FileName, other);
     QVERIFY(Decoded(copy).contains(QStringLiteral(",Перед_открытием,")));
     QVERIFY(!w_->TextWindow()->isVisible());
-    for (const auto& e : ed().IconList) QVERIFY(!e->Text1.contains(QStringLiteral("Перед_открытием")));
+    for (const auto& e : ed().doc.IconList) QVERIFY(!e->Text1.contains(QStringLiteral("Перед_открытием")));
   }
 
   // A damaged sheet: the reader's message, then the start screen and title.
@@ -258,14 +258,14 @@ class FirstHourTest : public QObject {
   void startSheetKeepsTheFileOpened() {
     Start();
     const QString opened = QFileInfo(home_.filePath(QStringLiteral("plan.vlm"))).absoluteFilePath();
-    QCOMPARE(ed().CurrentSheet->FileName, opened);
+    QCOMPARE(ed().doc.CurrentSheet->FileName, opened);
     QVERIFY(w_->windowTitle().contains(opened));
     QVERIFY(w_->Action(MenuItem::ExportPng)->isEnabled());
   }
 
   void failedOpenShowsTheStartScreen() {
     Start();
-    QVERIFY(w_->windowTitle().endsWith(ed().CurrentSheet->FileName));
+    QVERIFY(w_->windowTitle().endsWith(ed().doc.CurrentSheet->FileName));
     const QString bad = home_.filePath(QStringLiteral("bad.vlm"));
     QFile f(bad);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -276,11 +276,11 @@ class FirstHourTest : public QObject {
     w_->Action(MenuItem::OpenSheet)->trigger();
     QCOMPARE(driver.messages.size(), 1);
     QVERIFY(driver.messages[0].startsWith(QStringLiteral("Не прочитан файл: ") + bad));
-    QCOMPARE(ed().SelKind, int(selNone));
+    QCOMPARE(ed().selection.SelKind, int(selNone));
     QCOMPARE(w_->windowTitle(), WindowTitle(ed()));
     QVERIFY(!w_->windowTitle().contains(QStringLiteral(".vlm")));
     QCOMPARE(w_->Field()->Shown(w_->Field()->rect()), RepaintSheet(ed()).image);
-    QCOMPARE(w_->Field()->pos(), QPoint(ed().UnitSize, ed().UnitSize));
+    QCOMPARE(w_->Field()->pos(), QPoint(ed().doc.UnitSize, ed().doc.UnitSize));
     QVERIFY(!w_->Action(MenuItem::SaveCopy)->isEnabled());
   }
 
@@ -295,7 +295,7 @@ class FirstHourTest : public QObject {
     Start(bad);
     QCOMPARE(driver.messages.size(), 1);
     QVERIFY(driver.messages[0].startsWith(QStringLiteral("Не прочитан файл: ") + bad));
-    QCOMPARE(ed().CurrentSheet, nullptr);
+    QCOMPARE(ed().doc.CurrentSheet, nullptr);
     QCOMPARE(w_->Field()->Shown(w_->Field()->rect()), RepaintSheet(ed()).image);
   }
 
@@ -318,7 +318,7 @@ class FirstHourTest : public QObject {
     Start();
     EditOn();
     // The dialog opens in the sheet file's folder: the program folder here.
-    ed().CurrentSheet->FileName = home_.filePath(QStringLiteral("plan.vlm"));
+    ed().doc.CurrentSheet->FileName = home_.filePath(QStringLiteral("plan.vlm"));
     DialogDriver driver;
     driver.answer = [](QWidget* w) { TypeFileName(w, QStringLiteral("plan_as")); };
     w_->Action(MenuItem::SaveCopyAs)->trigger();
@@ -326,7 +326,7 @@ class FirstHourTest : public QObject {
     const QString saved = home_.filePath(QStringLiteral("plan_as.vlm"));
     QVERIFY(QFile::exists(saved));
     QVERIFY(!QFile::exists(home_.filePath(QStringLiteral("plan_as"))));
-    QCOMPARE(ed().CurrentSheet->FileName, saved);
+    QCOMPARE(ed().doc.CurrentSheet->FileName, saved);
     QCOMPARE(Status(1), QStringLiteral(" Копия сохранена в файле ") + saved);
   }
 
@@ -335,8 +335,8 @@ class FirstHourTest : public QObject {
   void fontDialogStartsOnTheSheetFont() {
     Start();
     EditOn();
-    const QFont before = ed().GraphicsFont;
-    const int unit = ed().UnitSize;
+    const QFont before = ed().doc.GraphicsFont;
+    const int unit = ed().doc.UnitSize;
     QCOMPARE(before.family(), QStringLiteral("Arial"));
     DialogDriver driver;
     QFont preset;
@@ -350,11 +350,11 @@ class FirstHourTest : public QObject {
     QCOMPARE(driver.dialogs, QStringList({QStringLiteral("QFontDialog")}));
     QCOMPARE(preset.family(), QFontInfo(before).family());
     QCOMPARE(preset.pointSize(), QFontInfo(before).pointSize());
-    QCOMPARE(ed().GraphicsFont.family(), QStringLiteral("Arial"));
-    QCOMPARE(ed().GraphicsFont.pixelSize(), before.pixelSize());
-    QCOMPARE(ed().UnitSize, unit);
+    QCOMPARE(ed().doc.GraphicsFont.family(), QStringLiteral("Arial"));
+    QCOMPARE(ed().doc.GraphicsFont.pixelSize(), before.pixelSize());
+    QCOMPARE(ed().doc.UnitSize, unit);
     QCOMPARE(Status(1), QStringLiteral(" Установлен шрифт"));
-    const QString copy = Decoded(Copy(ed().CurrentCopy));
+    const QString copy = Decoded(Copy(ed().history.CurrentCopy));
     QVERIFY(copy.contains(QStringLiteral("Arial")));
     QVERIFY(!copy.contains(preset.family()));
   }
@@ -385,7 +385,7 @@ class FirstHourTest : public QObject {
     Start();
     w_->Action(MenuItem::CopyToTop)->trigger();
     w_->Action(MenuItem::CopyToTop)->trigger();  // copies 1, 2, 3; 3 shown
-    QCOMPARE(ed().LastCopy, 3);
+    QCOMPARE(ed().history.LastCopy, 3);
     w_->Action(MenuItem::GoToCopy)->trigger();
     QVERIFY(w_->TextWindow()->isVisible());
     QTRY_VERIFY(w_->TextWindow()->hasFocus());
@@ -395,7 +395,7 @@ class FirstHourTest : public QObject {
     Key(Qt::Key_Up);    // position 2
     QVERIFY(w_->TextWindow()->textCursor().hasSelection());
     Key(Qt::Key_Return);
-    QCOMPARE(ed().CurrentCopy, 2);
+    QCOMPARE(ed().history.CurrentCopy, 2);
     QVERIFY(!w_->TextWindow()->isVisible());
     QVERIFY(!w_->TextWindow()->hasFocus());
 

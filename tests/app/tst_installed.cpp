@@ -218,7 +218,7 @@ class InstalledTest : public QObject {
     for (QAction* a : w.findChildren<QAction*>())
       if (a->text() == QStringLiteral("Справка")) help = a;
     QVERIFY(help);
-    w.editor().ManualDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual"));
+    w.editor().places.ManualDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual"));
     help->trigger();
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     QVERIFY(w.Help());
@@ -226,7 +226,7 @@ class InstalledTest : public QObject {
     w.Help()->close();
 
     QApplication::setApplicationVersion(v);
-    w.editor().ManualDir = home.filePath(QStringLiteral("manual"));
+    w.editor().places.ManualDir = home.filePath(QStringLiteral("manual"));
     help->trigger();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains(QStringLiteral("VELMOR, версия ") + v), qPrintable(shown[0]));

@@ -122,17 +122,17 @@ class WindowTest : public QObject {
   }
   // Editing on, identifiers shown (a fresh settings file ticks neither).
   void EditOn() {
-    if (!ed().ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
+    if (!ed().view.ChangeChecked) w_->Action(MenuItem::ToggleEditing)->trigger();
     QVERIFY(EditAllowed(ed()));
-    if (!ed().IdentChecked) w_->Action(MenuItem::ToggleIdentOrNumber)->trigger();
-    QVERIFY(ed().IdentChecked);
+    if (!ed().view.IdentChecked) w_->Action(MenuItem::ToggleIdentOrNumber)->trigger();
+    QVERIFY(ed().view.IdentChecked);
   }
   // A key as the keyboard gives it: to the focused widget, else the window.
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
     QTest::keyClick(target, key, mods);
   }
-  Icon* IconAt(int i) { return ed().IconList.at(size_t(i)).get(); }
+  Icon* IconAt(int i) { return ed().doc.IconList.at(size_t(i)).get(); }
   // The copy file, once the writes in flight have ended (the window writes
   // copies on a thread of its own).
   QString CopyFile(int n) {
@@ -151,14 +151,14 @@ class WindowTest : public QObject {
     EditOn();
     Icon* a = nullptr;
     Icon* text = nullptr;
-    for (const auto& e : ed().IconList) {
+    for (const auto& e : ed().doc.IconList) {
       if (e->Kind == ikTextAssembly && !a) a = e.get();
       if (e->Kind == ikText && !text) text = e.get();
     }
     QVERIFY(a && text);
     const QString dataBefore = a->AssemblyData;
     Click(QPoint(a->BoxLeft() + 30, a->BoxTop() + 8));
-    QCOMPARE(ed().SelIcon, a);
+    QCOMPARE(ed().selection.SelIcon, a);
     QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(a->X, a->Y), w_->Field()->mapToGlobal(QPoint(a->X, a->Y)));
     QApplication::sendEvent(w_->Field(), &ev);
     QVERIFY(w_->FieldMenu()->menu()->isVisible());
@@ -166,7 +166,7 @@ class WindowTest : public QObject {
     QVERIFY(edit->isVisible() && edit->isEnabled());
     edit->trigger();
     w_->FieldMenu()->menu()->close();
-    QCOMPARE(ed().AssemblyEditIcon, a);
+    QCOMPARE(ed().edit.AssemblyEditIcon, a);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!w_->Action(MenuItem::FileMenu)->isEnabled());
     QVERIFY(!w_->Action(MenuItem::OpenSheet)->isEnabled());  // its key neither
@@ -178,7 +178,7 @@ class WindowTest : public QObject {
     Click(QPoint(text->BoxLeft() + 20, text->BoxTop() + 6));
     QCOMPARE(int(DecodeCommaList(a->AssemblyData).size()), items + 1);
     QCOMPARE(DecodeCommaList(a->AssemblyData).at(2), QString::number(text->Id * 10 + 1));
-    QCOMPARE(ed().AssemblyCursor, 1);
+    QCOMPARE(ed().edit.AssemblyCursor, 1);
     QVERIFY(Status(1).contains(QStringLiteral("Текст вставлен в сборку текста")));
     // The right click removes it and opens no menu.
     Click(QPoint(text->BoxLeft() + 20, text->BoxTop() + 6), Qt::RightButton);
@@ -186,11 +186,11 @@ class WindowTest : public QObject {
     QApplication::sendEvent(w_->Field(), &ev2);
     QVERIFY(!w_->FieldMenu()->menu()->isVisible());
     QCOMPARE(a->AssemblyData, dataBefore);
-    QCOMPARE(ed().AssemblyCursor, 0);
+    QCOMPARE(ed().edit.AssemblyCursor, 0);
     // Escape on the field ends the editing.
     w_->Field()->setFocus();
     Key(Qt::Key_Escape);
-    QCOMPARE(ed().AssemblyEditIcon, nullptr);
+    QCOMPARE(ed().edit.AssemblyEditIcon, nullptr);
     QCOMPARE(Status(1), QStringLiteral(" Редактирование сборки текста закончено"));
     QVERIFY(w_->Action(MenuItem::FileMenu)->isEnabled());
     // Collected from the menu in the demonstration mode: into the text window only.
@@ -203,8 +203,8 @@ class WindowTest : public QObject {
     collect->trigger();
     QVERIFY(w_->TextWindow()->isVisible());
     const QByteArray expected = ReadAll(QStringLiteral(VELMOR_FIXTURES "/assembly.txt"));
-    QCOMPARE(ed().TextBuffer, FromCp1251(expected));
-    QCOMPARE(static_cast<TextWindowView*>(w_->TextWindow())->Text(), ed().TextBuffer);
+    QCOMPARE(ed().text.TextBuffer, FromCp1251(expected));
+    QCOMPARE(static_cast<TextWindowView*>(w_->TextWindow())->Text(), ed().text.TextBuffer);
   }
 
   void startOptions() {
@@ -238,16 +238,16 @@ class WindowTest : public QObject {
   void startWithSheetStoresTheFirstCopy() {
     Start(home_.filePath(QStringLiteral("plan.vlm")));
     QCOMPARE(Status(1), QStringLiteral(" Лист из файла"));
-    QCOMPARE(ed().SelKind, int(selSheet));
+    QCOMPARE(ed().selection.SelKind, int(selSheet));
     QVERIFY(QDir(home_.filePath("TMP")).exists());
     const QString copy = home_.filePath(QStringLiteral("TMP/VLM00001.TMP"));
     QVERIFY(QFile::exists(copy));
     QList<QByteArray> a = Lines(ReadAll(copy)), b = Lines(ReadAll(Fixture()));
     QCOMPARE(a.size(), b.size());
     for (int i = 1; i < a.size(); ++i) QCOMPARE(a[i], b[i]);
-    QCOMPARE(ed().FirstCopy, 1);
-    QCOMPARE(ed().CurrentCopy, 1);
-    QCOMPARE(w_->Field()->pos(), QPoint(ed().UnitSize, ed().UnitSize));
+    QCOMPARE(ed().history.FirstCopy, 1);
+    QCOMPARE(ed().history.CurrentCopy, 1);
+    QCOMPARE(w_->Field()->pos(), QPoint(ed().doc.UnitSize, ed().doc.UnitSize));
   }
 
   void startWithBareNameOrOtherFile() {
@@ -256,7 +256,7 @@ class WindowTest : public QObject {
     QCOMPARE(Status(1), QStringLiteral(" Лист из файла"));
     Start(QStringLiteral("notes.txt"));
     QCOMPARE(Status(1), QStringLiteral(" Начало работы"));
-    QCOMPARE(ed().SelKind, int(selNone));
+    QCOMPARE(ed().selection.SelKind, int(selNone));
     QVERIFY(!QFile::exists(home_.filePath("TMP/VLM00001.TMP")));
     QVERIFY(!w_->TextWindow()->isVisible());
     Start(QString());
@@ -267,7 +267,7 @@ class WindowTest : public QObject {
   void clicksSelectWhatLiesUnderThePointer() {
     Start();
     EditOn();
-    const int H = ed().HalfUnit;
+    const int H = ed().doc.HalfUnit;
     Icon* action = IconAt(1);
     Icon* input = IconAt(2);
     struct Case {
@@ -287,17 +287,17 @@ class WindowTest : public QObject {
     for (const Case& c : cases) {
       Click(c.at);
       QCOMPARE(Status(0), QString::fromUtf8(c.status0));
-      QCOMPARE(ed().SelKind, c.selKind);
-      QCOMPARE(ed().SelPart, c.selPart);
+      QCOMPARE(ed().selection.SelKind, c.selKind);
+      QCOMPARE(ed().selection.SelPart, c.selPart);
     }
     if (action->EntryBelow) {
       Click(QPoint(action->X + 2, action->BoxBottom() + H));
       QCOMPARE(Status(0), QStringLiteral(" Точка ввода"));
-      QCOMPARE(ed().SelKind, int(selEntryBelow));
+      QCOMPARE(ed().selection.SelKind, int(selEntryBelow));
     }
     // Marks: the strip left of the icon flips the mark while the tick is on.
     w_->Action(MenuItem::ToggleMarkEditing)->trigger();
-    QVERIFY(ed().MarksChecked);
+    QVERIFY(ed().view.MarksChecked);
     Click(QPoint(action->BoxLeft() - 4, action->Y));
     QCOMPARE(Status(0), QStringLiteral(" Икона, отметка"));
     QVERIFY(action->Marked);
@@ -343,8 +343,8 @@ class WindowTest : public QObject {
     QVERIFY(w_->TextWindow()->Modified());
     Click(QPoint(350, 120));
     QCOMPARE(head->Text1, QStringLiteral("Начало"));
-    QCOMPARE(ed().SelKind, int(selSheet));
-    QCOMPARE(ed().LastCopy, 1);
+    QCOMPARE(ed().selection.SelKind, int(selSheet));
+    QCOMPARE(ed().history.LastCopy, 1);
     const QString copy = Decoded(CopyFile(1));
     QVERIFY(copy.contains(QStringLiteral(",Начало,")));
     QVERIFY(copy.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" Лист из файла,  Изменен текст иконы\r")));
@@ -370,7 +370,7 @@ class WindowTest : public QObject {
     Start();
     EditOn();
     Icon* action = IconAt(1);
-    Click(QPoint(action->BoxLeft() + 3, action->BoxTop() - ed().HalfUnit + 2));
+    Click(QPoint(action->BoxLeft() + 3, action->BoxTop() - ed().doc.HalfUnit + 2));
     QCOMPARE(w_->TextWindow()->toPlainText(), QStringLiteral("A1\n"));
     w_->TextWindow()->setFocus();
     QTRY_VERIFY(w_->TextWindow()->hasFocus());
@@ -390,7 +390,7 @@ class WindowTest : public QObject {
     EditOn();
     FlushCopies(ed());
     SetCopyWriteDelayForTesting(300);
-    const int U = ed().UnitSize;
+    const int U = ed().doc.UnitSize;
     Icon* head = IconAt(0);
     Icon* action = IconAt(1);
     Click(QPoint(action->BoxRight() + 15, action->Y));
@@ -398,8 +398,8 @@ class WindowTest : public QObject {
     for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
     QCOMPARE(head->Y, y0 + 3 * U);
     QVERIFY(CopyWritesInFlight(ed()));
-    const QString copy = CopyFileName(ed(), ed().LastCopy);
-    const QByteArray last = ed().CommittedSheet;
+    const QString copy = CopyFileName(ed(), ed().history.LastCopy);
+    const QByteArray last = ed().history.CommittedSheet;
     QVERIFY(w_->close());
     SetCopyWriteDelayForTesting(0);
     QFile f(copy);
@@ -410,12 +410,12 @@ class WindowTest : public QObject {
   void arrowKeysMove() {
     Start();
     EditOn();
-    const int U = ed().UnitSize;
+    const int U = ed().doc.UnitSize;
     Icon* head = IconAt(0);
     Icon* action = IconAt(1);
     // The scheme: Shift+Down moves it five units.
     Click(QPoint(action->BoxRight() + 15, action->Y));
-    QCOMPARE(ed().SelKind, int(selScheme));
+    QCOMPARE(ed().selection.SelKind, int(selScheme));
     QVERIFY(!w_->TextWindow()->hasFocus());
     const int y0 = head->Y;
     Key(Qt::Key_Down, Qt::ShiftModifier);
@@ -444,11 +444,11 @@ class WindowTest : public QObject {
   void sizeCommandsFromTheMenu() {
     Start();
     EditOn();
-    const int U = ed().UnitSize;
+    const int U = ed().doc.UnitSize;
     Icon* action = IconAt(1);
     Click(QPoint(action->X, action->Y));
-    QCOMPARE(ed().SelKind, int(selIcon));
-    QCOMPARE(ed().SelIcon, action);
+    QCOMPARE(ed().selection.SelKind, int(selIcon));
+    QCOMPARE(ed().selection.SelIcon, action);
     const int left = action->DxLeft, right = action->DxRight;
     w_->Action(MenuItem::WidenIcon)->trigger();
     QCOMPARE(action->DxLeft, left - U);
@@ -468,16 +468,16 @@ class WindowTest : public QObject {
     Click(QPoint(350, 120));
     auto shown = [this](MenuItem n) { return w_->Action(n)->isVisible(); };
     Key(Qt::Key_U, Qt::ShiftModifier);
-    QCOMPARE(ed().WorkMode, uint8_t(wmStudy));
+    QCOMPARE(ed().view.WorkMode, uint8_t(wmStudy));
     QVERIFY(shown(MenuItem::NewSheet));
     for (MenuItem n : {MenuItem::LoadTextFileToBuffer, MenuItem::ToggleEditing, MenuItem::ToggleNotes}) QVERIFY2(!shown(n), qPrintable(MenuItemName(n)));
-    QVERIFY(ed().ChangeChecked);
+    QVERIFY(ed().view.ChangeChecked);
     Key(Qt::Key_D, Qt::ShiftModifier);
-    QCOMPARE(ed().WorkMode, uint8_t(wmDemo));
+    QCOMPARE(ed().view.WorkMode, uint8_t(wmDemo));
     for (MenuItem n : {MenuItem::NewSheet, MenuItem::SaveCopy, MenuItem::SaveCopyAs, MenuItem::ToggleReadOnly, MenuItem::NarrowIcon, MenuItem::WidenIcon}) QVERIFY2(!shown(n), qPrintable(MenuItemName(n)));
     QCOMPARE(w_->Action(MenuItem::CollectAssembly)->text(), QStringLiteral("Сборка текста: собрать"));
     Key(Qt::Key_G, Qt::ShiftModifier);
-    QCOMPARE(ed().WorkMode, uint8_t(wmFull));
+    QCOMPARE(ed().view.WorkMode, uint8_t(wmFull));
     for (MenuItem n : {MenuItem::NewSheet, MenuItem::SaveCopy, MenuItem::SaveCopyAs, MenuItem::ToggleReadOnly, MenuItem::LoadTextFileToBuffer, MenuItem::ToggleEditing, MenuItem::ToggleNotes, MenuItem::ToggleAssemblyLine, MenuItem::TextWindowToFile, MenuItem::CollectAssembly})
       QVERIFY2(shown(n), qPrintable(MenuItemName(n)));
     // With the text window focused Shift+D types.
@@ -488,10 +488,10 @@ class WindowTest : public QObject {
     const QString before = w_->TextWindow()->toPlainText();
     QTest::keyClick(w_->TextWindow(), Qt::Key_D, Qt::ShiftModifier);
     QVERIFY(w_->TextWindow()->toPlainText() != before);
-    QCOMPARE(ed().WorkMode, uint8_t(wmFull));
+    QCOMPARE(ed().view.WorkMode, uint8_t(wmFull));
     // The program's name chooses the mode at start.
     Start(QStringLiteral("plan.vlm"), QStringLiteral("velmorD"));
-    QCOMPARE(ed().WorkMode, uint8_t(wmDemo));
+    QCOMPARE(ed().view.WorkMode, uint8_t(wmDemo));
   }
 
   void menusInOrderWithTheirRules() {
@@ -569,7 +569,7 @@ class WindowTest : public QObject {
     const QString copy = CopyFile(1);
     w_->close();
     QVERIFY(Decoded(copy).contains(QStringLiteral(",Последнее,")));
-    QVERIFY(ed().CurrentSheet == nullptr);
+    QVERIFY(ed().doc.CurrentSheet == nullptr);
   }
 
   void closingAsksWhileChangesAreStoredNowhere() {
@@ -586,11 +586,11 @@ class WindowTest : public QObject {
     QCOMPARE(boxes.texts.size(), 2);
     QVERIFY(boxes.texts[1].contains(QStringLiteral("Выйти и потерять их?")));
     QVERIFY(w_->isVisible());
-    QVERIFY(ed().CurrentSheet != nullptr);
+    QVERIFY(ed().doc.CurrentSheet != nullptr);
     // "Yes": it closes.
     QVERIFY(w_->close());
     QCOMPARE(boxes.texts.size(), 3);
-    QVERIFY(ed().CurrentSheet == nullptr);
+    QVERIFY(ed().doc.CurrentSheet == nullptr);
   }
 
   void windowPlaceFromTheSettingsStaysOnScreen() {
@@ -623,7 +623,7 @@ class WindowTest : public QObject {
     QVERIFY(w_->FieldMenu()->menu()->isVisible());
     QCOMPARE(head->Text1, QStringLiteral("Шапка"));
     QVERIFY(!w_->TextWindow()->isVisible());
-    QCOMPARE(ed().SelPart, int(spNone));
+    QCOMPARE(ed().selection.SelPart, int(spNone));
     w_->FieldMenu()->menu()->close();
   }
 
@@ -639,7 +639,7 @@ class WindowTest : public QObject {
     };
     auto count = [this](int kind) {
       int n = 0;
-      for (const auto& e : ed().IconList) n += e->Kind == kind;
+      for (const auto& e : ed().doc.IconList) n += e->Kind == kind;
       return n;
     };
     // A left comment on the Action, from "Икона: присоединить".
@@ -651,7 +651,7 @@ class WindowTest : public QObject {
     attach->trigger();
     w_->FieldMenu()->menu()->close();
     QCOMPARE(count(ikLeftComment), 1);
-    QCOMPARE(ed().SelIcon->Kind, uint8_t(ikLeftComment));  // selected, its text in the text window
+    QCOMPARE(ed().selection.SelIcon->Kind, uint8_t(ikLeftComment));  // selected, its text in the text window
     // The delete item names what goes and shows its key.
     openMenuAt(action);
     QAction* del = w_->FieldMenu()->action(MenuItem::DeleteIcon);
@@ -660,17 +660,17 @@ class WindowTest : public QObject {
     w_->FieldMenu()->menu()->close();
     // The Delete key on the field deletes the Action with its comment.
     Click(QPoint(action->X, action->Y));
-    QCOMPARE(ed().SelIcon, action);
+    QCOMPARE(ed().selection.SelIcon, action);
     w_->Field()->setFocus();
     Key(Qt::Key_Delete);
     QCOMPARE(count(ikAction), 0);
     QCOMPARE(count(ikLeftComment), 0);
     QCOMPARE(Status(1), QStringLiteral(" Удалена икона Действие"));
     QVERIFY(!w_->TextWindow()->isVisible());  // it showed the deleted Action's text
-    QCOMPARE(ed().SelKind, int(selScheme));
+    QCOMPARE(ed().selection.SelKind, int(selScheme));
     // The Header of a Primitive is refused by the menu item, and the chart stays.
     Icon* head = IconAt(0);
-    const size_t icons = ed().IconList.size();
+    const size_t icons = ed().doc.IconList.size();
     QStringList seen;
     QTimer closer;  // answers the message box once it shows
     connect(&closer, &QTimer::timeout, [&seen] {
@@ -683,7 +683,7 @@ class WindowTest : public QObject {
     openMenuAt(head);
     w_->FieldMenu()->action(MenuItem::DeleteIcon)->trigger();
     w_->FieldMenu()->menu()->close();
-    QCOMPARE(ed().IconList.size(), icons);
+    QCOMPARE(ed().doc.IconList.size(), icons);
     QCOMPARE(seen, QStringList{QStringLiteral("В сх. \"Примитив\" нельзя удалить икону \"Заголовок\".")});
   }
 
@@ -702,33 +702,33 @@ class WindowTest : public QObject {
       a->trigger();
       w_->FieldMenu()->menu()->close();
     };
-    auto below = [this](Icon* e) { return QPoint(e->X, e->BoxBottom() + ed().HalfUnit); };
+    auto below = [this](Icon* e) { return QPoint(e->X, e->BoxBottom() + ed().doc.HalfUnit); };
     Icon* action = IconAt(1);
     Icon* input = IconAt(2);
     menuItem(below(action), MenuItem::InsertFork);
     Icon* q = action->Down;
     QCOMPARE(int(q->Kind), int(ikQuestion));
-    const int copies = ed().LastCopy;
+    const int copies = ed().history.LastCopy;
 
     // Cut the right exit below the fork's right corner.
     menuItem(below(q->Right), MenuItem::ReplantLiana);
-    QCOMPARE(ed().PendingPick, PickCommand::ReplantLiana);
+    QCOMPARE(ed().edit.PendingPick, PickCommand::ReplantLiana);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(Status(1), QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
     QVERIFY(!w_->Action(MenuItem::FileMenu)->isEnabled());
     QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());
     // Right of everything, down to the Input's entry point, then onto it.
     int right = 0;
-    for (const auto& e : ed().IconList) right = std::max(right, e->BoxRight());
-    const int xr = right + 2 * ed().UnitSize;
-    Click(QPoint(xr, ed().LianaStart->Y + 2));
+    for (const auto& e : ed().doc.IconList) right = std::max(right, e->BoxRight());
+    const int xr = right + 2 * ed().doc.UnitSize;
+    Click(QPoint(xr, ed().edit.LianaStart->Y + 2));
     Click(QPoint(xr, below(input).y()));
     Click(QPoint(xr + 20, below(input).y() + 20), Qt::RightButton);  // a step back ...
     Click(QPoint(xr, below(input).y()));                              // ... and again
     Click(below(input));
-    QCOMPARE(ed().PendingPick, PickCommand::None);
+    QCOMPARE(ed().edit.PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Пересажена лиана"));
-    QCOMPARE(ed().LastCopy, copies + 1);
+    QCOMPARE(ed().history.LastCopy, copies + 1);
     QCOMPARE(w_->Field()->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(w_->Action(MenuItem::EarlierCopy)->isEnabled());
     Icon* junction = input->Down;
@@ -737,26 +737,26 @@ class WindowTest : public QObject {
 
     // Swap the fork's exits: the merge node is the pick.
     menuItem(QPoint(q->X, q->Y), MenuItem::SwapForkExits);
-    QCOMPARE(ed().PendingPick, PickCommand::SwapForkExits);
+    QCOMPARE(ed().edit.PendingPick, PickCommand::SwapForkExits);
     Click(QPoint(junction->X, junction->Y));  // the new merge node, below the Input
-    QCOMPARE(ed().PendingPick, PickCommand::None);
+    QCOMPARE(ed().edit.PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Рокировка ветвей \"Развилки\""));
     QVERIFY(q->SwapExits);
     QCOMPARE(q->Right->Down, input);  // the Input went over to the right lane
-    QCOMPARE(ed().LastCopy, copies + 2);
+    QCOMPARE(ed().history.LastCopy, copies + 2);
 
     // Escape in the middle of a re-planting brings the chart back.
-    const QByteArray stored = ReadAll(CopyFile(ed().LastCopy));
-    const size_t icons = ed().IconList.size();
+    const QByteArray stored = ReadAll(CopyFile(ed().history.LastCopy));
+    const size_t icons = ed().doc.IconList.size();
     menuItem(below(input), MenuItem::ReplantLiana);
-    QCOMPARE(ed().PendingPick, PickCommand::ReplantLiana);
-    Click(QPoint(xr, ed().LianaStart->Y + 2));
+    QCOMPARE(ed().edit.PendingPick, PickCommand::ReplantLiana);
+    Click(QPoint(xr, ed().edit.LianaStart->Y + 2));
     w_->Field()->setFocus();
     Key(Qt::Key_Escape);
-    QCOMPARE(ed().PendingPick, PickCommand::None);
+    QCOMPARE(ed().edit.PendingPick, PickCommand::None);
     QCOMPARE(Status(1), QStringLiteral(" Отказ от выбора"));
-    QCOMPARE(ed().IconList.size(), icons);
-    QCOMPARE(ReadAll(CopyFile(ed().LastCopy)), stored);
+    QCOMPARE(ed().doc.IconList.size(), icons);
+    QCOMPARE(ReadAll(CopyFile(ed().history.LastCopy)), stored);
   }
 
   // Ctrl+C and Ctrl+V on the field go through the graphic buffer: an icon
@@ -768,20 +768,20 @@ class WindowTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("буфер системы"));
     auto count = [this](int kind) {
       int n = 0;
-      for (const auto& e : ed().IconList) n += e->Kind == kind;
+      for (const auto& e : ed().doc.IconList) n += e->Kind == kind;
       return n;
     };
     Icon* action = IconAt(1);
     QCOMPARE(int(action->Kind), int(ikAction));
     Click(QPoint(action->X, action->Y));
-    QCOMPARE(ed().SelIcon, action);
+    QCOMPARE(ed().selection.SelIcon, action);
     w_->Field()->setFocus();
     Key(Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(ed().BufferContent, 2);
+    QCOMPARE(ed().buffer.BufferContent, 2);
     QCOMPARE(Status(1), QStringLiteral(" В графический буфер скопирована икона"));
     Icon* input = IconAt(2);
-    Click(QPoint(input->X, input->BoxBottom() + ed().HalfUnit));
-    QCOMPARE(ed().SelKind, int(selEntryBelow));
+    Click(QPoint(input->X, input->BoxBottom() + ed().doc.HalfUnit));
+    QCOMPARE(ed().selection.SelKind, int(selEntryBelow));
     w_->Field()->setFocus();
     Key(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(count(ikAction), 2);
@@ -789,17 +789,17 @@ class WindowTest : public QObject {
     // The scheme: selected beside an icon, copied, pasted at (400, 60).
     Icon* head = IconAt(0);
     Click(QPoint(head->BoxRight() + 8, head->Y));
-    QCOMPARE(ed().SelKind, int(selScheme));
+    QCOMPARE(ed().selection.SelKind, int(selScheme));
     w_->Field()->setFocus();
     Key(Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(ed().BufferContent, 1);
+    QCOMPARE(ed().buffer.BufferContent, 1);
     Click(QPoint(400, 60));
-    QCOMPARE(ed().SelKind, int(selSheet));
+    QCOMPARE(ed().selection.SelKind, int(selSheet));
     w_->Field()->setFocus();
     Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(ed().SchemeList.size(), size_t(2));
-    QCOMPARE(ed().SchemeList[1]->BoundLeft, 400);
-    QCOMPARE(ed().SchemeList[1]->BoundTop, 60);
+    QCOMPARE(ed().doc.SchemeList.size(), size_t(2));
+    QCOMPARE(ed().doc.SchemeList[1]->BoundLeft, 400);
+    QCOMPARE(ed().doc.SchemeList[1]->BoundTop, 60);
     QCOMPARE(count(ikAction), 4);
     // The context menu shows the keys beside the items.
     QCOMPARE(w_->FieldMenu()->action(MenuItem::CopyScheme)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -811,13 +811,13 @@ class WindowTest : public QObject {
     Start();
     QVERIFY(!w_->Action(MenuItem::EarlierCopy)->isEnabled());
     w_->Action(MenuItem::CopyToTop)->trigger();  // "Скопировать копию наверх": copy 2
-    QCOMPARE(ed().LastCopy, 2);
+    QCOMPARE(ed().history.LastCopy, 2);
     QVERIFY(w_->Action(MenuItem::EarlierCopy)->isEnabled());
     QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(ed().CurrentCopy, 1);
+    QCOMPARE(ed().history.CurrentCopy, 1);
     QVERIFY(!EditAllowed(ed()));
     QTest::keyClick(w_.get(), Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(ed().CurrentCopy, 2);
+    QCOMPARE(ed().history.CurrentCopy, 2);
     // The list of copies: newest first; leaving it on the second line shows copy 1.
     w_->Action(MenuItem::GoToCopy)->trigger();
     QVERIFY(w_->TextWindow()->isVisible());
@@ -832,7 +832,7 @@ class WindowTest : public QObject {
     c.setPosition(int(lines[0].size()) + 1 + 4, QTextCursor::KeepAnchor);
     w_->TextWindow()->setTextCursor(c);
     Click(QPoint(350, 120));
-    QCOMPARE(ed().CurrentCopy, 1);
+    QCOMPARE(ed().history.CurrentCopy, 1);
     QVERIFY(!w_->TextWindow()->isVisible());
   }
 
@@ -841,13 +841,13 @@ class WindowTest : public QObject {
     FieldView* f = w_->Field();
     const QPoint home = f->pos();
     QTest::mousePress(f, Qt::MiddleButton, {}, QPoint(100, 100));
-    QVERIFY(ed().Panning);
+    QVERIFY(ed().view.Panning);
     QMouseEvent move(QEvent::MouseMove, QPointF(130, 90), f->mapToGlobal(QPointF(130, 90)), Qt::NoButton,
                      Qt::MiddleButton, Qt::NoModifier);
     QApplication::sendEvent(f, &move);
     QCOMPARE(f->pos(), home + QPoint(30, -10));
     QTest::mouseRelease(f, Qt::MiddleButton, {}, QPoint(130, 90));
-    QVERIFY(!ed().Panning);
+    QVERIFY(!ed().view.Panning);
     const QPoint before = f->pos();
     QWheelEvent wheel(QPointF(50, 50), f->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -860,7 +860,7 @@ class WindowTest : public QObject {
     Start();
     Editor& e = ed();
     // The chart moved far down: a field taller than any window.
-    MoveSchemeTo(e, e.SchemeList.front().get(), 3 * e.UnitSize, 9000);
+    MoveSchemeTo(e, e.doc.SchemeList.front().get(), 3 * e.doc.UnitSize, 9000);
     w_->Repaint();
     FieldView* f = w_->Field();
     const QSize size = FieldImageSize(e);
@@ -868,7 +868,7 @@ class WindowTest : public QObject {
     QCOMPARE(f->size(), size);
     // The field's bottom in view: only the view (with a margin) is painted,
     // with the pixels of the whole field there.
-    f->move(e.UnitSize, w_->FieldPanel()->height() - size.height());
+    f->move(e.doc.UnitSize, w_->FieldPanel()->height() - size.height());
     const QRect visible = f->visibleRegion().boundingRect();
     QVERIFY(!visible.isEmpty());
     const QImage shown = f->Shown(visible);
@@ -876,16 +876,16 @@ class WindowTest : public QObject {
     QCOMPARE(shown, RepaintSheet(e).image.copy(visible));
     // At 200 % the field is twice as large, and a click selects what it selects at 100 %.
     const Icon* icon = nullptr;
-    for (const auto& i : e.IconList)
+    for (const auto& i : e.doc.IconList)
       if (i->Kind == ikAction) icon = i.get();
     QVERIFY(icon);
     for (int k = 0; k < 3; ++k) w_->Action(MenuItem::ZoomIn)->trigger();
-    QCOMPARE(e.ZoomPercent, 200);
+    QCOMPARE(e.view.ZoomPercent, 200);
     QCOMPARE(f->size(), size * 2);
     QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(icon->X * 2, (icon->BoxTop() + icon->BoxBottom())));
-    QCOMPARE(e.SelKind, int(selIcon));
-    QCOMPARE(e.SelIcon, icon);
-    QCOMPARE(QPoint(e.ClickX, e.ClickY), QPoint(icon->X, (icon->BoxTop() + icon->BoxBottom()) / 2));
+    QCOMPARE(e.selection.SelKind, int(selIcon));
+    QCOMPARE(e.selection.SelIcon, icon);
+    QCOMPARE(QPoint(e.selection.ClickX, e.selection.ClickY), QPoint(icon->X, (icon->BoxTop() + icon->BoxBottom()) / 2));
     QVERIFY(w_->Action(MenuItem::ZoomReset)->isEnabled());
     // The scale is kept in the settings under a key of its own.
     w_->ShutDown();
@@ -906,39 +906,39 @@ class WindowTest : public QObject {
     d->PatternEdit()->setText(QStringLiteral("ВВОД_"));
     d->FindNextButton()->click();
     // The input icon's upper text, the match selected, the icon in view.
-    QCOMPARE(ed().SelKind, int(selIcon));
-    QCOMPARE(ed().SelPart, int(spText1));
+    QCOMPARE(ed().selection.SelKind, int(selIcon));
+    QCOMPARE(ed().selection.SelPart, int(spText1));
     QCOMPARE(w_->TextWindow()->textCursor().selectedText(), QStringLiteral("Ввод_"));
     const QRect panel(QPoint(0, 0), w_->FieldPanel()->size());
-    const QRect box = IconBox(ed().SelIcon).translated(f->pos());
+    const QRect box = IconBox(ed().selection.SelIcon).translated(f->pos());
     QVERIFY2(panel.contains(box), qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
     // F3 goes on after that field: the lower text of the same icon.
     w_->FindNextAction()->trigger();
-    QCOMPARE(ed().SelPart, int(spText2));
+    QCOMPARE(ed().selection.SelPart, int(spText2));
     QCOMPARE(w_->TextWindow()->textCursor().selectedText(), QStringLiteral("Ввод_"));
     // Escape closes the dialog and unticks the item.
     QTest::keyClick(d->PatternEdit(), Qt::Key_Escape);
     QVERIFY(!d->isVisible());
-    QCOMPARE(ed().FindDialog, FindDialogState::Closed);
+    QCOMPARE(ed().search.FindDialog, FindDialogState::Closed);
     QVERIFY(!w_->Action(MenuItem::FindInField)->isChecked());
   }
   void bufferTextKeepsItsCharactersAndPositions() {
     Start();
-    ed().TextBuffer = QString::fromUtf16(u"a\u00A0b\r\nвторая\r\n");
+    ed().text.TextBuffer = QString::fromUtf16(u"a\u00A0b\r\nвторая\r\n");
     w_->Action(MenuItem::BufferToTextWindow)->trigger();
     TextWindowEdit* m = w_->TextWindow();
     QVERIFY(m->Visible());
     // A no-break space stays one, line ends come back as CR LF.
-    QCOMPARE(m->Text(), ed().TextBuffer);
+    QCOMPARE(m->Text(), ed().text.TextBuffer);
     // Positions count a CR LF as two, both ways.
     m->SetSelection(5, 6);
     QCOMPARE(m->textCursor().selectedText(), QStringLiteral("вторая"));
     QCOMPARE(m->SelectionStart(), 5);
     QCOMPARE(m->SelectionEnd(), 11);
     // So do the characters a text file's undecodable bytes are read as.
-    ed().TextBuffer = QString::fromUtf16(u"x\u0098y\uFFFDz\r\n");
+    ed().text.TextBuffer = QString::fromUtf16(u"x\u0098y\uFFFDz\r\n");
     w_->Action(MenuItem::BufferToTextWindow)->trigger();
-    QCOMPARE(m->Text(), ed().TextBuffer);
+    QCOMPARE(m->Text(), ed().text.TextBuffer);
   }
 
   // A bare sheet name is read from the current folder first, then from the
@@ -952,18 +952,18 @@ class WindowTest : public QObject {
     };
     QVERIFY(QFile::copy(QStringLiteral(VELMOR_FIXTURES "/allkinds.vlm"), here.filePath(QStringLiteral("near.vlm"))));
     Start(QStringLiteral("near.vlm"));
-    QVERIFY(ed().CurrentSheet);
-    QVERIFY(same(ed().CurrentSheet->FileName, here.filePath(QStringLiteral("near.vlm"))));
+    QVERIFY(ed().doc.CurrentSheet);
+    QVERIFY(same(ed().doc.CurrentSheet->FileName, here.filePath(QStringLiteral("near.vlm"))));
     QCOMPARE(Status(1), QStringLiteral(" Лист из файла"));
     // Only the program folder has it.
     Start(QStringLiteral("plan.vlm"));
-    QVERIFY(ed().CurrentSheet);
-    QVERIFY(same(ed().CurrentSheet->FileName, home_.filePath(QStringLiteral("plan.vlm"))));
+    QVERIFY(ed().doc.CurrentSheet);
+    QVERIFY(same(ed().doc.CurrentSheet->FileName, home_.filePath(QStringLiteral("plan.vlm"))));
     // Both have it: the current folder's.
     QVERIFY(QFile::copy(QStringLiteral(VELMOR_FIXTURES "/allkinds.vlm"), here.filePath(QStringLiteral("plan.vlm"))));
     Start(QStringLiteral("plan.vlm"));
-    QVERIFY(ed().CurrentSheet);
-    QVERIFY(same(ed().CurrentSheet->FileName, here.filePath(QStringLiteral("plan.vlm"))));
+    QVERIFY(ed().doc.CurrentSheet);
+    QVERIFY(same(ed().doc.CurrentSheet->FileName, here.filePath(QStringLiteral("plan.vlm"))));
     // Neither: the current folder's name is the one reported missing.
     QCOMPARE(StartSheetPath(QStringLiteral("gone.vlm"), home_.path()), QDir::current().absoluteFilePath(QStringLiteral("gone.vlm")));
     QCOMPARE(StartSheetPath(QStringLiteral("sub/plan.vlm"), home_.path()), QStringLiteral("sub/plan.vlm"));
@@ -977,12 +977,12 @@ class WindowTest : public QObject {
     Start();
     Editor& e = ed();
     FieldView* f = w_->Field();
-    const QRgb frame = StoredColor(e.Style.ConnectorLine).rgb();
-    Scheme* s = e.SchemeList.front().get();
+    const QRgb frame = StoredColor(e.settings.Style.ConnectorLine).rgb();
+    Scheme* s = e.doc.SchemeList.front().get();
     for (int shift : {0, 1}) {
       MoveSchemeTo(e, s, s->BoundLeft + shift, s->BoundTop + shift);
       for (int zoom : ZoomSteps()) {
-        e.ZoomPercent = zoom;
+        e.view.ZoomPercent = zoom;
         w_->Repaint();
         const QSize size = MainWindow::ViewSize(FieldImageSize(e), zoom);
         QCOMPARE(f->size(), size);
@@ -1004,21 +1004,21 @@ class WindowTest : public QObject {
     Start();
     EditOn();
     FieldView* f = w_->Field();
-    const QPoint home(ed().UnitSize, ed().UnitSize);
+    const QPoint home(ed().doc.UnitSize, ed().doc.UnitSize);
     f->move(-2000, -1500);
     w_->Action(MenuItem::ZoomReset)->trigger();
     QCOMPARE(f->pos(), home);
     w_->Action(MenuItem::ZoomIn)->trigger();
     f->move(-700, 300);
     Key(Qt::Key_0, Qt::ControlModifier);
-    QCOMPARE(ed().ZoomPercent, 100);
+    QCOMPARE(ed().view.ZoomPercent, 100);
     QCOMPARE(f->pos(), home);
     f->move(-500, -400);
     Key(Qt::Key_Home);
     QCOMPARE(f->pos(), home);
     // An icon's text open and typed into: Home moves the text cursor only.
     Icon* action = nullptr;
-    for (const auto& i : ed().IconList)
+    for (const auto& i : ed().doc.IconList)
       if (i->Kind == ikAction) action = i.get();
     QVERIFY(action);
     Click(QPoint(action->X, (action->BoxTop() + action->BoxBottom()) / 2));
@@ -1061,11 +1061,11 @@ class WindowTest : public QObject {
     QVERIFY(!file->isVisible());
     // The menu opened from the keys stands on its first item; Enter chooses
     // it: "Изменение" goes off.
-    QVERIFY(ed().ChangeChecked);
+    QVERIFY(ed().view.ChangeChecked);
     QTRY_COMPARE(edit->activeAction(), w_->Action(MenuItem::ToggleEditing));
     QTest::keyClick(edit, Qt::Key_Return);
     QTRY_VERIFY(!edit->isVisible());
-    QVERIFY(!ed().ChangeChecked);
+    QVERIFY(!ed().view.ChangeChecked);
     EditOn();
     // Alt pressed and released alone: the bar is marked for the keys, no menu
     // open yet; Down opens the marked one, Escape closes.
@@ -1082,11 +1082,11 @@ class WindowTest : public QObject {
     QTRY_VERIFY(!bar->activeAction());
     // The context menu at the selected icon, its first item marked.
     Icon* action = nullptr;
-    for (const auto& i : ed().IconList)
+    for (const auto& i : ed().doc.IconList)
       if (i->Kind == ikAction) action = i.get();
     QVERIFY(action);
     Click(QPoint(action->X, (action->BoxTop() + action->BoxBottom()) / 2));
-    QCOMPARE(ed().SelIcon, action);
+    QCOMPARE(ed().selection.SelIcon, action);
     QMenu* menu = w_->FieldMenu()->menu();
     for (const QKeyCombination key : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), QKeyCombination(Qt::Key_Menu)}) {
       QVERIFY(!menu->isVisible());

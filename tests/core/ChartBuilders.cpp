@@ -109,7 +109,7 @@ Icon* InsertAtom(Editor& ed, Icon* entry, Atom atom, bool right) {
   if (right) {
     Icon* q = entry;
     Icon* r = q->Right;
-    const int x = q->X + q->DxRight + ed.HalfUnit;
+    const int x = q->X + q->DxRight + ed.doc.HalfUnit;
     Icon* n1 = Make(ed, ikNode, x, q->Y, s);
     Icon* n2 = Make(ed, ikNode, x, q->Y, s);
     LinkIcons(q, dRight, n1);
@@ -274,7 +274,7 @@ Icon* AddCaseRight(Editor& ed, Icon* I) {
 Icon* AddBranchRight(Editor& ed, Icon* I) {
   if (WalkToEnd(I, dDown)->Kind == ikEnd) return nullptr;
   Scheme* s = I->Owner;
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   Icon* t1 = I->Up;
   Icon* t2 = t1->Right;
   const int x = t2 ? t2->X - U : s->BoundRight + U;
@@ -309,7 +309,7 @@ Icon* AddExtraEntry(Editor& ed, Icon* branch) {
 }
 
 Icon* FindIcon(const Editor& ed, const Scheme* s, uint8_t kind, int n) {
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Owner == s && e->Kind == kind && n-- == 0) return e.get();
   return nullptr;
 }
@@ -327,7 +327,7 @@ QString RandomText(std::mt19937& rng) {
 }  // namespace
 
 bool RandomEdit(Editor& ed, Scheme* s, std::mt19937& rng, const LayoutFn& layout) {
-  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   if (icons.empty()) return false;
   auto pick = [&rng](const std::vector<Icon*>& v) { return v[rng() % v.size()]; };
   const int what = int(rng() % 100);
@@ -396,7 +396,7 @@ bool RandomEdit(Editor& ed, Scheme* s, std::mt19937& rng, const LayoutFn& layout
       if (e->Kind != ikNode && e->Kind != ikEnd) cand.push_back(e);
     if (!cand.empty()) {
       Icon* e = pick(cand);
-      const int U = ed.UnitSize;
+      const int U = ed.doc.UnitSize;
       if (rng() % 2) {
         e->Text1 = RandomText(rng);
         if (HasTwoTexts(e->Kind)) e->Text2 = RandomText(rng);
@@ -445,7 +445,7 @@ Scheme* BuildSilhouetteColumns(Editor& ed, int branches, int perBranch, const La
     layout(ed, s, false);
   }
   std::vector<Icon*> columns;
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Owner == s && e->Kind == ikBranch) columns.push_back(e.get());
   for (Icon* branch : columns) {
     for (int i = 0; i < perBranch; ++i) {
@@ -467,7 +467,7 @@ Scheme* BuildUnlaidChart(Editor& ed, RoughShape shape, int icons, unsigned seed)
   };
   const auto count = [&ed](const Scheme* s) {
     int n = 0;
-    for (const auto& e : ed.IconList) n += e->Owner == s;
+    for (const auto& e : ed.doc.IconList) n += e->Owner == s;
     return n;
   };
   if (shape == RoughShape::Chain) {
@@ -488,7 +488,7 @@ Scheme* BuildUnlaidChart(Editor& ed, RoughShape shape, int icons, unsigned seed)
   std::mt19937 rng(seed);
   for (int guard = 0; count(s) < icons && guard < 20 * icons; ++guard) {
     std::vector<std::pair<Icon*, bool>> points;
-    for (const auto& e : ed.IconList) {
+    for (const auto& e : ed.doc.IconList) {
       if (e->Owner != s) continue;
       if (e->EntryBelow) points.push_back({e.get(), false});
       if (e->EntryRight) points.push_back({e.get(), true});
@@ -505,7 +505,7 @@ Scheme* BuildUnlaidChart(Editor& ed, RoughShape shape, int icons, unsigned seed)
 }
 
 void PileUp(Editor& ed, Scheme* s, int x, int y) {
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Owner == s) {
       e->X = x;
       e->Y = y;
@@ -514,21 +514,21 @@ void PileUp(Editor& ed, Scheme* s, int x, int y) {
 
 Scheme* CloneScheme(Editor& ed, const Scheme* original) {
   uint32_t next = 1;
-  for (const auto& s : ed.SchemeList) next = std::max(next, s->Id + 1);
-  for (const auto& e : ed.IconList) next = std::max(next, e->Id + 1);
-  ed.SchemeList.push_back(std::make_unique<Scheme>(*original));
-  Scheme* copy = ed.SchemeList.back().get();
+  for (const auto& s : ed.doc.SchemeList) next = std::max(next, s->Id + 1);
+  for (const auto& e : ed.doc.IconList) next = std::max(next, e->Id + 1);
+  ed.doc.SchemeList.push_back(std::make_unique<Scheme>(*original));
+  Scheme* copy = ed.doc.SchemeList.back().get();
   copy->Id = next++;
   std::unordered_map<const Icon*, Icon*> made;
-  const std::vector<Icon*> icons = ed.SchemeIcons(original);
+  const std::vector<Icon*> icons = ed.doc.SchemeIcons(original);
   for (Icon* e : icons) {
-    ed.IconList.push_back(std::make_unique<Icon>(*e));
-    Icon* c = ed.IconList.back().get();
+    ed.doc.IconList.push_back(std::make_unique<Icon>(*e));
+    Icon* c = ed.doc.IconList.back().get();
     c->Id = next++;
     c->Owner = copy;
     made[e] = c;
   }
-  ed.IconListChanged();
+  ed.doc.IconListChanged();
   const auto mapped = [&made](Icon* e) { return e ? made.at(e) : nullptr; };
   for (Icon* e : icons) {
     Icon* c = made[e];

@@ -19,33 +19,33 @@ struct EditFixture {
   QTemporaryDir dir;
 
   EditFixture() {
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkpath(QStringLiteral("TMP"));
     t.NewSheet();
-    t->SelKind = selSheet;
+    t->selection.SelKind = selSheet;
   }
   Editor& ed() { return *t; }
 
   Scheme* AddScheme(MenuItem item, int x = 100, int y = 100) {
-    t->SelKind = selSheet;
-    t->ClickX = x;
-    t->ClickY = y;
+    t->selection.SelKind = selSheet;
+    t->selection.ClickX = x;
+    t->selection.ClickY = y;
     return InsertScheme(*t, item);
   }
   void Select(int kind, Icon* e) {
-    t->SelKind = kind;
-    t->SelIcon = e;
-    t->SelScheme = e ? e->Owner : nullptr;
+    t->selection.SelKind = kind;
+    t->selection.SelIcon = e;
+    t->selection.SelScheme = e ? e->Owner : nullptr;
   }
   void SelectScheme(Scheme* s) {
-    t->SelKind = selScheme;
-    t->SelScheme = s;
+    t->selection.SelKind = selScheme;
+    t->selection.SelScheme = s;
   }
   // Inserts the item at the entry point below (or right of) e; the icon it selected.
   Icon* Insert(MenuItem item, Icon* e, int kind = selEntryBelow) {
     Select(kind, e);
     if (!InsertAtEntryPoint(*t, item)) return nullptr;
-    return t->SelIcon;
+    return t->selection.SelIcon;
   }
   // The sheet as its file would hold it.
   QByteArray Bytes() {
@@ -62,7 +62,7 @@ struct EditFixture {
   }
   // The first icon of the kind in the scheme, in list order.
   Icon* Find(Scheme* s, int kind, int nth = 0) {
-    for (Icon* e : t->SchemeIcons(s))
+    for (Icon* e : t->doc.SchemeIcons(s))
       if (e->Kind == kind && nth-- == 0) return e;
     return nullptr;
   }

@@ -22,7 +22,7 @@ namespace {
 
 // Sideways, a host and its side icons count as one box (the layout's measure).
 QString CheckColumns(const Editor& ed, std::vector<Icon*> icons) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   SortColumnOrder(icons);
   for (size_t a = 0; a < icons.size(); ++a)
     for (size_t b = a + 1; b < icons.size(); ++b)
@@ -57,7 +57,7 @@ bool IsRightSide(const Icon* e) { return e->Kind == ikParameters || e->Kind == i
 // connector no closer than a unit to any box or connector of another line
 // (every icon but those of its row and of its host's column).
 QString CheckSides(const Editor& ed, const std::vector<Icon*>& icons) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   for (Icon* c : icons) {
     const bool left = IsLeftSide(c) && c->Right && !c->Up && !c->Down;
     const bool right = IsRightSide(c) && c->Left && !c->Up && !c->Down;
@@ -84,8 +84,8 @@ QString CheckSides(const Editor& ed, const std::vector<Icon*>& icons) {
 }  // namespace
 
 QString CheckSpacing(const Editor& ed, const Scheme* s) {
-  const int U = ed.UnitSize;
-  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  const int U = ed.doc.UnitSize;
+  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   {
     // The check moves nothing: the side icons go back where they stood.
     std::vector<int> xs;
@@ -119,7 +119,7 @@ QString CheckSpacing(const Editor& ed, const Scheme* s) {
 QString DescribeScheme(const Editor& ed, const Scheme* s) {
   QString out;
   auto idx = [&ed](const Icon* e) { return e ? IconIndex(ed, e) : -1; };
-  for (const auto& p : ed.IconList) {
+  for (const auto& p : ed.doc.IconList) {
     const Icon* e = p.get();
     if (e->Owner != s) continue;
     out += QStringLiteral("%1 k%2 %3,%4 [%5 %6 %7 %8] L%9 U%10 R%11 D%12 J%13 %14%15%16%17\n")

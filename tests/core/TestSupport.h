@@ -100,7 +100,7 @@ struct TestEditor {
     else
       measurer = std::make_unique<QtTextMeasurer>();
     ed = std::make_unique<Editor>(&host, measurer.get());
-    ApplyGraphicsFont(*ed, ed->DefaultFont);
+    ApplyGraphicsFont(*ed, ed->doc.DefaultFont);
   }
   Editor& operator*() { return *ed; }
   Editor* operator->() { return ed.get(); }
@@ -111,8 +111,8 @@ struct TestEditor {
 // Makes EditAllowed answer `allowed`: "Изменение" ticked and the newest copy
 // shown, or "Изменение" unticked. The copy numbers a commit writes stay.
 inline void AllowEditing(Editor& ed, bool allowed = true) {
-  ed.ChangeChecked = allowed;
-  if (allowed) ed.CurrentCopy = ed.LastCopy;
+  ed.view.ChangeChecked = allowed;
+  if (allowed) ed.history.CurrentCopy = ed.history.LastCopy;
 }
 
 }  // namespace vlm::test

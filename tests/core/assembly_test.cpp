@@ -51,7 +51,7 @@ struct AssemblySheet : EditFixture {
     b = Insert(MenuItem::InsertTextAssembly, comment);
     a = Insert(MenuItem::InsertTextAssembly, comment);
     text = Insert(MenuItem::InsertUnframedText, comment);
-    Sheet* sh = ed().CurrentSheet.get();
+    Sheet* sh = ed().doc.CurrentSheet.get();
     sh->MgmtNote = Lines({"sheet mgmt"});
     sh->AlgNote = Lines({"sheet alg"});
     sh->CodeNote = Lines({"  >>sheet code>>  "});
@@ -72,8 +72,8 @@ struct AssemblySheet : EditFixture {
   QString Collect(Icon* icon) { return CollectAssemblyText(ed(), icon).text; }
   // A click as the window makes it: selection by the hit tests, then the line.
   void ClickAt(QPoint p) {
-    ed().ClickX = p.x();
-    ed().ClickY = p.y();
+    ed().selection.ClickX = p.x();
+    ed().selection.ClickY = p.y();
     HandleClick(ed(), window);
   }
   void RightClick() { PointerDown(ed(), window, PointerButton::Right, false, 0, 0, QPoint()); }
@@ -151,7 +151,7 @@ TEST(Assembly, ConnectorsGlueCodeNotes) {
   f.b->CodeNote = Lines({">>end"});
   f.SetItems(f.a, {Item(f.text->Id, 5), Item(f.b->Id, 5)});
   EXPECT_EQ(f.Collect(f.a), QStringLiteral("beginend\r\n"));
-  f.ed().CodeNoteConnector = QStringLiteral("@@");  // the setting's connector
+  f.ed().settings.CodeNoteConnector = QStringLiteral("@@");  // the setting's connector
   f.text->CodeNote = Lines({"begin@@"});
   EXPECT_EQ(f.Collect(f.a), QStringLiteral("begin>>end\r\n"));
 }
@@ -172,9 +172,9 @@ TEST(Assembly, NestedAndMutuallyNestedAssemblies) {
   // The line being edited is not collected inside another.
   f.SetItems(f.a, {Item(f.b->Id, 6)});
   f.SetItems(f.b, {Item(t, 2)});
-  f.ed().AssemblyEditIcon = f.b;
+  f.ed().edit.AssemblyEditIcon = f.b;
   EXPECT_EQ(f.Collect(f.a), QString());
-  f.ed().AssemblyEditIcon = nullptr;
+  f.ed().edit.AssemblyEditIcon = nullptr;
   // A selector 6 on an icon that is no assembly names nothing.
   f.SetItems(f.a, {Item(t, 6)});
   EXPECT_EQ(f.Collect(f.a), QString());
@@ -200,12 +200,12 @@ TEST(Assembly, EditingAddsMovesAndRemovesByClicks) {
   AssemblySheet f;
   Editor& ed = f.ed();
   f.SetItems(f.a, {});
-  ed.ChangeChecked = true;
+  ed.view.ChangeChecked = true;
   f.Select(selIcon, f.a);
   EXPECT_TRUE(MainMenuState(ed).contextMenu);
   StartAssemblyEdit(ed);
-  EXPECT_EQ(ed.AssemblyEditIcon, f.a);
-  EXPECT_TRUE(ed.NotesChecked);
+  EXPECT_EQ(ed.edit.AssemblyEditIcon, f.a);
+  EXPECT_TRUE(ed.view.NotesChecked);
   EXPECT_EQ(f.t.host.cursor, CursorShape::Pick);
   EXPECT_EQ(f.t.host.status[1],
             QStringLiteral(" Редактирование, ESC-выключить. Лев.кл.м.-уст. текущую, включить в сборку; прав.кл.м.-удалить"));
@@ -222,39 +222,39 @@ TEST(Assembly, EditingAddsMovesAndRemovesByClicks) {
   f.ClickAt(QPoint(t->BoxRight() - 6, t->BoxBottom()));
   f.ClickAt(QPoint(t->BoxRight() - 30, t->BoxBottom()));
   EXPECT_EQ(Items(f.a), QStringList({Item(id, 1), Item(id, 5), Item(id, 3)}));
-  EXPECT_EQ(ed.AssemblyCursor, 3);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 3);
   // A text already in the line becomes current; nothing is added.
   f.ClickAt(QPoint(t->BoxLeft() + 10, t->BoxTop() + 5));
-  EXPECT_EQ(ed.AssemblyCursor, 1);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 1);
   EXPECT_EQ(Items(f.a).size(), 3);
   // The next new one goes after it.
   f.ClickAt(QPoint(t->BoxRight() - 18, t->BoxBottom()));
   EXPECT_EQ(Items(f.a), QStringList({Item(id, 1), Item(id, 4), Item(id, 5), Item(id, 3)}));
-  EXPECT_EQ(ed.AssemblyCursor, 2);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 2);
   // The start marker makes the start current; a new text goes first.
   f.ClickAt(AssemblyStart(f.a));
-  EXPECT_EQ(ed.AssemblyCursor, 0);
-  f.ClickAt(QPoint(12, ed.HalfUnit));  // the sheet's management note
+  EXPECT_EQ(ed.edit.AssemblyCursor, 0);
+  f.ClickAt(QPoint(12, ed.doc.HalfUnit));  // the sheet's management note
   EXPECT_EQ(Items(f.a).first(), Item(0, 0));
-  EXPECT_EQ(ed.AssemblyCursor, 1);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 1);
   // The own file-and-command marker is refused; another assembly's is nested.
   f.ClickAt(QPoint(f.a->BoxRight() + 6, f.a->BoxBottom()));
   EXPECT_EQ(Items(f.a).size(), 5);
   f.ClickAt(QPoint(f.b->BoxRight() + 6, f.b->BoxBottom()));
   EXPECT_EQ(Items(f.a).at(1), Item(f.b->Id, 6));
-  EXPECT_EQ(ed.AssemblyCursor, 2);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 2);
   // A scheme note marker.
   Icon* head = nullptr;
-  for (Icon* e : ed.SchemeIcons(f.gnome))
+  for (Icon* e : ed.doc.SchemeIcons(f.gnome))
     if (e->SchemeHead && !head) head = e;
   ASSERT_NE(head, nullptr);
-  f.ClickAt(QPoint(head->BoxRight() - 18, head->BoxTop() - ed.HalfUnit));
+  f.ClickAt(QPoint(head->BoxRight() - 18, head->BoxTop() - ed.doc.HalfUnit));
   EXPECT_EQ(Items(f.a).at(2), Item(f.gnome->Id, 1));
   // A click on nothing that names a text changes nothing.
   const QStringList before = Items(f.a);
   f.ClickAt(QPoint(3000, 2000));
   EXPECT_EQ(Items(f.a), before);
-  EXPECT_EQ(ed.AssemblyCursor, 3);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 3);
   // Every change is a text change: the copy is rewritten, no new copy.
   EXPECT_EQ(f.CopyFiles(), copies);
 
@@ -263,18 +263,18 @@ TEST(Assembly, EditingAddsMovesAndRemovesByClicks) {
   f.RightClick();
   EXPECT_EQ(Items(f.a).size(), 6);
   EXPECT_FALSE(Items(f.a).contains(Item(f.gnome->Id, 1)));
-  EXPECT_EQ(ed.AssemblyCursor, 2);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 2);
   EXPECT_EQ(f.t.host.status[1].contains(QStringLiteral("Текст удален из сборки")), true);
   f.RightClick();
   f.RightClick();
-  EXPECT_EQ(ed.AssemblyCursor, 0);
+  EXPECT_EQ(ed.edit.AssemblyCursor, 0);
   EXPECT_EQ(Items(f.a).size(), 4);
   f.RightClick();  // at the start: nothing
   EXPECT_EQ(Items(f.a).size(), 4);
 
   // Escape ends the mode; the line's file and command stayed.
   EXPECT_TRUE(KeyboardHook(ed, f.window, Qt::Key_Escape, false));
-  EXPECT_EQ(ed.AssemblyEditIcon, nullptr);
+  EXPECT_EQ(ed.edit.AssemblyEditIcon, nullptr);
   EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Редактирование сборки текста закончено"));
   EXPECT_EQ(AssemblyEntries(f.a).mid(0, 2), QStringList({QStringLiteral("out.txt"), QString()}));
@@ -289,11 +289,11 @@ TEST(Assembly, AnchorsOfEveryItemKind) {
   AssemblySheet f;
   Editor& ed = f.ed();
   const AssemblyObjects objects(ed);
-  const int G = ed.HalfUnit;
+  const int G = ed.doc.HalfUnit;
   const Icon* t = f.text;
   const int L = t->BoxLeft(), R = t->BoxRight(), T = t->BoxTop(), B = t->BoxBottom();
   Icon* head = nullptr;
-  for (Icon* e : ed.SchemeIcons(f.gnome))
+  for (Icon* e : ed.doc.SchemeIcons(f.gnome))
     if (e->SchemeHead && !head) head = e;
   ASSERT_NE(head, nullptr);
   struct Case {
@@ -325,10 +325,10 @@ TEST(Assembly, AnchorsOfEveryItemKind) {
   address.Y = 200;
   address.DxLeft = -30;
   address.DyTop = -10;
-  ed.IconList.push_back(std::make_unique<Icon>(address));
+  ed.doc.IconList.push_back(std::make_unique<Icon>(address));
   const AssemblyObjects withAddress(ed);
   EXPECT_EQ(ItemAnchor(ed, withAddress, {500, 1}), QPoint(70 + G, 200 + G));
-  ed.IconList.pop_back();
+  ed.doc.IconList.pop_back();
   // A scheme without a head icon has no place.
   head->SchemeHead = false;
   EXPECT_EQ(ItemAnchor(ed, AssemblyObjects(ed), {f.gnome->Id, 0}), std::nullopt);
@@ -339,12 +339,12 @@ TEST(Assembly, LineIsDrawnNumberedWithItsCursor) {
   Editor& ed = f.ed();
   const uint32_t t = f.text->Id;
   f.SetItems(f.a, {Item(t, 1), Item(999, 1), Item(t, 5)});
-  ed.AssemblyEditIcon = f.a;
-  ed.AssemblyCursor = 3;
+  ed.edit.AssemblyEditIcon = f.a;
+  ed.edit.AssemblyCursor = 3;
   RecordingCanvas c;
   DrawAssemblyLine(ed, c, f.a);
   const QPoint p0 = AssemblyStart(f.a);
-  const QPoint q1(f.text->BoxLeft() + ed.HalfUnit, f.text->BoxTop() + ed.HalfUnit);
+  const QPoint q1(f.text->BoxLeft() + ed.doc.HalfUnit, f.text->BoxTop() + ed.doc.HalfUnit);
   const QPoint q3(f.text->BoxRight() - 6, f.text->BoxBottom());
   // Labels " n " at the anchors; the stale item 2 stays at item 1's place.
   ASSERT_NE(c.FindText(QStringLiteral(" 1 ")), nullptr);
@@ -363,7 +363,7 @@ TEST(Assembly, LineIsDrawnNumberedWithItsCursor) {
   ASSERT_EQ(squares.size(), 1u);
   EXPECT_EQ(squares[0].points.at(0), p0 - QPoint(4, 4));
   // Without the edit mode no circle.
-  ed.AssemblyEditIcon = nullptr;
+  ed.edit.AssemblyEditIcon = nullptr;
   RecordingCanvas c2;
   DrawAssemblyLine(ed, c2, f.a);
   EXPECT_TRUE(c2.Named(QStringLiteral("Arc")).empty());
@@ -373,22 +373,22 @@ TEST(Assembly, ShownLineFollowsTheToggle) {
   AssemblySheet f;
   Editor& ed = f.ed();
   f.Select(selIcon, f.a);
-  ed.AssemblyLineChecked = true;
+  ed.view.AssemblyLineChecked = true;
   RepaintSheet(ed);
-  EXPECT_EQ(ed.ShownAssemblyIcon, f.a);
+  EXPECT_EQ(ed.edit.ShownAssemblyIcon, f.a);
   f.SelectScheme(f.gnome);
   RepaintSheet(ed);
-  EXPECT_EQ(ed.ShownAssemblyIcon, f.a);  // stays drawn while ticked
-  ed.AssemblyLineChecked = false;
+  EXPECT_EQ(ed.edit.ShownAssemblyIcon, f.a);  // stays drawn while ticked
+  ed.view.AssemblyLineChecked = false;
   RepaintSheet(ed);
-  EXPECT_EQ(ed.ShownAssemblyIcon, nullptr);
+  EXPECT_EQ(ed.edit.ShownAssemblyIcon, nullptr);
 }
 
 TEST(Assembly, OutputFileNames) {
   AssemblySheet f;
   Editor& ed = f.ed();
-  ed.ProgramDir = QStringLiteral("/opt/velmor");
-  ed.CurrentSheet->FileName = QStringLiteral("/home/u/plans/plan.vlm");
+  ed.places.ProgramDir = QStringLiteral("/opt/velmor");
+  ed.doc.CurrentSheet->FileName = QStringLiteral("/home/u/plans/plan.vlm");
   struct Case {
     const char* name;
     const char* path;
@@ -405,7 +405,7 @@ TEST(Assembly, OutputFileNames) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(AssemblyOutputPath(ed, QString::fromUtf8(c.name)), QString::fromUtf8(c.path)) << c.name;
-  ed.CurrentSheet->FileName.clear();  // a sheet never stored: the program folder
+  ed.doc.CurrentSheet->FileName.clear();  // a sheet never stored: the program folder
   EXPECT_EQ(AssemblyOutputPath(ed, QStringLiteral("out/gen.c")), QStringLiteral("/opt/velmor/out/gen.c"));
 }
 
@@ -420,12 +420,12 @@ TEST(Assembly, CollectWritesTheFileAndStartsTheCommand) {
   QFile out(path);
   ASSERT_TRUE(out.open(QIODevice::ReadOnly));
   EXPECT_EQ(out.readAll(), ToCp1251(QStringLiteral("Привет\r\nмир\r\n")));
-  EXPECT_EQ(ed.TextBuffer, QStringLiteral("Привет\r\nмир\r\n"));
-  EXPECT_EQ(f.window.text, ed.TextBuffer);
+  EXPECT_EQ(ed.text.TextBuffer, QStringLiteral("Привет\r\nмир\r\n"));
+  EXPECT_EQ(f.window.text, ed.text.TextBuffer);
   EXPECT_FALSE(f.window.readOnly);
-  EXPECT_EQ(ed.SelPart, int(spBuffer));
-  EXPECT_TRUE(ed.TextBufferIsFile);
-  EXPECT_EQ(ed.TextBufferFile, path);
+  EXPECT_EQ(ed.selection.SelPart, int(spBuffer));
+  EXPECT_TRUE(ed.text.TextBufferIsFile);
+  EXPECT_EQ(ed.text.TextBufferFile, path);
   EXPECT_EQ(f.t.host.status[1],
             QStringLiteral(" Собрать текст, файл: Sborka.txt, команда: viewer --page 2 \"a b\""));
   // No such file: a program with its words, never a shell.
@@ -463,17 +463,17 @@ TEST(Assembly, WorkingModesAndMissingFileOrCommand) {
   f.Select(selIcon, f.a);
   const QString path = QDir(f.dir.path()).filePath(QStringLiteral("Sborka.txt"));
   // The demonstration mode only collects and shows.
-  ed.WorkMode = wmDemo;
+  ed.view.WorkMode = wmDemo;
   EXPECT_EQ(MainMenuState(ed).items.at(MenuItem::CollectAssembly).caption, QStringLiteral("Сборка текста: собрать"));
   RunMenuCommand(ed, f.window, MenuItem::CollectAssembly);
-  EXPECT_EQ(ed.TextBuffer, QStringLiteral("lower\r\n"));
-  EXPECT_EQ(ed.TextBufferIsFile, false);
+  EXPECT_EQ(ed.text.TextBuffer, QStringLiteral("lower\r\n"));
+  EXPECT_EQ(ed.text.TextBufferIsFile, false);
   EXPECT_FALSE(QFileInfo::exists(path));
   EXPECT_TRUE(f.t.host.openedDocuments.isEmpty() && f.t.host.startedCommands.isEmpty());
   // The study mode hides the item.
-  ed.WorkMode = wmStudy;
+  ed.view.WorkMode = wmStudy;
   EXPECT_FALSE(MainMenuState(ed).items.at(MenuItem::CollectAssembly).visible);
-  ed.WorkMode = wmFull;
+  ed.view.WorkMode = wmFull;
   EXPECT_EQ(MainMenuState(ed).items.at(MenuItem::CollectAssembly).caption,
             QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
   // No file name: collected, nothing written or started.
@@ -504,7 +504,7 @@ TEST(Assembly, AnOutputNameEndingInASeparatorIsRefused) {
                                         QStringLiteral("\" оканчивается на \"") + QString::fromUtf8(name).back() +
                                         QStringLiteral("\" и называет каталог, а не файл. Допишите имя файла."));
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath(QStringLiteral("out"))));  // no file under the folder's name
-    EXPECT_EQ(ed.TextBuffer, QStringLiteral("lower\r\n"));                    // collected all the same
+    EXPECT_EQ(ed.text.TextBuffer, QStringLiteral("lower\r\n"));                    // collected all the same
     EXPECT_TRUE(f.t.host.startedCommands.isEmpty());
   }
 }
@@ -519,7 +519,7 @@ TEST(Assembly, FailuresAreReported) {
   ASSERT_EQ(f.t.host.messages.size(), 1);
   EXPECT_TRUE(f.t.host.messages[0].startsWith(QStringLiteral("Ошибка при записи Файла: ") +
                                               f.dir.filePath(QStringLiteral("none/out.txt"))));
-  EXPECT_EQ(ed.TextBuffer, QStringLiteral("lower\r\n"));  // the collected text stays
+  EXPECT_EQ(ed.text.TextBuffer, QStringLiteral("lower\r\n"));  // the collected text stays
   EXPECT_TRUE(f.t.host.startedCommands.isEmpty());        // and nothing is started
   // A command that starts neither as given nor from the program folder.
   f.t.host.messages.clear();

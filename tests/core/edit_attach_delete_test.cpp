@@ -35,7 +35,7 @@ std::vector<int> Column(Icon* e) {
 
 int CountKind(EditFixture& f, Scheme* s, int kind) {
   int n = 0;
-  for (Icon* e : f.ed().SchemeIcons(s)) n += e->Kind == kind;
+  for (Icon* e : f.ed().doc.SchemeIcons(s)) n += e->Kind == kind;
   return n;
 }
 
@@ -235,8 +235,8 @@ TEST(AttachIcons, NewIconsAreLinkedWhereTheyBelong) {
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.status));
     EXPECT_TRUE(f.t.host.messages.isEmpty());
     EXPECT_EQ(f.CopyFiles(), copies + 1);
-    EXPECT_EQ(f.ed().SelKind, selIcon);
-    at["new"] = f.ed().SelIcon;
+    EXPECT_EQ(f.ed().selection.SelKind, selIcon);
+    at["new"] = f.ed().selection.SelIcon;
     c.after(at);
     for (const auto& [name, kind] : c.kinds) {
       ASSERT_NE(at[name], nullptr) << name;
@@ -245,7 +245,7 @@ TEST(AttachIcons, NewIconsAreLinkedWhereTheyBelong) {
     ExpectLinks(at, c.links);
     for (const auto& [left, right] : c.leftToRight) EXPECT_LT(at[left]->X, at[right]->X) << left << " " << right;
     // Cases and side icons refill the text window; Branches and entries do not.
-    const int selected = f.ed().SelIcon->Kind;
+    const int selected = f.ed().selection.SelIcon->Kind;
     EXPECT_EQ(f.t.host.textsShown > shown, selected != ikBranch && selected != ikHeader);
     if (selected == ikBranch) EXPECT_EQ(at["A"]->Jump, nullptr);  // no target chosen yet
     EXPECT_EQ(CheckSpacing(f.ed(), s), QString());
@@ -266,7 +266,7 @@ TEST(AttachIcons, CaseRightOfTheOnlyCaseBringsTheBarNodeBack) {
   // A bar node U comes back between the Choice and I, and the new Case V
   // hangs from the bar right of it, its lane turning into J under I.
   at["U"] = at["I"]->Up;
-  at["V"] = f.ed().SelIcon;
+  at["V"] = f.ed().selection.SelIcon;
   at["B"] = at["V"]->Up;
   at["W"] = at["V"]->Down;
   at["J"] = at["W"] ? at["W"]->Left : nullptr;
@@ -299,7 +299,7 @@ TEST(AttachIcons, RefusalsChangeNothing) {
        [](EditFixture& f, Scheme*& s) {
          PrimitiveWith(f, s, {MenuItem::InsertAction});
          f.AddScheme(MenuItem::InsertPrimitive, 600, 100);  // a timer start elsewhere does not count
-         Scheme* other = f.ed().SchemeList.back().get();
+         Scheme* other = f.ed().doc.SchemeList.back().get();
          f.Insert(MenuItem::InsertTimerStart, f.Find(other, ikHeader));
          return f.Find(s, ikAction);
        },
@@ -317,7 +317,7 @@ TEST(AttachIcons, RefusalsChangeNothing) {
     EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(f.Bytes(), before);
     EXPECT_EQ(f.CopyFiles(), copies);
-    EXPECT_EQ(f.ed().SelIcon, i);
+    EXPECT_EQ(f.ed().selection.SelIcon, i);
   }
 }
 
@@ -326,7 +326,7 @@ TEST(AttachIcons, ExtraEntryIsOfferedOnceAndKeepsTheBranch) {
   Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
   Icon* b = BranchFromLeft(f, s, 1);
   f.Select(selIcon, b);
-  f.ed().WorkMode = wmFull;
+  f.ed().view.WorkMode = wmFull;
   EXPECT_TRUE(ContextMenuState(f.ed()).items[MenuItem::AddBranchEntry].enabled);
   ASSERT_TRUE(AttachBranchEntry(f.ed()));
   f.Select(selIcon, b);
@@ -434,8 +434,8 @@ TEST(DeleteIcons, RulesByKind) {
     return f.Find(s, ikComment2);
   };
   const auto gone = [](EditFixture& f, Scheme*) {
-    EXPECT_TRUE(f.ed().SchemeList.empty());
-    EXPECT_EQ(f.ed().SelKind, selSheet);
+    EXPECT_TRUE(f.ed().doc.SchemeList.empty());
+    EXPECT_EQ(f.ed().selection.SelKind, selSheet);
   };
 
   const Case cases[] = {
@@ -520,8 +520,8 @@ TEST(DeleteIcons, RulesByKind) {
       EXPECT_FALSE(DeleteSelectedIcon(f.ed(), c.bottomExit));
       EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.refusal)});
       EXPECT_EQ(f.Bytes(), before);
-      EXPECT_EQ(f.ed().SelIcon, i);
-      EXPECT_EQ(f.ed().SelKind, selIcon);
+      EXPECT_EQ(f.ed().selection.SelIcon, i);
+      EXPECT_EQ(f.ed().selection.SelKind, selIcon);
       EXPECT_EQ(f.CopyFiles(), 0);
       continue;
     }
@@ -529,8 +529,8 @@ TEST(DeleteIcons, RulesByKind) {
     EXPECT_TRUE(f.t.host.messages.isEmpty()) << f.t.host.messages.join(u'|').toStdString();
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.status));
     EXPECT_EQ(f.CopyFiles(), copies + 1);
-    if (!f.ed().SchemeList.empty()) {
-      EXPECT_EQ(f.ed().SelKind, selScheme);
+    if (!f.ed().doc.SchemeList.empty()) {
+      EXPECT_EQ(f.ed().selection.SelKind, selScheme);
       EXPECT_EQ(CheckSpacing(f.ed(), s), QString());
     }
     if (c.check) c.check(f, s);
@@ -591,7 +591,7 @@ TEST(DeleteIcons, EndOfASilhouetteNeedsABackwardJump) {
 TEST(DeleteIcons, LongDanglingLine) {
   EditFixture f;
   Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
-  const size_t before = f.ed().IconList.size();
+  const size_t before = f.ed().doc.IconList.size();
   // Built directly: the line is what counts here, not how it was drawn.
   std::vector<Icon*> line;
   for (uint32_t k = 0; k < 20000; ++k) {
@@ -601,11 +601,11 @@ TEST(DeleteIcons, LongDanglingLine) {
     n->Id = 100000 + k;
     if (!line.empty()) LinkIcons(line.back(), dDown, n.get());
     line.push_back(n.get());
-    f.ed().IconList.push_back(std::move(n));
+    f.ed().doc.IconList.push_back(std::move(n));
   }
   Icon* first = line.front();
   EXPECT_TRUE(RemoveDanglingLine(f.ed(), first));
-  EXPECT_EQ(f.ed().IconList.size(), before);
+  EXPECT_EQ(f.ed().doc.IconList.size(), before);
 }
 
 // Damaged sheets may lack the neighbours a rule relies on: the command refuses.
@@ -636,7 +636,7 @@ TEST(DeleteIcons, DeleteKey) {
   FakeTextWindow tw;
   Scheme* s = nullptr;
   PrimitiveWith(f, s, {MenuItem::InsertAction, MenuItem::InsertFork});
-  f.ed().ChangeChecked = true;
+  f.ed().view.ChangeChecked = true;
   f.Select(selNode, f.Find(s, ikNode));
   EXPECT_FALSE(RunDeleteKey(f.ed(), tw, false));  // a node: the item is disabled
   f.Select(selIcon, f.Find(s, ikAction));
@@ -648,8 +648,8 @@ TEST(DeleteIcons, DeleteKey) {
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Удалена икона \"Вопрос\" и нижний выход"));
   f.SelectScheme(s);
   EXPECT_TRUE(RunDeleteKey(f.ed(), tw, false));
-  EXPECT_TRUE(f.ed().SchemeList.empty());
-  f.ed().ChangeChecked = false;  // editing off: nothing runs
+  EXPECT_TRUE(f.ed().doc.SchemeList.empty());
+  f.ed().view.ChangeChecked = false;  // editing off: nothing runs
   Scheme* other = f.AddScheme(MenuItem::InsertPrimitive);
   f.SelectScheme(other);
   EXPECT_FALSE(RunDeleteKey(f.ed(), tw, false));

@@ -39,13 +39,13 @@ struct BufferFixture : EditFixture {
   FakeTextWindow textWindow;
 
   BufferFixture() {
-    t->ChangeChecked = true;
+    t->view.ChangeChecked = true;
     AllowEditing(*t, true);
-    t->FieldImageWidth = 4000;
-    t->FieldImageHeight = 4000;
+    t->view.FieldImageWidth = 4000;
+    t->view.FieldImageHeight = 4000;
   }
   void Click(QPoint p) { PointerDown(ed(), textWindow, PointerButton::Left, false, p.x(), p.y(), QPoint()); }
-  QPoint Below(const Icon* e) { return QPoint(e->X, e->BoxBottom() + t->HalfUnit); }
+  QPoint Below(const Icon* e) { return QPoint(e->X, e->BoxBottom() + t->doc.HalfUnit); }
   // A Primitive with the items inserted one after another downwards.
   Scheme* Primitive(std::initializer_list<MenuItem> items, int x = 100, int y = 100) {
     Scheme* s = AddScheme(MenuItem::InsertPrimitive, x, y);
@@ -60,7 +60,7 @@ struct BufferFixture : EditFixture {
   }
   int Count(Scheme* s, int kind) {
     int n = 0;
-    for (Icon* e : t->SchemeIcons(s)) n += e->Kind == kind;
+    for (Icon* e : t->doc.SchemeIcons(s)) n += e->Kind == kind;
     return n;
   }
   // The kinds down the line from below e to the end of the line.
@@ -73,7 +73,7 @@ struct BufferFixture : EditFixture {
   void PickBlock(bool cut, Icon* h, Icon* x) {
     Select(selEntryBelow, h);
     ASSERT_TRUE(cut ? CutBlockCommand(ed()) : CopyBlockCommand(ed()));
-    ASSERT_EQ(t->PendingPick, cut ? PickCommand::CutBlock : PickCommand::CopyBlock);
+    ASSERT_EQ(t->edit.PendingPick, cut ? PickCommand::CutBlock : PickCommand::CopyBlock);
     Click(Below(x));
   }
 };
@@ -81,7 +81,7 @@ struct BufferFixture : EditFixture {
 // The scheme as a text: every icon, in list order, by kind, place relative
 // to the scheme's corner, extents, flags, texts and links by list position.
 QString Shape(const Editor& ed, const Scheme* s) {
-  const std::vector<Icon*> icons = ed.SchemeIcons(s);
+  const std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   std::unordered_map<const Icon*, int> at;
   for (size_t i = 0; i < icons.size(); ++i) at[icons[i]] = int(i);
   const auto pos = [&](const Icon* e) { return e ? QString::number(at.count(e) ? at[e] : -2) : QStringLiteral("-"); };
@@ -111,7 +111,7 @@ QString Shape(const Editor& ed, const Scheme* s) {
 
 std::unordered_set<uint32_t> Ids(const Editor& ed, const Scheme* s) {
   std::unordered_set<uint32_t> ids{s->Id};
-  for (const Icon* e : ed.SchemeIcons(s)) ids.insert(e->Id);
+  for (const Icon* e : ed.doc.SchemeIcons(s)) ids.insert(e->Id);
   return ids;
 }
 
@@ -131,23 +131,23 @@ TEST(GraphicBuffer, SchemeCopiedAndPastedTwice) {
   s->AlgNote = QStringLiteral("алгоритм");
   const QString shape = Shape(f.ed(), s);
   int jumpsBefore = 0;
-  for (Icon* e : f.ed().SchemeIcons(s)) jumpsBefore += e->Jump != nullptr;
+  for (Icon* e : f.ed().doc.SchemeIcons(s)) jumpsBefore += e->Jump != nullptr;
   ASSERT_GT(jumpsBefore, 0);
   const int copies = f.CopyFiles();
 
   const QString status = f.t.host.status[1];
   f.SelectScheme(s);
   ASSERT_TRUE(CopyScheme(f.ed()));
-  EXPECT_EQ(f.ed().BufferContent, int(bufScheme));
+  EXPECT_EQ(f.ed().buffer.BufferContent, int(bufScheme));
   EXPECT_EQ(f.CopyFiles(), copies);
   EXPECT_EQ(f.t.host.status[1], status);
 
   std::unordered_set<uint32_t> seen = Ids(f.ed(), s);
   const QPoint places[] = {{900, 100}, {100, 900}};
   for (QPoint p : places) {
-    f.ed().SelKind = selSheet;
-    f.ed().ClickX = p.x();
-    f.ed().ClickY = p.y();
+    f.ed().selection.SelKind = selSheet;
+    f.ed().selection.ClickX = p.x();
+    f.ed().selection.ClickY = p.y();
     Scheme* n = PasteScheme(f.ed());
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(Shape(f.ed(), n), shape);
@@ -155,18 +155,18 @@ TEST(GraphicBuffer, SchemeCopiedAndPastedTwice) {
     EXPECT_EQ(n->AlgNote, QStringLiteral("алгоритм"));
     for (uint32_t id : Ids(f.ed(), n)) EXPECT_TRUE(seen.insert(id).second) << id;
     int jumps = 0;
-    for (Icon* e : f.ed().SchemeIcons(n))
+    for (Icon* e : f.ed().doc.SchemeIcons(n))
       if (e->Jump) {
         ++jumps;
         EXPECT_EQ(e->Jump->Owner, n);
       }
     EXPECT_EQ(jumps, jumpsBefore);
-    EXPECT_EQ(f.ed().SelKind, int(selScheme));
-    EXPECT_EQ(f.ed().SelScheme, n);
+    EXPECT_EQ(f.ed().selection.SelKind, int(selScheme));
+    EXPECT_EQ(f.ed().selection.SelScheme, n);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Из гр. буфера вставлена схема"));
   }
   EXPECT_EQ(f.CopyFiles(), copies + 2);
-  EXPECT_EQ(f.ed().SchemeList.size(), 3u);
+  EXPECT_EQ(f.ed().doc.SchemeList.size(), 3u);
 }
 
 // A cut scheme goes, the sheet is selected, and it pastes on another sheet:
@@ -190,17 +190,17 @@ TEST(GraphicBuffer, SchemeCutAndPastedOnAnotherSheet) {
 
   f.SelectScheme(s);
   ASSERT_TRUE(CutScheme(f.ed()));
-  EXPECT_TRUE(f.ed().SchemeList.empty());
-  EXPECT_EQ(f.ed().SelKind, int(selSheet));
+  EXPECT_TRUE(f.ed().doc.SchemeList.empty());
+  EXPECT_EQ(f.ed().selection.SelKind, int(selSheet));
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Вырезана схема"));
   // A paste needs the sheet selected.
-  f.ed().SelKind = selScheme;
+  f.ed().selection.SelKind = selScheme;
   EXPECT_EQ(PasteScheme(f.ed()), nullptr);
 
   FreeSheet(f.ed());
   f.t.NewSheet();
-  f.ed().ClickX = 50;
-  f.ed().ClickY = 60;
+  f.ed().selection.ClickX = 50;
+  f.ed().selection.ClickY = 60;
   Scheme* n = PasteScheme(f.ed());
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(Shape(f.ed(), n), shape);
@@ -221,11 +221,11 @@ TEST(GraphicBuffer, IconCopiedWithItsRow) {
   const int copies = f.CopyFiles();
   f.Select(selIcon, ins);
   ASSERT_TRUE(RunMenuCommand(f.ed(), f.textWindow, MenuItem::CopyBlock));
-  EXPECT_EQ(f.ed().BufferContent, int(bufChainBlock));
-  ASSERT_EQ(f.ed().BufferIcons.size(), 3u);
-  EXPECT_EQ(f.ed().BufferIcons[0].Kind, ikInsertion);
+  EXPECT_EQ(f.ed().buffer.BufferContent, int(bufChainBlock));
+  ASSERT_EQ(f.ed().buffer.BufferIcons.size(), 3u);
+  EXPECT_EQ(f.ed().buffer.BufferIcons[0].Kind, ikInsertion);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" В графический буфер скопирована икона"));
-  EXPECT_TRUE(f.ed().ShowBufferMarks);
+  EXPECT_TRUE(f.ed().buffer.ShowBufferMarks);
   EXPECT_EQ(f.CopyFiles(), copies);
 
   Scheme* p = f.Primitive({}, 700, 100);
@@ -242,10 +242,10 @@ TEST(GraphicBuffer, IconCopiedWithItsRow) {
   EXPECT_EQ(copy->Down, f.Find(p, ikEnd));
   EXPECT_EQ(CheckSpacing(f.ed(), p), QString());
   // The pasted icons are the ones highlighted once.
-  EXPECT_TRUE(f.ed().ShowBufferMarks);
-  EXPECT_EQ(f.ed().BufferIcons[0].SourceId, copy->Id);
+  EXPECT_TRUE(f.ed().buffer.ShowBufferMarks);
+  EXPECT_EQ(f.ed().buffer.BufferIcons[0].SourceId, copy->Id);
   RepaintSheet(f.ed());
-  EXPECT_FALSE(f.ed().ShowBufferMarks);
+  EXPECT_FALSE(f.ed().buffer.ShowBufferMarks);
 }
 
 // A block between two entry points, copied and cut by clicks: a fork with its
@@ -267,29 +267,29 @@ TEST(GraphicBuffer, BlockCopiedAndCutByClicks) {
     const int copies = f.CopyFiles();
 
     f.PickBlock(cut, a1, a2);
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.messages, QStringList());
-    EXPECT_EQ(f.ed().BufferContent, int(bufChainBlock));
+    EXPECT_EQ(f.ed().buffer.BufferContent, int(bufChainBlock));
     std::map<int, int> kinds;
-    for (const BufferIconRecord& r : f.ed().BufferIcons) ++kinds[r.Kind];
+    for (const BufferIconRecord& r : f.ed().buffer.BufferIcons) ++kinds[r.Kind];
     EXPECT_EQ(kinds, (std::map<int, int>{{ikNode, kinds[ikNode]}, {ikAction, 1}, {ikQuestion, 1}, {ikInput, 1}, {ikOutput, 1}}));
-    EXPECT_EQ(f.ed().BufferIcons[size_t(f.ed().BlockFirst)].Kind, ikQuestion);
-    EXPECT_EQ(f.ed().BufferIcons[size_t(f.ed().BlockLast)].Kind, ikAction);
-    EXPECT_EQ(f.ed().BufferIcons[size_t(f.ed().BlockLast)].DownId, 0u);
+    EXPECT_EQ(f.ed().buffer.BufferIcons[size_t(f.ed().buffer.BlockFirst)].Kind, ikQuestion);
+    EXPECT_EQ(f.ed().buffer.BufferIcons[size_t(f.ed().buffer.BlockLast)].Kind, ikAction);
+    EXPECT_EQ(f.ed().buffer.BufferIcons[size_t(f.ed().buffer.BlockLast)].DownId, 0u);
     if (cut) {
       EXPECT_EQ(f.t.host.status[1], QStringLiteral(" В графический буфер вырезан блок"));
       EXPECT_EQ(f.CopyFiles(), copies + 1);
       EXPECT_EQ(f.LineBelow(a1), std::vector<int>{ikEnd});
-      for (const BufferIconRecord& r : f.ed().BufferIcons) EXPECT_EQ(r.SourceId, 0u);
-      EXPECT_FALSE(f.ed().ShowBufferMarks);
+      for (const BufferIconRecord& r : f.ed().buffer.BufferIcons) EXPECT_EQ(r.SourceId, 0u);
+      EXPECT_FALSE(f.ed().buffer.ShowBufferMarks);
       // A repaint asked to highlight the buffer finds nothing to draw.
-      f.ed().ShowBufferMarks = true;
+      f.ed().buffer.ShowBufferMarks = true;
       RepaintSheet(f.ed());
     } else {
       EXPECT_EQ(f.t.host.status[1], QStringLiteral(" В графический буфер скопирован блок"));
       EXPECT_EQ(f.Bytes(), before);
       EXPECT_EQ(f.CopyFiles(), copies);
-      EXPECT_TRUE(f.ed().ShowBufferMarks);
+      EXPECT_TRUE(f.ed().buffer.ShowBufferMarks);
       RepaintSheet(f.ed());
     }
     // Pasted twice below the Header.
@@ -364,22 +364,22 @@ TEST(GraphicBuffer, RefusedBlocks) {
       const auto [h, x] = c.build(f);
       ASSERT_TRUE(h && x);
       // Something in the buffer before: a refusal leaves it alone.
-      f.ed().BufferContent = bufChainBlock;
-      f.ed().BufferIcons.assign(1, BufferIconRecord{});
-      f.ed().BufferIcons[0].Kind = ikAction;
-      f.ed().BufferIcons[0].Id = 77;
+      f.ed().buffer.BufferContent = bufChainBlock;
+      f.ed().buffer.BufferIcons.assign(1, BufferIconRecord{});
+      f.ed().buffer.BufferIcons[0].Kind = ikAction;
+      f.ed().buffer.BufferIcons[0].Id = 77;
       const QByteArray before = f.Bytes();
       const int copies = f.CopyFiles();
       f.PickBlock(cut, h, x);
       EXPECT_EQ(f.t.host.messages, QStringList{QStringLiteral("Недопустимый выбор блока")});
-      EXPECT_EQ(f.ed().PendingPick, cut ? PickCommand::CutBlock : PickCommand::CopyBlock);
-      EXPECT_EQ(f.ed().BufferContent, int(bufChainBlock));
-      ASSERT_EQ(f.ed().BufferIcons.size(), 1u);
-      EXPECT_EQ(f.ed().BufferIcons[0].Id, 77u);
+      EXPECT_EQ(f.ed().edit.PendingPick, cut ? PickCommand::CutBlock : PickCommand::CopyBlock);
+      EXPECT_EQ(f.ed().buffer.BufferContent, int(bufChainBlock));
+      ASSERT_EQ(f.ed().buffer.BufferIcons.size(), 1u);
+      EXPECT_EQ(f.ed().buffer.BufferIcons[0].Id, 77u);
       EXPECT_EQ(f.Bytes(), before);
       EXPECT_EQ(f.CopyFiles(), copies);
       KeyboardHook(f.ed(), f.textWindow, Qt::Key_Escape, false);
-      EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+      EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
       EXPECT_EQ(f.Bytes(), before);
     }
   }
@@ -395,12 +395,12 @@ TEST(GraphicBuffer, WholeForLoopAndStrayClicks) {
   f.Select(selEntryBelow, a);
   ASSERT_TRUE(CopyBlockCommand(f.ed()));
   f.Click(QPoint(3000, 3000));
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::CopyBlock);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::CopyBlock);
   EXPECT_EQ(f.t.host.messages, QStringList());
   f.Click(f.Below(end) + QPoint(5, -5));
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
-  EXPECT_EQ(f.ed().BufferIcons.size(), 2u);
-  EXPECT_EQ(f.ed().BufferIcons[0].Kind, ikForBegin);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
+  EXPECT_EQ(f.ed().buffer.BufferIcons.size(), 2u);
+  EXPECT_EQ(f.ed().buffer.BufferIcons[0].Kind, ikForBegin);
 }
 
 // A block pasted into each kind of gap: an entry point below, the entry point
@@ -409,7 +409,7 @@ TEST(GraphicBuffer, BlockPastedIntoEachGap) {
   BufferFixture f;
   Scheme* src = f.Primitive({MenuItem::InsertInput, MenuItem::InsertOutput}, 100, 100);
   f.PickBlock(false, f.Find(src, ikHeader), f.Find(src, ikOutput));
-  ASSERT_EQ(f.ed().BufferContent, int(bufChainBlock));
+  ASSERT_EQ(f.ed().buffer.BufferContent, int(bufChainBlock));
 
   {
     SCOPED_TRACE("below");
@@ -459,22 +459,22 @@ TEST(GraphicBuffer, WidthInUnitsAcrossAFontChange) {
   f.Select(selIcon, a);
   WidenIcon(f.ed());
   WidenIcon(f.ed());
-  const int units = a->DxRight / f.ed().UnitSize;
-  const int left = a->DxLeft / f.ed().UnitSize;
+  const int units = a->DxRight / f.ed().doc.UnitSize;
+  const int left = a->DxLeft / f.ed().doc.UnitSize;
   f.Select(selIcon, a);
   ASSERT_TRUE(CopyIcon(f.ed()));
-  const int oldUnit = f.ed().UnitSize;
-  QFont big = f.ed().DefaultFont;
+  const int oldUnit = f.ed().doc.UnitSize;
+  QFont big = f.ed().doc.DefaultFont;
   big.setPixelSize(big.pixelSize() > 0 ? big.pixelSize() * 2 : 26);
   ApplyGraphicsFont(f.ed(), big);
-  ASSERT_NE(f.ed().UnitSize, oldUnit);
+  ASSERT_NE(f.ed().doc.UnitSize, oldUnit);
   Scheme* p = f.Primitive({}, 900, 100);
   f.Select(selEntryBelow, f.Find(p, ikHeader));
   ASSERT_TRUE(PasteBlock(f.ed()));
   Icon* copy = f.Find(p, ikAction);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->DxRight, units * f.ed().UnitSize);
-  EXPECT_EQ(copy->DxLeft, left * f.ed().UnitSize);
+  EXPECT_EQ(copy->DxRight, units * f.ed().doc.UnitSize);
+  EXPECT_EQ(copy->DxLeft, left * f.ed().doc.UnitSize);
 }
 
 // A Gnome's block goes only into a Gnome and a chain's only into a Primitive
@@ -494,7 +494,7 @@ TEST(GraphicBuffer, GnomeAndChainBlocksDoNotMix) {
     Icon* action = f.Find(p, ikAction);
     f.Select(selIcon, c.fromGnome ? comment : action);
     ASSERT_TRUE(CopyIcon(f.ed()));
-    EXPECT_EQ(f.ed().BufferContent, int(c.fromGnome ? bufGnomeBlock : bufChainBlock));
+    EXPECT_EQ(f.ed().buffer.BufferContent, int(c.fromGnome ? bufGnomeBlock : bufChainBlock));
     Icon* target = c.intoGnome ? comment : action;
     f.Select(selIcon, target);
     EXPECT_EQ(ContextMenuState(f.ed()).items.at(MenuItem::PasteBlock).enabled, fits);
@@ -519,11 +519,11 @@ TEST(GraphicBuffer, CuttingAGnomesContent) {
     Icon* top = f.Find(g, ikNode, 0);
     ASSERT_EQ(top->Down, f.Find(g, ikComment2));
     f.PickBlock(true, top, text);
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
-    EXPECT_TRUE(f.ed().SchemeList.empty());
-    EXPECT_EQ(f.ed().SelKind, int(selSheet));
-    EXPECT_EQ(f.ed().BufferContent, int(bufGnomeBlock));
-    EXPECT_EQ(f.ed().BufferIcons.size(), 2u);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
+    EXPECT_TRUE(f.ed().doc.SchemeList.empty());
+    EXPECT_EQ(f.ed().selection.SelKind, int(selSheet));
+    EXPECT_EQ(f.ed().buffer.BufferContent, int(bufGnomeBlock));
+    EXPECT_EQ(f.ed().buffer.BufferIcons.size(), 2u);
     // It pastes into another Gnome in place of its comment.
     Scheme* h = f.AddScheme(MenuItem::InsertGnome, 600, 100);
     f.Select(selIcon, f.Find(h, ikComment2));
@@ -538,13 +538,13 @@ TEST(GraphicBuffer, CuttingAGnomesContent) {
     f.Insert(MenuItem::InsertMemory, c);
     f.Select(selIcon, c);
     ASSERT_TRUE(CutIcon(f.ed()));  // the comment goes, the memorizer stays
-    ASSERT_EQ(f.ed().SchemeList.size(), 1u);
+    ASSERT_EQ(f.ed().doc.SchemeList.size(), 1u);
     f.Select(selIcon, f.Find(g, ikMnemo));
     ASSERT_TRUE(CutIcon(f.ed()));
-    EXPECT_TRUE(f.ed().SchemeList.empty());
-    ASSERT_EQ(f.ed().BufferIcons.size(), 2u);
-    EXPECT_EQ(f.ed().BufferIcons[0].Kind, ikPointer);
-    EXPECT_EQ(f.ed().BufferIcons[1].Kind, ikMnemo);
+    EXPECT_TRUE(f.ed().doc.SchemeList.empty());
+    ASSERT_EQ(f.ed().buffer.BufferIcons.size(), 2u);
+    EXPECT_EQ(f.ed().buffer.BufferIcons[0].Kind, ikPointer);
+    EXPECT_EQ(f.ed().buffer.BufferIcons[1].Kind, ikMnemo);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" В графический буфер вырезана икона"));
   }
   {
@@ -553,9 +553,9 @@ TEST(GraphicBuffer, CuttingAGnomesContent) {
     Scheme* g = f.AddScheme(MenuItem::InsertGnome);
     f.Select(selIcon, f.Find(g, ikComment2));
     ASSERT_TRUE(CutIcon(f.ed()));
-    ASSERT_EQ(f.ed().SchemeList.size(), 1u);
+    ASSERT_EQ(f.ed().doc.SchemeList.size(), 1u);
     EXPECT_EQ(f.Count(g, ikNode), 2);
-    EXPECT_EQ(f.ed().SchemeIcons(g).size(), 2u);
+    EXPECT_EQ(f.ed().doc.SchemeIcons(g).size(), 2u);
   }
 }
 
@@ -567,16 +567,16 @@ TEST(GraphicBuffer, DamagedRecordsAreRefused) {
     std::function<void(Editor&)> damage;
   };
   const Case cases[] = {
-      {"kind out of range", [](Editor& ed) { ed.BufferIcons[1].Kind = 99; }},
-      {"kind zero", [](Editor& ed) { ed.BufferIcons[0].Kind = 0; }},
-      {"identifier twice", [](Editor& ed) { ed.BufferIcons[1].Id = ed.BufferIcons[0].Id; }},
-      {"identifier zero", [](Editor& ed) { ed.BufferIcons[0].Id = 0; }},
-      {"linked to itself", [](Editor& ed) { ed.BufferIcons[0].DownId = ed.BufferIcons[0].Id; }},
+      {"kind out of range", [](Editor& ed) { ed.buffer.BufferIcons[1].Kind = 99; }},
+      {"kind zero", [](Editor& ed) { ed.buffer.BufferIcons[0].Kind = 0; }},
+      {"identifier twice", [](Editor& ed) { ed.buffer.BufferIcons[1].Id = ed.buffer.BufferIcons[0].Id; }},
+      {"identifier zero", [](Editor& ed) { ed.buffer.BufferIcons[0].Id = 0; }},
+      {"linked to itself", [](Editor& ed) { ed.buffer.BufferIcons[0].DownId = ed.buffer.BufferIcons[0].Id; }},
       {"one icon below two",
-       [](Editor& ed) { ed.BufferIcons[1].DownId = ed.BufferIcons[2].Id, ed.BufferIcons[0].DownId = ed.BufferIcons[2].Id; }},
-      {"width beyond reason", [](Editor& ed) { ed.BufferIcons[0].RightUnits = 1 << 30; }},
-      {"block end out of range", [](Editor& ed) { ed.BlockLast = 17; }},
-      {"block end below something", [](Editor& ed) { ed.BufferIcons[size_t(ed.BlockLast)].DownId = ed.BufferIcons[0].Id; }},
+       [](Editor& ed) { ed.buffer.BufferIcons[1].DownId = ed.buffer.BufferIcons[2].Id, ed.buffer.BufferIcons[0].DownId = ed.buffer.BufferIcons[2].Id; }},
+      {"width beyond reason", [](Editor& ed) { ed.buffer.BufferIcons[0].RightUnits = 1 << 30; }},
+      {"block end out of range", [](Editor& ed) { ed.buffer.BlockLast = 17; }},
+      {"block end below something", [](Editor& ed) { ed.buffer.BufferIcons[size_t(ed.buffer.BlockLast)].DownId = ed.buffer.BufferIcons[0].Id; }},
   };
   for (const Case& c : cases) {
     for (bool scheme : {true, false}) {
@@ -589,16 +589,16 @@ TEST(GraphicBuffer, DamagedRecordsAreRefused) {
         ASSERT_TRUE(CopyScheme(f.ed()));
       } else {
         f.PickBlock(false, f.Find(s, ikHeader), f.Find(s, ikInput));
-        ASSERT_EQ(f.ed().BufferIcons.size(), 2u);
-        f.ed().BufferIcons.push_back(f.ed().BufferIcons[1]);
-        f.ed().BufferIcons[2].Id = 9999;
-        f.ed().BufferIcons[2].DownId = 0;
+        ASSERT_EQ(f.ed().buffer.BufferIcons.size(), 2u);
+        f.ed().buffer.BufferIcons.push_back(f.ed().buffer.BufferIcons[1]);
+        f.ed().buffer.BufferIcons[2].Id = 9999;
+        f.ed().buffer.BufferIcons[2].DownId = 0;
       }
       c.damage(f.ed());
       const QByteArray before = f.Bytes();
       const int copies = f.CopyFiles();
       if (scheme) {
-        f.ed().SelKind = selSheet;
+        f.ed().selection.SelKind = selSheet;
         EXPECT_EQ(PasteScheme(f.ed()), nullptr);
       } else {
         f.Select(selEntryBelow, f.Find(s, ikHeader));
@@ -618,37 +618,37 @@ TEST(GraphicBuffer, Keys) {
   Scheme* s = f.Primitive({MenuItem::InsertAction});
   auto key = [&f](int k) { return KeyboardHook(f.ed(), f.textWindow, k, false, true); };
   // Ctrl+V with nothing in the buffer: nothing.
-  f.ed().SelKind = selSheet;
+  f.ed().selection.SelKind = selSheet;
   EXPECT_TRUE(key(Qt::Key_V));
-  EXPECT_EQ(f.ed().SchemeList.size(), 1u);
+  EXPECT_EQ(f.ed().doc.SchemeList.size(), 1u);
   // Without Ctrl the letters are not the hook's.
   EXPECT_FALSE(KeyboardHook(f.ed(), f.textWindow, Qt::Key_C, false, false));
   f.SelectScheme(s);
   EXPECT_TRUE(key(Qt::Key_C));
-  EXPECT_EQ(f.ed().BufferContent, int(bufScheme));
-  f.ed().SelKind = selSheet;
-  f.ed().ClickX = 800;
-  f.ed().ClickY = 300;
+  EXPECT_EQ(f.ed().buffer.BufferContent, int(bufScheme));
+  f.ed().selection.SelKind = selSheet;
+  f.ed().selection.ClickX = 800;
+  f.ed().selection.ClickY = 300;
   EXPECT_TRUE(key(Qt::Key_V));
-  ASSERT_EQ(f.ed().SchemeList.size(), 2u);
-  EXPECT_EQ(f.ed().SchemeList[1]->BoundLeft, 800);
+  ASSERT_EQ(f.ed().doc.SchemeList.size(), 2u);
+  EXPECT_EQ(f.ed().doc.SchemeList[1]->BoundLeft, 800);
   // An icon: Ctrl+X cuts it, Ctrl+V pastes it at an entry point.
   f.Select(selIcon, f.Find(s, ikAction));
   EXPECT_TRUE(key(Qt::Key_X));
   EXPECT_EQ(f.Count(s, ikAction), 0);
-  EXPECT_EQ(f.ed().BufferContent, int(bufChainBlock));
+  EXPECT_EQ(f.ed().buffer.BufferContent, int(bufChainBlock));
   f.Select(selEntryBelow, f.Find(s, ikHeader));
   EXPECT_TRUE(key(Qt::Key_V));
   EXPECT_EQ(f.Count(s, ikAction), 1);
   // From an entry point below, Ctrl+C starts the block pick.
   f.Select(selEntryBelow, f.Find(s, ikHeader));
   EXPECT_TRUE(key(Qt::Key_C));
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::CopyBlock);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::CopyBlock);
   // While the text window has the keyboard, the keys are its own.
   KeyboardHook(f.ed(), f.textWindow, Qt::Key_Escape, false);
   f.textWindow.focus = true;
   f.SelectScheme(s);
-  f.ed().BufferContent = bufEmpty;
+  f.ed().buffer.BufferContent = bufEmpty;
   EXPECT_FALSE(key(Qt::Key_C));
-  EXPECT_EQ(f.ed().BufferContent, int(bufEmpty));
+  EXPECT_EQ(f.ed().buffer.BufferContent, int(bufEmpty));
 }

@@ -150,11 +150,11 @@ std::vector<Row> Rows() {
   auto sel = [](int kind, Icon* Charts::*icon) {
     return [kind, icon](Charts& c) { c.f.Select(kind, c.*icon); };
   };
-  auto sheet = [](Charts& c) { c.f.ed().SelKind = selSheet; };
+  auto sheet = [](Charts& c) { c.f.ed().selection.SelKind = selSheet; };
   auto scheme = [](Scheme* Charts::*s) {
     return [s](Charts& c) {
       c.f.SelectScheme(c.*s);
-      c.f.ed().SelIcon = nullptr;
+      c.f.ed().selection.SelIcon = nullptr;
     };
   };
   return {
@@ -262,10 +262,10 @@ TEST(ContextMenu, ShownAndUsableItemsBySelectionSchemeAndMode) {
   Charts c;
   for (const Row& r : Rows()) {
     SCOPED_TRACE(r.what);
-    c.f.ed().WorkMode = uint8_t(r.mode);
-    c.f.ed().AssemblyEditIcon = r.assembly ? c.assembly : nullptr;
-    c.f.ed().BufferContent = r.buffer;
-    c.f.ed().SelPart = spText1;
+    c.f.ed().view.WorkMode = uint8_t(r.mode);
+    c.f.ed().edit.AssemblyEditIcon = r.assembly ? c.assembly : nullptr;
+    c.f.ed().buffer.BufferContent = r.buffer;
+    c.f.ed().selection.SelPart = spText1;
     r.select(c);
     MenuState st = ContextMenuState(c.f.ed());
     Names shown, usable;
@@ -278,7 +278,7 @@ TEST(ContextMenu, ShownAndUsableItemsBySelectionSchemeAndMode) {
     for (MenuItem sep : {MenuItem::OperationSeparator, MenuItem::InsertSeparatorBranching,
                          MenuItem::InsertSeparatorRealTime, MenuItem::SchemeSeparator, MenuItem::DeletionSeparator})
       EXPECT_TRUE(st.items.at(sep).visible);
-    EXPECT_EQ(c.f.ed().SelPart, spNone);
+    EXPECT_EQ(c.f.ed().selection.SelPart, spNone);
   }
 }
 
@@ -334,21 +334,21 @@ TEST(ContextMenu, OpensOnlyWhileEditingIsPossible) {
   EditFixture f;
   Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
   Editor& ed = f.ed();
-  ed.ChangeChecked = true;
-  ed.SelKind = selSheet;
+  ed.view.ChangeChecked = true;
+  ed.selection.SelKind = selSheet;
   EXPECT_TRUE(ContextMenuMayOpen(ed));
-  ed.ChangeChecked = false;  // "Изменение" off
+  ed.view.ChangeChecked = false;  // "Изменение" off
   EXPECT_FALSE(ContextMenuMayOpen(ed));
-  ed.ChangeChecked = true;
-  ed.CurrentCopy = ed.LastCopy - 1;  // an older copy is shown
+  ed.view.ChangeChecked = true;
+  ed.history.CurrentCopy = ed.history.LastCopy - 1;  // an older copy is shown
   EXPECT_FALSE(ContextMenuMayOpen(ed));
-  ed.CurrentCopy = ed.LastCopy;
-  ed.PendingPick = PickCommand::ReplantLiana;
+  ed.history.CurrentCopy = ed.history.LastCopy;
+  ed.edit.PendingPick = PickCommand::ReplantLiana;
   EXPECT_FALSE(ContextMenuMayOpen(ed));
-  ed.PendingPick = PickCommand::None;
-  ed.AssemblyEditIcon = f.Find(s, ikHeader);
+  ed.edit.PendingPick = PickCommand::None;
+  ed.edit.AssemblyEditIcon = f.Find(s, ikHeader);
   EXPECT_FALSE(ContextMenuMayOpen(ed));
-  ed.AssemblyEditIcon = nullptr;
+  ed.edit.AssemblyEditIcon = nullptr;
   FreeSheet(ed);
   EXPECT_FALSE(ContextMenuMayOpen(ed));
 }

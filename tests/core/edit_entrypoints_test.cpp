@@ -13,7 +13,7 @@ TEST(EntryPoints, TemplatesOfferTheirPlaces) {
   EXPECT_FALSE(f.Find(p, ikEnd)->EntryBelow);
 
   Scheme* s = f.AddScheme(MenuItem::InsertSilhouette, 400, 10);
-  std::vector<Icon*> i = f.ed().SchemeIcons(s);  // H T1 B1 A1 N1 N2 N3 T2 B2 E
+  std::vector<Icon*> i = f.ed().doc.SchemeIcons(s);  // H T1 B1 A1 N1 N2 N3 T2 B2 E
   const bool below[] = {false, false, true, false, false, false, false, false, true, false};
   for (size_t k = 0; k < i.size(); ++k) {
     EXPECT_EQ(i[k]->EntryBelow, below[k]) << k;
@@ -21,7 +21,7 @@ TEST(EntryPoints, TemplatesOfferTheirPlaces) {
   }
 
   Scheme* g = f.AddScheme(MenuItem::InsertGnome, 10, 400);
-  std::vector<Icon*> n = f.ed().SchemeIcons(g);  // N1 C N2
+  std::vector<Icon*> n = f.ed().doc.SchemeIcons(g);  // N1 C N2
   EXPECT_TRUE(n[0]->EntryBelow);   // a node over a text: one can insert above it
   EXPECT_TRUE(n[1]->EntryBelow);
   EXPECT_FALSE(n[2]->EntryBelow);

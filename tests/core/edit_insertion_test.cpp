@@ -91,7 +91,7 @@ const SingleCase kSingles[] = {
 // Number of links set in the scheme, each direction counted.
 int LinkEnds(Editor& ed, Scheme* s) {
   int n = 0;
-  for (Icon* e : ed.SchemeIcons(s))
+  for (Icon* e : ed.doc.SchemeIcons(s))
     for (int d = dLeft; d <= dDown; ++d) n += e->Link(d) != nullptr;
   return n;
 }
@@ -105,16 +105,16 @@ TEST(Insertion, EveryAtomBelowAnEntryPoint) {
     Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
     Icon* h = f.Find(s, ikHeader);
     Icon* end = f.Find(s, ikEnd);
-    const size_t before = f.ed().IconList.size();
+    const size_t before = f.ed().doc.IconList.size();
     const int linksBefore = LinkEnds(f.ed(), s);
     const int shownBefore = f.t.host.textsShown;
     Icon* sel = f.Insert(c.item, h);
     ASSERT_NE(sel, nullptr);
 
     std::map<std::string, Icon*> at{{"E", h}, {"D", end}};
-    ASSERT_EQ(f.ed().IconList.size(), before + c.icons.size());
+    ASSERT_EQ(f.ed().doc.IconList.size(), before + c.icons.size());
     for (size_t i = 0; i < c.icons.size(); ++i) {
-      Icon* e = f.ed().IconList[before + i].get();
+      Icon* e = f.ed().doc.IconList[before + i].get();
       EXPECT_EQ(e->Kind, c.icons[i].second) << c.icons[i].first;
       EXPECT_EQ(e->Owner, s);
       at[c.icons[i].first] = e;
@@ -132,9 +132,9 @@ TEST(Insertion, EveryAtomBelowAnEntryPoint) {
     }
     EXPECT_EQ(end->Up, at[c.exit]);
     EXPECT_EQ(sel, at[c.selected]);
-    EXPECT_EQ(f.ed().SelKind, selIcon);
-    EXPECT_EQ(f.ed().SelScheme, s);
-    EXPECT_EQ(f.ed().SelPart, spText1);
+    EXPECT_EQ(f.ed().selection.SelKind, selIcon);
+    EXPECT_EQ(f.ed().selection.SelScheme, s);
+    EXPECT_EQ(f.ed().selection.SelPart, spText1);
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.message));
     EXPECT_EQ(f.CopyFiles(), 2);
     EXPECT_EQ(f.t.host.textsShown, shownBefore + 1);
@@ -149,11 +149,11 @@ TEST(Insertion, EverySingleIcon) {
     Scheme* s = f.AddScheme(c.gnome ? MenuItem::InsertGnome : MenuItem::InsertPrimitive);
     Icon* e = f.Find(s, c.gnome ? ikComment2 : ikHeader);
     Icon* d = e->Down;
-    const size_t before = f.ed().IconList.size();
+    const size_t before = f.ed().doc.IconList.size();
     Icon* i = f.Insert(c.item, e);
     ASSERT_NE(i, nullptr);
-    ASSERT_EQ(f.ed().IconList.size(), before + 1);
-    EXPECT_EQ(f.ed().IconList.back().get(), i);
+    ASSERT_EQ(f.ed().doc.IconList.size(), before + 1);
+    EXPECT_EQ(f.ed().doc.IconList.back().get(), i);
     EXPECT_EQ(i->Kind, c.kind);
     EXPECT_EQ(e->Down, i);
     EXPECT_EQ(i->Up, e);
@@ -161,8 +161,8 @@ TEST(Insertion, EverySingleIcon) {
     EXPECT_EQ(d->Up, i);
     EXPECT_EQ(i->Left, nullptr);
     EXPECT_EQ(i->Right, nullptr);
-    EXPECT_EQ(f.ed().SelKind, selIcon);
-    EXPECT_EQ(f.ed().SelPart, spText1);
+    EXPECT_EQ(f.ed().selection.SelKind, selIcon);
+    EXPECT_EQ(f.ed().selection.SelPart, spText1);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral("Вставлена икона \"") + QString::fromUtf8(c.name) + "\"");
     EXPECT_EQ(f.CopyFiles(), 2);
   }
@@ -196,12 +196,12 @@ TEST(Insertion, RightOfAQuestionOpensALane) {
   ASSERT_NE(q, nullptr);
   Icon* r2 = q->Right;
   ASSERT_TRUE(q->EntryRight);
-  const size_t before = f.ed().IconList.size();
+  const size_t before = f.ed().doc.IconList.size();
   Icon* a = f.Insert(MenuItem::InsertAction, q, selEntryRight);
   ASSERT_NE(a, nullptr);
-  ASSERT_EQ(f.ed().IconList.size(), before + 3);
-  Icon* n1 = f.ed().IconList[before].get();
-  Icon* n2 = f.ed().IconList[before + 1].get();
+  ASSERT_EQ(f.ed().doc.IconList.size(), before + 3);
+  Icon* n1 = f.ed().doc.IconList[before].get();
+  Icon* n2 = f.ed().doc.IconList[before + 1].get();
   EXPECT_EQ(n1->Kind, ikNode);
   EXPECT_EQ(n2->Kind, ikNode);
   EXPECT_EQ(q->Right, n1);
@@ -220,7 +220,7 @@ TEST(Insertion, OpenRightLaneOnlyRightOfAQuestion) {
   f.Select(selEntryRight, h);
   EXPECT_EQ(OpenRightLane(f.ed()), nullptr);
   EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::InsertAction));
-  EXPECT_EQ(f.ed().IconList.size(), 2u);
+  EXPECT_EQ(f.ed().doc.IconList.size(), 2u);
   EXPECT_EQ(f.CopyFiles(), 1);
 }
 
@@ -238,8 +238,8 @@ TEST(Insertion, PeriodOnTheReturnLineOfAnOrdinaryLoop) {
   EXPECT_EQ(p->Right, r1);
   EXPECT_EQ(r1->Left, p);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Вставлена икона \"Период\""));
-  EXPECT_EQ(f.ed().SelKind, selIcon);
-  EXPECT_EQ(f.ed().SelPart, spText1);
+  EXPECT_EQ(f.ed().selection.SelKind, selIcon);
+  EXPECT_EQ(f.ed().selection.SelPart, spText1);
   EXPECT_EQ(f.CopyFiles(), 3);
   // The loop has its Period now: a second one is refused.
   EXPECT_EQ(f.Insert(MenuItem::InsertPeriod, q, selEntryRight), nullptr);
@@ -274,8 +274,8 @@ TEST(Insertion, FindLoopEntryNeedsTheWholeChain) {
   f.Select(selEntryRight, q);
   Icon* n1 = OpenRightLane(f.ed());
   ASSERT_NE(n1, nullptr);
-  EXPECT_EQ(f.ed().SelKind, selEntryBelow);
-  EXPECT_EQ(f.ed().SelIcon, n1);
+  EXPECT_EQ(f.ed().selection.SelKind, selEntryBelow);
+  EXPECT_EQ(f.ed().selection.SelIcon, n1);
   EXPECT_EQ(FindLoopEntry(n1), l);
   l->LoopMark = false;
   EXPECT_EQ(FindLoopEntry(n1), nullptr);
@@ -293,7 +293,7 @@ TEST(Insertion, NothingWithoutAnEntryPoint) {
   EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::InsertAction));
   f.Select(selEntryBelow, h);
   EXPECT_FALSE(InsertAtEntryPoint(f.ed(), MenuItem::Refresh));  // not an insertion item
-  EXPECT_EQ(f.ed().IconList.size(), 2u);
+  EXPECT_EQ(f.ed().doc.IconList.size(), 2u);
   EXPECT_EQ(f.CopyFiles(), 1);
 }
 

@@ -32,26 +32,26 @@ struct OpsFixture : EditFixture {
   FakeTextWindow textWindow;
 
   OpsFixture() {
-    t->ChangeChecked = true;
+    t->view.ChangeChecked = true;
     AllowEditing(*t, true);
-    t->FieldImageWidth = 2000;
-    t->FieldImageHeight = 2000;
+    t->view.FieldImageWidth = 2000;
+    t->view.FieldImageHeight = 2000;
   }
   void Click(int x, int y, PointerButton b = PointerButton::Left) { PointerDown(ed(), textWindow, b, false, x, y, QPoint()); }
   void Click(QPoint p, PointerButton b = PointerButton::Left) { Click(p.x(), p.y(), b); }
   void Escape() { KeyboardHook(ed(), textWindow, Qt::Key_Escape, false); }
   // Where a click hits the entry point below / the point of an icon.
-  QPoint Below(const Icon* e) { return QPoint(e->X, e->BoxBottom() + t->HalfUnit); }
+  QPoint Below(const Icon* e) { return QPoint(e->X, e->BoxBottom() + t->doc.HalfUnit); }
   static QPoint At(const Icon* e) { return QPoint(e->X, e->Y); }
   int Count(Scheme* s, int kind) {
     int n = 0;
-    for (Icon* e : t->SchemeIcons(s)) n += e->Kind == kind;
+    for (Icon* e : t->doc.SchemeIcons(s)) n += e->Kind == kind;
     return n;
   }
   // The rightmost box edge of the scheme.
   int RightEdge(Scheme* s) {
     int r = 0;
-    for (Icon* e : t->SchemeIcons(s)) r = std::max(r, e->BoxRight());
+    for (Icon* e : t->doc.SchemeIcons(s)) r = std::max(r, e->BoxRight());
     return r;
   }
   // The n-th Branch of a Silhouette from the left.
@@ -251,20 +251,20 @@ TEST(Operations, SwapForkExitsByClicks) {
     ASSERT_EQ(Lane(q->Right->Down), kinds(c.right));
     const int copies = f.CopyFiles();
     ASSERT_TRUE(f.Start(PickCommand::SwapForkExits, selIcon, q));
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::SwapForkExits);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::SwapForkExits);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Pick);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена"));
     EXPECT_FALSE(ContextMenuMayOpen(f.ed()));
     // Not the merge node: the Question's right corner, then an empty place.
     f.Click(OpsFixture::At(q->Right));
     f.Click(1900, 1900);
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::SwapForkExits);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::SwapForkExits);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Рокировка. Выбери узел слияния ветвей развилки. ESC-отмена"));
     EXPECT_EQ(f.CopyFiles(), copies);
     Icon* m = WalkToEnd(q->Right, dDown)->Left;
     ASSERT_EQ(m->Kind, ikNode);
     f.Click(OpsFixture::At(m) + QPoint(4, -5));
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Рокировка ветвей \"Развилки\""));
     EXPECT_EQ(f.CopyFiles(), copies + 1);
@@ -291,10 +291,10 @@ TEST(Operations, PickBranchForAddress) {
     ASSERT_TRUE(f.Start(PickCommand::BranchForAddress, selIcon, address));
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена"));
     f.Click(OpsFixture::At(f.Find(s, ikHeader)));  // not a Branch
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::BranchForAddress);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::BranchForAddress);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери \"Ветку\" для \"Адреса\". ESC-отмена"));
     f.Click(target->BoxRight(), target->BoxBottom());  // the box's corner belongs to it
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбрана \"Ветка\" для \"Адреса\""));
     EXPECT_EQ(f.CopyFiles(), copies + 1);
     EXPECT_EQ(address->Text1, QStringLiteral("Выход"));
@@ -331,10 +331,10 @@ TEST(Lianas, RefusedCuts) {
     EXPECT_FALSE(f.Start(c.pick, selEntryBelow, e));
     EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(f.Bytes(), before);
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
     EXPECT_EQ(f.CopyFiles(), 0);
-    EXPECT_TRUE(f.ed().CurrentSheet);
+    EXPECT_TRUE(f.ed().doc.CurrentSheet);
   }
 }
 
@@ -347,21 +347,21 @@ TEST(Lianas, RoutedReplant) {
   Icon* q = f.Find(s, ikQuestion);
   Icon* a = f.Find(s, ikAction);
   const int copies = f.CopyFiles();
-  const size_t icons = f.ed().IconList.size();
+  const size_t icons = f.ed().doc.IconList.size();
   Icon* corner = q->Right;
   ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryBelow, corner));
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
-  Icon* start = f.ed().LianaStart;
+  Icon* start = f.ed().edit.LianaStart;
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(f.ed().PickOrigin, start);
-  EXPECT_EQ(f.ed().SelKind, selNode);
+  EXPECT_EQ(f.ed().edit.PickOrigin, start);
+  EXPECT_EQ(f.ed().selection.SelKind, selNode);
   // The lower corner went, the loose end came.
-  EXPECT_EQ(f.ed().IconList.size(), icons);
+  EXPECT_EQ(f.ed().doc.IconList.size(), icons);
   EXPECT_EQ(start->Up, corner);
   EXPECT_FALSE(corner->EntryBelow);
   EXPECT_EQ(f.CopyFiles(), copies);
 
-  const int xr = f.RightEdge(s) + 2 * f.ed().UnitSize;
+  const int xr = f.RightEdge(s) + 2 * f.ed().doc.UnitSize;
   const int y1 = start->Y + 2;
   const QPoint target = f.Below(a);
   struct Step {
@@ -385,17 +385,17 @@ TEST(Lianas, RoutedReplant) {
   for (const Step& st : steps) {
     SCOPED_TRACE(QStringLiteral("%1,%2").arg(st.click.x()).arg(st.click.y()).toStdString());
     f.Click(st.click, st.button);
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::ReplantLiana);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::ReplantLiana);
     int corners = 0;
-    for (Icon* e = f.ed().PickOrigin; e && e != start; e = e->Left ? e->Left : e->Up ? e->Up : e->Right ? e->Right : e->Down)
+    for (Icon* e = f.ed().edit.PickOrigin; e && e != start; e = e->Left ? e->Left : e->Up ? e->Up : e->Right ? e->Right : e->Down)
       ++corners;
     EXPECT_EQ(corners, st.corners);
-    EXPECT_EQ(OpsFixture::At(f.ed().PickOrigin), st.end);
+    EXPECT_EQ(OpsFixture::At(f.ed().edit.PickOrigin), st.end);
   }
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери точку ввода для пересадки лианы. ESC-отмена"));
   EXPECT_EQ(f.CopyFiles(), copies);
   f.Click(target);
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Пересажена лиана"));
   EXPECT_TRUE(f.t.host.messages.isEmpty()) << f.t.host.messages.join(u'|').toStdString();
   EXPECT_EQ(f.CopyFiles(), copies + 1);
@@ -416,12 +416,12 @@ TEST(Lianas, ReplantUpwardsMakesALoop) {
   Icon* q = f.Find(s, ikQuestion);
   Icon* head = f.Find(s, ikHeader);
   ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryBelow, q->Right));
-  const int xr = f.RightEdge(s) + 2 * f.ed().UnitSize;
+  const int xr = f.RightEdge(s) + 2 * f.ed().doc.UnitSize;
   const QPoint target = f.Below(head);
-  f.Click(xr, f.ed().LianaStart->Y + 2);
+  f.Click(xr, f.ed().edit.LianaStart->Y + 2);
   f.Click(xr, target.y());
   f.Click(target);
-  ASSERT_EQ(f.ed().PendingPick, PickCommand::None);
+  ASSERT_EQ(f.ed().edit.PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Пересажена лиана"));
   Icon* junction = head->Down;
   ASSERT_EQ(junction->Kind, ikNode);
@@ -441,12 +441,12 @@ TEST(Lianas, ReplantAcrossBranchesIsRefused) {
   const int copies = f.CopyFiles();
   ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryBelow, a0));
   const QPoint target = f.Below(a1);
-  f.Click(f.ed().LianaStart->X, target.y());
+  f.Click(f.ed().edit.LianaStart->X, target.y());
   f.Click(target);
   EXPECT_EQ(f.t.host.messages, QStringList{QStringLiteral("Нельзя соединять ветки")});
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::ReplantLiana);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::ReplantLiana);
   f.Escape();
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Отказ от выбора"));
   EXPECT_EQ(f.Bytes(), before);
   EXPECT_EQ(f.CopyFiles(), copies);
@@ -483,25 +483,25 @@ TEST(Lianas, Grounding) {
     EXPECT_EQ(f.t.host.status[1],
               QStringLiteral(" Выбери место заземления лианы на (ниже) линии \"Силуэта\". ESC-отмена"));
     EXPECT_EQ(f.Count(s, ikAddress), 2);
-    const int x0 = f.ed().LianaStart->X;
+    const int x0 = f.ed().edit.LianaStart->X;
     // Still above the bottom line: nothing happens but the slide.
     f.Click(x0, y - 4);
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::GroundLiana);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::GroundLiana);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Выбери место заземления лианы ниже линии \"Силуэта\". ESC-отмена"));
     // Down across the bottom line and over to the click: grounded there.
-    const int below = y + f.ed().UnitSize;
-    const int gx = c.placeRight < 0 ? left - f.ed().UnitSize : x0 + 3;
+    const int below = y + f.ed().doc.UnitSize;
+    const int gx = c.placeRight < 0 ? left - f.ed().doc.UnitSize : x0 + 3;
     f.Click(gx, below);
     if (c.message) {
       EXPECT_EQ(f.t.host.messages, QStringList{QString::fromUtf8(c.message)});
-      EXPECT_EQ(f.ed().PendingPick, PickCommand::GroundLiana);
+      EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::GroundLiana);
       f.Escape();
       EXPECT_EQ(f.Bytes(), before);
       EXPECT_EQ(f.CopyFiles(), copies);
       continue;
     }
     EXPECT_TRUE(f.t.host.messages.isEmpty()) << f.t.host.messages.join(u'|').toStdString();
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
     EXPECT_EQ(f.t.host.status[1], QString::fromUtf8(c.status));
     EXPECT_EQ(f.CopyFiles(), copies + 1);
     EXPECT_EQ(f.Count(s, ikAddress), 3);
@@ -509,7 +509,7 @@ TEST(Lianas, Grounding) {
     // bottom line belong to the Branches in their order.
     Icon* address = cutAt->Down;
     ASSERT_EQ(address->Kind, ikAddress);
-    EXPECT_EQ(f.ed().SelIcon, address);
+    EXPECT_EQ(f.ed().selection.SelIcon, address);
     EXPECT_EQ(address->Jump, nullptr);
     std::vector<Icon*> owners = BottomOrder(f, s);
     EXPECT_TRUE(std::is_sorted(owners.begin(), owners.end(), [](Icon* p, Icon* q) { return p->X < q->X; }));
@@ -546,12 +546,12 @@ TEST(Lianas, EscapeDuringEachPick) {
     ASSERT_TRUE(f.Start(c.pick, c.selKind, e));
     if (IsLianaPick(c.pick)) {
       EXPECT_NE(f.Bytes(), before);  // the liana is cut
-      f.Click(f.ed().PickOrigin->X, f.ed().PickOrigin->Y + 10);
-      f.Click(f.ed().PickOrigin->X + 300, f.ed().PickOrigin->Y);
+      f.Click(f.ed().edit.PickOrigin->X, f.ed().edit.PickOrigin->Y + 10);
+      f.Click(f.ed().edit.PickOrigin->X + 300, f.ed().edit.PickOrigin->Y);
     }
     f.Escape();
-    EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
-    EXPECT_EQ(f.ed().PickOrigin, nullptr);
+    EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
+    EXPECT_EQ(f.ed().edit.PickOrigin, nullptr);
     EXPECT_EQ(f.t.host.cursor, CursorShape::Default);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Отказ от выбора"));
     EXPECT_EQ(f.Bytes(), before);
@@ -569,15 +569,15 @@ TEST(Lianas, BottomLineInACircleDoesNotHang) {
   Icon* b = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft);
   Icon* last = WalkToEnd(b, dRight);
   last->Right = b;  // one way: the walk to the left end still ends
-  f.ed().PickOrigin->Y = b->Y + f.ed().UnitSize;  // as if routed below the line
-  f.ed().ClickX = last->X + 1000;
+  f.ed().edit.PickOrigin->Y = b->Y + f.ed().doc.UnitSize;  // as if routed below the line
+  f.ed().selection.ClickX = last->X + 1000;
   EXPECT_FALSE(GroundLiana(f.ed()));
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::GroundLiana);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::GroundLiana);
   last->Right = nullptr;
   f.Escape();
-  EXPECT_EQ(f.ed().PendingPick, PickCommand::None);
+  EXPECT_EQ(f.ed().edit.PendingPick, PickCommand::None);
   // The Branch swap walks the same line a bounded number of steps too.
-  s = f.ed().SchemeList.front().get();
+  s = f.ed().doc.SchemeList.front().get();
   b = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft);
   WalkToEnd(b, dRight)->Right = b->Right;
   f.Select(selIcon, f.Branch(s, 1));
@@ -593,15 +593,15 @@ TEST(Lianas, ReplantALoopsReturnLine) {
   Icon* q = f.Find(s, ikQuestion);
   Icon* head = f.Find(s, ikHeader);
   ASSERT_TRUE(f.Start(PickCommand::ReplantLiana, selEntryRight, q));
-  const int xr = f.RightEdge(s) + 2 * f.ed().UnitSize;
+  const int xr = f.RightEdge(s) + 2 * f.ed().doc.UnitSize;
   const QPoint target = f.Below(head);
-  f.Click(xr, f.ed().LianaStart->Y + 2);
+  f.Click(xr, f.ed().edit.LianaStart->Y + 2);
   f.Click(xr, target.y());
   f.Click(target);
-  ASSERT_EQ(f.ed().PendingPick, PickCommand::None);
+  ASSERT_EQ(f.ed().edit.PendingPick, PickCommand::None);
   EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Пересажена лиана"));
   int marks = 0;
-  for (Icon* e : f.ed().SchemeIcons(s)) marks += e->LoopMark;
+  for (Icon* e : f.ed().doc.SchemeIcons(s)) marks += e->LoopMark;
   EXPECT_EQ(marks, 1);
   EXPECT_TRUE(head->Down->LoopMark);
   EXPECT_EQ(CheckSpacing(f.ed(), s), QString());
@@ -616,16 +616,16 @@ TEST(Operations, SwapBranchKeepsAllItsAddresses) {
   Icon* b2 = f.Branch(s, 2);
   Icon* q = f.Insert(MenuItem::InsertFork, b1);
   ASSERT_TRUE(f.Start(PickCommand::GroundLiana, selEntryBelow, q->Right));
-  const int y = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft)->Y + f.ed().UnitSize;
+  const int y = WalkToEnd(f.Find(s, ikAddress)->Down, dLeft)->Y + f.ed().doc.UnitSize;
   // The right lane stands at the edge of the next Branch's boxes: a step to
   // the left, between the columns, and down.
   Icon* address = WalkToEnd(b1, dDown)->Up;
   ASSERT_EQ(address->Kind, ikAddress);
-  Icon* start = f.ed().LianaStart;
+  Icon* start = f.ed().edit.LianaStart;
   const int x = (address->BoxRight() + start->X) / 2;
   f.Click(x, start->Y + 4);
   f.Click(x, y);
-  ASSERT_EQ(f.ed().PendingPick, PickCommand::None);
+  ASSERT_EQ(f.ed().edit.PendingPick, PickCommand::None);
   ASSERT_EQ(BottomOrder(f, s), (std::vector<Icon*>{f.Branch(s, 0), b1, b1, b2}));
   f.Select(selIcon, b1);
   ASSERT_TRUE(SwapBranchRight(f.ed()));

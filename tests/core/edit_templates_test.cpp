@@ -39,9 +39,9 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
     Scheme* s = f.AddScheme(c.item, 140, 90);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Kind, c.schemeKind);
-    std::vector<Icon*> icons = f.ed().SchemeIcons(s);
+    std::vector<Icon*> icons = f.ed().doc.SchemeIcons(s);
     ASSERT_EQ(icons.size(), c.kinds.size());
-    ASSERT_EQ(f.ed().IconList.size(), c.kinds.size());
+    ASSERT_EQ(f.ed().doc.IconList.size(), c.kinds.size());
     for (size_t i = 0; i < icons.size(); ++i) EXPECT_EQ(icons[i]->Kind, c.kinds[i]) << i;
     int linkCount = 0;
     for (auto [a, d, b] : c.links) {
@@ -58,15 +58,15 @@ TEST(Templates, EachTemplateIconsLinksSelectionMessageCopy) {
       const bool firstBranch = c.schemeKind == skSilhouette && i == 2;
       EXPECT_EQ(icons[i]->Jump, firstBranch ? icons[0] : nullptr) << i;
     }
-    EXPECT_EQ(f.ed().SelKind, selIcon);
-    EXPECT_EQ(f.ed().SelIcon, icons[c.head]);
-    EXPECT_EQ(f.ed().SelScheme, s);
-    EXPECT_EQ(f.ed().SelPart, spText1);
+    EXPECT_EQ(f.ed().selection.SelKind, selIcon);
+    EXPECT_EQ(f.ed().selection.SelIcon, icons[c.head]);
+    EXPECT_EQ(f.ed().selection.SelScheme, s);
+    EXPECT_EQ(f.ed().selection.SelPart, spText1);
     EXPECT_EQ(s->BoundLeft, 140);
     EXPECT_EQ(s->BoundTop, 90);
     EXPECT_EQ(f.t.host.status[1], QStringLiteral(" Вставлена схема - \"") + QString::fromUtf8(c.name) + "\"");
     EXPECT_EQ(f.CopyFiles(), 1);
-    EXPECT_EQ(f.ed().LastCopy, 1);
+    EXPECT_EQ(f.ed().history.LastCopy, 1);
     EXPECT_EQ(f.t.host.textsShown, 1);
   }
 }
@@ -82,7 +82,7 @@ TEST(Templates, NothingWithoutSheet) {
   EditFixture f;
   FreeSheet(f.ed());
   EXPECT_EQ(f.AddScheme(MenuItem::InsertPrimitive), nullptr);
-  EXPECT_TRUE(f.ed().IconList.empty());
+  EXPECT_TRUE(f.ed().doc.IconList.empty());
   EXPECT_EQ(f.CopyFiles(), 0);
 }
 

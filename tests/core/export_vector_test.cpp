@@ -32,7 +32,7 @@ struct Chart {
   TestEditor te;
   Chart() {
     EXPECT_TRUE(Report(*te, ReadSheet(*te, Fixture("allkinds.vlm"))));
-    te->SelKind = selSheet;
+    te->selection.SelKind = selSheet;
   }
   Editor& ed() { return *te; }
   // What PaintField draws, call by call.
@@ -168,13 +168,13 @@ TEST(VectorExport, SvgIsWellFormedWhateverTheTextsHold) {
   odd += QChar(0xFFFE);
   odd += QChar(0xFFFF);
   int changed = 0;
-  for (const IconPtr& e : c.ed().IconList)
+  for (const IconPtr& e : c.ed().doc.IconList)
     if (!e->Text1.isEmpty()) {
       e->Text1 = QStringLiteral("a") + odd + QStringLiteral("&<>\"'z]]>");
       ++changed;
     }
   ASSERT_GT(changed, 0);
-  c.ed().CurrentSheet->FileName = QStringLiteral("/tmp/pl") + odd + QStringLiteral("&<an.vlm");
+  c.ed().doc.CurrentSheet->FileName = QStringLiteral("/tmp/pl") + odd + QStringLiteral("&<an.vlm");
   const QByteArray bytes = RenderFieldSvg(c.ed());
   const SvgContent svg = ParseSvg(bytes);
   ASSERT_TRUE(svg.ok) << bytes.left(2000).toStdString();
@@ -255,7 +255,7 @@ TEST(VectorExport, ScaleDrawsLargerNotEnlarged) {
 TEST(VectorExport, WritesThroughTheSafeWriterAndReports) {
   QTemporaryDir dir;
   Chart c;
-  c.ed().CurrentSheet->FileName = dir.filePath(QStringLiteral("plan.vlm"));
+  c.ed().doc.CurrentSheet->FileName = dir.filePath(QStringLiteral("plan.vlm"));
   ASSERT_TRUE(ExportFieldVector(c.ed(), ImageKind::Svg));
   EXPECT_EQ(c.te.host.status[1], QStringLiteral(" Изображение сохранено в файле: ") + dir.filePath(QStringLiteral("plan.svg")));
   ASSERT_TRUE(ExportFieldVector(c.ed(), ImageKind::Pdf));
@@ -265,7 +265,7 @@ TEST(VectorExport, WritesThroughTheSafeWriterAndReports) {
   // Nothing is left beside them but the two copies.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
   EXPECT_TRUE(c.te.host.messages.isEmpty());
-  c.ed().CurrentSheet->FileName = dir.filePath(QStringLiteral("no/such/plan.vlm"));
+  c.ed().doc.CurrentSheet->FileName = dir.filePath(QStringLiteral("no/such/plan.vlm"));
   EXPECT_FALSE(ExportFieldVector(c.ed(), ImageKind::Pdf));
   ASSERT_EQ(c.te.host.messages.size(), 1);
   EXPECT_EQ(c.te.host.messages[0],

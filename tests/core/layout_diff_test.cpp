@@ -110,7 +110,7 @@ TEST(LayoutDifferentialRough, SameChartsFromOnePoint) {
       const bool b = RelayoutProduction(*prod, ps, true);
       ASSERT_EQ(a, b);
       ASSERT_EQ(ref.host.messages, prod.host.messages);
-      EXPECT_EQ(ref->LayoutLimitReached, prod->LayoutLimitReached);
+      EXPECT_EQ(ref->edit.LayoutLimitReached, prod->edit.LayoutLimitReached);
       if (a) {
         ASSERT_EQ(DescribeScheme(*ref, rs), DescribeScheme(*prod, ps));
       }
@@ -126,21 +126,21 @@ TEST(LayoutDifferentialRough, LinkOrderPassLimitInBothForms) {
   for (TestEditor* t : {&ref, &prod, &shorter}) {
     t->NewSheet();
     Scheme* s = BuildUnlaidChart(**t, RoughShape::Chain, t == &shorter ? 900 : 1100);
-    std::reverse((*t)->IconList.begin(), (*t)->IconList.end());
+    std::reverse((*t)->doc.IconList.begin(), (*t)->doc.IconList.end());
     PileUp(**t, s);
   }
-  EXPECT_FALSE(RelayoutReference(*ref, ref->SchemeList[0].get(), false));
-  EXPECT_TRUE(ref->EditFailed);
-  const LayoutResult failed = LayOutScheme(*prod, prod->SchemeList[0].get(), false);
+  EXPECT_FALSE(RelayoutReference(*ref, ref->doc.SchemeList[0].get(), false));
+  EXPECT_TRUE(ref->edit.EditFailed);
+  const LayoutResult failed = LayOutScheme(*prod, prod->doc.SchemeList[0].get(), false);
   EXPECT_FALSE(failed.laidOut);
-  EXPECT_TRUE(prod->EditFailed);
+  EXPECT_TRUE(prod->edit.EditFailed);
   EXPECT_EQ(failed.message, QStringLiteral("Ошибка(3)."));
-  const LayoutResult laid = LayOutScheme(*shorter, shorter->SchemeList[0].get(), false);
+  const LayoutResult laid = LayOutScheme(*shorter, shorter->doc.SchemeList[0].get(), false);
   EXPECT_TRUE(laid.laidOut);
   EXPECT_TRUE(laid.message.isEmpty());
   // The layout itself never talks to the user.
   for (TestEditor* t : {&ref, &prod, &shorter}) EXPECT_TRUE(t->host.messages.isEmpty());
-  EXPECT_FALSE(shorter->LayoutLimitReached);
+  EXPECT_FALSE(shorter->edit.LayoutLimitReached);
 }
 
 // Sheets of several schemes, scattered and overlapping: the whole-sheet layout
@@ -165,9 +165,9 @@ TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
     }
     RelayoutSheetReference(*ref, true);
     RelayoutSheetProduction(*prod, true);
-    ASSERT_EQ(ref->SchemeList.size(), prod->SchemeList.size());
-    for (size_t i = 0; i < ref->SchemeList.size(); ++i)
-      ASSERT_EQ(DescribeScheme(*ref, ref->SchemeList[i].get()), DescribeScheme(*prod, prod->SchemeList[i].get()))
+    ASSERT_EQ(ref->doc.SchemeList.size(), prod->doc.SchemeList.size());
+    for (size_t i = 0; i < ref->doc.SchemeList.size(); ++i)
+      ASSERT_EQ(DescribeScheme(*ref, ref->doc.SchemeList[i].get()), DescribeScheme(*prod, prod->doc.SchemeList[i].get()))
           << "scheme " << i;
   }
 }
@@ -178,13 +178,13 @@ namespace {
 // of room above it and to its left, up to the sheet's edge or the nearest
 // scheme (those meeting it across, widened by a unit on both sides).
 QString CheckArranged(const Editor& ed) {
-  const int U = ed.UnitSize;
-  const int n = int(ed.SchemeList.size());
+  const int U = ed.doc.UnitSize;
+  const int n = int(ed.doc.SchemeList.size());
   for (int p = 0; p < n; ++p) {
-    const Scheme* P = ed.SchemeList[p].get();
+    const Scheme* P = ed.doc.SchemeList[p].get();
     if (P->BoundTop < 2 * U || P->BoundLeft < U) return QStringLiteral("scheme %1 at the edge").arg(p);
     for (int q = p + 1; q < n; ++q) {
-      const Scheme* Q = ed.SchemeList[q].get();
+      const Scheme* Q = ed.doc.SchemeList[q].get();
       const bool pFirstY = P->BoundTop < Q->BoundTop, pFirstX = P->BoundLeft < Q->BoundLeft;
       const Scheme* upper = pFirstY ? P : Q;
       const Scheme* lower = pFirstY ? Q : P;
@@ -225,14 +225,14 @@ TEST(LayoutDifferentialSheets, CrowdsOfSchemesArrangedAlike) {
     }
     RelayoutSheetReference(*ref, false);
     RelayoutSheetProduction(*prod, false);
-    EXPECT_FALSE(prod->LayoutLimitReached);
+    EXPECT_FALSE(prod->edit.LayoutLimitReached);
     EXPECT_EQ(CheckArranged(*prod), QString());
-    if (ref->LayoutLimitReached) {
+    if (ref->edit.LayoutLimitReached) {
       ++unfinished;
       continue;
     }
-    for (size_t i = 0; i < ref->SchemeList.size(); ++i)
-      ASSERT_EQ(DescribeScheme(*ref, ref->SchemeList[i].get()), DescribeScheme(*prod, prod->SchemeList[i].get()))
+    for (size_t i = 0; i < ref->doc.SchemeList.size(); ++i)
+      ASSERT_EQ(DescribeScheme(*ref, ref->doc.SchemeList[i].get()), DescribeScheme(*prod, prod->doc.SchemeList[i].get()))
           << "scheme " << i;
   }
   EXPECT_GT(unfinished, 0);  // some sheets are beyond the one-pixel limit
@@ -246,13 +246,13 @@ TEST(LayoutDifferentialSheets, CrowdedSheetArrangedCompletely) {
   te.NewSheet();
   const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return RelayoutProduction(e, s, f); };
   const Scheme* chain = BuildPrimitiveChain(*te, 58, layout);
-  ASSERT_EQ(te->SchemeIcons(chain).size(), 60u);
+  ASSERT_EQ(te->doc.SchemeIcons(chain).size(), 60u);
   for (int k = 1; k < 150; ++k) CloneScheme(*te, chain);
   std::mt19937 rng(7);
-  for (auto& s : te->SchemeList) MoveSchemeTo(*te, s.get(), int(rng() % 1500), int(rng() % 1500));
+  for (auto& s : te->doc.SchemeList) MoveSchemeTo(*te, s.get(), int(rng() % 1500), int(rng() % 1500));
   RelayoutSheetProduction(*te, true);
-  EXPECT_FALSE(te->LayoutLimitReached);
-  EXPECT_EQ(te->SchemeList.size(), 150u);
+  EXPECT_FALSE(te->edit.LayoutLimitReached);
+  EXPECT_EQ(te->doc.SchemeList.size(), 150u);
   EXPECT_EQ(CheckArranged(*te), QString());
 }
 
@@ -268,11 +268,11 @@ TEST(LayoutDifferentialSheets, ArrangementGoesPastTheOnePixelLimit) {
   }
   RelayoutSheetReference(*ref, false);
   RelayoutSheetProduction(*prod, false);
-  EXPECT_TRUE(ref->LayoutLimitReached);
-  EXPECT_GT(ref->SchemeList[0]->BoundTop, 1000);  // half-way up
-  EXPECT_FALSE(prod->LayoutLimitReached);
-  EXPECT_EQ(prod->SchemeList[0]->BoundTop, 2 * prod->UnitSize);
-  EXPECT_EQ(prod->SchemeList[0]->BoundLeft, prod->UnitSize);
+  EXPECT_TRUE(ref->edit.LayoutLimitReached);
+  EXPECT_GT(ref->doc.SchemeList[0]->BoundTop, 1000);  // half-way up
+  EXPECT_FALSE(prod->edit.LayoutLimitReached);
+  EXPECT_EQ(prod->doc.SchemeList[0]->BoundTop, 2 * prod->doc.UnitSize);
+  EXPECT_EQ(prod->doc.SchemeList[0]->BoundLeft, prod->doc.UnitSize);
 }
 
 }  // namespace vlm::test

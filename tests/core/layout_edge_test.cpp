@@ -24,12 +24,12 @@ class LayoutEdges : public ::testing::TestWithParam<LayoutForm> {
   int U = 0;
   void SetUp() override {
     te.NewSheet();
-    U = ed.UnitSize;
+    U = ed.doc.UnitSize;
   }
   // Lays out as an edit does: a layout that fails returns to the stored copy.
   bool Lay(Scheme* s, bool full = false) {
     const bool ok = GetParam().run(ed, s, full);
-    if (!ok && ed.EditFailed) ReloadCurrentCopy(ed);
+    if (!ok && ed.edit.EditFailed) ReloadCurrentCopy(ed);
     return ok;
   }
   Scheme* Primitive() {
@@ -137,9 +137,9 @@ TEST_P(LayoutEdges, NodesMergeAwayExceptInAGnomeColumn) {
   Icon* m = CreateIcon(ed, ikNode, a->X, a->Y + 3, s);
   LinkIcons(a, dDown, m);
   LinkIcons(m, dDown, below);
-  const size_t before = ed.IconList.size();
+  const size_t before = ed.doc.IconList.size();
   ASSERT_TRUE(Lay(s));
-  EXPECT_EQ(ed.IconList.size(), before - 2);
+  EXPECT_EQ(ed.doc.IconList.size(), before - 2);
   EXPECT_EQ(a->Right, rc);
   EXPECT_EQ(rc->Left, a);
   EXPECT_EQ(a->Down, below);
@@ -153,7 +153,7 @@ TEST_P(LayoutEdges, NodesMergeAwayExceptInAGnomeColumn) {
   LinkIcons(c, dDown, k);
   LinkIcons(k, dDown, n2);
   ASSERT_TRUE(Lay(g));
-  EXPECT_EQ(ed.SchemeIcons(g).size(), 4u);
+  EXPECT_EQ(ed.doc.SchemeIcons(g).size(), 4u);
 }
 
 TEST_P(LayoutEdges, AddressesEndOneUnitAboveTheBottomLine) {
@@ -169,7 +169,7 @@ TEST_P(LayoutEdges, AddressesEndOneUnitAboveTheBottomLine) {
   InsertAtom(ed, FindIcon(ed, s, ikBranch, 2), Atom::Loop);
   ASSERT_TRUE(Lay(s));
   int addresses = 0;
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     if (e->Owner != s || e->Kind != ikAddress) continue;
     ++addresses;
     ASSERT_NE(e->Down, nullptr);
@@ -183,35 +183,35 @@ TEST_P(LayoutEdges, ASchemeWithoutIconsIsRemoved) {
   Scheme* s = CreateScheme(ed, skPrimitive);
   CreateIcon(ed, ikNode, 0, 0, s);
   EXPECT_FALSE(Lay(s));
-  EXPECT_TRUE(ed.SchemeList.empty());
-  EXPECT_TRUE(ed.IconList.empty());
-  EXPECT_FALSE(ed.EditFailed);
+  EXPECT_TRUE(ed.doc.SchemeList.empty());
+  EXPECT_TRUE(ed.doc.IconList.empty());
+  EXPECT_FALSE(ed.edit.EditFailed);
 }
 
 TEST_P(LayoutEdges, UnsatisfiableLinksFailWithError3AndTheCopyIsReloaded) {
   QTemporaryDir home;
-  ed.ProgramDir = home.path();
+  ed.places.ProgramDir = home.path();
   QDir(home.path()).mkdir(QStringLiteral("TMP"));
   Scheme* s = Primitive();
   Icon* a = InsertAtom(ed, FindIcon(ed, s, ikHeader), Atom::Action);
   ASSERT_TRUE(Lay(s));
   CommitChange(ed, QStringLiteral(" Вставлена икона"));
-  const size_t icons = ed.IconList.size();
+  const size_t icons = ed.doc.IconList.size();
   const uint32_t id = a->Id;
   Icon* b = a->Down;
   LinkIcons(a, dRight, b);  // b must stand right of a and on a's column at once
   CreateIcon(ed, ikAction, 0, 0, s);
   EXPECT_FALSE(GetParam().run(ed, s, false));
-  EXPECT_TRUE(ed.EditFailed);
+  EXPECT_TRUE(ed.edit.EditFailed);
   EXPECT_TRUE(te.host.messages.isEmpty());  // the layout itself never talks to the user
   // An edit's layout tells it once and returns to the stored copy.
   EXPECT_FALSE(RelayoutOrReload(ed, s, false));
-  EXPECT_TRUE(ed.EditFailed);
+  EXPECT_TRUE(ed.edit.EditFailed);
   EXPECT_EQ(te.host.messages, QStringList{QStringLiteral("Ошибка(3).")});
   // The sheet is the stored copy again: the broken edit is gone.
-  ASSERT_EQ(ed.SchemeList.size(), 1u);
-  EXPECT_EQ(ed.IconList.size(), icons);
-  for (const auto& e : ed.IconList)
+  ASSERT_EQ(ed.doc.SchemeList.size(), 1u);
+  EXPECT_EQ(ed.doc.IconList.size(), icons);
+  for (const auto& e : ed.doc.IconList)
     if (e->Id == id) {
       EXPECT_EQ(e->Right, nullptr);
     }
@@ -229,12 +229,12 @@ TEST_F(SheetArrangement, LoneSchemeCreepsToTheCorner) {
   ASSERT_TRUE(RelayoutProduction(ed, s, false));
   MoveSchemeTo(ed, s, 300, 200);
   RelayoutSheetProduction(ed, true);
-  EXPECT_EQ(s->BoundTop, 2 * ed.UnitSize);
-  EXPECT_EQ(s->BoundLeft, ed.UnitSize);
+  EXPECT_EQ(s->BoundTop, 2 * ed.doc.UnitSize);
+  EXPECT_EQ(s->BoundLeft, ed.doc.UnitSize);
 }
 
 TEST_F(SheetArrangement, OverlappingSchemesArePushedApart) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   Scheme* p = NewPrimitive(ed);
   Scheme* q = NewPrimitive(ed);
   ASSERT_TRUE(RelayoutProduction(ed, p, false));
@@ -262,16 +262,16 @@ class SizingCommandsTest : public ::testing::Test {
   int U = 0;
   void SetUp() override {
     te.NewSheet();
-    ed.ProgramDir = dir.path();
+    ed.places.ProgramDir = dir.path();
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
-    U = ed.UnitSize;
+    U = ed.doc.UnitSize;
     s = NewPrimitive(ed);
     ASSERT_TRUE(RelayoutProduction(ed, s, false));
   }
   Icon* Select(Icon* e) {
-    ed.SelIcon = e;
-    ed.SelScheme = e->Owner;
-    ed.SelKind = selIcon;
+    ed.selection.SelIcon = e;
+    ed.selection.SelScheme = e->Owner;
+    ed.selection.SelKind = selIcon;
     return e;
   }
   Icon* New(Atom atom) {

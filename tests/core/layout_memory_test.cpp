@@ -31,7 +31,7 @@ bool WholeLayout(Editor& e, Scheme* s, bool f) {
 // Deletes the icon picked by `r` among the scheme's icons other than nodes.
 bool DeletePicked(EditFixture& f, Scheme* s, unsigned r) {
   std::vector<Icon*> cand;
-  for (Icon* e : f.ed().SchemeIcons(s))
+  for (Icon* e : f.ed().doc.SchemeIcons(s))
     if (e->Kind != ikNode) cand.push_back(e);
   if (cand.empty()) return false;
   f.Select(selIcon, cand[r % cand.size()]);
@@ -55,7 +55,7 @@ TEST_P(LayoutMemory, SameChartsAsWholeLayout) {
   };
   Scheme* a = build(mem.ed(), memLayout);
   Scheme* b = build(whole.ed(), wholeLayout);
-  ASSERT_GT(mem.ed().SchemeIcons(a).size(), 450u);
+  ASSERT_GT(mem.ed().doc.SchemeIcons(a).size(), 450u);
   ASSERT_EQ(DescribeScheme(mem.ed(), a), DescribeScheme(whole.ed(), b));
   std::mt19937 ra(c.seed), rb(c.seed);
   for (int step = 0; step < 60; ++step) {

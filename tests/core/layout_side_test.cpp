@@ -73,9 +73,9 @@ TEST_P(SideIconLayout, NewBranchGoesLeftOfAComment) {
   ASSERT_NE(brew, nullptr);
   Lay(s);
   EXPECT_EQ(CheckSpacing(ed, s), QString()) << DescribeScheme(ed, s).toStdString();
-  EXPECT_EQ(comment->BoxRight() + ed.UnitSize, act->BoxLeft());
+  EXPECT_EQ(comment->BoxRight() + ed.doc.UnitSize, act->BoxLeft());
   // The line down from the new Branch passes left of the comment.
-  EXPECT_LE(brew->X + ed.UnitSize, comment->BoxLeft());
+  EXPECT_LE(brew->X + ed.doc.UnitSize, comment->BoxLeft());
 }
 
 // Side icons of every kind on every lane of a Silhouette of four Branches,

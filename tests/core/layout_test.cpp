@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, LayoutRules, ::testing::ValuesIn(kLayoutForms),
 
 // Every template and atom, at every kind of place, keeps the spacing rules.
 TEST_P(LayoutRules, TemplatesAndAtomsKeepOneUnitGaps) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   for (int a = 0; a < kAtomCount; ++a) {
     SCOPED_TRACE(a);
     Scheme* s = NewPrimitive(ed, 100, 100);
@@ -76,9 +76,9 @@ TEST_P(LayoutRules, SilhouetteWithBranchesCasesAndSideIcons) {
   ASSERT_TRUE(Lay(s));
   EXPECT_EQ(CheckSpacing(ed, s), QString()) << DescribeScheme(ed, s).toStdString();
   // Addresses end one unit above the bottom line, whatever their texts.
-  for (const auto& e : ed.IconList)
+  for (const auto& e : ed.doc.IconList)
     if (e->Owner == s && e->Kind == ikAddress && e->Down) {
-      EXPECT_EQ(e->BoxBottom() + ed.UnitSize, e->Down->Y);
+      EXPECT_EQ(e->BoxBottom() + ed.doc.UnitSize, e->Down->Y);
     }
   EXPECT_EQ(s->BoundLeft, 50);
   EXPECT_EQ(s->BoundTop, 60);
@@ -87,7 +87,7 @@ TEST_P(LayoutRules, SilhouetteWithBranchesCasesAndSideIcons) {
 TEST_P(LayoutRules, GnomeKeepsItsColumnNodes) {
   Scheme* s = NewGnome(ed, 0, 0);
   ASSERT_TRUE(Lay(s));
-  EXPECT_EQ(ed.SchemeIcons(s).size(), 3u);
+  EXPECT_EQ(ed.doc.SchemeIcons(s).size(), 3u);
   InsertAtom(ed, FindIcon(ed, s, ikComment2), Atom::Text);
   ASSERT_TRUE(Lay(s));
   EXPECT_EQ(CheckSpacing(ed, s), QString());

@@ -36,7 +36,7 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(KeyboardHook(*t, textWindow, cases[i].key, true));
-    EXPECT_EQ(t->WorkMode, cases[i].mode);
+    EXPECT_EQ(t->view.WorkMode, cases[i].mode);
     const MenuState f = FileMenuState(*t), e = EditMenuState(*t);
     for (MenuItem n : cases[i].shown) EXPECT_TRUE(Shown(f, n)) << MenuItemName(n).toStdString();
     for (MenuItem n : cases[i].hidden) EXPECT_FALSE(Shown(f, n)) << MenuItemName(n).toStdString();
@@ -48,17 +48,17 @@ TEST(WorkModeTest, ShiftKeysShowAndHideItems) {
 TEST(WorkModeTest, StudyTicksEditingAndDropsNotes) {
   TestEditor t;
   FakeTextWindow textWindow;
-  t->NotesChecked = t->AssemblyLineChecked = true;
+  t->view.NotesChecked = t->view.AssemblyLineChecked = true;
   textWindow.visible = true;
-  t->SelPart = spText1;
+  t->selection.SelPart = spText1;
   SetWorkMode(*t, textWindow, QLatin1Char('u'));
-  EXPECT_TRUE(t->ChangeChecked);
-  EXPECT_FALSE(t->NotesChecked || t->AssemblyLineChecked);
-  EXPECT_EQ(t->SelPart, spNone);
+  EXPECT_TRUE(t->view.ChangeChecked);
+  EXPECT_FALSE(t->view.NotesChecked || t->view.AssemblyLineChecked);
+  EXPECT_EQ(t->selection.SelPart, spNone);
   EXPECT_FALSE(textWindow.visible);
   EXPECT_EQ(t.host.repaints, 1);
   SetWorkMode(*t, textWindow, QLatin1Char('e'));
-  EXPECT_EQ(t->WorkMode, wmFull);
+  EXPECT_EQ(t->view.WorkMode, wmFull);
   EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::CollectAssembly).caption,
             QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
   SetWorkMode(*t, textWindow, QLatin1Char('D'));
@@ -70,10 +70,10 @@ TEST(WorkModeTest, KeysWhileTheTextWindowHasTheFocusOnlyType) {
   FakeTextWindow textWindow;
   textWindow.focus = true;
   EXPECT_FALSE(KeyboardHook(*t, textWindow, Qt::Key_D, true));
-  EXPECT_EQ(t->WorkMode, wmFull);
+  EXPECT_EQ(t->view.WorkMode, wmFull);
   textWindow.focus = false;
   EXPECT_FALSE(KeyboardHook(*t, textWindow, Qt::Key_D, false));
-  EXPECT_EQ(t->WorkMode, wmFull);
+  EXPECT_EQ(t->view.WorkMode, wmFull);
 }
 
 TEST(MenuRulesTest, EnableRules) {
@@ -83,36 +83,36 @@ TEST(MenuRulesTest, EnableRules) {
   EXPECT_FALSE(Enabled(f, MenuItem::SaveCopyAs));
   EXPECT_FALSE(Enabled(f, MenuItem::ExportPng));
   EXPECT_FALSE(Enabled(f, MenuItem::TextWindowToFile));
-  t->TextWindowVisible = true;
+  t->settings.TextWindowVisible = true;
   EXPECT_TRUE(Enabled(FileMenuState(*t), MenuItem::TextWindowToFile));
   EXPECT_EQ(f.items.at(MenuItem::BufferToTextWindow).caption, QStringLiteral("Буфер-текст в окно"));
-  t->TextBufferIsFile = true;
+  t->text.TextBufferIsFile = true;
   EXPECT_EQ(FileMenuState(*t).items.at(MenuItem::BufferToTextWindow).caption, QStringLiteral("Буфер-файл в окно"));
   t.NewSheet();
-  t->SelKind = selSheet;
+  t->selection.SelKind = selSheet;
   AllowEditing(*t, true);
   f = FileMenuState(*t);
   EXPECT_TRUE(Enabled(f, MenuItem::SaveCopyAs));
   EXPECT_FALSE(Enabled(f, MenuItem::SaveCopy));  // the sheet has no file yet
   EXPECT_FALSE(Enabled(f, MenuItem::CollectAssembly));
-  t->PendingPick = PickCommand::BranchForAddress;
+  t->edit.PendingPick = PickCommand::BranchForAddress;
   EXPECT_FALSE(Enabled(FileMenuState(*t), MenuItem::FileMenu));
   EXPECT_FALSE(Enabled(EditMenuState(*t), MenuItem::EditMenu));
   EXPECT_FALSE(Enabled(CopyMenuState(*t), MenuItem::CopyMenu));
-  t->PendingPick = PickCommand::None;
+  t->edit.PendingPick = PickCommand::None;
   MenuState e = EditMenuState(*t);
   EXPECT_EQ(e.items.at(MenuItem::FindInField).caption, QStringLiteral("Найти в поле графики"));
   EXPECT_FALSE(Enabled(e, MenuItem::ClearMarks));
-  t->MarksChecked = true;
-  t->NotesChecked = true;
+  t->view.MarksChecked = true;
+  t->view.NotesChecked = true;
   e = EditMenuState(*t);
   EXPECT_TRUE(Enabled(e, MenuItem::ClearMarks));
   EXPECT_TRUE(e.items.at(MenuItem::ToggleMarkEditing).checked);
   EXPECT_EQ(e.items.at(MenuItem::FindInField).caption, QStringLiteral("Найти в поле графики и в тексте примечаний"));
-  t->LastCopy = 3;
-  t->CurrentCopy = 4;
+  t->history.LastCopy = 3;
+  t->history.CurrentCopy = 4;
   EXPECT_FALSE(Enabled(CopyMenuState(*t), MenuItem::CopyToTop));
-  t->CurrentCopy = 3;
+  t->history.CurrentCopy = 3;
   EXPECT_TRUE(Enabled(CopyMenuState(*t), MenuItem::CopyToTop));
   EXPECT_EQ(WorkModeName(wmDemo), QStringLiteral("Демонстрация"));
 }

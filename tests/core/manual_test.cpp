@@ -26,9 +26,9 @@ TEST(Manual, HelpShowsTheManualBesideTheProgram) {
   QTemporaryDir dir;
   TestEditor te;
   test::FakeTextWindow tw;
-  te->ManualDir = dir.filePath(QStringLiteral("manual"));
-  ASSERT_TRUE(QDir().mkpath(te->ManualDir));
-  const QString page = QDir(te->ManualDir).filePath(QStringLiteral("index.html"));
+  te->places.ManualDir = dir.filePath(QStringLiteral("manual"));
+  ASSERT_TRUE(QDir().mkpath(te->places.ManualDir));
+  const QString page = QDir(te->places.ManualDir).filePath(QStringLiteral("index.html"));
   QFile f(page);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("<html><body>Справка</body></html>");
@@ -47,7 +47,7 @@ TEST(Manual, MissingManualIsNamed) {
   QTemporaryDir dir;
   TestEditor te;
   test::FakeTextWindow tw;
-  te->ManualDir = dir.filePath(QStringLiteral("manual"));
+  te->places.ManualDir = dir.filePath(QStringLiteral("manual"));
   RunMenuCommand(*te, tw, MenuItem::Help);
   EXPECT_TRUE(te.host.openedDocuments.isEmpty());
   ASSERT_EQ(te.host.messages.size(), 1);
@@ -55,7 +55,7 @@ TEST(Manual, MissingManualIsNamed) {
                                      QStringLiteral(".\r\nРуководство ставится вместе с программой, в папку manual "
                                                     "рядом с ней."));
   // Without a folder of its own, the manual is looked for beside the executable.
-  te->ManualDir.clear();
+  te->places.ManualDir.clear();
   EXPECT_EQ(ManualFile(*te), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html")));
 }
 
@@ -81,13 +81,13 @@ TEST(FieldHome, HomeKeyAndZoomResetAskForTheHomePosition) {
   TestEditor te;
   test::FakeTextWindow tw;
   te.NewSheet();
-  te->SelKind = selSheet;
+  te->selection.SelKind = selSheet;
   const int before = te.host.resizes;
   EXPECT_TRUE(KeyboardHook(*te, tw, Qt::Key_Home, false));
   EXPECT_EQ(te.host.resizes, before + 1);
-  te->ZoomPercent = 200;
+  te->view.ZoomPercent = 200;
   RunMenuCommand(*te, tw, MenuItem::ZoomReset);
-  EXPECT_EQ(te->ZoomPercent, 100);
+  EXPECT_EQ(te->view.ZoomPercent, 100);
   EXPECT_EQ(te.host.resizes, before + 2);
   // In the text window Home stays its own.
   tw.focus = true;

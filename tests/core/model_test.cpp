@@ -9,8 +9,8 @@ using namespace vlm::test;
 
 TEST(Units, DefaultFontGivesUnit21) {
   TestEditor t;
-  EXPECT_EQ(t->UnitSize, 21);
-  EXPECT_EQ(t->HalfUnit, 11);
+  EXPECT_EQ(t->doc.UnitSize, 21);
+  EXPECT_EQ(t->doc.HalfUnit, 11);
 }
 
 TEST(NewIdTest, SmallestFreeAndReuse) {
@@ -92,7 +92,7 @@ TEST(Destroy, SideIconsOuterFirstAndNeighboursUnlinked) {
   Icon* jumper = CreateIcon(*t, ikAddress, 0, 0, s);
   jumper->Jump = act;
   DestroyIcon(*t, act);
-  EXPECT_EQ(t->IconList.size(), 3u);
+  EXPECT_EQ(t->doc.IconList.size(), 3u);
   EXPECT_EQ(top->Down, nullptr);
   EXPECT_EQ(bottom->Up, nullptr);
   EXPECT_EQ(jumper->Jump, nullptr);
@@ -117,8 +117,8 @@ TEST(Destroy, BatchHoldingSideIconsAndTheirOwner) {
     const std::vector<Icon*> batch =
         sidesFirst ? std::vector<Icon*>{right, left, act, par} : std::vector<Icon*>{act, left, par, right};
     DestroyIcons(*t, batch);
-    ASSERT_EQ(t->IconList.size(), 1u);
-    EXPECT_EQ(t->IconList[0].get(), top);
+    ASSERT_EQ(t->doc.IconList.size(), 1u);
+    EXPECT_EQ(t->doc.IconList[0].get(), top);
     EXPECT_EQ(top->Down, nullptr);
   }
 }
@@ -148,10 +148,10 @@ TEST(Destroy, SchemeKeepsOthersOrder) {
   CreateIcon(*t, ikAction, 0, 0, a);
   (void)i0;
   DestroyScheme(*t, a);
-  ASSERT_EQ(t->IconList.size(), 2u);
-  EXPECT_EQ(t->IconList[0].get(), i1);
-  EXPECT_EQ(t->IconList[1].get(), i3);
-  EXPECT_EQ(t->SchemeList.size(), 1u);
+  ASSERT_EQ(t->doc.IconList.size(), 2u);
+  EXPECT_EQ(t->doc.IconList[0].get(), i1);
+  EXPECT_EQ(t->doc.IconList[1].get(), i3);
+  EXPECT_EQ(t->doc.SchemeList.size(), 1u);
 }
 
 TEST(SheetLife, FreeWithoutSheetResetsFont) {
@@ -159,11 +159,11 @@ TEST(SheetLife, FreeWithoutSheetResetsFont) {
   QFont big(QStringLiteral("Arial"));
   big.setPixelSize(30);
   ApplyGraphicsFont(*t, big);
-  EXPECT_GT(t->UnitSize, 21);
-  t->SelKind = selIcon;
+  EXPECT_GT(t->doc.UnitSize, 21);
+  t->selection.SelKind = selIcon;
   FreeSheet(*t);
-  EXPECT_EQ(t->UnitSize, 21);
-  EXPECT_EQ(t->SelKind, selNone);
+  EXPECT_EQ(t->doc.UnitSize, 21);
+  EXPECT_EQ(t->selection.SelKind, selNone);
 }
 
 TEST(Navigation, UnlinkSameLineAllNodes) {

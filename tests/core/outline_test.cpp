@@ -42,7 +42,7 @@ QStringList Texts(const QString& comma) {
 // The start of a scheme's walk: the title Header, the Header of a
 // Primitive, the top node of a Gnome.
 const Icon* StartOf(const Editor& ed, const Scheme* s) {
-  for (const Icon* e : ed.SchemeIcons(s)) {
+  for (const Icon* e : ed.doc.SchemeIcons(s)) {
     if (s->Kind == skGnome && e->Kind == ikNode && !e->Up && e->Down) return e;
     if (s->Kind == skPrimitive && e->Kind == ikHeader && !e->Up) return e;
     if (s->Kind == skSilhouette && e->Kind == ikHeader && e->Down && e->Down->Left && e->Down->Left->Down &&
@@ -76,7 +76,7 @@ std::string Signature(const Editor& ed, const Scheme* s, bool places) {
                     .arg(places ? s->BoundBottom - s->BoundTop : 0)
                     .arg(s->Framed)
                     .arg(s->IsFunction)
-                    .arg(ed.SchemeIcons(s).size())
+                    .arg(ed.doc.SchemeIcons(s).size())
                     .arg(order.size());
   auto link = [&](const Icon* e) { return e ? QString::number(number.at(e)) : QStringLiteral("-"); };
   for (const Icon* e : order)
@@ -100,11 +100,11 @@ std::string Signature(const Editor& ed, const Scheme* s, bool places) {
 }
 
 std::string SheetSignature(const Editor& ed, bool places) {
-  const Sheet& sheet = *ed.CurrentSheet;
+  const Sheet& sheet = *ed.doc.CurrentSheet;
   std::string all = QStringLiteral("sheet notes %1|%2|%3 footers %4\n")
                         .arg(sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers)
                         .toStdString();
-  for (const auto& s : ed.SchemeList) all += Signature(ed, s.get(), places);
+  for (const auto& s : ed.doc.SchemeList) all += Signature(ed, s.get(), places);
   return all;
 }
 
@@ -126,10 +126,10 @@ struct Rebuilt {
   OutlineError error;
   bool ok = false;
   explicit Rebuilt(const QString& text) {
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkpath(QStringLiteral("TMP"));
     t.NewSheet();
-    t->SelKind = selSheet;
+    t->selection.SelKind = selSheet;
     ok = BuildFromOutline(*t, text, &error);
   }
 };
@@ -160,7 +160,7 @@ Icon* Insert(EditFixture& f, MenuItem item, Icon* e, int kind = selEntryBelow) {
 
 Icon* AttachTo(EditFixture& f, Icon* e, bool (*command)(Editor&)) {
   f.Select(selIcon, e);
-  return command(f.ed()) ? f.ed().SelIcon : nullptr;
+  return command(f.ed()) ? f.ed().selection.SelIcon : nullptr;
 }
 
 void Typed(EditFixture& f, Icon* e, const char* text, bool upper = true) {
@@ -299,8 +299,8 @@ const std::vector<ConstructCase>& Constructs() {
          Icon* a = f.Find(s, ikAddress);
          f.Select(selIcon, a);
          StartPick(f.ed(), PickCommand::BranchForAddress);
-         f.ed().ClickX = b2->X;
-         f.ed().ClickY = b2->Y;
+         f.ed().selection.ClickX = b2->X;
+         f.ed().selection.ClickY = b2->Y;
          PickBranchForAddress(f.ed(), b2);
        },
        "Силуэт (100, 100)\n"
@@ -326,8 +326,8 @@ const std::vector<ConstructCase>& Constructs() {
          ShiftIconLeft(f.ed());
          f.Select(selIcon, r);
          NarrowIcon(f.ed());
-         f.ed().ClickX = a->BoxLeft() - 2;
-         f.ed().ClickY = a->Y;
+         f.ed().selection.ClickX = a->BoxLeft() - 2;
+         f.ed().selection.ClickY = a->Y;
          HitMark(f.ed(), a);
        },
        "Примитив (100, 100)\n"
@@ -368,8 +368,8 @@ const std::vector<ConstructCase>& Constructs() {
          Icon* a = f.Find(s, ikAddress);
          f.Select(selIcon, a);
          StartPick(f.ed(), PickCommand::BranchForAddress);
-         f.ed().ClickX = b1->X;
-         f.ed().ClickY = b1->Y;
+         f.ed().selection.ClickX = b1->X;
+         f.ed().selection.ClickY = b1->Y;
          PickBranchForAddress(f.ed(), b1);
          f.Select(selIcon, f.Find(s, ikEnd));
          DeleteSelectedIcon(f.ed(), false);
@@ -405,8 +405,8 @@ TEST(Outline, EachConstructHasItsText) {
 
 TEST(Outline, SheetLinesSideNotesAndAssemblyLine) {
   EditFixture f;
-  f.ed().CurrentSheet->MgmtNote = LinesToComma(QStringLiteral("к пятнице"));
-  f.ed().CurrentSheet->Footers = LinesToComma(QStringLiteral("План\n\nстр."));
+  f.ed().doc.CurrentSheet->MgmtNote = LinesToComma(QStringLiteral("к пятнице"));
+  f.ed().doc.CurrentSheet->Footers = LinesToComma(QStringLiteral("План\n\nстр."));
   Scheme* s = f.AddScheme(MenuItem::InsertGnome);
   Icon* c = f.Find(s, ikComment2);
   Icon* a = Insert(f, MenuItem::InsertTextAssembly, c);
@@ -451,7 +451,7 @@ TEST(Outline, NotesAndSchemeFlagsOnlyWithNotes) {
 TEST(Outline, MenuItemWritesTheOutlineBesideTheSheet) {
   EditFixture f;
   f.AddScheme(MenuItem::InsertPrimitive);
-  f.ed().CurrentSheet->FileName = f.dir.filePath(QStringLiteral("plan.vlm"));
+  f.ed().doc.CurrentSheet->FileName = f.dir.filePath(QStringLiteral("plan.vlm"));
   ASSERT_TRUE(SaveSheetOutline(f.ed()));
   const QString name = f.dir.filePath(QStringLiteral("plan.txt"));
   QFile file(name);
@@ -489,12 +489,12 @@ TEST(Outline, HandWrittenTextBuildsAWellFormedChart) {
       "  Конец \"Конец\"\n");
   Rebuilt b(text);
   ASSERT_TRUE(b.ok) << b.error.Text().toStdString();
-  ASSERT_EQ(b.t->SchemeList.size(), 1u);
-  const Scheme* s = b.t->SchemeList[0].get();
+  ASSERT_EQ(b.t->doc.SchemeList.size(), 1u);
+  const Scheme* s = b.t->doc.SchemeList[0].get();
   EXPECT_EQ(s->BoundLeft, 40);
   EXPECT_EQ(s->BoundTop, 40);
   // Every line is linked both ways and every Down neighbour stands below.
-  for (const Icon* e : b.t->SchemeIcons(s)) {
+  for (const Icon* e : b.t->doc.SchemeIcons(s)) {
     for (int d = 0; d < 4; ++d)
       if (const Icon* n = e->Link(d)) EXPECT_EQ(n->Link(Opposite(d)), e) << e->Id;
     if (e->Down) EXPECT_GT(e->Down->Y, e->Y);
@@ -601,7 +601,7 @@ TEST(Outline, ReaderErrorsNameLineAndColumn) {
 // a typed text or a Branch picked for an Address.
 void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
   Editor& ed = f.ed();
-  std::vector<Icon*> icons = ed.SchemeIcons(s);
+  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
   auto pick = [&](auto pred) -> Icon* {
     std::vector<Icon*> c;
     for (Icon* e : icons)
@@ -664,8 +664,8 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
     if (e->Kind == ikQuestion) {
       SwapQuestionExits(ed);
     } else {
-      ed.ClickX = e->BoxLeft() - 2;
-      ed.ClickY = e->Y;
+      ed.selection.ClickX = e->BoxLeft() - 2;
+      ed.selection.ClickY = e->Y;
       HitMark(ed, e);
     }
   } else if (what == 12) {
@@ -685,8 +685,8 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
     if (!a || !b) return;
     f.Select(selIcon, a);
     StartPick(ed, PickCommand::BranchForAddress);
-    ed.ClickX = b->X;
-    ed.ClickY = b->Y;
+    ed.selection.ClickX = b->X;
+    ed.selection.ClickY = b->Y;
     PickBranchForAddress(ed, b);
   }
 }
@@ -702,8 +702,8 @@ TEST(Outline, RoundTripOfRandomCharts) {
     for (int step = 0; step < 40; ++step)
       for (Scheme* s : {p, si, g}) RandomCommand(f, s, rng);
     if (seed % 2) {
-      f.ed().CurrentSheet->AlgNote = LinesToComma(QStringLiteral("что делает лист"));
-      f.ed().CurrentSheet->Footers = LinesToComma(QStringLiteral("верх\n\nниз"));
+      f.ed().doc.CurrentSheet->AlgNote = LinesToComma(QStringLiteral("что делает лист"));
+      f.ed().doc.CurrentSheet->Footers = LinesToComma(QStringLiteral("верх\n\nниз"));
     }
     ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) break;
@@ -723,13 +723,13 @@ TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
     Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
     for (int step = 0; step < 40; ++step)
       for (Scheme* s : {p, si}) {
-        if (std::find_if(f.ed().SchemeList.begin(), f.ed().SchemeList.end(),
-                         [&](const auto& x) { return x.get() == s; }) == f.ed().SchemeList.end())
+        if (std::find_if(f.ed().doc.SchemeList.begin(), f.ed().doc.SchemeList.end(),
+                         [&](const auto& x) { return x.get() == s; }) == f.ed().doc.SchemeList.end())
           continue;
         RandomCommand(f, s, rng);
         if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
           std::vector<Icon*> icons;
-          for (Icon* e : f.ed().SchemeIcons(s))
+          for (Icon* e : f.ed().doc.SchemeIcons(s))
             if (e->Kind != ikNode) icons.push_back(e);
           if (icons.empty()) continue;
           Icon* e = icons[std::uniform_int_distribution<size_t>(0, icons.size() - 1)(rng)];
@@ -740,8 +740,8 @@ TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
     if (seed % 2) {
       // The End deleted: the Primitive's after a loop put above it, the
       // Silhouette's after an Address has jumped to the first Branch.
-      const bool primitive = std::find_if(f.ed().SchemeList.begin(), f.ed().SchemeList.end(),
-                                          [&](const auto& x) { return x.get() == p; }) != f.ed().SchemeList.end();
+      const bool primitive = std::find_if(f.ed().doc.SchemeList.begin(), f.ed().doc.SchemeList.end(),
+                                          [&](const auto& x) { return x.get() == p; }) != f.ed().doc.SchemeList.end();
       if (primitive) {
         Icon* end = f.Find(p, ikEnd);
         if (end && end->Up && end->Up->EntryBelow) f.Insert(MenuItem::InsertLoop, end->Up, selEntryBelow);
@@ -753,8 +753,8 @@ TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
       if (a && b) {
         f.Select(selIcon, a);
         StartPick(f.ed(), PickCommand::BranchForAddress);
-        f.ed().ClickX = b->X;
-        f.ed().ClickY = b->Y;
+        f.ed().selection.ClickX = b->X;
+        f.ed().selection.ClickY = b->Y;
         PickBranchForAddress(f.ed(), b);
         f.Select(selIcon, f.Find(si, ikEnd));
         DeleteSelectedIcon(f.ed(), false);
@@ -786,11 +786,11 @@ TEST(Outline, LargeChartComesBackWithItsSpacing) {
   text += QStringLiteral("  Конец \"Конец\"\n");
   Rebuilt b(text);
   ASSERT_TRUE(b.ok) << b.error.Text().toStdString();
-  EXPECT_GT(b.t->IconList.size(), 1200u);
+  EXPECT_GT(b.t->doc.IconList.size(), 1200u);
   QString again, why;
   ASSERT_TRUE(WriteOutline(*b.t, false, &again, &why)) << why.toStdString();
   EXPECT_EQ(again.toStdString(), text.toStdString());
-  EXPECT_EQ(CheckSpacing(*b.t, b.t->SchemeList[0].get()).toStdString(), "");
+  EXPECT_EQ(CheckSpacing(*b.t, b.t->doc.SchemeList[0].get()).toStdString(), "");
 }
 
 TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
@@ -805,11 +805,11 @@ TEST(Outline, RoundTripOfTheFixturesAndEditFolders) {
   for (const QString& path : sheets) {
     TestEditor t;
     QTemporaryDir dir;
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     ASSERT_TRUE(Report(*t, ReadSheet(*t, path))) << path.toStdString();
     // Measured by this measurer and laid out again, widths set by hand kept.
-    for (const auto& e : t->IconList) MeasureIcon(*t, e.get());
-    for (const auto& s : t->SchemeList) RelayoutProduction(*t, s.get(), false);
+    for (const auto& e : t->doc.IconList) MeasureIcon(*t, e.get());
+    for (const auto& s : t->doc.SchemeList) RelayoutProduction(*t, s.get(), false);
     QString text, why;
     // Made by hand, not by the editing commands: an icon of every kind in one
     // column, free texts beside it.

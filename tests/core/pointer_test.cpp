@@ -27,7 +27,7 @@ struct PointerSheet {
       *node = nullptr;
 
   PointerSheet() {
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     t.NewSheet();
     s = CreateScheme(*t, skPrimitive);
@@ -40,16 +40,16 @@ struct PointerSheet {
     assembly = CreateIcon(*t, ikTextAssembly, 500, 320, s);
     node = CreateIcon(*t, ikNode, 420, 460, s);
     UpdateSchemeBounds(*t, s);
-    t->SelKind = selSheet;
-    t->FirstCopy = t->LastCopy = t->CurrentCopy = 1;
-    t->ChangeChecked = true;
+    t->selection.SelKind = selSheet;
+    t->history.FirstCopy = t->history.LastCopy = t->history.CurrentCopy = 1;
+    t->view.ChangeChecked = true;
     AllowEditing(*t, true);
-    t->FieldImageWidth = 1000;
-    t->FieldImageHeight = 800;
+    t->view.FieldImageWidth = 1000;
+    t->view.FieldImageHeight = 800;
   }
   void Click(int x, int y) {
-    t->ClickX = x;
-    t->ClickY = y;
+    t->selection.ClickX = x;
+    t->selection.ClickY = y;
     HandleClick(*t, textWindow);
   }
 };
@@ -58,8 +58,8 @@ struct PointerSheet {
 
 TEST(NearPointTest, FivePixelsInSixOut) {
   TestEditor t;
-  t->ClickX = 105;
-  t->ClickY = 95;
+  t->selection.ClickX = 105;
+  t->selection.ClickY = 95;
   EXPECT_TRUE(NearPoint(*t, 100, 100));
   EXPECT_FALSE(NearPoint(*t, 99, 100));
   EXPECT_FALSE(NearPoint(*t, 100, 101));
@@ -96,7 +96,7 @@ TEST(HandleClickTest, HitTestsInOrder) {
        spIdent, " Икона, идентификатор", [](PointerSheet& p) { return p.action; }},
       {"identifier needs the full mode",
        [H](PointerSheet& p) { return QPoint(p.action->BoxLeft() + 2, p.action->BoxTop() - H + 1); },
-       [](PointerSheet& p) { p.t->WorkMode = wmDemo; }, selScheme, spNone, " Схема", nullptr},
+       [](PointerSheet& p) { p.t->view.WorkMode = wmDemo; }, selScheme, spNone, " Схема", nullptr},
       {"identifier of a period right of its anchor",
        [H](PointerSheet& p) { return QPoint(p.period->BoxRight() - 2, p.period->BoxTop() - H); }, none, selIcon,
        spIdent, " Икона, идентификатор", [](PointerSheet& p) { return p.period; }},
@@ -115,25 +115,25 @@ TEST(HandleClickTest, HitTestsInOrder) {
        },
        selScheme, spNone, " Схема", nullptr},
       {"icon management note", [](PointerSheet& p) { return QPoint(p.action->BoxRight() - 30, p.action->BoxBottom()); },
-       [](PointerSheet& p) { p.t->NotesChecked = true; }, selIcon, spMgmtNote, " Икона, упр. примечание",
+       [](PointerSheet& p) { p.t->view.NotesChecked = true; }, selIcon, spMgmtNote, " Икона, упр. примечание",
        [](PointerSheet& p) { return p.action; }},
       {"icon code note inside the box",
        [](PointerSheet& p) { return QPoint(p.action->BoxRight() - 6, p.action->BoxBottom() - 2); },
-       [](PointerSheet& p) { p.t->NotesChecked = true; }, selIcon, spCodeNote, " Икона, прогр. примечание",
+       [](PointerSheet& p) { p.t->view.NotesChecked = true; }, selIcon, spCodeNote, " Икона, прогр. примечание",
        [](PointerSheet& p) { return p.action; }},
       {"note markers need the notes view",
        [](PointerSheet& p) { return QPoint(p.action->BoxRight() - 6, p.action->BoxBottom() - 2); }, none, selIcon,
        spText1, " Икона, текст", [](PointerSheet& p) { return p.action; }},
       {"assembly files marker",
        [](PointerSheet& p) { return QPoint(p.assembly->BoxRight() + 6, p.assembly->BoxBottom()); },
-       [](PointerSheet& p) { p.t->NotesChecked = true; }, selIcon, spAssembly, " Сборка текста, файлы",
+       [](PointerSheet& p) { p.t->view.NotesChecked = true; }, selIcon, spAssembly, " Сборка текста, файлы",
        [](PointerSheet& p) { return p.assembly; }},
       {"scheme algorithmic note",
        [H](PointerSheet& p) { return QPoint(p.head->BoxRight() - 18, p.head->BoxTop() - H); },
-       [](PointerSheet& p) { p.t->NotesChecked = true; }, selScheme, spAlgNote, " Схема, алг. примечание",
+       [](PointerSheet& p) { p.t->view.NotesChecked = true; }, selScheme, spAlgNote, " Схема, алг. примечание",
        [](PointerSheet& p) { return p.head; }},
       {"sheet code note", [H](PointerSheet&) { return QPoint(36, H); },
-       [](PointerSheet& p) { p.t->NotesChecked = true; }, selSheet, spCodeNote, " Лист, прогр. примечание",
+       [](PointerSheet& p) { p.t->view.NotesChecked = true; }, selSheet, spCodeNote, " Лист, прогр. примечание",
        nullptr},
       {"top band", [](PointerSheet&) { return QPoint(600, 3); }, none, selSheet, spFooters, " Лист, колонтитулы",
        nullptr},
@@ -149,16 +149,16 @@ TEST(HandleClickTest, HitTestsInOrder) {
     c.setup(p);
     const QPoint at = c.at(p);
     p.Click(at.x(), at.y());
-    EXPECT_EQ(p.t->SelKind, c.selKind);
-    EXPECT_EQ(p.t->SelPart, c.selPart);
+    EXPECT_EQ(p.t->selection.SelKind, c.selKind);
+    EXPECT_EQ(p.t->selection.SelPart, c.selPart);
     if (c.status0) {
       EXPECT_EQ(p.t.host.status[0], QString::fromUtf8(c.status0));
     }
     if (c.icon) {
-      EXPECT_EQ(p.t->SelIcon, c.icon(p));
+      EXPECT_EQ(p.t->selection.SelIcon, c.icon(p));
     }
     if (c.selKind == selScheme) {
-      EXPECT_EQ(p.t->SelScheme, p.s);
+      EXPECT_EQ(p.t->selection.SelScheme, p.s);
     }
     EXPECT_GE(p.t.host.repaints, 1);
   }
@@ -168,18 +168,18 @@ TEST(HandleClickTest, MarkStripFlipsAndStores) {
   for (int mode : {int(wmFull), int(wmStudy), int(wmDemo)}) {
     SCOPED_TRACE(mode);
     PointerSheet p;
-    p.t->MarksChecked = true;
-    p.t->WorkMode = uint8_t(mode);
+    p.t->view.MarksChecked = true;
+    p.t->view.WorkMode = uint8_t(mode);
     p.Click(p.action->BoxLeft() - 3, p.action->Y);
     if (mode == wmStudy) {
       EXPECT_FALSE(p.action->Marked);
-      EXPECT_NE(p.t->SelKind, selMark);
+      EXPECT_NE(p.t->selection.SelKind, selMark);
     } else {
       EXPECT_TRUE(p.action->Marked);
-      EXPECT_EQ(p.t->SelKind, selMark);
+      EXPECT_EQ(p.t->selection.SelKind, selMark);
       EXPECT_EQ(p.t.host.status[0], QStringLiteral(" Икона, отметка"));
       EXPECT_EQ(p.t.host.status[1], QStringLiteral("Изменена метка"));
-      EXPECT_TRUE(p.t->CurrentSheet->ChangeNote.contains(QStringLiteral("Изменена метка")));
+      EXPECT_TRUE(p.t->doc.CurrentSheet->ChangeNote.contains(QStringLiteral("Изменена метка")));
     }
   }
 }
@@ -188,10 +188,10 @@ TEST(HandleClickTest, NoSheetDoesNothingButHidesTheTextWindow) {
   TestEditor t;
   FakeTextWindow textWindow;
   textWindow.visible = true;
-  t->ClickX = t->ClickY = 50;
+  t->selection.ClickX = t->selection.ClickY = 50;
   HandleClick(*t, textWindow);
   EXPECT_FALSE(textWindow.visible);
-  EXPECT_EQ(t->SelKind, selNone);
+  EXPECT_EQ(t->selection.SelKind, selNone);
   EXPECT_EQ(t.host.repaints, 0);
 }
 
@@ -205,16 +205,16 @@ TEST(HandleClickTest, ClickShowsTheTextAndStoresTheEditBeforeTheNextSelection) {
   p.Click(900, 700);
   EXPECT_EQ(p.action->Text1, LinesToComma(QStringLiteral("новый текст")));
   EXPECT_FALSE(p.textWindow.visible);
-  EXPECT_EQ(p.t->SelKind, selSheet);
+  EXPECT_EQ(p.t->selection.SelKind, selSheet);
 }
 
 TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
   TestEditor t;
   FakeTextWindow textWindow;
   t.NewSheet();
-  t->SelKind = selSheet;
+  t->selection.SelKind = selSheet;
   PointerDown(*t, textWindow, PointerButton::Middle, false, 100, 100, QPoint(21, 21));
-  EXPECT_TRUE(t->Panning);
+  EXPECT_TRUE(t->view.Panning);
   QPoint pos = PointerMove(*t, 120, 90, true, QPoint(21, 21), QSize(600, 400));
   EXPECT_EQ(pos, QPoint(41, 11));
   EXPECT_EQ(t.host.status[2], QStringLiteral(" X=120, Y=90"));
@@ -222,16 +222,16 @@ TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
   pos = PointerMove(*t, 700, 95, true, pos, QSize(600, 400));
   EXPECT_EQ(pos, QPoint(41, 6));
   pos = PointerMove(*t, 130, 130, false, pos, QSize(600, 400));
-  EXPECT_FALSE(t->Panning);
+  EXPECT_FALSE(t->view.Panning);
   EXPECT_EQ(pos, QPoint(41, 6));
   PointerDown(*t, textWindow, PointerButton::Left, true, 10, 10, QPoint(5, 6));
-  EXPECT_TRUE(t->Panning);
+  EXPECT_TRUE(t->view.Panning);
   PointerUp(*t);
-  EXPECT_FALSE(t->Panning);
+  EXPECT_FALSE(t->view.Panning);
   // A right click with no pick and no assembly editing does nothing here.
   PointerDown(*t, textWindow, PointerButton::Right, false, 10, 10, QPoint(5, 6));
-  EXPECT_FALSE(t->Panning);
-  EXPECT_EQ(t->SelKind, selSheet);
+  EXPECT_FALSE(t->view.Panning);
+  EXPECT_EQ(t->selection.SelKind, selSheet);
 }
 
 TEST(PointerTest, WheelStaysInThePanelAndHalvesLargeSteps) {
@@ -275,9 +275,9 @@ TEST(ArrowKeyTest, MovesBySelection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PointerSheet p;
-    p.t->SelKind = c.selKind;
-    p.t->SelIcon = p.action;
-    p.t->SelScheme = p.s;
+    p.t->selection.SelKind = c.selKind;
+    p.t->selection.SelIcon = p.action;
+    p.t->selection.SelScheme = p.s;
     const QPoint h(p.head->X, p.head->Y), a(p.action->X, p.action->Y);
     HandleArrowKey(*p.t, c.dir, c.shift);
     EXPECT_EQ(p.head->X - h.x(), c.dxHead);
@@ -285,15 +285,15 @@ TEST(ArrowKeyTest, MovesBySelection) {
     EXPECT_EQ(p.action->X - a.x(), c.dxAction);
     EXPECT_EQ(p.action->Y - a.y(), c.dyAction);
     EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Перемещение на листе"));
-    EXPECT_TRUE(p.t->CurrentSheet->ChangeNote.contains(QStringLiteral(" Перемещение на листе")));
+    EXPECT_TRUE(p.t->doc.CurrentSheet->ChangeNote.contains(QStringLiteral(" Перемещение на листе")));
   }
 }
 
 TEST(ArrowKeyTest, NothingWithoutEditing) {
   PointerSheet p;
   AllowEditing(*p.t, false);
-  p.t->SelKind = selScheme;
-  p.t->SelScheme = p.s;
+  p.t->selection.SelKind = selScheme;
+  p.t->selection.SelScheme = p.s;
   const int y = p.head->Y;
   HandleArrowKey(*p.t, dDown, false);
   EXPECT_EQ(p.head->Y, y);
@@ -302,9 +302,9 @@ TEST(ArrowKeyTest, NothingWithoutEditing) {
 
 TEST(ArrowKeyTest, SchemeBoundsFollowAMovedLine) {
   PointerSheet p;
-  p.t->SelKind = selIcon;
-  p.t->SelIcon = p.period;
-  p.t->SelScheme = p.s;
+  p.t->selection.SelKind = selIcon;
+  p.t->selection.SelIcon = p.period;
+  p.t->selection.SelScheme = p.s;
   const int right = p.s->BoundRight;
   HandleArrowKey(*p.t, dRight, true);
   EXPECT_EQ(p.s->BoundRight, right + 21);
@@ -314,16 +314,16 @@ TEST(PickHooksTest, PromptsAndEscapeCancels) {
   EXPECT_EQ(PickPrompt(PickCommand::CutBlock), PickPrompt(PickCommand::CopyBlock));
   EXPECT_TRUE(PickPrompt(PickCommand::None).isEmpty());
   PointerSheet p;
-  p.t->PendingPick = PickCommand::SwapForkExits;
+  p.t->edit.PendingPick = PickCommand::SwapForkExits;
   CancelPick(*p.t);
-  EXPECT_EQ(p.t->PendingPick, PickCommand::None);
+  EXPECT_EQ(p.t->edit.PendingPick, PickCommand::None);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Отказ от выбора"));
 }
 
 TEST(HandleClickTest, PendingPickRepeatsItsPromptAndKeepsWaiting) {
   PointerSheet p;
-  p.t->PendingPick = PickCommand::CutBlock;
+  p.t->edit.PendingPick = PickCommand::CutBlock;
   p.Click(900, 700);
-  EXPECT_EQ(p.t->PendingPick, PickCommand::CutBlock);
+  EXPECT_EQ(p.t->edit.PendingPick, PickCommand::CutBlock);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Выбери ниже точку ввода окончания блока. ESC-отмена"));
 }

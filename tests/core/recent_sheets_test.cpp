@@ -27,7 +27,7 @@ struct Folder {
   Folder() { Start(); }
   void Start() {
     te = std::make_unique<TestEditor>();
-    (*te)->ProgramDir = dir.path();
+    (*te)->places.ProgramDir = dir.path();
     Report(**te, ReadSettings(**te));
   }
   Editor& ed() { return **te; }
@@ -47,10 +47,10 @@ TEST(RecentSheets, NewestFirstWithoutRepeatsAtMostTen) {
   QStringList want = {f.dir.filePath(QStringLiteral("s5.vlm"))};
   for (int i = 11; i >= 2; --i)
     if (i != 5) want << f.dir.filePath(QStringLiteral("s%1.vlm").arg(i));
-  EXPECT_EQ(f.ed().RecentSheets.join(u'|').toStdString(), want.join(u'|').toStdString());
+  EXPECT_EQ(f.ed().settings.RecentSheets.join(u'|').toStdString(), want.join(u'|').toStdString());
   // The next start reads the same list.
   f.Start();
-  EXPECT_EQ(f.ed().RecentSheets.join(u'|').toStdString(), want.join(u'|').toStdString());
+  EXPECT_EQ(f.ed().settings.RecentSheets.join(u'|').toStdString(), want.join(u'|').toStdString());
 }
 
 TEST(RecentSheets, OtherLinesOfTheSettingsKeepTheirBytes) {
@@ -69,7 +69,7 @@ TEST(RecentSheets, OtherLinesOfTheSettingsKeepTheirBytes) {
   // Closing the program writes its keys of "Set"; the list stays.
   ASSERT_TRUE(Report(f.ed(), WriteSettings(f.ed())));
   f.Start();
-  EXPECT_EQ(f.ed().RecentSheets.size(), 2);
+  EXPECT_EQ(f.ed().settings.RecentSheets.size(), 2);
 }
 
 TEST(RecentSheets, PathsAnyCharacterBlanksAndQuotes) {
@@ -96,7 +96,7 @@ TEST(RecentSheets, OpenedAndSavedSheetsComeFirstAcrossRestarts) {
   f.te->host.openAnswers << f.dir.filePath(QStringLiteral("c.vlm"));
   SaveCopyAs(f.ed());
   const QString c = f.dir.filePath(QStringLiteral("c.vlm"));
-  EXPECT_EQ(f.ed().RecentSheets, QStringList({c, b, a}));
+  EXPECT_EQ(f.ed().settings.RecentSheets, QStringList({c, b, a}));
   // The menu shows them as it opens, numbered, newest first.
   MenuState ms = MainMenuState(f.ed());
   EXPECT_TRUE(ms.items[MenuItem::RecentSheet1].visible);
@@ -108,7 +108,7 @@ TEST(RecentSheets, OpenedAndSavedSheetsComeFirstAcrossRestarts) {
   // The next run: "a" is gone meanwhile; it is shown grey, still chosen.
   ASSERT_TRUE(QFile::remove(a));
   f.Start();
-  EXPECT_EQ(f.ed().RecentSheets, QStringList({c, b, a}));
+  EXPECT_EQ(f.ed().settings.RecentSheets, QStringList({c, b, a}));
   ms = MainMenuState(f.ed());
   EXPECT_FALSE(ms.items[MenuItem::RecentSheet1].dimmed);
   EXPECT_TRUE(ms.items[MenuItem::RecentSheet3].dimmed);
@@ -116,27 +116,27 @@ TEST(RecentSheets, OpenedAndSavedSheetsComeFirstAcrossRestarts) {
   FakeTextWindow tw;
   ASSERT_TRUE(RunMenuCommand(f.ed(), tw, MenuItem::RecentSheet3));
   EXPECT_EQ(f.te->host.messages, QStringList({QStringLiteral("Файла ") + a + QStringLiteral(" нет")}));
-  EXPECT_EQ(f.ed().RecentSheets, QStringList({c, b}));
-  EXPECT_EQ(f.ed().CurrentSheet, nullptr);
+  EXPECT_EQ(f.ed().settings.RecentSheets, QStringList({c, b}));
+  EXPECT_EQ(f.ed().doc.CurrentSheet, nullptr);
   // Choosing one that is there opens it and puts it first.
   ASSERT_TRUE(RunMenuCommand(f.ed(), tw, MenuItem::RecentSheet2));
-  ASSERT_NE(f.ed().CurrentSheet, nullptr);
-  EXPECT_EQ(f.ed().CurrentSheet->FileName, b);
+  ASSERT_NE(f.ed().doc.CurrentSheet, nullptr);
+  EXPECT_EQ(f.ed().doc.CurrentSheet->FileName, b);
   f.Start();
-  EXPECT_EQ(f.ed().RecentSheets, QStringList({b, c}));
+  EXPECT_EQ(f.ed().settings.RecentSheets, QStringList({b, c}));
 }
 
 TEST(RecentSheets, AnUnwritableSettingsFileIsSaidOnce) {
   Folder f;
   // The program folder lies under a plain file: nothing can be written there.
   ASSERT_TRUE(PutBytes(f.dir.filePath(QStringLiteral("file")), "x"));
-  f.ed().ProgramDir = f.dir.filePath(QStringLiteral("file/folder"));
+  f.ed().places.ProgramDir = f.dir.filePath(QStringLiteral("file/folder"));
   Report(f.ed(), RememberSheet(f.ed(), QStringLiteral("/x/a.vlm")));
   Report(f.ed(), RememberSheet(f.ed(), QStringLiteral("/x/b.vlm")));
   ASSERT_EQ(f.te->host.messages.size(), 1);
   EXPECT_EQ(f.te->host.messages[0], QStringLiteral("Настройки не сохранены в файле: ") + SettingsFileName(f.ed()));
   // The list of this run holds them all the same.
-  EXPECT_EQ(f.ed().RecentSheets, QStringList({QStringLiteral("/x/b.vlm"), QStringLiteral("/x/a.vlm")}));
+  EXPECT_EQ(f.ed().settings.RecentSheets, QStringList({QStringLiteral("/x/b.vlm"), QStringLiteral("/x/a.vlm")}));
 }
 
 }  // namespace vlm::test

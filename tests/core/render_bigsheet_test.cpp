@@ -36,14 +36,14 @@ struct BigSheet {
   Scheme* silhouette = nullptr;
   explicit BigSheet(int actions = 70) {
     te.NewSheet();
-    te->CurrentSheet->FileName = QStringLiteral("/tmp/big.vlm");
+    te->doc.CurrentSheet->FileName = QStringLiteral("/tmp/big.vlm");
     chain = BuildPrimitiveChain(*te, actions, kLayout);
-    MoveSchemeTo(*te, chain, 3 * te->UnitSize, 3 * te->UnitSize);
+    MoveSchemeTo(*te, chain, 3 * te->doc.UnitSize, 3 * te->doc.UnitSize);
     silhouette = BuildSilhouetteColumns(*te, 4, 2, kLayout);
-    MoveSchemeTo(*te, silhouette, 3400, 2 * te->UnitSize);
-    te->SelKind = selSheet;
-    te->ChangeChecked = true;
-    te->NotesChecked = true;
+    MoveSchemeTo(*te, silhouette, 3400, 2 * te->doc.UnitSize);
+    te->selection.SelKind = selSheet;
+    te->view.ChangeChecked = true;
+    te->view.NotesChecked = true;
     MainMenuState(*te);
   }
   Editor& ed() { return *te; }
@@ -61,7 +61,7 @@ QImage Part(Editor& ed, const QRect& view, int zoom = 100) {
 TEST(BigSheet, FieldRulesHoldAtTheSheetsFullSize) {
   BigSheet b;
   Editor& ed = b.ed();
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   const QRect bounds = SheetBounds(ed);
   const QSize size = FieldImageSize(ed);
   EXPECT_GT(size.width(), 3500);
@@ -93,10 +93,10 @@ TEST(BigSheet, PartsOfTheFieldArePaintedAsTheWhole) {
   // A selection with entry points, identifiers and markers in view.
   Icon* low = FindIcon(ed, b.chain, ikAction, 60);
   ASSERT_NE(low, nullptr);
-  ed.SelKind = selIcon;
-  ed.SelIcon = low;
-  ed.SelScheme = b.chain;
-  ed.SelPart = spText1;
+  ed.selection.SelKind = selIcon;
+  ed.selection.SelIcon = low;
+  ed.selection.SelScheme = b.chain;
+  ed.selection.SelPart = spText1;
   MainMenuState(ed);
   const QImage whole = RepaintSheet(ed).image;
   const QSize size = whole.size();
@@ -129,9 +129,9 @@ TEST(BigSheet, ExportWritesTheWholeFieldAsPainted) {
   QTemporaryDir dir;
   BigSheet b;
   Editor& ed = b.ed();
-  ed.CurrentSheet->FileName = dir.filePath("big.vlm");
-  ed.SelKind = selScheme;
-  ed.SelScheme = b.chain;
+  ed.doc.CurrentSheet->FileName = dir.filePath("big.vlm");
+  ed.selection.SelKind = selScheme;
+  ed.selection.SelScheme = b.chain;
   const QImage whole = RepaintSheet(ed).image;
   ASSERT_TRUE(ExportFieldPng(ed));
   const QString png = dir.filePath("big.png");
@@ -157,7 +157,7 @@ TEST(BigSheet, ExportBeyondTheBoundIsRefused) {
   QTemporaryDir dir;
   BigSheet b(3);
   Editor& ed = b.ed();
-  ed.CurrentSheet->FileName = dir.filePath("far.vlm");
+  ed.doc.CurrentSheet->FileName = dir.filePath("far.vlm");
   MoveSchemeTo(ed, b.silhouette, 100, 70000);
   const QSize size = FieldImageSize(ed);
   ASSERT_GT(size.height(), ExportMaxSide);
@@ -176,11 +176,11 @@ TEST(BigSheet, ZoomedClicksSelectWhatUnzoomedOnesSelect) {
   BigSheet b(12);
   Editor& ed = b.ed();
   FakeTextWindow textWindow;
-  const int H = ed.HalfUnit;
+  const int H = ed.doc.HalfUnit;
   // Points on every icon: its anchor, the middle of its box, its entry points,
   // its identifier; rounded to multiples of 4, which every zoom shows whole.
   std::vector<QPoint> points;
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     points.push_back(QPoint(e->X, e->Y));
     points.push_back(QPoint((e->BoxLeft() + e->BoxRight()) / 2, (e->BoxTop() + e->BoxBottom()) / 2));
     points.push_back(QPoint(e->X, e->BoxBottom() + H));
@@ -196,9 +196,9 @@ TEST(BigSheet, ZoomedClicksSelectWhatUnzoomedOnesSelect) {
     }
   };
   auto click = [&](QPoint view, int zoom) {
-    ed.ZoomPercent = zoom;
+    ed.view.ZoomPercent = zoom;
     PointerDown(ed, textWindow, PointerButton::Left, false, view.x(), view.y(), QPoint());
-    return Sel{ed.SelKind, ed.SelPart, ed.SelIcon, ed.SelScheme};
+    return Sel{ed.selection.SelKind, ed.selection.SelPart, ed.selection.SelIcon, ed.selection.SelScheme};
   };
   int hits = 0;
   for (QPoint f : points) {
@@ -208,7 +208,7 @@ TEST(BigSheet, ZoomedClicksSelectWhatUnzoomedOnesSelect) {
     for (int zoom : ZoomSteps()) {
       const QPoint v(f.x() * zoom / 100, f.y() * zoom / 100);
       EXPECT_EQ(click(v, zoom), plain) << zoom << "% at " << f.x() << "," << f.y();
-      EXPECT_EQ(QPoint(ed.ClickX, ed.ClickY), f);
+      EXPECT_EQ(QPoint(ed.selection.ClickX, ed.selection.ClickY), f);
     }
   }
   EXPECT_GT(hits, int(points.size()) / 3);
@@ -234,16 +234,16 @@ TEST(BigSheet, SelectionChangesRepaintOnlyWhatTheyDamage) {
   BigSheet b(16);
   Editor& ed = b.ed();
   FakeTextWindow textWindow;
-  ed.NotesChecked = true;
-  ed.CommittedSheet = QByteArray("committed");
+  ed.view.NotesChecked = true;
+  ed.history.CommittedSheet = QByteArray("committed");
   QImage shown = RepaintSheet(ed).image;
   PaintState before = CapturePaintState(ed);
   // Clicks on icons, entry points, identifiers, the other scheme, the bands,
   // the sheet's markers and empty places, in turn.
   std::vector<QPoint> clicks;
-  const int U = ed.UnitSize, H = ed.HalfUnit;
-  for (size_t k = 0; k < ed.IconList.size(); k += 5) {
-    const Icon* e = ed.IconList[k].get();
+  const int U = ed.doc.UnitSize, H = ed.doc.HalfUnit;
+  for (size_t k = 0; k < ed.doc.IconList.size(); k += 5) {
+    const Icon* e = ed.doc.IconList[k].get();
     clicks.push_back(QPoint(e->X, (e->BoxTop() + e->BoxBottom()) / 2));
     clicks.push_back(QPoint(e->X, e->BoxBottom() + H));
     clicks.push_back(QPoint(e->BoxLeft() + 2, e->BoxTop() - 4));
@@ -278,12 +278,12 @@ TEST(BigSheet, SelectionChangesRepaintOnlyWhatTheyDamage) {
   EXPECT_GT(partial, int(clicks.size()) / 2);
   // A commit (new bytes) or a view toggle paints everything again.
   const PaintState kept = CapturePaintState(ed);
-  ed.CommittedSheet = QByteArray("committed again");
+  ed.history.CommittedSheet = QByteArray("committed again");
   bool all = false;
   SelectionDamage(ed, kept, CapturePaintState(ed), &all);
   EXPECT_TRUE(all);
-  ed.CommittedSheet = kept.committed;
-  ed.NotesChecked = !ed.NotesChecked;
+  ed.history.CommittedSheet = kept.committed;
+  ed.view.NotesChecked = !ed.view.NotesChecked;
   all = false;
   SelectionDamage(ed, kept, CapturePaintState(ed), &all);
   EXPECT_TRUE(all);

@@ -17,8 +17,8 @@ QColor C(int32_t v) { return StoredColor(v); }
 struct Rec : DrawSheet {
   RecordingCanvas c{7, 15};
   explicit Rec(uint8_t kind = skPrimitive) : DrawSheet(kind, true) {}
-  int U() { return ed().UnitSize; }
-  int H() { return ed().HalfUnit; }
+  int U() { return ed().doc.UnitSize; }
+  int H() { return ed().doc.HalfUnit; }
 };
 
 }  // namespace
@@ -33,14 +33,14 @@ TEST(IconDraw, ActionIsAClosedRectangleWithCentredText) {
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_EQ(rects[0].points[0], QPoint(e->BoxLeft(), e->BoxTop()));
   EXPECT_EQ(rects[0].points[1], QPoint(e->BoxRight() + 1, e->BoxBottom() + 1));  // both edges covered
-  EXPECT_EQ(rects[0].pen, C(r.ed().Style.IconLine));
-  EXPECT_EQ(rects[0].penWidth, r.ed().Style.IconLineWidth);
-  EXPECT_EQ(rects[0].brush, C(r.ed().Style.IconFill));
+  EXPECT_EQ(rects[0].pen, C(r.ed().settings.Style.IconLine));
+  EXPECT_EQ(rects[0].penWidth, r.ed().settings.Style.IconLineWidth);
+  EXPECT_EQ(rects[0].brush, C(r.ed().settings.Style.IconFill));
   const Op* t = r.c.FindText("abc");
   ASSERT_TRUE(t);
-  const int P = r.ed().TextPadding;
+  const int P = r.ed().doc.TextPadding;
   EXPECT_EQ(t->points[0], QPoint((e->BoxLeft() + P + e->BoxRight() - P - 21) / 2, e->BoxTop() + 3));
-  EXPECT_EQ(t->fontColor, C(r.ed().Style.IconText));
+  EXPECT_EQ(t->fontColor, C(r.ed().settings.Style.IconText));
 }
 
 TEST(IconDraw, OutlinesOfEveryKind) {
@@ -89,7 +89,7 @@ TEST(IconDraw, QuestionHexagonAndExitLabels) {
     ASSERT_TRUE(below && right);
     EXPECT_EQ(below->points[0], QPoint(200 + 6, B + 3));
     EXPECT_EQ(right->points[0], QPoint(R - 3, 100 - U + 3));
-    EXPECT_EQ(below->brush, C(r.ed().Style.SchemeFill));
+    EXPECT_EQ(below->brush, C(r.ed().settings.Style.SchemeFill));
   }
 }
 
@@ -99,24 +99,24 @@ TEST(IconDraw, SelectedTextPartsTakeTheSelectionColour) {
   Icon* e = r.Make(ikInput, 200, 100);
   e->Text1 = QStringLiteral("up");
   e->Text2 = QStringLiteral("down");
-  ed.SelKind = selIcon;
-  ed.SelIcon = e;
-  ed.SelPart = spText2;
+  ed.selection.SelKind = selIcon;
+  ed.selection.SelIcon = e;
+  ed.selection.SelPart = spText2;
   DrawIcon(ed, r.c, e);
-  EXPECT_EQ(r.c.Named("Polygon")[0].brush, C(ed.Style.IconFill));     // upper part keeps IconFill
-  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.Style.SelectionFill));  // lower box
-  EXPECT_EQ(r.c.FindText("down")->brush, C(ed.Style.SelectionFill));
-  EXPECT_EQ(r.c.FindText("up")->brush, C(ed.Style.IconFill));
+  EXPECT_EQ(r.c.Named("Polygon")[0].brush, C(ed.settings.Style.IconFill));     // upper part keeps IconFill
+  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.settings.Style.SelectionFill));  // lower box
+  EXPECT_EQ(r.c.FindText("down")->brush, C(ed.settings.Style.SelectionFill));
+  EXPECT_EQ(r.c.FindText("up")->brush, C(ed.settings.Style.IconFill));
   EXPECT_EQ(r.c.Named("Rectangle")[0].points[0], QPoint(e->BoxLeft(), 100));
   EXPECT_EQ(r.c.Named("Rectangle")[0].points[1], QPoint(e->BoxRight() - r.U() + 1, e->BoxBottom() + 1));
 
   Rec a;
   Icon* act = a.Make(ikAction, 200, 100);
-  a.ed().SelKind = selIcon;
-  a.ed().SelIcon = act;
-  a.ed().SelPart = spText1;
+  a.ed().selection.SelKind = selIcon;
+  a.ed().selection.SelIcon = act;
+  a.ed().selection.SelPart = spText1;
   DrawIcon(a.ed(), a.c, act);
-  EXPECT_EQ(a.c.Named("Rectangle")[0].brush, C(a.ed().Style.SelectionFill));
+  EXPECT_EQ(a.c.Named("Rectangle")[0].brush, C(a.ed().settings.Style.SelectionFill));
 }
 
 TEST(IconDraw, BranchAndAddressQuestionMarksAndBackJumpTriangles) {
@@ -139,7 +139,7 @@ TEST(IconDraw, BranchAndAddressQuestionMarksAndBackJumpTriangles) {
   const int H = r2.H();
   EXPECT_EQ(polys[1].points,
             (QVector<QPoint>{{200 + b2->DxLeft / 2, 100 + H}, {200, b2->BoxBottom()}, {200 + b2->DxRight / 2, 100 + H}}));
-  EXPECT_EQ(polys[1].brush, C(r2.ed().Style.IconLine));
+  EXPECT_EQ(polys[1].brush, C(r2.ed().settings.Style.IconLine));
 
   Rec r3;
   Icon* ad = r3.Make(ikAddress, 200, 100);
@@ -154,7 +154,7 @@ TEST(IconDraw, CommentsAndSideTexts) {
   Editor& ed = r.ed();
   Icon* k = r.Make(ikComment, 200, 100);
   DrawIcon(ed, r.c, k);
-  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.Style.CommentFrame));
+  EXPECT_EQ(r.c.Named("Rectangle")[0].brush, C(ed.settings.Style.CommentFrame));
   const Op round = r.c.Named("RoundRect")[0];
   EXPECT_EQ(round.penWidth, 1);
   EXPECT_EQ(round.points[0], QPoint(k->BoxLeft() + 4, k->BoxTop() + 4));
@@ -168,8 +168,8 @@ TEST(IconDraw, CommentsAndSideTexts) {
   const Op fill = l.c.Named("FillRect")[0];
   EXPECT_EQ(fill.points[0], QPoint(200, lc->BoxTop()));
   EXPECT_EQ(fill.points[1], QPoint(200 + lc->DxRight, lc->BoxBottom()));
-  EXPECT_EQ(fill.brush, C(l.ed().Style.SchemeFill));
-  EXPECT_EQ(l.c.FindText("ab")->points[0].x(), 200 + lc->DxRight - l.ed().TextPadding - 14);
+  EXPECT_EQ(fill.brush, C(l.ed().settings.Style.SchemeFill));
+  EXPECT_EQ(l.c.FindText("ab")->points[0].x(), 200 + lc->DxRight - l.ed().doc.TextPadding - 14);
   const int R = lc->BoxRight(), T = lc->BoxTop(), B = lc->BoxBottom(), H = l.H();
   EXPECT_EQ(l.c.Named("Polyline")[0].points, (QVector<QPoint>{{R - H, B}, {R, B}, {R, T}, {R - H, T}}));
 
@@ -177,7 +177,7 @@ TEST(IconDraw, CommentsAndSideTexts) {
   Icon* rc = rr.Make(ikRightComment, 200, 100);
   rc->Text1 = QStringLiteral("ab");
   DrawIcon(rr.ed(), rr.c, rc);
-  EXPECT_EQ(rr.c.FindText("ab")->points[0].x(), 200 + rr.ed().TextPadding);
+  EXPECT_EQ(rr.c.FindText("ab")->points[0].x(), 200 + rr.ed().doc.TextPadding);
 }
 
 TEST(IconDraw, FunctionHeaderShowsItsPoint) {
@@ -201,8 +201,8 @@ TEST(IconDraw, LinksArrowheadsAndGnomes) {
   auto lines = r.c.Named("Line");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].points, (QVector<QPoint>{{200, a->BoxBottom()}, {200, b->BoxTop()}}));
-  EXPECT_EQ(lines[0].pen, C(ed.Style.ConnectorLine));
-  EXPECT_EQ(lines[0].penWidth, ed.Style.ConnectorWidth);
+  EXPECT_EQ(lines[0].pen, C(ed.settings.Style.ConnectorLine));
+  EXPECT_EQ(lines[0].penWidth, ed.settings.Style.ConnectorWidth);
   EXPECT_FALSE(lines[0].dotted);
 
   // A node whose loop line arrives from the right gets a left-pointing arrowhead.
@@ -243,7 +243,7 @@ TEST(IconDraw, EmptyConstructMarks) {
   const Op* q = r.c.FindText("?");
   ASSERT_TRUE(q);
   EXPECT_EQ(q->points[0], QPoint(200 - r.H() - 4, h->BoxBottom() + 3));
-  EXPECT_EQ(q->brush, C(r.ed().Style.SchemeFill));
+  EXPECT_EQ(q->brush, C(r.ed().settings.Style.SchemeFill));
 
   Rec r2;
   Icon* a = r2.Make(ikHeader, 200, 100);
@@ -258,14 +258,14 @@ TEST(IconDraw, IdentifierOrNumber) {
   Editor& ed = r.ed();
   Icon* e = r.Make(ikAction, 200, 100);
   e->Ident = QStringLiteral("\" A1 \"");
-  ed.IdentChecked = true;
+  ed.view.IdentChecked = true;
   DrawIdent(ed, r.c, e);
   const Op* t = r.c.FindText("A1");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->points[0], QPoint(e->BoxLeft(), e->BoxTop() - r.U() + 3));
 
   r.c.ops.clear();
-  ed.IdentChecked = false;
+  ed.view.IdentChecked = false;
   DrawIdent(ed, r.c, e);
   t = r.c.FindText(QString::number(e->Id));
   ASSERT_TRUE(t);
@@ -273,16 +273,16 @@ TEST(IconDraw, IdentifierOrNumber) {
 
   // A long identifier ends 8 pixels left of the chain line; selected, its area is filled.
   r.c.ops.clear();
-  ed.IdentChecked = true;
+  ed.view.IdentChecked = true;
   e->Ident = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  ed.SelKind = selIcon;
-  ed.SelIcon = e;
-  ed.SelPart = spIdent;
+  ed.selection.SelKind = selIcon;
+  ed.selection.SelIcon = e;
+  ed.selection.SelPart = spIdent;
   DrawIdent(ed, r.c, e);
   const int w = 26 * 7;
   EXPECT_EQ(r.c.FindText(e->Ident)->points[0].x(), 200 - w - 8);
   const Op fill = r.c.Named("FillRect")[0];
-  EXPECT_EQ(fill.brush, C(ed.Style.SelectionFill));
+  EXPECT_EQ(fill.brush, C(ed.settings.Style.SelectionFill));
   EXPECT_EQ(fill.points[0], QPoint(200 - w - 8, e->BoxTop() - r.H()));
   EXPECT_EQ(fill.points[1], QPoint(200 - 8 + 1, e->BoxTop()));
 
@@ -300,18 +300,18 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   e->Marked = true;
   e->MgmtNote = QStringLiteral("x");
   e->AssemblyData = QStringLiteral("a,b,20");
-  ed.NotesChecked = true;
-  ed.SelKind = selMark;
-  ed.SelIcon = e;
+  ed.view.NotesChecked = true;
+  ed.selection.SelKind = selMark;
+  ed.selection.SelIcon = e;
   DrawMark(ed, r.c, e);
   const int L = e->BoxLeft(), T = e->BoxTop(), B = e->BoxBottom(), R = e->BoxRight(), H = r.H();
   EXPECT_EQ(r.c.Named("FillRect")[0].points, (QVector<QPoint>{{L - H, T}, {L - 1, B}}));
   EXPECT_EQ(r.c.FindText("V")->points[0], QPoint(L - H, T + 3));
-  EXPECT_EQ(r.c.FindText("V")->fontColor, C(ed.Style.SelectionText));
+  EXPECT_EQ(r.c.FindText("V")->fontColor, C(ed.settings.Style.SelectionText));
 
   r.c.ops.clear();
-  ed.SelKind = selIcon;
-  ed.SelPart = spAlgNote;
+  ed.selection.SelKind = selIcon;
+  ed.selection.SelPart = spAlgNote;
   DrawNoteMarkers(ed, r.c, e);
   // Filled: management note and the assembly items; empty: algorithmic and code.
   const auto fills = r.c.Named("FillRect");
@@ -321,7 +321,7 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   const auto rects = r.c.Named("Rectangle");
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[0].points, (QVector<QPoint>{{R - 22, B - 4}, {R - 14, B + 4}}));
-  EXPECT_EQ(rects[0].brush, C(ed.Style.IconFill));
+  EXPECT_EQ(rects[0].brush, C(ed.settings.Style.IconFill));
   const auto arcs = r.c.Named("Arc");
   ASSERT_EQ(arcs.size(), 1u);  // the algorithmic note is selected
   EXPECT_EQ(arcs[0].points, (QVector<QPoint>{{R - 25, B - 7}, {R - 10, B + 8}}));
@@ -333,9 +333,9 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   a->EntryBelow = true;
   a->EntryRight = true;
   AllowEditing(pe, true);
-  pe.SelScheme = p.s;
-  pe.SelKind = selEntryBelow;
-  pe.SelIcon = a;
+  pe.selection.SelScheme = p.s;
+  pe.selection.SelKind = selEntryBelow;
+  pe.selection.SelIcon = a;
   DrawEntryPoints(pe, p.c, a);
   const auto m = p.c.Named("Rectangle");
   ASSERT_EQ(m.size(), 2u);
@@ -344,10 +344,10 @@ TEST(IconDraw, MarksNoteMarkersAndEntryPoints) {
   EXPECT_EQ(m[1].points, (QVector<QPoint>{{196, y - 4}, {204, y + 4}}));
   EXPECT_EQ(p.c.Named("Arc").size(), 1u);
   p.c.ops.clear();
-  pe.SelKind = selSheet;
+  pe.selection.SelKind = selSheet;
   DrawEntryPoints(pe, p.c, a);
   EXPECT_TRUE(p.c.ops.empty());
-  pe.SelKind = selScheme;
+  pe.selection.SelKind = selScheme;
   AllowEditing(pe, false);
   DrawEntryPoints(pe, p.c, a);
   EXPECT_TRUE(p.c.ops.empty());

@@ -27,11 +27,11 @@ TEST(ImageExport, WritesTheFieldAsShown) {
   QTemporaryDir dir;
   DrawSheet d;
   Editor& ed = d.ed();
-  ed.CurrentSheet->FileName = dir.filePath("plan.vlm");
+  ed.doc.CurrentSheet->FileName = dir.filePath("plan.vlm");
   d.Make(ikAction, 300, 200);
   d.Bounds();
-  ed.SelKind = selScheme;
-  ed.SelScheme = d.s;
+  ed.selection.SelKind = selScheme;
+  ed.selection.SelScheme = d.s;
   const QImage shown = RepaintSheet(ed).image;
   ASSERT_TRUE(ExportFieldPng(ed));
   const QString png = dir.filePath("plan.png");
@@ -57,7 +57,7 @@ TEST(ImageExport, FailureIsReported) {
   QTemporaryDir dir;
   DrawSheet d;
   Editor& ed = d.ed();
-  ed.CurrentSheet->FileName = dir.filePath("no/such/folder/plan.vlm");
+  ed.doc.CurrentSheet->FileName = dir.filePath("no/such/folder/plan.vlm");
   EXPECT_FALSE(ExportFieldPng(ed));
   ASSERT_EQ(d.te.host.messages.size(), 1);
   EXPECT_EQ(d.te.host.messages[0], QStringLiteral("Изображение не сохранено в файле: ") + dir.filePath("no/such/folder/plan.png"));

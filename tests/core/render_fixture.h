@@ -11,7 +11,7 @@ struct DrawSheet {
   Scheme* s = nullptr;
   explicit DrawSheet(uint8_t schemeKind = skPrimitive, bool fixed = false) : te(fixed) {
     te.NewSheet();
-    te->CurrentSheet->FileName = QStringLiteral("/tmp/plan.vlm");
+    te->doc.CurrentSheet->FileName = QStringLiteral("/tmp/plan.vlm");
     s = CreateScheme(*te, schemeKind);
   }
   Editor& ed() { return *te; }

@@ -11,7 +11,7 @@ namespace vlm::test {
 TEST(Gallery, EveryKindPaints) {
   DrawSheet d;
   Editor& ed = d.ed();
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   int col = 0, row = 0;
   for (int k = ikHeader; k <= ikTextAssembly; ++k) {
     const int x = 4 * U + col * 10 * U;
@@ -26,29 +26,29 @@ TEST(Gallery, EveryKindPaints) {
     }
   }
   d.Bounds();
-  ed.SelKind = selSheet;
+  ed.selection.SelKind = selSheet;
   FieldPicture pic = RepaintSheet(ed);
   EXPECT_FALSE(pic.image.isNull());
   const QString out = QString::fromLocal8Bit(qgetenv("VELMOR_GALLERY"));
   if (!out.isEmpty()) pic.image.save(out + QStringLiteral("-chertezh.png"));
 
   // The poster style with the scheme selected, notes shown and some parts selected.
-  ed.Style = ReadStyle(DefaultSettings(), QStringLiteral("Plakat"));
-  ed.NotesChecked = true;
-  ed.IdentChecked = false;
-  ed.ChangeChecked = true;
-  ed.CurrentCopy = ed.LastCopy = 1;
-  ed.SelKind = selIcon;
-  ed.SelScheme = d.s;
-  ed.SelIcon = ed.IconList[9].get();  // the input
-  ed.SelPart = spText2;
-  for (auto& e : ed.IconList) {
+  ed.settings.Style = ReadStyle(DefaultSettings(), QStringLiteral("Plakat"));
+  ed.view.NotesChecked = true;
+  ed.view.IdentChecked = false;
+  ed.view.ChangeChecked = true;
+  ed.history.CurrentCopy = ed.history.LastCopy = 1;
+  ed.selection.SelKind = selIcon;
+  ed.selection.SelScheme = d.s;
+  ed.selection.SelIcon = ed.doc.IconList[9].get();  // the input
+  ed.selection.SelPart = spText2;
+  for (auto& e : ed.doc.IconList) {
     e->EntryBelow = true;
     e->EntryRight = e->Kind == ikAction;
     e->MgmtNote = QStringLiteral("n");
   }
-  ed.IconList[2]->Marked = true;
-  ed.IconList[1]->Ident = QStringLiteral("z");
+  ed.doc.IconList[2]->Marked = true;
+  ed.doc.IconList[1]->Ident = QStringLiteral("z");
   pic = RepaintSheet(ed);
   EXPECT_FALSE(pic.image.isNull());
   if (!out.isEmpty()) pic.image.save(out + QStringLiteral("-plakat.png"));

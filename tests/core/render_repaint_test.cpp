@@ -34,11 +34,11 @@ TEST(Repaint, OutlineWidthsOfBothStyles) {
   for (int width : {2, 1}) {
     DrawSheet d;
     Editor& ed = d.ed();
-    Distinct(ed.Style);
-    ed.Style.IconLineWidth = width;
+    Distinct(ed.settings.Style);
+    ed.settings.Style.IconLineWidth = width;
     Icon* e = d.Make(ikAction, 300, 200);
     d.Bounds();
-    ed.SelKind = selSheet;
+    ed.selection.SelKind = selSheet;
     const QImage im = RepaintSheet(ed).image;
     const int L = e->BoxLeft(), R = e->BoxRight(), T = e->BoxTop(), B = e->BoxBottom();
     SCOPED_TRACE(width);
@@ -48,30 +48,30 @@ TEST(Repaint, OutlineWidthsOfBothStyles) {
     EXPECT_EQ(Px(im, 300, T), Rgb(0));
     EXPECT_EQ(Px(im, 300, B), Rgb(0));
     // One pixel inside is the icon's fill.
-    EXPECT_EQ(Px(im, L + 1, 200), Rgb(ed.Style.IconFill));
-    EXPECT_EQ(Px(im, 300, B - 1 - (width - 1)), Rgb(ed.Style.IconFill));
+    EXPECT_EQ(Px(im, L + 1, 200), Rgb(ed.settings.Style.IconFill));
+    EXPECT_EQ(Px(im, 300, B - 1 - (width - 1)), Rgb(ed.settings.Style.IconFill));
     // The second pixel of a two-pixel outline lies outside the box.
-    EXPECT_EQ(Px(im, L - 1, 200), width == 2 ? Rgb(0) : Rgb(ed.Style.SchemeFill));
-    EXPECT_EQ(Px(im, L - 2, 200), Rgb(ed.Style.SchemeFill));
-    EXPECT_EQ(Px(im, R + 1, 200), Rgb(ed.Style.SchemeFill));
+    EXPECT_EQ(Px(im, L - 1, 200), width == 2 ? Rgb(0) : Rgb(ed.settings.Style.SchemeFill));
+    EXPECT_EQ(Px(im, L - 2, 200), Rgb(ed.settings.Style.SchemeFill));
+    EXPECT_EQ(Px(im, R + 1, 200), Rgb(ed.settings.Style.SchemeFill));
   }
 }
 
 TEST(Repaint, MarkerSquaresAndSelectionCircles) {
   DrawSheet d;
   Editor& ed = d.ed();
-  Distinct(ed.Style);
+  Distinct(ed.settings.Style);
   d.Make(ikAction, 300, 200);
   d.Bounds();
-  ed.SelKind = selSheet;
+  ed.selection.SelKind = selSheet;
   QImage im(600, 400, QImage::Format_RGB32);
-  im.fill(StoredColor(ed.Style.SchemeFill));
+  im.fill(StoredColor(ed.settings.Style.SchemeFill));
   {
     ImageCanvas c(&im);
     DrawMarker(ed, c, 100, 100, true, false);
     DrawMarker(ed, c, 200, 100, false, true);
   }
-  const QRgb sl = Rgb(ed.Style.ConnectorLine), bg = Rgb(ed.Style.SchemeFill), ic = Rgb(ed.Style.IconFill);
+  const QRgb sl = Rgb(ed.settings.Style.ConnectorLine), bg = Rgb(ed.settings.Style.SchemeFill), ic = Rgb(ed.settings.Style.IconFill);
   // Filled: x - 4 .. x + 3.
   EXPECT_EQ(Px(im, 96, 96), sl);
   EXPECT_EQ(Px(im, 103, 103), sl);
@@ -97,77 +97,77 @@ TEST(Repaint, MarkerSquaresAndSelectionCircles) {
 TEST(Repaint, EntryPointsOfTheSelectedScheme) {
   DrawSheet d;
   Editor& ed = d.ed();
-  Distinct(ed.Style);
+  Distinct(ed.settings.Style);
   Icon* e = d.Make(ikAction, 300, 200);
   e->EntryBelow = true;
   d.Bounds();
-  ed.ChangeChecked = true;
-  ed.CurrentCopy = ed.LastCopy = 1;
-  ed.SelKind = selScheme;
-  ed.SelScheme = d.s;
+  ed.view.ChangeChecked = true;
+  ed.history.CurrentCopy = ed.history.LastCopy = 1;
+  ed.selection.SelKind = selScheme;
+  ed.selection.SelScheme = d.s;
   const QImage im = RepaintSheet(ed).image;
-  const int y = e->BoxBottom() + ed.HalfUnit;
-  EXPECT_EQ(Px(im, 296, y), Rgb(ed.Style.ConnectorLine));
-  EXPECT_EQ(Px(im, 303, y), Rgb(ed.Style.ConnectorLine));
-  EXPECT_EQ(Px(im, 300, y), Rgb(ed.Style.IconFill));
+  const int y = e->BoxBottom() + ed.doc.HalfUnit;
+  EXPECT_EQ(Px(im, 296, y), Rgb(ed.settings.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, 303, y), Rgb(ed.settings.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, 300, y), Rgb(ed.settings.Style.IconFill));
   // Not while the sheet is selected.
-  ed.SelKind = selSheet;
+  ed.selection.SelKind = selSheet;
   const QImage im2 = RepaintSheet(ed).image;
-  EXPECT_NE(Px(im2, 296, y), Rgb(ed.Style.ConnectorLine));
+  EXPECT_NE(Px(im2, 296, y), Rgb(ed.settings.Style.ConnectorLine));
 }
 
 TEST(Repaint, SelectedSchemeBorderBandsAndFrame) {
   DrawSheet d;
   Editor& ed = d.ed();
-  Distinct(ed.Style);
+  Distinct(ed.settings.Style);
   d.Make(ikAction, 300, 200);
   d.Bounds();
-  ed.SelKind = selScheme;
-  ed.SelScheme = d.s;
+  ed.selection.SelKind = selScheme;
+  ed.selection.SelScheme = d.s;
   const FieldPicture pic = RepaintSheet(ed);
   const QImage& im = pic.image;
-  const int U = ed.UnitSize, H = ed.HalfUnit;
+  const int U = ed.doc.UnitSize, H = ed.doc.HalfUnit;
   const Scheme* s = d.s;
   EXPECT_EQ(im.width(), std::max(s->BoundRight + U, 20 * U));
   EXPECT_EQ(im.height(), std::max(s->BoundBottom + 2 * U, 5 * U));
   const int y = (s->BoundTop + s->BoundBottom) / 2;
-  EXPECT_EQ(Px(im, s->BoundLeft - U - 1, y), Rgb(ed.Style.SheetFill));
-  EXPECT_EQ(Px(im, s->BoundLeft - U, y), Rgb(ed.Style.SelectionFill));
-  EXPECT_EQ(Px(im, s->BoundLeft - H - 1, y), Rgb(ed.Style.SelectionFill));
-  EXPECT_EQ(Px(im, s->BoundLeft - H, y), Rgb(ed.Style.SchemeFill));
-  EXPECT_EQ(Px(im, s->BoundRight + H, y), Rgb(ed.Style.SchemeFill));
-  EXPECT_EQ(Px(im, s->BoundRight + H + 1, y), Rgb(ed.Style.SelectionFill));
+  EXPECT_EQ(Px(im, s->BoundLeft - U - 1, y), Rgb(ed.settings.Style.SheetFill));
+  EXPECT_EQ(Px(im, s->BoundLeft - U, y), Rgb(ed.settings.Style.SelectionFill));
+  EXPECT_EQ(Px(im, s->BoundLeft - H - 1, y), Rgb(ed.settings.Style.SelectionFill));
+  EXPECT_EQ(Px(im, s->BoundLeft - H, y), Rgb(ed.settings.Style.SchemeFill));
+  EXPECT_EQ(Px(im, s->BoundRight + H, y), Rgb(ed.settings.Style.SchemeFill));
+  EXPECT_EQ(Px(im, s->BoundRight + H + 1, y), Rgb(ed.settings.Style.SelectionFill));
   // Bands: top 0 .. U - 1, bottom from height - U; the frame around everything.
-  EXPECT_EQ(Px(im, 5, U - 1), Rgb(ed.Style.FooterFill));
-  EXPECT_EQ(Px(im, 5, U), Rgb(ed.Style.SheetFill));
-  EXPECT_EQ(Px(im, 5, im.height() - U), Rgb(ed.Style.FooterFill));
-  EXPECT_EQ(Px(im, 5, im.height() - U - 1), Rgb(ed.Style.SheetFill));
-  EXPECT_EQ(Px(im, 0, 50), Rgb(ed.Style.ConnectorLine));
-  EXPECT_EQ(Px(im, im.width() - 1, 50), Rgb(ed.Style.ConnectorLine));
-  EXPECT_EQ(Px(im, 50, im.height() - 1), Rgb(ed.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, 5, U - 1), Rgb(ed.settings.Style.FooterFill));
+  EXPECT_EQ(Px(im, 5, U), Rgb(ed.settings.Style.SheetFill));
+  EXPECT_EQ(Px(im, 5, im.height() - U), Rgb(ed.settings.Style.FooterFill));
+  EXPECT_EQ(Px(im, 5, im.height() - U - 1), Rgb(ed.settings.Style.SheetFill));
+  EXPECT_EQ(Px(im, 0, 50), Rgb(ed.settings.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, im.width() - 1, 50), Rgb(ed.settings.Style.ConnectorLine));
+  EXPECT_EQ(Px(im, 50, im.height() - 1), Rgb(ed.settings.Style.ConnectorLine));
 
   // Without the scheme selected there is no border; with the footers open
   // both bands take the selection colour.
-  ed.SelKind = selSheet;
-  ed.SelPart = spFooters;
+  ed.selection.SelKind = selSheet;
+  ed.selection.SelPart = spFooters;
   const QImage im2 = RepaintSheet(ed).image;
-  EXPECT_EQ(Px(im2, s->BoundLeft - U, y), Rgb(ed.Style.SheetFill));
-  EXPECT_EQ(Px(im2, 5, 5), Rgb(ed.Style.SelectionFill));
-  EXPECT_EQ(Px(im2, 5, im2.height() - 5), Rgb(ed.Style.SelectionFill));
+  EXPECT_EQ(Px(im2, s->BoundLeft - U, y), Rgb(ed.settings.Style.SheetFill));
+  EXPECT_EQ(Px(im2, 5, 5), Rgb(ed.settings.Style.SelectionFill));
+  EXPECT_EQ(Px(im2, 5, im2.height() - 5), Rgb(ed.settings.Style.SelectionFill));
 }
 
 TEST(Repaint, EmptySheetAndBandTexts) {
   DrawSheet d(skPrimitive, true);
   Editor& ed = d.ed();
-  ed.SchemeList.clear();
-  ed.CurrentSheet->Footers = QStringLiteral("middle");
-  ed.SelKind = selSheet;
+  ed.doc.SchemeList.clear();
+  ed.doc.CurrentSheet->Footers = QStringLiteral("middle");
+  ed.selection.SelKind = selSheet;
   const QImage im = RepaintSheet(ed).image;
-  EXPECT_EQ(im.width(), 20 * ed.UnitSize);
-  EXPECT_EQ(im.height(), 5 * ed.UnitSize);
+  EXPECT_EQ(im.width(), 20 * ed.doc.UnitSize);
+  EXPECT_EQ(im.height(), 5 * ed.doc.UnitSize);
 
   RecordingCanvas c(7, 15);
-  const int W = 20 * ed.UnitSize, Hh = 5 * ed.UnitSize, U = ed.UnitSize;
+  const int W = 20 * ed.doc.UnitSize, Hh = 5 * ed.doc.UnitSize, U = ed.doc.UnitSize;
   DrawBands(ed, c, W, Hh);
   const int w0 = 7 * 8;  // "plan.vlm"
   const QString product = QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009");
@@ -175,7 +175,7 @@ TEST(Repaint, EmptySheetAndBandTexts) {
   EXPECT_EQ(c.FindText("plan.vlm")->points[0], QPoint(48, 3));
   EXPECT_EQ(c.FindText(product)->points[0], QPoint(W - U - w2, 3));
   EXPECT_EQ(c.FindText("middle")->points[0], QPoint(std::max(48 + w0 + U, (48 + w0 + (W - U - w2) - 42) / 2), 3));
-  ed.WorkMode = wmStudy;
+  ed.view.WorkMode = wmStudy;
   RecordingCanvas c2(7, 15);
   DrawBands(ed, c2, W, Hh);
   EXPECT_TRUE(c2.FindText("Инт. ср. VELMOR"));
@@ -184,13 +184,13 @@ TEST(Repaint, EmptySheetAndBandTexts) {
 TEST(Repaint, StartScreen) {
   TestEditor te(true);
   Editor& ed = *te;
-  Distinct(ed.Style);
+  Distinct(ed.settings.Style);
   const FieldPicture pic = RepaintSheet(ed);
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   EXPECT_EQ(pic.image.size(), QSize(20 * U, 5 * U));
   EXPECT_EQ(Px(pic.image, 0, 0), Rgb(0));
   EXPECT_EQ(Px(pic.image, 20 * U - 1, 5 * U - 1), Rgb(0));
-  EXPECT_EQ(Px(pic.image, 2, 5 * U - 3), Rgb(ed.Style.SchemeFill));
+  EXPECT_EQ(Px(pic.image, 2, 5 * U - 3), Rgb(ed.settings.Style.SchemeFill));
   EXPECT_TRUE(pic.title.endsWith(QStringLiteral("  - / -")));
 
   RecordingCanvas c(7, 15);
@@ -199,7 +199,7 @@ TEST(Repaint, StartScreen) {
   EXPECT_EQ(c.FindText(title)->points[0], QPoint(20 * U - U - 7 * int(title.size()), 3));
   EXPECT_EQ(c.FindText("VELMOR готов к работе")->points[0], QPoint(U, U + 3));
   EXPECT_EQ(c.FindText("Размер графического поля 4000000х4000000")->points[0], QPoint(U, 2 * U + 3));
-  ed.WorkMode = wmStudy;
+  ed.view.WorkMode = wmStudy;
   RecordingCanvas c2(7, 15);
   DrawSplash(ed, c2, 20 * U, 5 * U);
   EXPECT_TRUE(c2.FindText("Интегрированная среда VELMOR"));
@@ -219,11 +219,11 @@ TEST(Repaint, TitleWithCopyPosition) {
   for (const Row& r : rows) {
     DrawSheet d(skPrimitive, true);
     Editor& ed = d.ed();
-    ed.FirstCopy = r.first;
-    ed.CurrentCopy = r.current;
-    ed.LastCopy = r.last;
-    ed.SelKind = r.selKind;
-    ed.WorkMode = uint8_t(r.mode);
+    ed.history.FirstCopy = r.first;
+    ed.history.CurrentCopy = r.current;
+    ed.history.LastCopy = r.last;
+    ed.selection.SelKind = r.selKind;
+    ed.view.WorkMode = uint8_t(r.mode);
     EXPECT_EQ(RepaintSheet(ed).title, QString::fromUtf8(r.title));
   }
 }
@@ -233,16 +233,16 @@ TEST(Repaint, ClearsTheShownAssemblyLineWhenNoneIsShown) {
   Editor& ed = d.ed();
   Icon* a = d.Make(ikTextAssembly, 100, 100);
   d.Bounds();
-  ed.SelKind = selSheet;
-  ed.ShownAssemblyIcon = a;
-  ed.AssemblyLineChecked = true;
+  ed.selection.SelKind = selSheet;
+  ed.edit.ShownAssemblyIcon = a;
+  ed.view.AssemblyLineChecked = true;
   RepaintSheet(ed);
-  EXPECT_EQ(ed.ShownAssemblyIcon, a);
-  ed.AssemblyLineChecked = false;
-  ed.ShowBufferMarks = true;
+  EXPECT_EQ(ed.edit.ShownAssemblyIcon, a);
+  ed.view.AssemblyLineChecked = false;
+  ed.buffer.ShowBufferMarks = true;
   RepaintSheet(ed);
-  EXPECT_EQ(ed.ShownAssemblyIcon, nullptr);
-  EXPECT_FALSE(ed.ShowBufferMarks);
+  EXPECT_EQ(ed.edit.ShownAssemblyIcon, nullptr);
+  EXPECT_FALSE(ed.buffer.ShowBufferMarks);
 }
 
 TEST(MenuState, RulesOfTheMainMenu) {
@@ -254,12 +254,12 @@ TEST(MenuState, RulesOfTheMainMenu) {
 
   DrawSheet d(skPrimitive, true);
   Editor& ed = d.ed();
-  ed.CurrentSheet->FileName = file;
-  ed.SelKind = selSheet;
-  ed.ChangeChecked = true;
-  ed.FirstCopy = 1;
-  ed.CurrentCopy = 3;
-  ed.LastCopy = 3;
+  ed.doc.CurrentSheet->FileName = file;
+  ed.selection.SelKind = selSheet;
+  ed.view.ChangeChecked = true;
+  ed.history.FirstCopy = 1;
+  ed.history.CurrentCopy = 3;
+  ed.history.LastCopy = 3;
   MenuState m = MainMenuState(ed);
   EXPECT_TRUE(EditAllowed(ed));
   EXPECT_TRUE(m.contextMenu);
@@ -272,21 +272,21 @@ TEST(MenuState, RulesOfTheMainMenu) {
   EXPECT_EQ(m.items[MenuItem::BufferToTextWindow].caption, QStringLiteral("Буфер-текст в окно"));
 
   // An older copy: no editing, no context menu.
-  ed.CurrentCopy = 2;
+  ed.history.CurrentCopy = 2;
   m = MainMenuState(ed);
   EXPECT_FALSE(EditAllowed(ed));
   EXPECT_FALSE(m.contextMenu);
   EXPECT_FALSE(m.items[MenuItem::SaveCopy].enabled);
 
   // A pending pick locks the menus and copy navigation.
-  ed.CurrentCopy = 3;
-  ed.PendingPick = PickCommand::BranchForAddress;
+  ed.history.CurrentCopy = 3;
+  ed.edit.PendingPick = PickCommand::BranchForAddress;
   m = MainMenuState(ed);
   EXPECT_FALSE(m.items[MenuItem::FileMenu].enabled);
   EXPECT_FALSE(m.items[MenuItem::EarlierCopy].enabled);
   EXPECT_FALSE(m.items[MenuItem::LaterCopy].enabled);
   EXPECT_FALSE(m.contextMenu);
-  ed.PendingPick = PickCommand::None;
+  ed.edit.PendingPick = PickCommand::None;
 
   // Sizing commands by the selected icon's kind.
   struct Row {
@@ -294,14 +294,14 @@ TEST(MenuState, RulesOfTheMainMenu) {
     bool narrow, shift;
   } rows[] = {{ikAction, true, true}, {ikEnd, false, false}, {ikComment2, true, false}, {ikAddress, true, true}};
   for (const Row& r : rows) {
-    ed.SelKind = selIcon;
-    ed.SelIcon = d.Make(r.kind, 100, 100);
+    ed.selection.SelKind = selIcon;
+    ed.selection.SelIcon = d.Make(r.kind, 100, 100);
     m = MainMenuState(ed);
     EXPECT_EQ(m.items[MenuItem::NarrowIcon].enabled, r.narrow) << int(r.kind);
     EXPECT_EQ(m.items[MenuItem::WidenIcon].enabled, r.narrow) << int(r.kind);
     EXPECT_EQ(m.items[MenuItem::ShiftIconLeft].enabled, r.shift) << int(r.kind);
   }
-  ed.SelIcon = d.Make(ikTextAssembly, 0, 0);
+  ed.selection.SelIcon = d.Make(ikTextAssembly, 0, 0);
   EXPECT_TRUE(MainMenuState(ed).items[MenuItem::CollectAssembly].enabled);
 
   // Items shown per working mode.
@@ -312,7 +312,7 @@ TEST(MenuState, RulesOfTheMainMenu) {
                {wmStudy, true, true, false, false, false, false, true},
                {wmDemo, false, false, false, true, false, true, false}};
   for (const ModeRow& r : modes) {
-    ed.WorkMode = r.mode;
+    ed.view.WorkMode = r.mode;
     m = MainMenuState(ed);
     EXPECT_EQ(m.items[MenuItem::NewSheet].visible, r.m12) << int(r.mode);
     EXPECT_EQ(m.items[MenuItem::SaveCopy].visible, r.m14) << int(r.mode);
@@ -326,12 +326,12 @@ TEST(MenuState, RulesOfTheMainMenu) {
 
   // A read-only sheet file is ticked.
   QFile::setPermissions(file, QFileDevice::ReadOwner);
-  ed.WorkMode = wmFull;
+  ed.view.WorkMode = wmFull;
   EXPECT_TRUE(MainMenuState(ed).items[MenuItem::ToggleReadOnly].checked);
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
   // No sheet: export and the search are off.
-  ed.SelKind = selNone;
+  ed.selection.SelKind = selNone;
   m = MainMenuState(ed);
   EXPECT_FALSE(m.items[MenuItem::ExportPng].enabled);
   EXPECT_FALSE(m.items[MenuItem::FindInField].enabled);

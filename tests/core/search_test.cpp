@@ -36,7 +36,7 @@ struct SearchSheet {
 
   SearchSheet() {
     t.NewSheet();
-    t->SelKind = selSheet;
+    t->selection.SelKind = selSheet;
     right = AddScheme(300, 100);
     Add(right, ikHeader, 350, 120, "ПравГолова", QStringLiteral("Правая"))->SchemeHead = true;
     Add(right, ikAction, 350, 200, "ПравДействие", QStringLiteral("Открыть ФАЙЛ"));
@@ -49,17 +49,17 @@ struct SearchSheet {
   }
 
   Icon* Named(const char* ident) {
-    for (const auto& e : t->IconList)
+    for (const auto& e : t->doc.IconList)
       if (e->Ident == QString::fromUtf8(ident)) return e.get();
     return nullptr;
   }
   // The selection a find left, as "kind:owner/part".
   QString Selection() const {
     const Editor& ed = *t.ed;
-    switch (ed.SelKind) {
-      case selSheet: return QStringLiteral("sheet/%1").arg(ed.SelPart);
-      case selScheme: return QStringLiteral("scheme:%1/%2").arg(ed.SelIcon->Ident).arg(ed.SelPart);
-      case selIcon: return QStringLiteral("icon:%1/%2").arg(ed.SelIcon->Ident).arg(ed.SelPart);
+    switch (ed.selection.SelKind) {
+      case selSheet: return QStringLiteral("sheet/%1").arg(ed.selection.SelPart);
+      case selScheme: return QStringLiteral("scheme:%1/%2").arg(ed.selection.SelIcon->Ident).arg(ed.selection.SelPart);
+      case selIcon: return QStringLiteral("icon:%1/%2").arg(ed.selection.SelIcon->Ident).arg(ed.selection.SelPart);
     }
     return QStringLiteral("none");
   }
@@ -76,7 +76,7 @@ TEST(Search, ReadingOrderSortsSchemesThenColumns) {
   SearchSheet s;
   OpenFindInField(*s.t, s.textWindow);
   QStringList order;
-  for (const auto& e : s.t->IconList) order << e->Ident;
+  for (const auto& e : s.t->doc.IconList) order << e->Ident;
   EXPECT_EQ(order, QStringList({"ЛевГолова", "ЛевДействие", "ПравГолова", "ПравДействие", "Узел", "НижГолова"}));
   // Column by column, each from the top.
   Icon a, b, c;
@@ -109,8 +109,8 @@ TEST(Search, FieldSearchVisitsInOrder) {
   };
   for (const Case& c : cases) {
     SearchSheet s;
-    s.t->NotesChecked = c.notes;
-    s.t->CurrentSheet->AlgNote = LinesToComma(QStringLiteral("Заметка листа"));
+    s.t->view.NotesChecked = c.notes;
+    s.t->doc.CurrentSheet->AlgNote = LinesToComma(QStringLiteral("Заметка листа"));
     s.left->MgmtNote = LinesToComma(QStringLiteral("ЗАМЕТКА схемы"));
     s.left->CodeNote = LinesToComma(QStringLiteral("код\r\nзаметка"));
     s.Named("ЛевГолова")->Text1 = LinesToComma(QStringLiteral("Левая заметка"));
@@ -135,9 +135,9 @@ TEST(Search, MatchSelectsInShownTextAndMovesStart) {
   EXPECT_EQ(s.textWindow.text, QStringLiteral("первая строка\r\nСохранить файл и файл\r\n"));
   EXPECT_EQ(s.textWindow.selStart, 15);
   EXPECT_EQ(s.Selected(), QStringLiteral("Сохранить"));
-  EXPECT_EQ(s.t->SelScheme, s.left);
+  EXPECT_EQ(s.t->selection.SelScheme, s.left);
   // Fields: ЛевГолова 1..3, ЛевДействие 4..6; the match was its Text1.
-  EXPECT_EQ(s.t->SearchStart, 6);
+  EXPECT_EQ(s.t->search.SearchStart, 6);
   EXPECT_GT(s.t.host.repaints, 0);
 }
 
@@ -159,7 +159,7 @@ TEST(Search, NothingFoundAsksThenReports) {
     EXPECT_EQ(s.t.host.questions, QStringList{"Достигнут конец листа. Продолжить поиск с начала?"});
     EXPECT_EQ(s.t.host.questionTitles, QStringList{"Найти в поле графики"});
     EXPECT_EQ(s.t.host.messages, yes ? QStringList{"В поле графики не найден: \"нигде\""} : QStringList{});
-    EXPECT_EQ(s.t->SearchStart, 1);
+    EXPECT_EQ(s.t->search.SearchStart, 1);
   }
   // The last match of the sheet: the question, then the first match again.
   SearchSheet s;
@@ -223,7 +223,7 @@ TEST(Search, DialogTicksCaptionsAndPattern) {
   m = MainMenuState(*s.t);
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked || m.items.at(MenuItem::FindInTextWindow).checked);
   // With notes, the caption names them; no selection keeps the dialog's pattern.
-  s.t->NotesChecked = true;
+  s.t->view.NotesChecked = true;
   s.textWindow.selEnd = s.textWindow.selStart;
   OpenFindInField(*s.t, s.textWindow);
   EXPECT_EQ(s.t.host.findDialogs.last(), QString());
@@ -233,7 +233,7 @@ TEST(Search, DialogTicksCaptionsAndPattern) {
 TEST(Search, RepeatNeedsAPatternAndKeepsTheLastSearch) {
   SearchSheet s;
   EXPECT_FALSE(RepeatFind(*s.t, s.textWindow).found);
-  EXPECT_EQ(s.t->SelKind, selSheet);
+  EXPECT_EQ(s.t->selection.SelKind, selSheet);
   OpenFindInField(*s.t, s.textWindow);
   s.Find(QStringLiteral("файл"));
   CloseFindDialog(*s.t);
@@ -242,7 +242,7 @@ TEST(Search, RepeatNeedsAPatternAndKeepsTheLastSearch) {
   EXPECT_EQ(s.Selection(), QStringLiteral("icon:ПравДействие/2"));
   // An empty pattern finds nothing and changes nothing.
   EXPECT_FALSE(FindNext(*s.t, s.textWindow, QString()).found);
-  EXPECT_EQ(s.t->SearchPattern, QStringLiteral("файл"));
+  EXPECT_EQ(s.t->search.SearchPattern, QStringLiteral("файл"));
 }
 
 TEST(Search, ScrollIntoViewRules) {
@@ -267,11 +267,11 @@ TEST(Search, ScrollIntoViewRules) {
   for (const Case& c : cases) EXPECT_EQ(ScrollIntoView(c.r, c.from, c.panel), c.to) << c.name;
 
   SearchSheet s;
-  EXPECT_EQ(FoundObjectRect(*s.t), QRect(QPoint(0, 0), QPoint(2 * s.t->UnitSize, 50)));
+  EXPECT_EQ(FoundObjectRect(*s.t), QRect(QPoint(0, 0), QPoint(2 * s.t->doc.UnitSize, 50)));
   Icon* e = s.Named("ЛевДействие");
-  s.t->SelKind = selIcon;
-  s.t->SelIcon = e;
-  const int u = s.t->UnitSize;
+  s.t->selection.SelKind = selIcon;
+  s.t->selection.SelIcon = e;
+  const int u = s.t->doc.UnitSize;
   EXPECT_EQ(FoundObjectRect(*s.t), QRect(QPoint(e->X + e->DxLeft - u, e->Y + e->DyTop - u),
                                          QPoint(e->X + e->DxRight + u, e->Y + e->DyBottom + u)));
 }

@@ -98,7 +98,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 struct SettingsDir {
   QTemporaryDir dir;
   TestEditor te;
-  SettingsDir() { te->ProgramDir = dir.path(); }
+  SettingsDir() { te->places.ProgramDir = dir.path(); }
   Editor& ed() { return *te; }
   QString file() { return SettingsFileName(*te); }
 };
@@ -123,20 +123,20 @@ TEST(Settings, FreshFileLineByLine) {
 
 TEST(Settings, FirstStartCreatesTheFileAndTakesTheDefaults) {
   SettingsDir s;
-  s.ed().IdentChecked = true;
+  s.ed().view.IdentChecked = true;
   Report(s.ed(), ReadSettings(s.ed()));
   EXPECT_TRUE(QFile::exists(s.file()));
-  EXPECT_FALSE(s.ed().PosterStyle);
-  EXPECT_FALSE(s.ed().ChangeChecked);
-  EXPECT_FALSE(s.ed().IdentChecked);
-  EXPECT_EQ(s.ed().WindowLeft, 200);
-  EXPECT_EQ(s.ed().WindowTop, 200);
-  EXPECT_EQ(s.ed().WindowWidth, 700);
-  EXPECT_EQ(s.ed().WindowHeight, 500);
-  EXPECT_EQ(s.ed().Style.IconLineWidth, 2);
-  EXPECT_EQ(s.ed().Style.FieldBackground, int32_t(0xFF00000F));
-  EXPECT_EQ(s.ed().CodeNoteConnector, QStringLiteral(">>"));
-  EXPECT_EQ(s.ed().AssemblyOutputFile, QStringLiteral("Sborka.txt"));
+  EXPECT_FALSE(s.ed().view.PosterStyle);
+  EXPECT_FALSE(s.ed().view.ChangeChecked);
+  EXPECT_FALSE(s.ed().view.IdentChecked);
+  EXPECT_EQ(s.ed().settings.WindowLeft, 200);
+  EXPECT_EQ(s.ed().settings.WindowTop, 200);
+  EXPECT_EQ(s.ed().settings.WindowWidth, 700);
+  EXPECT_EQ(s.ed().settings.WindowHeight, 500);
+  EXPECT_EQ(s.ed().settings.Style.IconLineWidth, 2);
+  EXPECT_EQ(s.ed().settings.Style.FieldBackground, int32_t(0xFF00000F));
+  EXPECT_EQ(s.ed().settings.CodeNoteConnector, QStringLiteral(">>"));
+  EXPECT_EQ(s.ed().settings.AssemblyOutputFile, QStringLiteral("Sborka.txt"));
 }
 
 TEST(Settings, StyleSwitchReadsTheFileAgain) {
@@ -144,9 +144,9 @@ TEST(Settings, StyleSwitchReadsTheFileAgain) {
   Editor& ed = s.ed();
   Report(ed, ReadSettings(ed));
   ToggleDrawingStyle(ed);
-  EXPECT_TRUE(ed.PosterStyle);
-  EXPECT_EQ(ed.Style.SheetFill, 0xDDDD00);
-  EXPECT_EQ(ed.Style.IconLineWidth, 1);
+  EXPECT_TRUE(ed.view.PosterStyle);
+  EXPECT_EQ(ed.settings.Style.SheetFill, 0xDDDD00);
+  EXPECT_EQ(ed.settings.Style.IconLineWidth, 1);
   EXPECT_EQ(s.te.host.repaints, 1);
   // An edit made meanwhile takes effect at the next switch.
   IniFile ini;
@@ -154,8 +154,8 @@ TEST(Settings, StyleSwitchReadsTheFileAgain) {
   ini.WriteString("Chertezh", "colLt", "0x00FF00");
   ASSERT_TRUE(ini.Save(s.file()).ok());
   ToggleDrawingStyle(ed);
-  EXPECT_FALSE(ed.PosterStyle);
-  EXPECT_EQ(ed.Style.SheetFill, 0x00FF00);
+  EXPECT_FALSE(ed.view.PosterStyle);
+  EXPECT_EQ(ed.settings.Style.SheetFill, 0x00FF00);
 }
 
 TEST(Settings, HandEditedColourSurvivesTheClose) {
@@ -167,15 +167,15 @@ TEST(Settings, HandEditedColourSurvivesTheClose) {
   bytes.replace("colKmn=    $00FFFF", "colKmn=  word");
   WriteAll(s.file(), bytes);
   Report(ed, ReadSettings(ed));
-  EXPECT_EQ(ed.Style.SheetFill, 0xFFFFFF);  // "$123456 ; mine" is not a number
-  EXPECT_EQ(ed.Style.CommentFrame, 0x00FFFF);  // broken: its default
+  EXPECT_EQ(ed.settings.Style.SheetFill, 0xFFFFFF);  // "$123456 ; mine" is not a number
+  EXPECT_EQ(ed.settings.Style.CommentFrame, 0x00FFFF);  // broken: its default
   bytes.replace("colLt = $123456 ; mine", "colLt = $123456");
   WriteAll(s.file(), bytes);
   Report(ed, ReadSettings(ed));
-  EXPECT_EQ(ed.Style.SheetFill, 0x123456);
+  EXPECT_EQ(ed.settings.Style.SheetFill, 0x123456);
 
-  ed.ChangeChecked = true;
-  ed.WindowLeft = 33;
+  ed.view.ChangeChecked = true;
+  ed.settings.WindowLeft = 33;
   ASSERT_TRUE(Report(ed, WriteSettings(ed)));
   const QByteArray after = ReadAll(s.file());
   EXPECT_TRUE(after.contains("colLt = $123456\r\n"));
@@ -190,11 +190,11 @@ TEST(Settings, HandEditedColourSurvivesTheClose) {
   EXPECT_LT(m31, left);
   EXPECT_TRUE(after.contains("MemoFont="));
   // Read back.
-  ed.ChangeChecked = false;
-  ed.WindowLeft = 0;
+  ed.view.ChangeChecked = false;
+  ed.settings.WindowLeft = 0;
   Report(ed, ReadSettings(ed));
-  EXPECT_TRUE(ed.ChangeChecked);
-  EXPECT_EQ(ed.WindowLeft, 33);
+  EXPECT_TRUE(ed.view.ChangeChecked);
+  EXPECT_EQ(ed.settings.WindowLeft, 33);
 }
 
 // Every colour and width key of the chosen style reaches the part of the
@@ -229,7 +229,7 @@ TEST(Settings, EachStyleKeyReachesItsPartOfTheDrawing) {
     if (QByteArray(section) == "Plakat") ToggleDrawingStyle(ed);
     else Report(ed, ReadSettings(ed));
     value = 1;
-    for (const Row& r : rows) EXPECT_EQ(ed.Style.*r.part, value++) << r.key;
+    for (const Row& r : rows) EXPECT_EQ(ed.settings.Style.*r.part, value++) << r.key;
   }
 }
 
@@ -288,8 +288,8 @@ TEST(Settings, LinesTheCloseDoesNotWriteKeepTheirBytes) {
   WriteAll(s.file(), head + tail);
   Editor& ed = s.ed();
   Report(ed, ReadSettings(ed));
-  EXPECT_EQ(ed.WindowLeft, 5);
-  ed.WindowLeft = 77;
+  EXPECT_EQ(ed.settings.WindowLeft, 5);
+  ed.settings.WindowLeft = 77;
   ASSERT_TRUE(Report(ed, WriteSettings(ed)));
   const QByteArray after = ReadAll(s.file());
   EXPECT_TRUE(after.startsWith(head.left(head.indexOf("Form1.Left"))));
@@ -323,19 +323,19 @@ TEST(Settings, DamagedFilesGiveTheDefaults) {
     SettingsDir s;
     WriteAll(s.file(), bytes);
     Report(s.ed(), ReadSettings(s.ed()));
-    const DrawStyle st = s.ed().Style;
+    const DrawStyle st = s.ed().settings.Style;
     EXPECT_EQ(st.SheetFill, 0xFFFFFF);
     EXPECT_GE(st.IconLineWidth, 0);
     EXPECT_LE(st.IconLineWidth, kMaxLineWidth);
     EXPECT_GE(st.ConnectorWidth, 0);
-    EXPECT_EQ(s.ed().WindowWidth, 700);
+    EXPECT_EQ(s.ed().settings.WindowWidth, 700);
     EXPECT_TRUE(Report(s.ed(), WriteSettings(s.ed())));
   }
   // Too large to read: defaults, and the file is left alone at close.
   SettingsDir big;
   WriteAll(big.file(), QByteArray(IniFile::kMaxFileSize + 10, 'x'));
   Report(big.ed(), ReadSettings(big.ed()));
-  EXPECT_EQ(big.ed().Style.IconLineWidth, 2);
+  EXPECT_EQ(big.ed().settings.Style.IconLineWidth, 2);
   EXPECT_FALSE(Report(big.ed(), WriteSettings(big.ed())));
   EXPECT_EQ(QFileInfo(big.file()).size(), IniFile::kMaxFileSize + 10);
   EXPECT_EQ(big.te.host.messages.size(), 1);
@@ -343,7 +343,7 @@ TEST(Settings, DamagedFilesGiveTheDefaults) {
 
 TEST(Settings, UnwritableFolderStillGivesBothStyles) {
   SettingsDir s;
-  s.ed().ProgramDir = s.dir.filePath("missing/folder");
+  s.ed().places.ProgramDir = s.dir.filePath("missing/folder");
   // Every attempt to write the file is told once, when it fails: the fresh
   // file at the start and at the change of style, the settings at close.
   const QStringList& told = s.te.host.messages;
@@ -352,7 +352,7 @@ TEST(Settings, UnwritableFolderStillGivesBothStyles) {
   EXPECT_FALSE(QFile::exists(s.file()));
   ASSERT_EQ(told.size(), 1);
   ToggleDrawingStyle(s.ed());
-  EXPECT_EQ(s.ed().Style.SheetFill, 0xDDDD00);
+  EXPECT_EQ(s.ed().settings.Style.SheetFill, 0xDDDD00);
   ASSERT_EQ(told.size(), 2);
   EXPECT_FALSE(Report(s.ed(), WriteSettings(s.ed())));
   ASSERT_EQ(told.size(), 3);
@@ -366,19 +366,19 @@ TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
   Scheme* sc = CreateScheme(ed, skPrimitive);
   Icon* a = CreateIcon(ed, ikAction, 200, 100, sc);
   Icon* p = CreateIcon(ed, ikPeriod, 400, 100, sc);
-  a->DxLeft = -2 * ed.UnitSize - 5;  // not a whole number of units
-  const int oldU = ed.UnitSize;
-  QFont big = ed.DefaultFont;
+  a->DxLeft = -2 * ed.doc.UnitSize - 5;  // not a whole number of units
+  const int oldU = ed.doc.UnitSize;
+  QFont big = ed.doc.DefaultFont;
   big.setPixelSize(26);
 
   AllowEditing(ed, false);
   EXPECT_FALSE(ChangeGraphicsFont(ed, big));
-  EXPECT_EQ(ed.UnitSize, oldU);
+  EXPECT_EQ(ed.doc.UnitSize, oldU);
 
   AllowEditing(ed, true);
-  ed.CurrentCopy = 0;
+  ed.history.CurrentCopy = 0;
   ApplyFont(ed, false, big, false);
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   ASSERT_GT(U, oldU);
   EXPECT_EQ(a->DxLeft, -2 * U);
   EXPECT_EQ(a->DxRight, 3 * U);
@@ -388,8 +388,8 @@ TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
 
   // With the text window focused only its font changes.
   ApplyFont(ed, true, QFont(), true);
-  EXPECT_EQ(ed.TextWindowFont, ed.DefaultFont);
-  EXPECT_EQ(ed.UnitSize, U);
+  EXPECT_EQ(ed.settings.TextWindowFont, ed.doc.DefaultFont);
+  EXPECT_EQ(ed.doc.UnitSize, U);
 }
 
 }  // namespace vlm::test

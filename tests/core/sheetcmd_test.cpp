@@ -20,7 +20,7 @@ struct History {
   QTemporaryDir dir;
   TestEditor t;
   History() {
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkpath(QStringLiteral("TMP"));
     ScanCopies(*t);
   }
@@ -30,16 +30,16 @@ struct History {
   void MakeCopy(int n, const QString& sheet, const QString& mark) {
     FreeSheet(*t);
     CreateSheet(*t);
-    t->CurrentSheet->FileName = sheet;
-    t->CurrentSheet->AlgNote = mark;
-    t->CurrentSheet->ChangeNote = QStringLiteral(" note ") + mark;
+    t->doc.CurrentSheet->FileName = sheet;
+    t->doc.CurrentSheet->AlgNote = mark;
+    t->doc.CurrentSheet->ChangeNote = QStringLiteral(" note ") + mark;
     ASSERT_TRUE(Report(*t, WriteSheet(*t, CopyFileName(*t, n))));
   }
   void Rescan() {
     FreeSheet(*t);
     ScanCopies(*t);
   }
-  QString Shown() { return t->CurrentSheet ? t->CurrentSheet->AlgNote : QStringLiteral("<none>"); }
+  QString Shown() { return t->doc.CurrentSheet ? t->doc.CurrentSheet->AlgNote : QStringLiteral("<none>"); }
   bool Exists(int n) { return QFile::exists(CopyFileName(*t, n)); }
 };
 
@@ -51,17 +51,17 @@ TEST(CopyNavigation, EarlierSkipsMissingNumbersAndStopsAtFirst) {
   h.MakeCopy(2, "a.vlm", "two");
   h.MakeCopy(5, "a.vlm", "five");
   h.Rescan();
-  EXPECT_EQ(h.t->CurrentCopy, 6);
+  EXPECT_EQ(h.t->history.CurrentCopy, 6);
   EarlierCopy(*h.t);
   EXPECT_EQ(h.Shown(), "five");
   EarlierCopy(*h.t);
-  EXPECT_EQ(h.t->CurrentCopy, 2);
+  EXPECT_EQ(h.t->history.CurrentCopy, 2);
   EXPECT_EQ(h.Shown(), "two");
   EXPECT_EQ(h.t.host.status[1], " note two");
   EarlierCopy(*h.t);
   EXPECT_EQ(h.Shown(), "one");
   EarlierCopy(*h.t);  // nothing earlier: no change
-  EXPECT_EQ(h.t->CurrentCopy, 1);
+  EXPECT_EQ(h.t->history.CurrentCopy, 1);
   EXPECT_EQ(h.Shown(), "one");
 }
 
@@ -79,14 +79,14 @@ TEST(CopyNavigation, DamagedCopyInTheMiddleIsPassedBy) {
   EarlierCopy(*h.t);
   EXPECT_EQ(h.Shown(), "three");
   EarlierCopy(*h.t);
-  EXPECT_EQ(h.t->CurrentCopy, 2);
-  EXPECT_EQ(h.t->CurrentSheet, nullptr);
+  EXPECT_EQ(h.t->history.CurrentCopy, 2);
+  EXPECT_EQ(h.t->doc.CurrentSheet, nullptr);
   ASSERT_FALSE(h.t.host.messages.isEmpty());
   EXPECT_TRUE(h.t.host.messages.last().startsWith(QStringLiteral("Не прочитан файл: ")));
   EarlierCopy(*h.t);
   EXPECT_EQ(h.Shown(), "one");
   LaterCopy(*h.t);
-  EXPECT_EQ(h.t->CurrentSheet, nullptr);
+  EXPECT_EQ(h.t->doc.CurrentSheet, nullptr);
   LaterCopy(*h.t);
   EXPECT_EQ(h.Shown(), "three");
 }
@@ -95,17 +95,17 @@ TEST(CopyDeletion, CurrentCopyShowsNextLaterOrNothing) {
   History h;
   for (int n = 1; n <= 5; ++n) h.MakeCopy(n, "a.vlm", QString::number(n));
   h.Rescan();
-  h.t->CurrentCopy = 3;
+  h.t->history.CurrentCopy = 3;
   DeleteCurrentCopy(*h.t);
   EXPECT_FALSE(h.Exists(3));
-  EXPECT_EQ(h.t->CurrentCopy, 4);
+  EXPECT_EQ(h.t->history.CurrentCopy, 4);
   EXPECT_EQ(h.Shown(), "4");
   EXPECT_EQ(h.t.host.status[1], " Удален лист");
-  h.t->CurrentCopy = 5;
+  h.t->history.CurrentCopy = 5;
   DeleteCurrentCopy(*h.t);
-  EXPECT_EQ(h.t->LastCopy, 4);
-  EXPECT_EQ(h.t->CurrentCopy, 5);
-  EXPECT_EQ(h.t->SelKind, selNone);
+  EXPECT_EQ(h.t->history.LastCopy, 4);
+  EXPECT_EQ(h.t->history.CurrentCopy, 5);
+  EXPECT_EQ(h.t->selection.SelKind, selNone);
 }
 
 TEST(CopyDeletion, ListSelectionAcrossLines) {
@@ -142,10 +142,10 @@ TEST(CopyDeletion, GoToMarkedCopy) {
   h.Rescan();
   const QString list = BuildCopyList(*h.t);
   GoToMarkedCopy(*h.t, list, 0, 0);  // nothing selected
-  EXPECT_EQ(h.t->CurrentSheet, nullptr);
+  EXPECT_EQ(h.t->doc.CurrentSheet, nullptr);
   const int line2 = int(list.indexOf(QStringLiteral("    2 ===")));
   GoToMarkedCopy(*h.t, list, line2 + 3, line2 + 4);
-  EXPECT_EQ(h.t->CurrentCopy, 4);
+  EXPECT_EQ(h.t->history.CurrentCopy, 4);
   EXPECT_EQ(h.Shown(), "4");
 }
 
@@ -157,9 +157,9 @@ TEST(CopyDeletion, PastCopiesKeepNewestOfEverySheet) {
   h.MakeCopy(10, "b.vlm", "b10");
   h.Rescan();
   DeletePastCopies(*h.t);
-  EXPECT_EQ(h.t->FirstCopy, 1);
-  EXPECT_EQ(h.t->LastCopy, 2);
-  EXPECT_EQ(h.t->CurrentCopy, 3);
+  EXPECT_EQ(h.t->history.FirstCopy, 1);
+  EXPECT_EQ(h.t->history.LastCopy, 2);
+  EXPECT_EQ(h.t->history.CurrentCopy, 3);
   for (int n : {3, 7, 9, 10}) EXPECT_FALSE(h.Exists(n)) << n;
   EarlierCopy(*h.t);
   EXPECT_EQ(h.Shown(), "b10");
@@ -181,7 +181,7 @@ TEST(CopyDeletion, APipeAmongTheCopiesIsListedAndKeptUnread) {
   // Not knowing its sheet, the clean-up keeps it (renumbered 1, oldest
   // first); the older copy of a.vlm goes, the newer becomes 2.
   DeletePastCopies(*h.t);
-  EXPECT_EQ(h.t->LastCopy, 2);
+  EXPECT_EQ(h.t->history.LastCopy, 2);
   struct stat st;
   ASSERT_EQ(::lstat(QFile::encodeName(CopyFileName(*h.t, 1)).constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -203,9 +203,9 @@ TEST(SheetCommandsTest, NewOpenSaveMessages) {
   const QString fresh = h.Path("fresh.vlm");
   h.t.host.openAnswers << fresh;
   NewSheet(*h.t);
-  ASSERT_NE(h.t->CurrentSheet, nullptr);
+  ASSERT_NE(h.t->doc.CurrentSheet, nullptr);
   EXPECT_TRUE(QFile::exists(fresh));
-  EXPECT_EQ(h.t->LastCopy, 2);
+  EXPECT_EQ(h.t->history.LastCopy, 2);
   EXPECT_EQ(h.t.host.status[1], " Новый лист");
 
   h.t.host.openAnswers << h.Path("missing.vlm");
@@ -214,21 +214,21 @@ TEST(SheetCommandsTest, NewOpenSaveMessages) {
 
   h.t.host.openAnswers << existing;
   OpenSheet(*h.t);
-  EXPECT_EQ(h.t->CurrentSheet->FileName, existing);
-  EXPECT_EQ(h.t->LastCopy, 3);
+  EXPECT_EQ(h.t->doc.CurrentSheet->FileName, existing);
+  EXPECT_EQ(h.t->history.LastCopy, 3);
   EXPECT_EQ(h.t.host.status[1], " Лист из файла");
 
   // Save as into a folder that does not exist: the old name stays.
   h.t.host.openAnswers << h.Path("nowhere/x.vlm");
   SaveCopyAs(*h.t);
-  EXPECT_EQ(h.t->CurrentSheet->FileName, existing);
-  EXPECT_EQ(h.t->LastCopy, 3);
+  EXPECT_EQ(h.t->doc.CurrentSheet->FileName, existing);
+  EXPECT_EQ(h.t->history.LastCopy, 3);
 
   const QString other = h.Path("other.vlm");
   h.t.host.openAnswers << other;
   SaveCopyAs(*h.t);
-  EXPECT_EQ(h.t->CurrentSheet->FileName, other);
-  EXPECT_EQ(h.t->LastCopy, 4);
+  EXPECT_EQ(h.t->doc.CurrentSheet->FileName, other);
+  EXPECT_EQ(h.t->history.LastCopy, 4);
   EXPECT_EQ(h.t.host.status[1], QStringLiteral(" Копия сохранена в файле ") + other);
 }
 
@@ -243,7 +243,7 @@ TEST(SheetCommandsTest, ReadOnlySheetFileIsKept) {
   f.close();
   ToggleReadOnly(*h.t, false);
   EXPECT_TRUE(SheetFileReadOnly(*h.t));
-  h.t->CurrentSheet->AlgNote = QStringLiteral("changed");
+  h.t->doc.CurrentSheet->AlgNote = QStringLiteral("changed");
   SaveCopy(*h.t);
   EXPECT_EQ(h.t.host.messages.last(),
             QStringLiteral("Файл: ") + path + QStringLiteral(" защищен от изменения."));
@@ -267,16 +267,16 @@ TEST(SheetCommandsFaults, SaveCopyAsKeepsTheNewNameWhenOnlyTheFolderSyncFailed) 
   };
   History h;
   CreateSheet(*h.t);
-  h.t->CurrentSheet->FileName = h.Path(QStringLiteral("old.vlm"));
-  h.t->SelKind = selSheet;
+  h.t->doc.CurrentSheet->FileName = h.Path(QStringLiteral("old.vlm"));
+  h.t->selection.SelKind = selSheet;
   const QString name = h.Path(QStringLiteral("new.vlm"));
   h.t.host.openAnswers << name;
   Broken broken;
   SaveCopyAs(*h.t);
-  EXPECT_EQ(h.t->CurrentSheet->FileName, name);
+  EXPECT_EQ(h.t->doc.CurrentSheet->FileName, name);
   EXPECT_TRUE(QFile::exists(name));
-  EXPECT_EQ(h.t->LastCopy, 1);  // committed
+  EXPECT_EQ(h.t->history.LastCopy, 1);  // committed
   ASSERT_FALSE(h.t.host.messages.isEmpty());
   EXPECT_TRUE(h.t.host.messages[0].startsWith(QStringLiteral("Файл записан: ") + name));
-  EXPECT_FALSE(h.t->Unstored);
+  EXPECT_FALSE(h.t->history.Unstored);
 }

@@ -21,7 +21,7 @@ namespace {
 struct CopyEditor : TestEditor {
   QTemporaryDir home;
   explicit CopyEditor(bool withTmp = true) {
-    ed->ProgramDir = home.path();
+    ed->places.ProgramDir = home.path();
     if (withTmp) QDir(home.path()).mkdir(QStringLiteral("TMP"));
   }
   QString tmp() const { return home.filePath(QStringLiteral("TMP")); }
@@ -45,7 +45,7 @@ QString FirstLineTail(const QString& path) {
 
 TEST(CopyNames, FiveUpperCaseHexDigits) {
   TestEditor t;
-  t->ProgramDir = QStringLiteral("/opt/velmor");
+  t->places.ProgramDir = QStringLiteral("/opt/velmor");
   EXPECT_EQ(CopyFileName(*t, 1), QStringLiteral("/opt/velmor/TMP/VLM00001.TMP"));
   EXPECT_EQ(CopyFileName(*t, 26), QStringLiteral("/opt/velmor/TMP/VLM0001A.TMP"));
   EXPECT_EQ(CopyFileName(*t, 255), QStringLiteral("/opt/velmor/TMP/VLM000FF.TMP"));
@@ -54,12 +54,12 @@ TEST(CopyNames, FiveUpperCaseHexDigits) {
 
 TEST(ScanCopiesTest, EmptyFolder) {
   CopyEditor t;
-  t->SelKind = selSheet;
+  t->selection.SelKind = selSheet;
   ScanCopies(*t);
-  EXPECT_EQ(t->FirstCopy, 0);
-  EXPECT_EQ(t->LastCopy, 0);
-  EXPECT_EQ(t->CurrentCopy, 1);
-  EXPECT_EQ(t->SelKind, selNone);
+  EXPECT_EQ(t->history.FirstCopy, 0);
+  EXPECT_EQ(t->history.LastCopy, 0);
+  EXPECT_EQ(t->history.CurrentCopy, 1);
+  EXPECT_EQ(t->selection.SelKind, selNone);
 }
 
 TEST(ScanCopiesTest, CountsOnlyRealCopyNames) {
@@ -71,10 +71,10 @@ TEST(ScanCopiesTest, CountsOnlyRealCopyNames) {
     t.Touch(QString::fromLatin1(name));
   QDir(t.tmp()).mkdir(QStringLiteral("VLM00020.TMP"));  // a folder is not a copy
   ScanCopies(*t);
-  EXPECT_EQ(t->FirstCopy, 3);
-  EXPECT_EQ(t->LastCopy, 9);
-  EXPECT_EQ(t->CurrentCopy, 10);
-  EXPECT_EQ(t->SelKind, selNone);
+  EXPECT_EQ(t->history.FirstCopy, 3);
+  EXPECT_EQ(t->history.LastCopy, 9);
+  EXPECT_EQ(t->history.CurrentCopy, 10);
+  EXPECT_EQ(t->selection.SelKind, selNone);
 }
 
 TEST(CommitChangeTest, FirstCommitCreatesCopyOne) {
@@ -82,9 +82,9 @@ TEST(CommitChangeTest, FirstCommitCreatesCopyOne) {
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" Вставлена схема"));
-  EXPECT_EQ(t->FirstCopy, 1);
-  EXPECT_EQ(t->LastCopy, 1);
-  EXPECT_EQ(t->CurrentCopy, 1);
+  EXPECT_EQ(t->history.FirstCopy, 1);
+  EXPECT_EQ(t->history.LastCopy, 1);
+  EXPECT_EQ(t->history.CurrentCopy, 1);
   EXPECT_EQ(t.copies(), QStringList{QStringLiteral("VLM00001.TMP")});
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Вставлена схема"));
   EXPECT_EQ(t.host.repaints, 1);
@@ -92,7 +92,7 @@ TEST(CommitChangeTest, FirstCommitCreatesCopyOne) {
   EXPECT_EQ(FirstLineTail(CopyFileName(*t, 1)), QStringLiteral(" Вставлена схема"));
   TestEditor u;
   ASSERT_TRUE(Report(*u, ReadSheet(*u, CopyFileName(*t, 1))));
-  EXPECT_EQ(u->IconList.size(), 1u);
+  EXPECT_EQ(u->doc.IconList.size(), 1u);
 }
 
 // A layout that stopped at its step limit is said in the status, once; the
@@ -101,7 +101,7 @@ TEST(CommitChangeTest, LayoutLimitIsShownWithTheStatus) {
   CopyEditor t;
   ScanCopies(*t);
   t.OpenSheet();
-  t->LayoutLimitReached = true;
+  t->edit.LayoutLimitReached = true;
   CommitChange(*t, QStringLiteral(" Обновлен лист"));
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Обновлен лист. Разметка не завершена: достигнут предел шагов"));
   EXPECT_EQ(FirstLineTail(CopyFileName(*t, 1)), QStringLiteral(" Обновлен лист"));
@@ -113,11 +113,11 @@ TEST(CommitChangeTest, NothingWithoutASheet) {
   CopyEditor t;
   ScanCopies(*t);
   t.OpenSheet();
-  t->SelKind = selNone;
+  t->selection.SelKind = selNone;
   CommitChange(*t, QStringLiteral(" x"));
   CommitTextChange(*t, QStringLiteral(" y"));
-  EXPECT_EQ(t->LastCopy, 0);
-  EXPECT_EQ(t->CurrentCopy, 1);
+  EXPECT_EQ(t->history.LastCopy, 0);
+  EXPECT_EQ(t->history.CurrentCopy, 1);
   EXPECT_TRUE(t.copies().isEmpty());
   EXPECT_EQ(t.host.repaints, 0);
   EXPECT_TRUE(t.host.status[1].isEmpty());
@@ -128,11 +128,11 @@ TEST(CommitChangeTest, NewCopyGoesAboveAllWhileAnOlderOneIsShown) {
   for (int n = 1; n <= 9; ++n) t.Touch(QFileInfo(CopyFileName(*t, n)).fileName());
   ScanCopies(*t);
   t.OpenSheet();
-  t->CurrentCopy = 5;
+  t->history.CurrentCopy = 5;
   CommitChange(*t, QStringLiteral(" Лист скопирован наверх"));
-  EXPECT_EQ(t->LastCopy, 10);
-  EXPECT_EQ(t->CurrentCopy, 10);
-  EXPECT_EQ(t->FirstCopy, 1);
+  EXPECT_EQ(t->history.LastCopy, 10);
+  EXPECT_EQ(t->history.CurrentCopy, 10);
+  EXPECT_EQ(t->history.FirstCopy, 1);
   EXPECT_EQ(t.copies().size(), 10);
   EXPECT_EQ(FileBytes(CopyFileName(*t, 6)), QByteArray("x"));  // newer copies stay as they were
   EXPECT_EQ(FileBytes(CopyFileName(*t, 9)), QByteArray("x"));
@@ -145,9 +145,9 @@ TEST(CommitTextChangeTest, SameMessageTwiceIsNotedOnceInTheSameCopy) {
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
   CommitTextChange(*t, QStringLiteral(" Изменен текст"));
   CommitTextChange(*t, QStringLiteral(" Изменен текст"));
-  EXPECT_EQ(t->CurrentSheet->ChangeNote, QStringLiteral(" Вставлена икона,  Изменен текст"));
-  EXPECT_EQ(t->LastCopy, 1);
-  EXPECT_EQ(t->CurrentCopy, 1);
+  EXPECT_EQ(t->doc.CurrentSheet->ChangeNote, QStringLiteral(" Вставлена икона,  Изменен текст"));
+  EXPECT_EQ(t->history.LastCopy, 1);
+  EXPECT_EQ(t->history.CurrentCopy, 1);
   EXPECT_EQ(t.copies(), QStringList{QStringLiteral("VLM00001.TMP")});
   EXPECT_EQ(FirstLineTail(CopyFileName(*t, 1)), QStringLiteral(" Вставлена икона,  Изменен текст"));
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Изменен текст"));
@@ -159,8 +159,8 @@ TEST(CommitChangeTest, CopyThatCannotBeWrittenLeavesAGapAndSaysWhy) {
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
-  EXPECT_EQ(t->LastCopy, 1);
-  EXPECT_EQ(t->CurrentCopy, 1);
+  EXPECT_EQ(t->history.LastCopy, 1);
+  EXPECT_EQ(t->history.CurrentCopy, 1);
   EXPECT_EQ(t.host.messages,
             QStringList{QStringLiteral("Отсутствует каталог для записи Файла: ") + CopyFileName(*t, 1)});
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Вставлена икона"));
@@ -169,21 +169,21 @@ TEST(CommitChangeTest, CopyThatCannotBeWrittenLeavesAGapAndSaysWhy) {
   CommitChange(*t, QStringLiteral(" Удалена икона"));
   EXPECT_EQ(t.copies(), QStringList{QStringLiteral("VLM00002.TMP")});
   ScanCopies(*t);
-  EXPECT_EQ(t->FirstCopy, 2);
-  EXPECT_EQ(t->LastCopy, 2);
+  EXPECT_EQ(t->history.FirstCopy, 2);
+  EXPECT_EQ(t->history.LastCopy, 2);
 }
 
 TEST(CommitChangeTest, FullDiskCopyIsReported) {
   TinyDisk disk(16);
   if (!disk.ok()) GTEST_SKIP() << "needs root to mount a tmpfs";
   CopyEditor t(false);
-  t->ProgramDir = disk.path();
+  t->places.ProgramDir = disk.path();
   QDir(disk.path()).mkdir(QStringLiteral("TMP"));
   ScanCopies(*t);
   t.OpenSheet();
-  t->CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));
+  t->doc.CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
-  EXPECT_EQ(t->LastCopy, 1);
+  EXPECT_EQ(t->history.LastCopy, 1);
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_TRUE(t.host.messages[0].startsWith(QStringLiteral("Не записан файл: ") + CopyFileName(*t, 1)));
   EXPECT_TRUE(FolderEntries(disk.file(QStringLiteral("TMP"))).isEmpty());
@@ -195,11 +195,11 @@ TEST(CommitChangeTest, LastNumberIsNeverPassed) {
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" a"));
-  EXPECT_EQ(t->LastCopy, 0xFFFFF);
+  EXPECT_EQ(t->history.LastCopy, 0xFFFFF);
   EXPECT_TRUE(t.host.messages.isEmpty());
   CommitChange(*t, QStringLiteral(" b"));
-  EXPECT_EQ(t->LastCopy, 0xFFFFF);
-  EXPECT_EQ(t->CurrentCopy, 0xFFFFF);
+  EXPECT_EQ(t->history.LastCopy, 0xFFFFF);
+  EXPECT_EQ(t->history.CurrentCopy, 0xFFFFF);
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_TRUE(t.host.messages[0].startsWith(QStringLiteral("Копия не записана: номера копий исчерпаны")));
   EXPECT_EQ(t.copies(), (QStringList{QStringLiteral("VLMFFFFE.TMP"), QStringLiteral("VLMFFFFF.TMP")}));
@@ -212,15 +212,15 @@ TEST(ReloadCurrentCopyTest, DiscardsWhatWasNotCommitted) {
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
-  Scheme* s = t->SchemeList[0].get();
+  Scheme* s = t->doc.SchemeList[0].get();
   CreateIcon(*t, ikAction, 100, 200, s);
-  t->CurrentSheet->AlgNote = QStringLiteral("lost");
-  t->SelKind = selIcon;
+  t->doc.CurrentSheet->AlgNote = QStringLiteral("lost");
+  t->selection.SelKind = selIcon;
   const int resizes = t.host.resizes;
   ReloadCurrentCopy(*t);
-  EXPECT_EQ(t->IconList.size(), 1u);
-  EXPECT_TRUE(t->CurrentSheet->AlgNote.isEmpty());
-  EXPECT_EQ(t->SelKind, selSheet);
+  EXPECT_EQ(t->doc.IconList.size(), 1u);
+  EXPECT_TRUE(t->doc.CurrentSheet->AlgNote.isEmpty());
+  EXPECT_EQ(t->selection.SelKind, selSheet);
   EXPECT_EQ(t.host.resizes, resizes + 1);
   EXPECT_TRUE(t.host.messages.isEmpty());
 }
@@ -233,7 +233,7 @@ TEST(ReloadCurrentCopyTest, ReturnsToTheCommittedStateWhateverBecameOfTheCopyFil
     CopyEditor t;
     ScanCopies(*t);
     t.OpenSheet();
-    t->CurrentSheet->AlgNote = QStringLiteral("kept");
+    t->doc.CurrentSheet->AlgNote = QStringLiteral("kept");
     CommitChange(*t, QStringLiteral(" x"));
     const QString copy = CopyFileName(*t, 1);
     QFile::remove(copy);
@@ -242,14 +242,14 @@ TEST(ReloadCurrentCopyTest, ReturnsToTheCommittedStateWhateverBecameOfTheCopyFil
     } else if (damage == 2) {
       ASSERT_TRUE(QDir().mkdir(copy));
     }
-    CreateIcon(*t, ikAction, 100, 200, t->SchemeList[0].get());
-    t->CurrentSheet->AlgNote = QStringLiteral("lost");
+    CreateIcon(*t, ikAction, 100, 200, t->doc.SchemeList[0].get());
+    t->doc.CurrentSheet->AlgNote = QStringLiteral("lost");
     ReloadCurrentCopy(*t);
-    ASSERT_TRUE(t->CurrentSheet);
-    EXPECT_EQ(t->IconList.size(), 1u);
-    EXPECT_EQ(t->CurrentSheet->AlgNote, QStringLiteral("kept"));
-    EXPECT_EQ(t->CurrentSheet->ChangeNote, QStringLiteral(" x"));
-    EXPECT_EQ(t->SelKind, selSheet);
+    ASSERT_TRUE(t->doc.CurrentSheet);
+    EXPECT_EQ(t->doc.IconList.size(), 1u);
+    EXPECT_EQ(t->doc.CurrentSheet->AlgNote, QStringLiteral("kept"));
+    EXPECT_EQ(t->doc.CurrentSheet->ChangeNote, QStringLiteral(" x"));
+    EXPECT_EQ(t->selection.SelKind, selSheet);
     EXPECT_TRUE(t.host.messages.isEmpty());
   }
 }
@@ -259,12 +259,12 @@ TEST(ReloadCurrentCopyTest, ReturnsToACommitThatCouldNotBeStored) {
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
-  ASSERT_TRUE(t->Unstored);
-  CreateIcon(*t, ikAction, 100, 200, t->SchemeList[0].get());
+  ASSERT_TRUE(t->history.Unstored);
+  CreateIcon(*t, ikAction, 100, 200, t->doc.SchemeList[0].get());
   ReloadCurrentCopy(*t);
-  ASSERT_TRUE(t->CurrentSheet);
-  EXPECT_EQ(t->IconList.size(), 1u);
-  EXPECT_TRUE(t->Unstored);  // still stored nowhere
+  ASSERT_TRUE(t->doc.CurrentSheet);
+  EXPECT_EQ(t->doc.IconList.size(), 1u);
+  EXPECT_TRUE(t->history.Unstored);  // still stored nowhere
 }
 
 namespace {
@@ -285,37 +285,37 @@ TEST(TwoEditorsOnOneFolder, CommitsInTurnsNeverReplaceTheOthersCopies) {
   CopyEditor a;
   TestEditor bEditor;
   Editor& b = *bEditor;
-  b.ProgramDir = a->ProgramDir;
+  b.places.ProgramDir = a->places.ProgramDir;
   ScanCopies(*a);
   ScanCopies(b);
   a.OpenSheet();
-  a->CurrentSheet->FileName = QStringLiteral("a.vlm");
+  a->doc.CurrentSheet->FileName = QStringLiteral("a.vlm");
   CreateSheet(b);
-  b.CurrentSheet->FileName = QStringLiteral("b.vlm");
+  b.doc.CurrentSheet->FileName = QStringLiteral("b.vlm");
   CreateScheme(b, skPrimitive);
-  CreateIcon(b, ikAction, 100, 100, b.SchemeList[0].get());
-  b.SelKind = selSheet;
+  CreateIcon(b, ikAction, 100, 100, b.doc.SchemeList[0].get());
+  b.selection.SelKind = selSheet;
 
   QStringList expected;  // sheet of copy n at index n - 1
   for (int round = 0; round < 4; ++round) {
     CommitChange(*a, QStringLiteral(" a%1").arg(round));
     expected << QStringLiteral("a.vlm");
-    EXPECT_EQ(a->CurrentCopy, expected.size());
+    EXPECT_EQ(a->history.CurrentCopy, expected.size());
     CommitChange(b, QStringLiteral(" b%1").arg(round));
     expected << QStringLiteral("b.vlm");
-    EXPECT_EQ(b.CurrentCopy, expected.size());
+    EXPECT_EQ(b.history.CurrentCopy, expected.size());
     // A text change rewrites the editor's own copy in place.
     CommitTextChange(*a, QStringLiteral(" Изменен текст"));
-    EXPECT_EQ(a->CurrentCopy, expected.size() - 1);
+    EXPECT_EQ(a->history.CurrentCopy, expected.size() - 1);
     CommitTextChange(b, QStringLiteral(" Изменен текст"));
-    EXPECT_EQ(b.CurrentCopy, expected.size());
+    EXPECT_EQ(b.history.CurrentCopy, expected.size());
   }
   ASSERT_EQ(a.copies().size(), expected.size());
   for (int n = 1; n <= int(expected.size()); ++n) EXPECT_EQ(CopySheetName(CopyFileName(*a, n)), expected[n - 1]) << n;
   EXPECT_TRUE(a.host.messages.isEmpty());
   EXPECT_TRUE(bEditor.host.messages.isEmpty());
-  EXPECT_FALSE(a->Unstored);
-  EXPECT_FALSE(b.Unstored);
+  EXPECT_FALSE(a->history.Unstored);
+  EXPECT_FALSE(b.history.Unstored);
 }
 
 TEST(TwoEditorsOnOneFolder, CopyToTopAfterTheOtherStartedTakesTheNextFreeNumber) {
@@ -323,20 +323,20 @@ TEST(TwoEditorsOnOneFolder, CopyToTopAfterTheOtherStartedTakesTheNextFreeNumber)
   // копию наверх" in the first: copy 2 stays b's.
   CopyEditor a;
   TestEditor b;
-  b->ProgramDir = a->ProgramDir;
+  b->places.ProgramDir = a->places.ProgramDir;
   ScanCopies(*a);
   a.OpenSheet();
-  a->CurrentSheet->FileName = QStringLiteral("a.vlm");
+  a->doc.CurrentSheet->FileName = QStringLiteral("a.vlm");
   CommitChange(*a, QStringLiteral(" Лист из файла"));
   ScanCopies(*b);
   CreateSheet(*b);
-  b->CurrentSheet->FileName = QStringLiteral("b.vlm");
-  b->SelKind = selSheet;
+  b->doc.CurrentSheet->FileName = QStringLiteral("b.vlm");
+  b->selection.SelKind = selSheet;
   CommitChange(*b, QStringLiteral(" Лист из файла"));
   const QByteArray bCopy = FileBytes(CopyFileName(*a, 2));
   CommitChange(*a, QStringLiteral(" Лист скопирован наверх"));
-  EXPECT_EQ(a->LastCopy, 3);
-  EXPECT_EQ(a->CurrentCopy, 3);
+  EXPECT_EQ(a->history.LastCopy, 3);
+  EXPECT_EQ(a->history.CurrentCopy, 3);
   EXPECT_EQ(FileBytes(CopyFileName(*a, 2)), bCopy);
   EXPECT_EQ(CopySheetName(CopyFileName(*a, 3)), QStringLiteral("a.vlm"));
   EXPECT_TRUE(a.host.messages.isEmpty());
@@ -345,21 +345,21 @@ TEST(TwoEditorsOnOneFolder, CopyToTopAfterTheOtherStartedTakesTheNextFreeNumber)
 TEST(TwoEditorsOnOneFolder, TextChangeOnACopyNotWrittenByThisEditorMakesANewCopy) {
   CopyEditor t;
   t.OpenSheet();
-  t->CurrentSheet->FileName = QStringLiteral("old.vlm");
+  t->doc.CurrentSheet->FileName = QStringLiteral("old.vlm");
   ASSERT_TRUE(Report(*t, WriteSheet(*t, CopyFileName(*t, 1))));  // a copy of an earlier run
   const QByteArray before = FileBytes(CopyFileName(*t, 1));
   FreeSheet(*t);
   ScanCopies(*t);
   ASSERT_TRUE(Report(*t, ReadSheet(*t, CopyFileName(*t, 1))));
-  t->CurrentCopy = 1;
+  t->history.CurrentCopy = 1;
   CommitTextChange(*t, QStringLiteral(" Изменен текст"));
   EXPECT_EQ(FileBytes(CopyFileName(*t, 1)), before);
-  EXPECT_EQ(t->CurrentCopy, 2);
-  EXPECT_EQ(t->LastCopy, 2);
+  EXPECT_EQ(t->history.CurrentCopy, 2);
+  EXPECT_EQ(t->history.LastCopy, 2);
   EXPECT_EQ(FirstLineTail(CopyFileName(*t, 2)), FirstLineTail(CopyFileName(*t, 1)) + QStringLiteral(",  Изменен текст"));
   // Now the copy is its own: the next text change rewrites it.
   CommitTextChange(*t, QStringLiteral(" Изменен шрифт"));
-  EXPECT_EQ(t->LastCopy, 2);
+  EXPECT_EQ(t->history.LastCopy, 2);
   EXPECT_EQ(t.copies().size(), 2);
 }
 
@@ -367,12 +367,12 @@ TEST(UnstoredChanges, FailedCommitIsShownAndClosingAsks) {
   CopyEditor t(/*withTmp=*/false);
   ScanCopies(*t);
   t.OpenSheet();
-  t->CurrentSheet->FileName = QStringLiteral("a.vlm");
+  t->doc.CurrentSheet->FileName = QStringLiteral("a.vlm");
   EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));  // nothing to lose yet
   EXPECT_TRUE(t.host.questions.isEmpty());
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
   ASSERT_EQ(t.host.messages.size(), 1);
-  EXPECT_TRUE(t->Unstored);
+  EXPECT_TRUE(t->history.Unstored);
   EXPECT_TRUE(WindowTitle(*t).endsWith(QStringLiteral("  [изменения не записаны]")));
   // "Нет": the window stays, the state too.
   t.host.answer = false;
@@ -380,14 +380,14 @@ TEST(UnstoredChanges, FailedCommitIsShownAndClosingAsks) {
   ASSERT_EQ(t.host.questions.size(), 1);
   EXPECT_TRUE(t.host.questions[0].contains(QStringLiteral("Выйти и потерять их?")));
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Выход отменен: изменения листа не записаны"));
-  ASSERT_TRUE(t->CurrentSheet);
+  ASSERT_TRUE(t->doc.CurrentSheet);
   // "Да" leaves.
   t.host.answer = true;
   EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));
   // Once a commit is stored again, nothing is asked.
   QDir(t.home.path()).mkdir(QStringLiteral("TMP"));
   CommitChange(*t, QStringLiteral(" Удалена икона"));
-  EXPECT_FALSE(t->Unstored);
+  EXPECT_FALSE(t->history.Unstored);
   EXPECT_FALSE(WindowTitle(*t).contains(QStringLiteral("не записаны")));
   EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));
   EXPECT_EQ(t.host.questions.size(), 2);
@@ -399,9 +399,9 @@ TEST(UnstoredChanges, TheExitQuestionGivesTheReasonOfTheFailedCopy) {
   auto question = [](CopyEditor& t, bool large = false) {
     ScanCopies(*t);
     t.OpenSheet();
-    if (large) t->CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));  // more than the disk holds
+    if (large) t->doc.CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));  // more than the disk holds
     CommitChange(*t, QStringLiteral(" Вставлена икона"));
-    EXPECT_TRUE(t->Unstored);
+    EXPECT_TRUE(t->history.Unstored);
     t.host.answer = false;
     EXPECT_FALSE(MayDiscardUnstored(*t, SheetLeave::Exit));
     return t.host.questions.value(0);
@@ -417,7 +417,7 @@ TEST(UnstoredChanges, TheExitQuestionGivesTheReasonOfTheFailedCopy) {
     TinyDisk disk(16);
     if (disk.ok()) {
       CopyEditor t(/*withTmp=*/false);
-      t->ProgramDir = disk.path();
+      t->places.ProgramDir = disk.path();
       QDir(disk.path()).mkdir(QStringLiteral("TMP"));
       EXPECT_TRUE(question(t, true).contains(QStringLiteral("окно останется: освободите место на диске")));
     }
@@ -437,16 +437,16 @@ TEST(UnstoredChanges, SavingTheSheetElsewhereStoresThem) {
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" Вставлена икона"));
-  ASSERT_TRUE(t->Unstored);
+  ASSERT_TRUE(t->history.Unstored);
   // Going to another copy asks too; "Нет" keeps the sheet.
   t.host.answer = false;
   LaterCopy(*t);
-  ASSERT_TRUE(t->CurrentSheet);
+  ASSERT_TRUE(t->doc.CurrentSheet);
   const QString other = t.home.filePath(QStringLiteral("saved.vlm"));
   t.host.openAnswers << other;
   SaveCopyAs(*t);
   EXPECT_TRUE(QFile::exists(other));
-  EXPECT_FALSE(t->Unstored);
+  EXPECT_FALSE(t->history.Unstored);
   EXPECT_TRUE(MayDiscardUnstored(*t, SheetLeave::Exit));
 }
 
@@ -486,21 +486,21 @@ TEST(StaleTemporaryCopies, OnlyOldLeftoversOfCopyWritesGo) {
   for (const Entry& e : entries)
     EXPECT_EQ(QFile::exists(QDir(t.tmp()).filePath(QString::fromLatin1(e.name))), !e.goes) << e.name;
   ScanCopies(*t);
-  EXPECT_EQ(t->LastCopy, 4);
+  EXPECT_EQ(t->history.LastCopy, 4);
 }
 
 TEST(StaleTemporaryCopies, AFailedCopyWriteLeavesNoTemporaryFile) {
   TinyDisk disk(16);
   if (!disk.ok()) GTEST_SKIP() << "needs root to mount a tmpfs";
   CopyEditor t(false);
-  t->ProgramDir = disk.path();
+  t->places.ProgramDir = disk.path();
   QDir(disk.path()).mkdir(QStringLiteral("TMP"));
   ScanCopies(*t);
   t.OpenSheet();
   CommitChange(*t, QStringLiteral(" small"));
-  t->CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));
+  t->doc.CurrentSheet->AlgNote = QString(40000, QLatin1Char('x'));
   CommitChange(*t, QStringLiteral(" big"));
   CommitTextChange(*t, QStringLiteral(" big text"));
-  EXPECT_TRUE(t->Unstored);
+  EXPECT_TRUE(t->history.Unstored);
   EXPECT_EQ(FolderEntries(disk.file(QStringLiteral("TMP"))), QStringList{QStringLiteral("VLM00001.TMP")});
 }

@@ -44,20 +44,20 @@ struct ThreadedCopyEditor : TestEditor {
   QTemporaryDir home;
   std::atomic<int> written{0};
   ThreadedCopyEditor() {
-    ed->ProgramDir = home.path();
+    ed->places.ProgramDir = home.path();
     QDir(home.path()).mkdir(QStringLiteral("TMP"));
     ScanCopies(*ed);
     StartCopyWriter(*ed, [this] { ++written; });
     NewSheet();
     Scheme* s = CreateScheme(*ed, skPrimitive);
     CreateIcon(*ed, ikAction, 100, 100, s);
-    ed->SelKind = selSheet;
+    ed->selection.SelKind = selSheet;
   }
   ~ThreadedCopyEditor() { StopCopyWriter(*ed); }
   QString tmp() const { return home.filePath(QStringLiteral("TMP")); }
   QStringList copies() const { return FolderEntries(tmp()); }
   // Moves the first icon, so that every commit stores other bytes.
-  void Change() { ed->IconList.front()->X += ed->UnitSize; }
+  void Change() { ed->doc.IconList.front()->X += ed->doc.UnitSize; }
   void WaitForWrites(int n) {
     for (int i = 0; i < 3000 && written < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GE(written.load(), n);
@@ -75,14 +75,14 @@ TEST(CopyWriterTest, CommitsReturnBeforeTheSlowWritesAndCopiesComeInOrder) {
   for (int i = 0; i < 3; ++i) {
     t.Change();
     CommitChange(*t, QStringLiteral(" Сдвинута икона %1").arg(i + 1));
-    committed.push_back(t->CommittedSheet);
+    committed.push_back(t->history.CommittedSheet);
   }
   // Numbered and shown as written already: editing goes on at once.
   EXPECT_TRUE(t.copies().isEmpty());
   EXPECT_TRUE(CopyWritesInFlight(*t));
-  EXPECT_EQ(t->LastCopy, 3);
-  EXPECT_EQ(t->CurrentCopy, 3);
-  t->ChangeChecked = true;
+  EXPECT_EQ(t->history.LastCopy, 3);
+  EXPECT_EQ(t->history.CurrentCopy, 3);
+  t->view.ChangeChecked = true;
   EXPECT_TRUE(EditAllowed(*t));
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Сдвинута икона 3"));
 
@@ -91,10 +91,10 @@ TEST(CopyWriterTest, CommitsReturnBeforeTheSlowWritesAndCopiesComeInOrder) {
   EXPECT_EQ(t.copies(), (QStringList{QStringLiteral("VLM00001.TMP"), QStringLiteral("VLM00002.TMP"),
                                      QStringLiteral("VLM00003.TMP")}));
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(FileBytes(CopyFileName(*t, n)), committed[n - 1]) << n;
-  EXPECT_EQ(t->FirstCopy, 1);
-  EXPECT_EQ(t->LastCopy, 3);
-  EXPECT_EQ(t->OwnCopy, 3);
-  EXPECT_FALSE(t->Unstored);
+  EXPECT_EQ(t->history.FirstCopy, 1);
+  EXPECT_EQ(t->history.LastCopy, 3);
+  EXPECT_EQ(t->history.OwnCopy, 3);
+  EXPECT_FALSE(t->history.Unstored);
   EXPECT_TRUE(t.host.messages.isEmpty());
   // The status is the last command's; the writes added nothing.
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Сдвинута икона 3"));
@@ -111,17 +111,17 @@ TEST(CopyWriterTest, TakenNumberMovesTheCopyUpAndTheTextChangeFollowsIt) {
   ASSERT_TRUE(PutBytes(QDir(t.tmp()).filePath(QStringLiteral("VLM00002.TMP")), "other editor"));
   t.Change();
   CommitChange(*t, QStringLiteral(" b"));
-  EXPECT_EQ(t->CurrentCopy, 2);  // what the window expects until the writes tell
+  EXPECT_EQ(t->history.CurrentCopy, 2);  // what the window expects until the writes tell
   t.Change();
   CommitTextChange(*t, QStringLiteral(" c"));
   FlushCopies(*t);
   EXPECT_EQ(t.copies(), (QStringList{QStringLiteral("VLM00001.TMP"), QStringLiteral("VLM00002.TMP"),
                                      QStringLiteral("VLM00003.TMP")}));
   EXPECT_EQ(FileBytes(QDir(t.tmp()).filePath(QStringLiteral("VLM00002.TMP"))), QByteArray("other editor"));
-  EXPECT_EQ(FileBytes(CopyFileName(*t, 3)), t->CommittedSheet);
-  EXPECT_EQ(t->LastCopy, 3);
-  EXPECT_EQ(t->CurrentCopy, 3);
-  EXPECT_EQ(t->OwnCopy, 3);
+  EXPECT_EQ(FileBytes(CopyFileName(*t, 3)), t->history.CommittedSheet);
+  EXPECT_EQ(t->history.LastCopy, 3);
+  EXPECT_EQ(t->history.CurrentCopy, 3);
+  EXPECT_EQ(t->history.OwnCopy, 3);
   EXPECT_TRUE(t.host.messages.isEmpty());
 }
 
@@ -135,14 +135,14 @@ TEST(CopyWriterTest, FailureIsReportedWhenItIsKnown) {
   CommitChange(*t, QStringLiteral(" Сдвинута икона"));
   ASSERT_TRUE(QDir(t.tmp()).removeRecursively());  // the folder goes before the write
   t.WaitForWrites(1);
-  EXPECT_FALSE(t->Unstored);  // nothing is applied behind the window's back
+  EXPECT_FALSE(t->history.Unstored);  // nothing is applied behind the window's back
   CollectCopyWrites(*t);
   EXPECT_EQ(t.host.messages,
             QStringList{QStringLiteral("Отсутствует каталог для записи Файла: ") + CopyFileName(*t, 1)});
   EXPECT_EQ(t.host.status[1], QStringLiteral(" Копия не записана"));
-  EXPECT_TRUE(t->Unstored);
+  EXPECT_TRUE(t->history.Unstored);
   EXPECT_TRUE(WindowTitle(*t).contains(QStringLiteral("[изменения не записаны]")));
-  EXPECT_EQ(t->OwnCopy, 0);
+  EXPECT_EQ(t->history.OwnCopy, 0);
   t.host.answer = false;
   EXPECT_FALSE(MayDiscardUnstored(*t, SheetLeave::Exit));
   ASSERT_EQ(t.host.questions.size(), 1);
@@ -152,7 +152,7 @@ TEST(CopyWriterTest, FailureIsReportedWhenItIsKnown) {
   t.Change();
   CommitChange(*t, QStringLiteral(" Сдвинута икона"));
   FlushCopies(*t);
-  EXPECT_FALSE(t->Unstored);
+  EXPECT_FALSE(t->history.Unstored);
   EXPECT_EQ(t.copies(), QStringList{QStringLiteral("VLM00002.TMP")});
 }
 
@@ -162,17 +162,17 @@ TEST(CopyWriterTest, EarlierCopyAndTheCopyListWaitForTheWrites) {
   ThreadedCopyEditor t;
   t.Change();
   CommitChange(*t, QStringLiteral(" a"));
-  const QByteArray first = t->CommittedSheet;
+  const QByteArray first = t->history.CommittedSheet;
   t.Change();
   CommitChange(*t, QStringLiteral(" b"));
   EarlierCopy(*t);  // "<<"
   EXPECT_FALSE(CopyWritesInFlight(*t));
-  EXPECT_EQ(t->CurrentCopy, 1);
-  EXPECT_EQ(t->CommittedSheet, first);
+  EXPECT_EQ(t->history.CurrentCopy, 1);
+  EXPECT_EQ(t->history.CommittedSheet, first);
   EXPECT_EQ(t.host.status[1], QStringLiteral(" a"));
 
   LaterCopy(*t);  // ">>"
-  EXPECT_EQ(t->CurrentCopy, 2);
+  EXPECT_EQ(t->history.CurrentCopy, 2);
   t.Change();
   CommitChange(*t, QStringLiteral(" c"));
   EXPECT_TRUE(CopyWritesInFlight(*t));
@@ -192,20 +192,20 @@ TEST(CopyWriterTest, KillDuringCommitsKeepsEveryWrittenCopyWhole) {
   for (int round = 0; round < 4; ++round) {
     TestEditor model;
     QTemporaryDir home;
-    model->ProgramDir = home.path();
+    model->places.ProgramDir = home.path();
     QDir(home.path()).mkdir(QStringLiteral("TMP"));
     model.NewSheet();
     Scheme* s = CreateScheme(*model, skPrimitive);
     CreateIcon(*model, ikAction, 100, 100, s);
-    model->SelKind = selSheet;
+    model->selection.SelKind = selSheet;
     // The bytes commit k stores, made here without writing.
     std::vector<QByteArray> expected;
     for (int k = 1; k <= kCommits; ++k) {
-      model->IconList.front()->X += model->UnitSize;
-      model->CurrentSheet->ChangeNote = QStringLiteral(" k%1").arg(k);
+      model->doc.IconList.front()->X += model->doc.UnitSize;
+      model->doc.CurrentSheet->ChangeNote = QStringLiteral(" k%1").arg(k);
       expected.push_back(EncodeSheet(*model));
     }
-    for (int k = 0; k < kCommits; ++k) model->IconList.front()->X -= model->UnitSize;
+    for (int k = 0; k < kCommits; ++k) model->doc.IconList.front()->X -= model->doc.UnitSize;
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -213,7 +213,7 @@ TEST(CopyWriterTest, KillDuringCommitsKeepsEveryWrittenCopyWhole) {
       SetCopyWriteDelayForTesting(3 + round * 2);
       StartCopyWriter(*model, nullptr);
       for (int k = 1; k <= kCommits; ++k) {
-        model->IconList.front()->X += model->UnitSize;
+        model->doc.IconList.front()->X += model->doc.UnitSize;
         CommitChange(*model, QStringLiteral(" k%1").arg(k));
       }
       StopCopyWriter(*model);

@@ -73,16 +73,16 @@ TEST(SheetMutation, DamagedCopiesOfGoodFilesNeverCrash) {
     if (Report(*t, ReadSheet(*t, f))) {
       ++read;
       ASSERT_TRUE(t.host.messages.isEmpty());
-      ASSERT_TRUE(t->CurrentSheet);
-      EXPECT_EQ(t->SelKind, selSheet);
-      for (const auto& p : t->IconList) {
+      ASSERT_TRUE(t->doc.CurrentSheet);
+      EXPECT_EQ(t->selection.SelKind, selSheet);
+      for (const auto& p : t->doc.IconList) {
         for (int d = dLeft; d <= dDown; ++d) {
           if (const Icon* n = p->Link(d)) {
             ASSERT_EQ(n->Link(Opposite(d)), p.get());
             ASSERT_EQ(n->Owner, p->Owner);
           }
         }
-        ASSERT_GE(t->SchemeIndex(p->Owner), 0);
+        ASSERT_GE(t->doc.SchemeIndex(p->Owner), 0);
       }
       ASSERT_TRUE(Report(*t, WriteSheet(*t, w1)));
       ASSERT_TRUE(Report(*t, ReadSheet(*t, w1))) << t.host.messages.join(QLatin1Char('|')).toStdString();
@@ -95,8 +95,8 @@ TEST(SheetMutation, DamagedCopiesOfGoodFilesNeverCrash) {
       ASSERT_TRUE(m == QStringLiteral("Не прочитан файл: ") + f || m == f + QStringLiteral(" - файл не VELMOR"))
           << m.toStdString();
       if (m.startsWith(QStringLiteral("Не прочитан"))) {
-        ASSERT_FALSE(t->CurrentSheet);
-        ASSERT_EQ(t->SelKind, selNone);
+        ASSERT_FALSE(t->doc.CurrentSheet);
+        ASSERT_EQ(t->selection.SelKind, selNone);
       }
     }
   }

@@ -287,7 +287,7 @@ TEST(SafeWrite, RefusesADeviceOrPipeAndLeavesItAsItIs) {
 TEST(SafeWrite, EveryWriterLeavesADeviceOrPipeAlone) {
   TestEditor te;
   ASSERT_TRUE(Report(*te, ReadSheet(*te, Fixture("allkinds.vlm"))));
-  te->SelKind = selSheet;
+  te->selection.SelKind = selSheet;
   struct Writer {
     const char* name;
     std::function<bool(const QString&)> write;

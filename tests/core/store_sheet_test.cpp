@@ -37,14 +37,14 @@ QStringList FileLines(const QString& path) {
 
 // Every link has its reciprocal, every icon a scheme of the sheet.
 void ExpectSoundChart(const Editor& ed) {
-  for (const auto& p : ed.IconList) {
+  for (const auto& p : ed.doc.IconList) {
     const Icon* e = p.get();
     for (int d = dLeft; d <= dDown; ++d) {
       if (const Icon* n = e->Link(d)) {
         EXPECT_EQ(n->Link(Opposite(d)), e);
       }
     }
-    EXPECT_GE(ed.SchemeIndex(e->Owner), 0);
+    EXPECT_GE(ed.doc.SchemeIndex(e->Owner), 0);
     if (e->Jump) {
       EXPECT_GE(IconIndex(ed, e->Jump), 0);
     }
@@ -79,7 +79,7 @@ TEST(Cp1251Test, WhatTheCodePageCannotHoldBecomesOneQuestionMark) {
 
 TEST(FontText, DefaultFontIsTenPointsAndBack) {
   TestEditor t;
-  EXPECT_EQ(FontToText(t->DefaultFont), QStringLiteral("Arial,204,10,0,0"));
+  EXPECT_EQ(FontToText(t->doc.DefaultFont), QStringLiteral("Arial,204,10,0,0"));
   QFont f;
   int charset = -1, pitch = -1;
   ASSERT_TRUE(TextToFont(QStringLiteral("Arial,204,10,0,0"), f, &charset, &pitch));
@@ -131,17 +131,17 @@ TEST(SheetFileTest, WorkedExampleReadsAndWritesBackByteForByte) {
   ASSERT_TRUE(Report(*t, ReadSheet(*t, in, &note)));
   EXPECT_TRUE(t.host.messages.isEmpty());
   EXPECT_EQ(note, QStringLiteral(" Вставлена схема - \"Примитив\""));
-  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("C:\\Work\\plan.vlm"));
-  EXPECT_EQ(t->CurrentSheet->ChangeNote, note);
-  EXPECT_EQ(t->SelKind, selSheet);
+  EXPECT_EQ(t->doc.CurrentSheet->FileName, QStringLiteral("C:\\Work\\plan.vlm"));
+  EXPECT_EQ(t->doc.CurrentSheet->ChangeNote, note);
+  EXPECT_EQ(t->selection.SelKind, selSheet);
   EXPECT_EQ(t.host.resizes, 1);
-  EXPECT_EQ(t->UnitSize, 21);
-  EXPECT_EQ(t->GraphicsFont.pixelSize(), 13);
-  ASSERT_EQ(t->SchemeList.size(), 1u);
-  ASSERT_EQ(t->IconList.size(), 2u);
-  Scheme* s = t->SchemeList[0].get();
-  Icon* head = t->IconList[0].get();
-  Icon* end = t->IconList[1].get();
+  EXPECT_EQ(t->doc.UnitSize, 21);
+  EXPECT_EQ(t->doc.GraphicsFont.pixelSize(), 13);
+  ASSERT_EQ(t->doc.SchemeList.size(), 1u);
+  ASSERT_EQ(t->doc.IconList.size(), 2u);
+  Scheme* s = t->doc.SchemeList[0].get();
+  Icon* head = t->doc.IconList[0].get();
+  Icon* end = t->doc.IconList[1].get();
   EXPECT_EQ(s->Id, 1u);
   EXPECT_EQ(head->Kind, ikHeader);
   EXPECT_EQ(head->Id, 2u);
@@ -172,33 +172,33 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   ASSERT_TRUE(Report(*t, ReadSheet(*t, in)));
   EXPECT_TRUE(t.host.messages.isEmpty());
   ExpectSoundChart(*t);
-  ASSERT_EQ(t->SchemeList.size(), 3u);
-  ASSERT_EQ(t->IconList.size(), 37u);
+  ASSERT_EQ(t->doc.SchemeList.size(), 3u);
+  ASSERT_EQ(t->doc.IconList.size(), 37u);
   bool kinds[33] = {};
-  for (const auto& e : t->IconList) kinds[e->Kind] = true;
+  for (const auto& e : t->doc.IconList) kinds[e->Kind] = true;
   for (int k = ikFirst; k <= ikLast; ++k) EXPECT_TRUE(kinds[k]) << k;
 
-  const Sheet& sh = *t->CurrentSheet;
+  const Sheet& sh = *t->doc.CurrentSheet;
   EXPECT_EQ(sh.FileName, QStringLiteral("/home/user/листы/all kinds.vlm"));
   EXPECT_EQ(CommaToLines(sh.Footers), QStringLiteral("Верх\r\nЛево\r\n\r\nПраво\r\n"));
   EXPECT_EQ(CommaToLines(sh.CodeNote), QStringLiteral("uses Windows;\r\n"));
-  EXPECT_EQ(t->GraphicsFont.family(), QStringLiteral("Times New Roman"));
-  EXPECT_EQ(t->GraphicsFont.pixelSize(), 16);
-  EXPECT_TRUE(t->GraphicsFont.bold());
-  EXPECT_TRUE(t->GraphicsFont.italic());
-  EXPECT_EQ(t->GraphicsCharset, 204);
-  EXPECT_EQ(t->GraphicsPitch, 2);
+  EXPECT_EQ(t->doc.GraphicsFont.family(), QStringLiteral("Times New Roman"));
+  EXPECT_EQ(t->doc.GraphicsFont.pixelSize(), 16);
+  EXPECT_TRUE(t->doc.GraphicsFont.bold());
+  EXPECT_TRUE(t->doc.GraphicsFont.italic());
+  EXPECT_EQ(t->doc.GraphicsCharset, 204);
+  EXPECT_EQ(t->doc.GraphicsPitch, 2);
 
-  const Scheme* s0 = t->SchemeList[0].get();
+  const Scheme* s0 = t->doc.SchemeList[0].get();
   EXPECT_TRUE(s0->Framed);
   EXPECT_TRUE(s0->IsFunction);
   EXPECT_EQ(CommaToLines(s0->MgmtNote), QStringLiteral("Ответственный: \"Иванов\"\r\n"));
   EXPECT_EQ(CommaToLines(s0->CodeNote), QStringLiteral("int main() {\r\n  return 0;\r\n}\r\n"));
-  EXPECT_TRUE(t->SchemeList[1]->Framed);
-  EXPECT_FALSE(t->SchemeList[1]->IsFunction);
-  EXPECT_EQ(t->SchemeList[2]->Kind, skGnome);
+  EXPECT_TRUE(t->doc.SchemeList[1]->Framed);
+  EXPECT_FALSE(t->doc.SchemeList[1]->IsFunction);
+  EXPECT_EQ(t->doc.SchemeList[2]->Kind, skGnome);
 
-  const Icon* act = t->IconList[1].get();
+  const Icon* act = t->doc.IconList[1].get();
   EXPECT_EQ(act->Ident, QStringLiteral("Ид_1"));
   EXPECT_EQ(CommaToLines(act->Text1), QStringLiteral("Первая строка\r\nx = \"a, b\"\r\n\r\n  отступ  \r\n"));
   EXPECT_TRUE(act->SchemeHead && act->LoopMark && act->SwapExits && act->Marked);
@@ -208,7 +208,7 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
 
   const Icon* assembly = nullptr;
   const Icon* address = nullptr;
-  for (const auto& e : t->IconList) {
+  for (const auto& e : t->doc.IconList) {
     if (e->Kind == ikTextAssembly) assembly = e.get();
     if (e->Kind == ikAddress) address = e.get();
   }
@@ -229,8 +229,8 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   TestEditor t;
   QTemporaryDir dir;
   t.NewSheet();
-  t->CurrentSheet->FileName = QStringLiteral("C:\\a.vlm");
-  t->CurrentSheet->ChangeNote = QStringLiteral(" Новая");
+  t->doc.CurrentSheet->FileName = QStringLiteral("C:\\a.vlm");
+  t->doc.CurrentSheet->ChangeNote = QStringLiteral(" Новая");
   Scheme* s = CreateScheme(*t, skPrimitive);               // id 1
   Icon* a = CreateIcon(*t, ikAction, 10, 20, s);         // id 2
   Icon* b = CreateIcon(*t, ikNode, 10, 60, s);           // id 3
@@ -252,9 +252,9 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   TestEditor u;
   ASSERT_TRUE(Report(*u, ReadSheet(*u, out)));
   ExpectSoundChart(*u);
-  ASSERT_EQ(u->IconList.size(), 2u);
-  EXPECT_EQ(u->IconList[0]->Down, u->IconList[1].get());
-  EXPECT_EQ(u->IconList[0]->AlgNote, a->AlgNote);
+  ASSERT_EQ(u->doc.IconList.size(), 2u);
+  EXPECT_EQ(u->doc.IconList[0]->Down, u->doc.IconList[1].get());
+  EXPECT_EQ(u->doc.IconList[0]->AlgNote, a->AlgNote);
   const QString again = dir.filePath(QStringLiteral("c.vlm"));
   ASSERT_TRUE(Report(*u, WriteSheet(*u, again)));
   EXPECT_EQ(FileBytes(again), FileBytes(out));
@@ -268,22 +268,22 @@ TEST(SheetFileTest, EmptySheetIsTwoLines) {
   ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
   EXPECT_EQ(FileBytes(out), kSig + "]\r\n0 0 ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n");
   ASSERT_TRUE(Report(*t, ReadSheet(*t, out)));
-  EXPECT_TRUE(t->IconList.empty());
-  EXPECT_TRUE(t->SchemeList.empty());
+  EXPECT_TRUE(t->doc.IconList.empty());
+  EXPECT_TRUE(t->doc.SchemeList.empty());
 }
 
 TEST(SheetFileTest, LineBreaksInsideATextDoNotSplitTheLine) {
   TestEditor t;
   QTemporaryDir dir;
   t.NewSheet();
-  t->CurrentSheet->FileName = QStringLiteral("/tmp/a\nb.vlm");
-  t->CurrentSheet->ChangeNote = QStringLiteral(" x\r\ny");
+  t->doc.CurrentSheet->FileName = QStringLiteral("/tmp/a\nb.vlm");
+  t->doc.CurrentSheet->ChangeNote = QStringLiteral(" x\r\ny");
   const QString out = dir.filePath(QStringLiteral("n.vlm"));
   ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
   EXPECT_EQ(FileLines(out).size(), 2);
   ASSERT_TRUE(Report(*t, ReadSheet(*t, out)));
-  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("/tmp/a b.vlm"));
-  EXPECT_EQ(t->CurrentSheet->ChangeNote, QStringLiteral(" x  y"));
+  EXPECT_EQ(t->doc.CurrentSheet->FileName, QStringLiteral("/tmp/a b.vlm"));
+  EXPECT_EQ(t->doc.CurrentSheet->ChangeNote, QStringLiteral(" x  y"));
 }
 
 TEST(SheetFileTest, FileNameIsCutAtTheFirstClosingBracket) {
@@ -293,7 +293,7 @@ TEST(SheetFileTest, FileNameIsCutAtTheFirstClosingBracket) {
   ASSERT_TRUE(PutBytes(f, kSig + Cp(QStringLiteral("C:\\a]b.vlm] Изм.\r\n0 0 ,,,,x,\"Arial,204,10,0,0\"\r\n"))));
   QString note;
   ASSERT_TRUE(Report(*t, ReadSheet(*t, f, &note)));
-  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("C:\\a"));
+  EXPECT_EQ(t->doc.CurrentSheet->FileName, QStringLiteral("C:\\a"));
   EXPECT_EQ(note, QStringLiteral("b.vlm] Изм."));
 }
 
@@ -303,7 +303,7 @@ TEST(SheetFileTest, AnyYearTextIsAcceptedAndBareLineFeedsToo) {
   const QString f = dir.filePath(QStringLiteral("y.vlm"));
   ASSERT_TRUE(PutBytes(f, Cp(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 1999 и далее[x.vlm]\n0 0 ,,,,,\"Arial,204,10,0,0\""))));
   ASSERT_TRUE(Report(*t, ReadSheet(*t, f)));
-  EXPECT_EQ(t->CurrentSheet->FileName, QStringLiteral("x.vlm"));
+  EXPECT_EQ(t->doc.CurrentSheet->FileName, QStringLiteral("x.vlm"));
 }
 
 TEST(SheetFileTest, SchemeWithoutIconsIsDroppedWithItsAssemblyItems) {
@@ -313,9 +313,9 @@ TEST(SheetFileTest, SchemeWithoutIconsIsDroppedWithItsAssemblyItems) {
   ASSERT_TRUE(PutBytes(f, kSig + "]\r\n2 1 ,,,,,\"Arial,204,10,0,0\"\r\n0 1 ,,,\r\n0 2 ,,,\r\n"
                               "32 3 0 0 0 -10 126 21 -1 -1 -1 1 ,x,,,,,\"a,b,10,21,30\",\r\n"));
   ASSERT_TRUE(Report(*t, ReadSheet(*t, f)));
-  ASSERT_EQ(t->SchemeList.size(), 1u);
-  EXPECT_EQ(t->SchemeList[0]->Id, 2u);
-  EXPECT_EQ(DecodeCommaList(t->IconList[0]->AssemblyData), (QStringList{"a", "b", "21", "30"}));
+  ASSERT_EQ(t->doc.SchemeList.size(), 1u);
+  EXPECT_EQ(t->doc.SchemeList[0]->Id, 2u);
+  EXPECT_EQ(DecodeCommaList(t->doc.IconList[0]->AssemblyData), (QStringList{"a", "b", "21", "30"}));
 }
 
 // ------------------------------------------------------------ failures --
@@ -324,7 +324,7 @@ TEST(SheetFileTest, WrongSignatureKeepsTheOpenSheet) {
   TestEditor t;
   QTemporaryDir dir;
   ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("plan.vlm"))));
-  t->SelKind = selIcon;
+  t->selection.SelKind = selIcon;
   const int resizes = t.host.resizes;
   const QString f = dir.filePath(QStringLiteral("w.vlm"));
   ASSERT_TRUE(PutBytes(f, Cp(QStringLiteral("VELMOR ЛИСТ-СХЕМ-0\r\n0 0 ,,,,,\"Arial,204,10,0,0\"\r\n"))));
@@ -332,9 +332,9 @@ TEST(SheetFileTest, WrongSignatureKeepsTheOpenSheet) {
   EXPECT_FALSE(Report(*t, ReadSheet(*t, f, &note)));
   EXPECT_EQ(note, QStringLiteral("VELMOR ЛИСТ-СХЕМ-0"));
   EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
-  ASSERT_TRUE(t->CurrentSheet);
-  EXPECT_EQ(t->IconList.size(), 2u);
-  EXPECT_EQ(t->SelKind, selIcon);
+  ASSERT_TRUE(t->doc.CurrentSheet);
+  EXPECT_EQ(t->doc.IconList.size(), 2u);
+  EXPECT_EQ(t->selection.SelKind, selIcon);
   EXPECT_EQ(t.host.resizes, resizes);
 }
 
@@ -351,7 +351,7 @@ TEST(SheetFileTest, WriteFailuresGiveTheirMessages) {
   EXPECT_FALSE(Report(*t, WriteSheet(*t, ro)));
   EXPECT_EQ(t.host.messages.value(1), QStringLiteral("Файл: ") + ro + QStringLiteral(" защищен от изменения."));
   EXPECT_EQ(FileBytes(ro), QByteArray("keep"));
-  ASSERT_TRUE(t->CurrentSheet);  // the sheet in memory is untouched
+  ASSERT_TRUE(t->doc.CurrentSheet);  // the sheet in memory is untouched
 }
 
 TEST(SheetFileTest, FullDiskIsReportedAndTheOldFileSurvives) {
@@ -362,7 +362,7 @@ TEST(SheetFileTest, FullDiskIsReportedAndTheOldFileSurvives) {
   const QString f = disk.file(QStringLiteral("plan.vlm"));
   ASSERT_TRUE(Report(*t, WriteSheet(*t, f)));
   const QByteArray old = FileBytes(f);
-  t->CurrentSheet->CodeNote = EncodeCommaList({QString(40000, QLatin1Char('x'))});
+  t->doc.CurrentSheet->CodeNote = EncodeCommaList({QString(40000, QLatin1Char('x'))});
   EXPECT_FALSE(Report(*t, WriteSheet(*t, f)));
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_TRUE(t.host.messages[0].startsWith(QStringLiteral("Не записан файл: ") + f)) << t.host.messages[0].toStdString();
@@ -466,8 +466,8 @@ TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
     EXPECT_FALSE(Report(*t, ReadSheet(*t, f)));
     if (d.expect == Expect::NotVelmor) {
       EXPECT_EQ(t.host.messages, QStringList{f + QStringLiteral(" - файл не VELMOR")});
-      EXPECT_TRUE(t->CurrentSheet);  // the open sheet stays
-      EXPECT_EQ(t->SelKind, selSheet);
+      EXPECT_TRUE(t->doc.CurrentSheet);  // the open sheet stays
+      EXPECT_EQ(t->selection.SelKind, selSheet);
     } else {
       // Damage gives the bare message; a count over a limit of the reader names it.
       ASSERT_EQ(t.host.messages.size(), 1);
@@ -477,12 +477,12 @@ TEST(SheetFileTest, DamagedFilesGiveTheirMessageAndNoSheet) {
                     t.host.messages[0].endsWith(QStringLiteral(", предела чтения.")))
             << t.host.messages[0].toStdString();
       }
-      EXPECT_FALSE(t->CurrentSheet);
-      EXPECT_EQ(t->SelKind, selNone);
-      EXPECT_TRUE(t->IconList.empty());
-      EXPECT_TRUE(t->SchemeList.empty());
+      EXPECT_FALSE(t->doc.CurrentSheet);
+      EXPECT_EQ(t->selection.SelKind, selNone);
+      EXPECT_TRUE(t->doc.IconList.empty());
+      EXPECT_TRUE(t->doc.SchemeList.empty());
       EXPECT_EQ(t.host.resizes, 2);
-      EXPECT_EQ(t->UnitSize, 21);  // back to the default font
+      EXPECT_EQ(t->doc.UnitSize, 21);  // back to the default font
     }
   }
 }
@@ -523,8 +523,8 @@ TEST(SheetFileTest, WhatCannotBeOpenedIsNotReadAndTheMessageSaysWhy) {
     EXPECT_FALSE(Report(*t, ReadSheet(*t, r.file)));
     EXPECT_EQ(t.host.messages,
               QStringList{QStringLiteral("Не прочитан файл: ") + r.file + QStringLiteral(" - ") + r.why + QLatin1Char('.')});
-    EXPECT_FALSE(t->CurrentSheet);
-    EXPECT_EQ(t->SelKind, selNone);
+    EXPECT_FALSE(t->doc.CurrentSheet);
+    EXPECT_EQ(t->selection.SelKind, selNone);
   }
 }
 
@@ -575,11 +575,11 @@ TEST(SheetFileTest, AFailedFolderSyncIsReportedAsWhatHappened) {
 TEST(SheetFileTest, ReadingClearsTheShownAssembly) {
   TestEditor t;
   ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("allkinds.vlm"))));
-  for (const auto& e : t->IconList)
-    if (e->Kind == ikTextAssembly) t->ShownAssemblyIcon = e.get();
-  ASSERT_TRUE(t->ShownAssemblyIcon);
+  for (const auto& e : t->doc.IconList)
+    if (e->Kind == ikTextAssembly) t->edit.ShownAssemblyIcon = e.get();
+  ASSERT_TRUE(t->edit.ShownAssemblyIcon);
   ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("allkinds.vlm"))));
-  EXPECT_EQ(t->ShownAssemblyIcon, nullptr);
+  EXPECT_EQ(t->edit.ShownAssemblyIcon, nullptr);
 }
 
 // ------------------------------------------------ writer against the old one --
@@ -589,7 +589,7 @@ namespace {
 // The sheet encoded the plain way: each line built as a string, its line
 // breaks blanked, then converted. The writer must give the very same bytes.
 QByteArray EncodeSheetByLines(const Editor& ed) {
-  const Sheet& sheet = *ed.CurrentSheet;
+  const Sheet& sheet = *ed.doc.CurrentSheet;
   auto pos = [&ed](const Icon* e) { return e ? IconIndex(ed, e) : -1; };
   QByteArray out;
   auto put = [&out](QString line) {
@@ -599,22 +599,22 @@ QByteArray EncodeSheetByLines(const Editor& ed) {
     out += "\r\n";
   };
   put(QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[") + sheet.FileName + QLatin1Char(']') + sheet.ChangeNote);
-  put(QString::number(ed.SchemeList.size()) + QLatin1Char(' ') + QString::number(ed.IconList.size()) +
+  put(QString::number(ed.doc.SchemeList.size()) + QLatin1Char(' ') + QString::number(ed.doc.IconList.size()) +
       QLatin1Char(' ') +
       EncodeCommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, QStringLiteral("01.02.2009"),
-                       FontToText(ed.GraphicsFont, ed.GraphicsCharset, ed.GraphicsPitch)}));
-  for (const auto& s : ed.SchemeList) {
+                       FontToText(ed.doc.GraphicsFont, ed.doc.GraphicsCharset, ed.doc.GraphicsPitch)}));
+  for (const auto& s : ed.doc.SchemeList) {
     QString flags;
     if (s->Framed) flags += QLatin1Char('R');
     if (s->IsFunction) flags += QLatin1Char('F');
     put(QString::number(s->Kind) + QLatin1Char(' ') + QString::number(s->Id) + QLatin1Char(' ') +
         EncodeCommaList({s->AlgNote, s->MgmtNote, s->CodeNote, flags}));
   }
-  for (const auto& e : ed.IconList) {
+  for (const auto& e : ed.doc.IconList) {
     QString line;
     for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft), qint64(e->DyTop),
                      qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)), qint64(pos(e->Down)),
-                     qint64(pos(e->Jump)), qint64(ed.SchemeIndex(e->Owner))})
+                     qint64(pos(e->Jump)), qint64(ed.doc.SchemeIndex(e->Owner))})
       line += QString::number(v) + QLatin1Char(' ');
     QString flags;
     if (e->SchemeHead) flags += QLatin1Char('Z');
@@ -649,17 +649,17 @@ TEST(SheetFileTest, WriterGivesTheBytesOfTheLineByLineEncoding) {
     NewSilhouette(*te, 0, 0);
     NewPrimitive(*te, 500, 0);
     NewGnome(*te, 900, 0);
-    for (int k = 0; k < 12; ++k) InsertAtom(*te, FindIcon(*te, te->SchemeList[1].get(), ikHeader), Atom::Fork);
-    Sheet& sheet = *te->CurrentSheet;
+    for (int k = 0; k < 12; ++k) InsertAtom(*te, FindIcon(*te, te->doc.SchemeList[1].get(), ikHeader), Atom::Fork);
+    Sheet& sheet = *te->doc.CurrentSheet;
     for (QString* t : {&sheet.FileName, &sheet.ChangeNote, &sheet.AlgNote, &sheet.MgmtNote, &sheet.CodeNote,
                        &sheet.Footers})
       *t = AwkwardText(rng);
-    for (const auto& s : te->SchemeList) {
+    for (const auto& s : te->doc.SchemeList) {
       for (QString* t : {&s->AlgNote, &s->MgmtNote, &s->CodeNote}) *t = AwkwardText(rng);
       s->Framed = rng() % 2;
       s->IsFunction = rng() % 2;
     }
-    for (const auto& e : te->IconList) {
+    for (const auto& e : te->doc.IconList) {
       for (QString* t : {&e->Ident, &e->Text1, &e->Text2, &e->AlgNote, &e->MgmtNote, &e->CodeNote, &e->AssemblyData})
         *t = AwkwardText(rng);
       e->SchemeHead = rng() % 2;

@@ -101,7 +101,7 @@ TEST(TextFiles, UneditedFilesRoundTripByteForByte) {
     BufferFixture b;
     const QString path = b.Write("file.txt", bytes);
     b.Load(path);
-    EXPECT_EQ(b.t->SelPart, spBuffer);
+    EXPECT_EQ(b.t->selection.SelPart, spBuffer);
     EXPECT_TRUE(b.textWindow.visible);
     EXPECT_FALSE(b.textWindow.readOnly);
     EXPECT_FALSE(b.textWindow.text.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
@@ -158,36 +158,36 @@ TEST(TextFiles, EditedAndNewFilesChooseTheirEncoding) {
   b.textWindow.Type(QStringLiteral("Звезда ★"));
   b.Save(cp);
   EXPECT_EQ(BufferFixture::Read(cp), QStringLiteral("Звезда ★").toUtf8());
-  EXPECT_EQ(b.t->TextBufferFormat.encoding, TextEncoding::Utf8);
+  EXPECT_EQ(b.t->text.TextBufferFormat.encoding, TextEncoding::Utf8);
 
   // A note written to a new file: Windows-1251, CR LF as shown; it becomes the buffer.
   b.t.NewSheet();
-  b.t->CurrentSheet->FileName = b.Path("plan.vlm");
-  b.t->CurrentSheet->AlgNote = LinesToComma(QStringLiteral("Примечание\r\nвторое"));
-  b.t->SelKind = selSheet;
-  b.t->SelPart = spAlgNote;
+  b.t->doc.CurrentSheet->FileName = b.Path("plan.vlm");
+  b.t->doc.CurrentSheet->AlgNote = LinesToComma(QStringLiteral("Примечание\r\nвторое"));
+  b.t->selection.SelKind = selSheet;
+  b.t->selection.SelPart = spAlgNote;
   ShowTexts(*b.t, b.textWindow);
   const QString note = b.Path("note.txt");
   b.Save(note);
   EXPECT_EQ(b.t.host.dialogDirs.last(), b.Path("plan.txt"));
   EXPECT_EQ(BufferFixture::Read(note), ToCp1251(QStringLiteral("Примечание\r\nвторое\r\n")));
-  EXPECT_EQ(b.t->TextBuffer, QStringLiteral("Примечание\r\nвторое\r\n"));
-  EXPECT_TRUE(b.t->TextBufferIsFile);
-  EXPECT_EQ(b.t->TextBufferFile, note);
+  EXPECT_EQ(b.t->text.TextBuffer, QStringLiteral("Примечание\r\nвторое\r\n"));
+  EXPECT_TRUE(b.t->text.TextBufferIsFile);
+  EXPECT_EQ(b.t->text.TextBufferFile, note);
 }
 
 TEST(TextFiles, FailedWriteReportsAndKeepsTheBuffer) {
   BufferFixture b;
-  b.t->SelPart = spBuffer;
-  b.t->TextBuffer = QStringLiteral("старый");
+  b.t->selection.SelPart = spBuffer;
+  b.t->text.TextBuffer = QStringLiteral("старый");
   ShowTexts(*b.t, b.textWindow);
   b.textWindow.Type(QStringLiteral("новый"));
   const QString name = b.Path("missing-folder/out.txt");
   b.Save(name);
   EXPECT_EQ(b.t.host.messages, QStringList{QStringLiteral("Текстовый файл не сохранен в файле: ") + name});
   EXPECT_TRUE(b.t.host.status[1].isEmpty() || !b.t.host.status[1].startsWith(QStringLiteral(" Записан")));
-  EXPECT_EQ(b.t->TextBuffer, QStringLiteral("новый"));
-  EXPECT_EQ(b.t->TextBufferFile, name);
+  EXPECT_EQ(b.t->text.TextBuffer, QStringLiteral("новый"));
+  EXPECT_EQ(b.t->text.TextBufferFile, name);
   EXPECT_FALSE(QFile::exists(name));
   // Cancelled: nothing at all.
   b.Save(QString());
@@ -196,7 +196,7 @@ TEST(TextFiles, FailedWriteReportsAndKeepsTheBuffer) {
 
 TEST(TextFiles, UnreadableFilesAreRefused) {
   BufferFixture b;
-  b.t->TextBuffer = QStringLiteral("прежний");
+  b.t->text.TextBuffer = QStringLiteral("прежний");
   const QString fifo = b.Path("pipe");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const QString cases[] = {b.dir.path(), fifo, QStringLiteral("/dev/zero")};
@@ -209,9 +209,9 @@ TEST(TextFiles, UnreadableFilesAreRefused) {
   // Not there: nothing happens.
   b.Load(b.Path("nothing.txt"));
   EXPECT_TRUE(b.t.host.messages.isEmpty());
-  EXPECT_EQ(b.t->TextBuffer, QStringLiteral("прежний"));
-  EXPECT_FALSE(b.t->TextBufferIsFile);
-  EXPECT_EQ(b.t->SelPart, spNone);
+  EXPECT_EQ(b.t->text.TextBuffer, QStringLiteral("прежний"));
+  EXPECT_FALSE(b.t->text.TextBufferIsFile);
+  EXPECT_EQ(b.t->selection.SelPart, spNone);
   // Too big: refused before anything is read.
   const QString big = b.Write("big.txt", QByteArray(2000, 'x'));
   const TextFileContent r = ReadTextFile(big, 1000);
@@ -222,7 +222,7 @@ TEST(TextFiles, UnreadableFilesAreRefused) {
 
 TEST(TextFiles, CaptionsFollowTheBuffer) {
   BufferFixture b;
-  b.t->WorkMode = wmFull;
+  b.t->view.WorkMode = wmFull;
   auto caption = [&] { return FileMenuState(*b.t).items.at(MenuItem::BufferToTextWindow).caption; };
   EXPECT_EQ(caption(), QStringLiteral("Буфер-текст в окно"));
   BufferToTextWindow(*b.t, b.textWindow);
@@ -242,14 +242,14 @@ TEST(TextFiles, CaptionsFollowTheBuffer) {
 TEST(TextFiles, ShowingTheBufferStoresAnEditFirst) {
   BufferFixture b;
   b.t.NewSheet();
-  b.t->SelKind = selSheet;
-  b.t->SelPart = spMgmtNote;
-  b.t->ChangeChecked = true;
+  b.t->selection.SelKind = selSheet;
+  b.t->selection.SelPart = spMgmtNote;
+  b.t->view.ChangeChecked = true;
   AllowEditing(*b.t, true);
   ShowTexts(*b.t, b.textWindow);
   b.textWindow.Type(QStringLiteral("набрано"));
-  b.t->TextBuffer = QStringLiteral("буфер");
+  b.t->text.TextBuffer = QStringLiteral("буфер");
   BufferToTextWindow(*b.t, b.textWindow);
-  EXPECT_EQ(CommaToLines(b.t->CurrentSheet->MgmtNote), QStringLiteral("набрано\r\n"));
+  EXPECT_EQ(CommaToLines(b.t->doc.CurrentSheet->MgmtNote), QStringLiteral("набрано\r\n"));
   EXPECT_EQ(b.textWindow.text, QStringLiteral("буфер"));
 }

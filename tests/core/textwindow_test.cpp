@@ -25,26 +25,26 @@ struct TextSheet {
   Icon *action = nullptr, *input = nullptr, *end = nullptr, *assembly = nullptr;
 
   TextSheet() {
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     t.NewSheet();
-    t->CurrentSheet->ChangeNote = QStringLiteral(" Лист из файла");
+    t->doc.CurrentSheet->ChangeNote = QStringLiteral(" Лист из файла");
     s = CreateScheme(*t, skPrimitive);
     action = CreateIcon(*t, ikAction, 200, 200, s);
     input = CreateIcon(*t, ikInput, 200, 300, s);
     end = CreateIcon(*t, ikEnd, 200, 400, s);
     assembly = CreateIcon(*t, ikTextAssembly, 400, 200, s);
     UpdateSchemeBounds(*t, s);
-    t->SelKind = selSheet;
-    t->FirstCopy = t->LastCopy = t->CurrentCopy = 1;
-    t->ChangeChecked = true;
+    t->selection.SelKind = selSheet;
+    t->history.FirstCopy = t->history.LastCopy = t->history.CurrentCopy = 1;
+    t->view.ChangeChecked = true;
     AllowEditing(*t, true);
   }
   void Select(int kind, int part, Icon* icon = nullptr) {
-    t->SelKind = kind;
-    t->SelPart = part;
-    t->SelIcon = icon;
-    t->SelScheme = icon ? icon->Owner : (kind == selScheme ? s : nullptr);
+    t->selection.SelKind = kind;
+    t->selection.SelPart = part;
+    t->selection.SelIcon = icon;
+    t->selection.SelScheme = icon ? icon->Owner : (kind == selScheme ? s : nullptr);
     ShowTexts(*t, textWindow);
   }
   // Types into the shown text, then leaves the text window.
@@ -94,7 +94,7 @@ TEST(ShowTextsTest, CaptionsAndReadOnly) {
     EXPECT_TRUE(p.textWindow.splitter);
     EXPECT_EQ(p.t.host.status[1], QString::fromUtf8(c.status1));
     EXPECT_EQ(p.textWindow.readOnly, c.readOnly);
-    EXPECT_EQ(p.textWindow.background, c.readOnly ? p.t->Style.IconFill : p.t->Style.SelectionFill);
+    EXPECT_EQ(p.textWindow.background, c.readOnly ? p.t->settings.Style.IconFill : p.t->settings.Style.SelectionFill);
   }
 }
 
@@ -140,7 +140,7 @@ TEST(MemoExitTest, StoresEachTextKind) {
 
   p.Select(selSheet, spFooters);
   p.TypeAndLeave(QStringLiteral("1\n2\n3\n4\n5\n6\n"));
-  EXPECT_EQ(DecodeCommaList(p.t->CurrentSheet->Footers), QStringList({"1", "2", "3", "4"}));
+  EXPECT_EQ(DecodeCommaList(p.t->doc.CurrentSheet->Footers), QStringList({"1", "2", "3", "4"}));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Изменен колонтитул"));
 
   p.Select(selScheme, spCodeNote);
@@ -150,7 +150,7 @@ TEST(MemoExitTest, StoresEachTextKind) {
 
   p.Select(selSheet, spAlgNote);
   p.TypeAndLeave(QStringLiteral("алг"));
-  EXPECT_EQ(p.t->CurrentSheet->AlgNote, QStringLiteral("алг"));
+  EXPECT_EQ(p.t->doc.CurrentSheet->AlgNote, QStringLiteral("алг"));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Изменено алгоритмическое примечание"));
 
   p.Select(selIcon, spMgmtNote, p.input);
@@ -159,7 +159,7 @@ TEST(MemoExitTest, StoresEachTextKind) {
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Изменено управленческое примечание"));
 
   // The change note holds each text message once.
-  EXPECT_EQ(p.t->CurrentSheet->ChangeNote,
+  EXPECT_EQ(p.t->doc.CurrentSheet->ChangeNote,
             QStringLiteral(" Лист из файла,  Изменен идентификатор иконы,  Изменен колонтитул,  Изменено программное "
                            "примечание,  Изменено алгоритмическое примечание,  Изменено управленческое примечание"));
 }
@@ -205,10 +205,10 @@ TEST(MemoExitTest, AssemblyKeepsItsItems) {
 TEST(MemoExitTest, NothingTypedNothingStored) {
   TextSheet p;
   p.Select(selIcon, spText1, p.action);
-  const QString note = p.t->CurrentSheet->ChangeNote;
+  const QString note = p.t->doc.CurrentSheet->ChangeNote;
   LeaveTextWindow(*p.t, p.textWindow);
   EXPECT_FALSE(p.textWindow.visible);
-  EXPECT_EQ(p.t->CurrentSheet->ChangeNote, note);
+  EXPECT_EQ(p.t->doc.CurrentSheet->ChangeNote, note);
   EXPECT_TRUE(p.t.host.status[1].isEmpty());
   EXPECT_FALSE(QFile::exists(CopyFileName(*p.t, 1)));
   // A second exit after one edit stores nothing more.
@@ -221,22 +221,22 @@ TEST(MemoExitTest, NothingTypedNothingStored) {
 
 TEST(MemoExitTest, BufferEmptiedBecomesText) {
   TextSheet p;
-  p.t->TextBufferIsFile = true;
-  p.t->TextBufferFile = QStringLiteral("/tmp/a.txt");
-  p.t->TextBuffer = QStringLiteral("abc");
+  p.t->text.TextBufferIsFile = true;
+  p.t->text.TextBufferFile = QStringLiteral("/tmp/a.txt");
+  p.t->text.TextBuffer = QStringLiteral("abc");
   AllowEditing(*p.t, false);
   p.Select(selSheet, spBuffer);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Редактирование. Буфер. Файл: /tmp/a.txt"));
   p.TypeAndLeave(QString());
-  EXPECT_FALSE(p.t->TextBufferIsFile);
-  EXPECT_TRUE(p.t->TextBuffer.isEmpty());
+  EXPECT_FALSE(p.t->text.TextBufferIsFile);
+  EXPECT_TRUE(p.t->text.TextBuffer.isEmpty());
   p.Select(selSheet, spBuffer);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Редактирование. Буфер. Текст"));
 }
 
 TEST(ViewTogglesTest, MessagesAndMarks) {
   TextSheet p;
-  p.t->ChangeChecked = false;
+  p.t->view.ChangeChecked = false;
   ToggleEditing(*p.t);
   EXPECT_TRUE(EditAllowed(*p.t));
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Редактирование верхней копии"));
@@ -249,36 +249,36 @@ TEST(ViewTogglesTest, MessagesAndMarks) {
   ToggleNotes(*p.t);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Установлен режим: Графика без примечаний"));
   ToggleIdentOrNumber(*p.t);
-  EXPECT_FALSE(p.t->IdentChecked);
+  EXPECT_FALSE(p.t->view.IdentChecked);
   EXPECT_EQ(p.t.host.repaints, repaints + 3);
   ToggleAssemblyLine(*p.t);
   ToggleMarkEditing(*p.t);
   EXPECT_EQ(p.t.host.repaints, repaints + 3);
-  EXPECT_TRUE(p.t->AssemblyLineChecked && p.t->MarksChecked);
+  EXPECT_TRUE(p.t->view.AssemblyLineChecked && p.t->view.MarksChecked);
 
   Scheme* other = CreateScheme(*p.t, skPrimitive);
   Icon* o = CreateIcon(*p.t, ikAction, 600, 600, other);
   o->Marked = p.action->Marked = p.input->Marked = true;
-  p.t->SelKind = selScheme;
-  p.t->SelScheme = p.s;
+  p.t->selection.SelKind = selScheme;
+  p.t->selection.SelScheme = p.s;
   ClearMarks(*p.t);
   EXPECT_FALSE(p.action->Marked || p.input->Marked);
   EXPECT_TRUE(o->Marked);
   EXPECT_EQ(p.t.host.status[1], QStringLiteral(" Удалены все метки"));
-  p.t->SelKind = selSheet;
+  p.t->selection.SelKind = selSheet;
   ClearMarks(*p.t);
   EXPECT_FALSE(o->Marked);
 }
 
 TEST(ShowTextsTest, CopyListsOpenReadOnlyTenRowsHigh) {
   TextSheet p;
-  p.t->SelPart = spCopyGoTo;
+  p.t->selection.SelPart = spCopyGoTo;
   ShowTexts(*p.t, p.textWindow);
   EXPECT_TRUE(p.textWindow.visible && p.textWindow.readOnly && p.textWindow.splitter);
-  EXPECT_EQ(p.textWindow.background, p.t->Style.OtherFill);
+  EXPECT_EQ(p.textWindow.background, p.t->settings.Style.OtherFill);
   EXPECT_EQ(p.textWindow.panelHeight, 10 * 16 + 40);
-  EXPECT_TRUE(p.t->TextWindowVisible);
+  EXPECT_TRUE(p.t->settings.TextWindowVisible);
   LeaveTextWindow(*p.t, p.textWindow);
   EXPECT_FALSE(p.textWindow.visible);
-  EXPECT_FALSE(p.t->TextWindowVisible);
+  EXPECT_FALSE(p.t->settings.TextWindowVisible);
 }

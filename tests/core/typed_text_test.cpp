@@ -37,7 +37,7 @@ struct Typing {
   QString plan, other;
 
   Typing() {
-    t->ProgramDir = dir.path();
+    t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     ScanCopies(*t);
     plan = dir.filePath(QStringLiteral("plan.vlm"));
@@ -47,12 +47,12 @@ struct Typing {
     QFile::setPermissions(plan, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     OpenSheetFile(*t, plan);
     CopyToTop(*t);
-    t->ChangeChecked = true;
+    t->view.ChangeChecked = true;
     AllowEditing(*t, true);
-    t->SelKind = selIcon;
-    t->SelPart = spText1;
-    t->SelIcon = t->IconList.front().get();
-    t->SelScheme = t->SelIcon->Owner;
+    t->selection.SelKind = selIcon;
+    t->selection.SelPart = spText1;
+    t->selection.SelIcon = t->doc.IconList.front().get();
+    t->selection.SelScheme = t->selection.SelIcon->Owner;
     ShowTexts(*t, textWindow);
   }
   void Type() {
@@ -61,7 +61,7 @@ struct Typing {
   }
   // Some copy of the history holds the typed text.
   bool SomeCopyHoldsIt() {
-    for (int n = 1; n <= t->LastCopy + 1; ++n)
+    for (int n = 1; n <= t->history.LastCopy + 1; ++n)
       if (FromCp1251(Bytes(CopyFileName(*t, n))).contains(kTyped)) return true;
     return false;
   }
@@ -89,8 +89,8 @@ TEST(TypedTextBeforeSheetCommands, IsStoredInTheSheetItWasTypedFor) {
   auto another = [](Typing& x) {
     // The sheet shown now is another one (or none): the text typed for the
     // old one is in none of its texts.
-    if (!x.t->CurrentSheet) return;
-    for (const auto& e : x.t->IconList) EXPECT_FALSE(e->Text1.contains(kTyped));
+    if (!x.t->doc.CurrentSheet) return;
+    for (const auto& e : x.t->doc.IconList) EXPECT_FALSE(e->Text1.contains(kTyped));
   };
   const Row rows[] = {
       {MenuItem::SaveCopy, nullptr, holds("plan.vlm")},
@@ -124,7 +124,7 @@ TEST(TypedTextBeforeSheetCommands, IsStoredInTheSheetItWasTypedFor) {
       EXPECT_FALSE(x.textWindow.Text().contains(kTyped));
     } else {
       EXPECT_FALSE(x.textWindow.Visible());
-      EXPECT_FALSE(x.t->TextWindowVisible);
+      EXPECT_FALSE(x.t->settings.TextWindowVisible);
     }
   }
 }
@@ -143,22 +143,22 @@ TEST(TypedTextBeforeSheetCommands, EveryItemThatLeavesTheSheetHasTheRule) {
 TEST(TypedTextBeforeSheetCommands, AListOfCopiesClosesWithoutActing) {
   Typing x;
   ListCopiesToGo(*x.t, x.textWindow);
-  ASSERT_EQ(x.t->SelPart, int(spCopyGoTo));
+  ASSERT_EQ(x.t->selection.SelPart, int(spCopyGoTo));
   // The first line (the newest copy) is marked; "<<" goes one back from the
   // copy shown, not to the marked one.
   x.textWindow.SetSelection(0, 3);
-  const int shown = x.t->CurrentCopy;
+  const int shown = x.t->history.CurrentCopy;
   RunMenuCommand(*x.t, x.textWindow, MenuItem::EarlierCopy);
-  EXPECT_EQ(x.t->CurrentCopy, shown - 1);
+  EXPECT_EQ(x.t->history.CurrentCopy, shown - 1);
   EXPECT_FALSE(x.textWindow.Visible());
-  EXPECT_EQ(x.t->SelPart, int(spNone));
+  EXPECT_EQ(x.t->selection.SelPart, int(spNone));
 }
 
 TEST(TypedTextBeforeSheetCommands, NothingTypedNothingStored) {
   Typing x;
-  const QByteArray copy = Bytes(CopyFileName(*x.t, x.t->CurrentCopy));
+  const QByteArray copy = Bytes(CopyFileName(*x.t, x.t->history.CurrentCopy));
   RunMenuCommand(*x.t, x.textWindow, MenuItem::SaveCopy);
   EXPECT_FALSE(x.textWindow.Visible());
-  EXPECT_EQ(Bytes(CopyFileName(*x.t, x.t->CurrentCopy)), copy);
+  EXPECT_EQ(Bytes(CopyFileName(*x.t, x.t->history.CurrentCopy)), copy);
   EXPECT_EQ(x.t.host.status[1], QStringLiteral(" Копия сохранена в том же файле ") + x.plan);
 }

@@ -73,16 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::SilentHost host;
   vlm::FixedTextMeasurer measurer;
   vlm::Editor ed(&host, &measurer);
-  vlm::ApplyGraphicsFont(ed, ed.DefaultFont);
+  vlm::ApplyGraphicsFont(ed, ed.doc.DefaultFont);
   if (!vlm::ReadSheet(ed, w.in)) {
-    Check(!ed.CurrentSheet || ed.SelKind != vlm::selNone, "a refused file left a half sheet");
+    Check(!ed.doc.CurrentSheet || ed.selection.SelKind != vlm::selNone, "a refused file left a half sheet");
     return 0;
   }
-  Check(ed.CurrentSheet && ed.SelKind == vlm::selSheet, "read without a sheet");
-  for (const auto& p : ed.IconList) {
+  Check(ed.doc.CurrentSheet && ed.selection.SelKind == vlm::selSheet, "read without a sheet");
+  for (const auto& p : ed.doc.IconList) {
     for (int d = vlm::dLeft; d <= vlm::dDown; ++d)
       if (const vlm::Icon* n = p->Link(d)) Check(n->Link(vlm::Opposite(d)) == p.get(), "link without its reciprocal");
-    Check(ed.SchemeIndex(p->Owner) >= 0, "icon without a scheme of the sheet");
+    Check(ed.doc.SchemeIndex(p->Owner) >= 0, "icon without a scheme of the sheet");
   }
   Check(vlm::WriteSheet(ed, w.out1).ok, "cannot write what was read");
   Check(bool(vlm::ReadSheet(ed, w.out1)), "cannot read what was written");

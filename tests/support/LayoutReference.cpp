@@ -10,7 +10,7 @@ namespace vlm {
 namespace {
 
 bool SeparateLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   const int n = int(icons.size());
   bool moved = false;
   long long moves = 0;
@@ -53,9 +53,9 @@ bool SeparateLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
 }
 
 bool CompactLinesReference(Editor& ed, std::vector<Icon*>& icons, int dim) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   const int n = int(icons.size());
-  const size_t maxLine = ed.IconList.size();
+  const size_t maxLine = ed.doc.IconList.size();
   bool moved = false;
   long long moves = 0;
   // Vertical lines move left until their nearest left neighbour is one unit away.
@@ -117,19 +117,19 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 void ArrangeSchemesReference(Editor& ed) {
-  const int U = ed.UnitSize;
+  const int U = ed.doc.UnitSize;
   constexpr int kSteps = 10000;
   for (int step = 0; step < kSteps; ++step) {
-    const int n = int(ed.SchemeList.size());
+    const int n = int(ed.doc.SchemeList.size());
     std::vector<int> roomL(n), roomT(n);
     for (int i = 0; i < n; ++i) {
-      roomL[i] = ed.SchemeList[i]->BoundLeft + U;
-      roomT[i] = ed.SchemeList[i]->BoundTop;
+      roomL[i] = ed.doc.SchemeList[i]->BoundLeft + U;
+      roomT[i] = ed.doc.SchemeList[i]->BoundTop;
     }
     for (int p = 0; p < n; ++p) {
       for (int q = p + 1; q < n; ++q) {
-        const Scheme* P = ed.SchemeList[p].get();
-        const Scheme* Q = ed.SchemeList[q].get();
+        const Scheme* P = ed.doc.SchemeList[p].get();
+        const Scheme* Q = ed.doc.SchemeList[q].get();
         if (RangesMeet(P->BoundLeft - U, P->BoundRight + U, Q->BoundLeft - U, Q->BoundRight + U)) {
           const bool pBelow = P->BoundTop > Q->BoundTop;
           const int below = pBelow ? p : q;
@@ -152,25 +152,25 @@ void ArrangeSchemesReference(Editor& ed) {
       const int sy = Sign(roomT[i] - 2 * U);
       if (sx == 1 && sy == 1) sx = 0;
       if (sx == 0 && sy == 0) continue;
-      Scheme* s = ed.SchemeList[i].get();
+      Scheme* s = ed.doc.SchemeList[i].get();
       MoveSchemeTo(ed, s, s->BoundLeft - sx, s->BoundTop - sy);
       moved = true;
     }
     if (!moved) return;
   }
-  ed.LayoutLimitReached = true;
+  ed.edit.LayoutLimitReached = true;
 }
 
 void RelayoutSheetReference(Editor& ed, bool fullMerge) {
   std::vector<Scheme*> schemes;
-  for (auto& s : ed.SchemeList) schemes.push_back(s.get());
+  for (auto& s : ed.doc.SchemeList) schemes.push_back(s.get());
   bool limit = false;
   for (Scheme* s : schemes) {
-    if (ed.SchemeIndex(s) < 0) continue;
-    if (!RelayoutReference(ed, s, fullMerge) && ed.EditFailed) return;
-    limit = limit || ed.LayoutLimitReached;
+    if (ed.doc.SchemeIndex(s) < 0) continue;
+    if (!RelayoutReference(ed, s, fullMerge) && ed.edit.EditFailed) return;
+    limit = limit || ed.edit.LayoutLimitReached;
   }
-  ed.LayoutLimitReached = limit;
+  ed.edit.LayoutLimitReached = limit;
   ArrangeSchemesReference(ed);
 }
 

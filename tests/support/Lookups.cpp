@@ -3,8 +3,8 @@
 namespace vlm {
 
 int IconIndex(const Editor& ed, const Icon* e) {
-  for (size_t i = 0; i < ed.IconList.size(); ++i)
-    if (ed.IconList[i].get() == e) return int(i);
+  for (size_t i = 0; i < ed.doc.IconList.size(); ++i)
+    if (ed.doc.IconList[i].get() == e) return int(i);
   return -1;
 }
 
