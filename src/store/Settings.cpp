@@ -69,7 +69,7 @@ const StyleKey kStyleKeys[] = {
 // The view ticks and their keys.
 struct Tick {
   const char* key;
-  bool Editor::*flag;
+  bool ViewState::*flag;
 };
 const Tick kTicks[] = {
     {"Form1.GrTip.Checked", &ViewState::PosterStyle},  {"Form1.M31.Checked", &ViewState::ChangeChecked},
@@ -155,7 +155,7 @@ FileResult ReadSettings(Editor& ed) {
   FileResult created;
   const IniFile ini = LoadSettings(ed, &created);
   const QString set = S(kSet);
-  for (const Tick& t : kTicks) ed.*(t.flag) = ini.ReadBool(set, S(t.key), false);
+  for (const Tick& t : kTicks) ed.view.*(t.flag) = ini.ReadBool(set, S(t.key), false);
   ed.settings.WindowLeft = ini.ReadInteger(set, QStringLiteral("Form1.Left"), 200);
   ed.settings.WindowTop = ini.ReadInteger(set, QStringLiteral("Form1.Top"), 200);
   ed.settings.WindowHeight = ini.ReadInteger(set, QStringLiteral("Form1.Height"), 500);
@@ -184,7 +184,7 @@ FileResult WriteSettings(Editor& ed) {
     return {false, QStringLiteral("Настройки не сохранены в файле: ") + name, {}};
   }
   const QString set = S(kSet);
-  for (const Tick& t : kTicks) ini.WriteBool(set, S(t.key), ed.*(t.flag));
+  for (const Tick& t : kTicks) ini.WriteBool(set, S(t.key), ed.view.*(t.flag));
   ini.WriteInteger(set, QStringLiteral("Form1.Left"), ed.settings.WindowLeft);
   ini.WriteInteger(set, QStringLiteral("Form1.Top"), ed.settings.WindowTop);
   ini.WriteInteger(set, QStringLiteral("Form1.Height"), ed.settings.WindowHeight);
