@@ -21,8 +21,8 @@ bool Overlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2) {
   return l1 <= r2 && l2 <= r1 && t1 <= b2 && t2 <= b1;
 }
 
-Icon* FirstAddress(const Editor& ed, const Scheme* s) {
-  for (const auto& e : ed.doc.IconList)
+Icon* FirstAddress(const SheetDocument& doc, const Scheme* s) {
+  for (const auto& e : doc.IconList)
     if (e->Owner == s && e->Kind == ikAddress) return e.get();
   return nullptr;
 }
@@ -123,7 +123,7 @@ bool LianaCollides(const Editor& ed) {
   const bool grounding = ed.edit.PendingPick == PickCommand::GroundLiana;
   int y0 = 0;
   if (grounding) {
-    const Icon* a = FirstAddress(ed, e->Owner);
+    const Icon* a = FirstAddress(ed.doc, e->Owner);
     y0 = a && a->Down ? a->Down->Y : INT_MAX;
   }
   for (const auto& p : ed.doc.IconList) {
@@ -228,7 +228,7 @@ bool GroundLiana(Editor& ed) {
   Icon* e = ed.edit.PickOrigin;
   if (ed.edit.EditFailed || !e) return false;
   Scheme* s = e->Owner;
-  Icon* address = FirstAddress(ed, s);
+  Icon* address = FirstAddress(ed.doc, s);
   if (!address || !address->Down) return false;  // no bottom line: nothing to ground on
   Icon* b = WalkToEnd(address->Down, dLeft);
   const int y = b->Y;

@@ -23,13 +23,13 @@ Icon* SelectedOfKind(Editor& ed, int kind) {
 
 
 // No walk takes more steps than there are icons: a damaged chart may link in a circle.
-size_t Bound(const Editor& ed) { return ed.doc.IconList.size() + 1; }
+size_t Bound(const SheetDocument& doc) { return doc.IconList.size() + 1; }
 
 // Moving right from `from` along the bottom line of a Silhouette, the last
 // node whose Address (the icon above it) belongs to `branch`.
 Icon* EndOfStretch(const Editor& ed, Icon* from, const Icon* branch) {
   Icon* end = from;
-  for (size_t steps = 0; steps < Bound(ed); ++steps) {
+  for (size_t steps = 0; steps < Bound(ed.doc); ++steps) {
     Icon* next = end->Right;
     if (!next || next == from || !next->Up || !next->Up->Up || FindOwnBranch(next->Up->Up) != branch) break;
     end = next;

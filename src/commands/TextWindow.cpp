@@ -38,12 +38,12 @@ QString* NoteField(Editor& ed, int selPart) {
 }
 
 // The icon text field the selection names (identifier, first or second text).
-QString* IconTextField(Editor& ed, int selPart) {
-  if (!ed.selection.SelIcon) return nullptr;
+QString* IconTextField(SelectionState& selection, int selPart) {
+  if (!selection.SelIcon) return nullptr;
   switch (selPart) {
-    case spIdent: return &ed.selection.SelIcon->Ident;
-    case spText1: return &ed.selection.SelIcon->Text1;
-    case spText2: return &ed.selection.SelIcon->Text2;
+    case spIdent: return &selection.SelIcon->Ident;
+    case spText1: return &selection.SelIcon->Text1;
+    case spText2: return &selection.SelIcon->Text2;
   }
   return nullptr;
 }
@@ -112,7 +112,7 @@ void ShowTexts(Editor& ed, TextWindowView& textWindow) {
     case spIdent:
     case spText1:
     case spText2:
-      if (QString* f = IconTextField(ed, part)) textWindow.SetText(CommaToLines(*f));
+      if (QString* f = IconTextField(ed.selection, part)) textWindow.SetText(CommaToLines(*f));
       caption = TextCaption(ed, part);
       break;
     case spAlgNote:

@@ -14,8 +14,8 @@ namespace {
 // Removes from every text assembly the items naming an object `gone` picks
 // out (an item is the object's identifier times ten plus the kind of text).
 template <typename Gone>
-void DropAssemblyItems(Editor& ed, const Gone& gone) {
-  for (const auto& a : ed.doc.IconList) {
+void DropAssemblyItems(SheetDocument& doc, const Gone& gone) {
+  for (const auto& a : doc.IconList) {
     if (a->Kind != ikTextAssembly) continue;
     QStringList items = DecodeCommaList(a->AssemblyData);
     bool changed = false;
@@ -94,7 +94,7 @@ void RemoveSideIcons(Editor& ed, Icon* e) {
 
 void DropAssemblyRefs(Editor& ed, uint32_t id, const Icon* icon) {
   if (icon && icon->Kind == ikTextAssembly && ed.edit.ShownAssemblyIcon == icon) ed.edit.ShownAssemblyIcon = nullptr;
-  DropAssemblyItems(ed, [id](uint32_t item) { return item == id; });
+  DropAssemblyItems(ed.doc, [id](uint32_t item) { return item == id; });
 }
 
 void DestroyIcon(Editor& ed, Icon* e) {
@@ -148,7 +148,7 @@ void DestroyIcons(Editor& ed, const std::vector<Icon*>& icons) {
     for (Icon* s = e->Left; s && IsLeftSideKind(s->Kind) && take(s);) s = s->Left;
     for (Icon* s = e->Right; s && IsRightSideKind(s->Kind) && take(s);) s = s->Right;
   }
-  DropAssemblyItems(ed, [&ids](uint32_t id) { return ids.count(id) > 0; });
+  DropAssemblyItems(ed.doc, [&ids](uint32_t id) { return ids.count(id) > 0; });
   for (const auto& o : ed.doc.IconList) {
     if (gone.count(o->Jump)) o->Jump = nullptr;
     for (int d = dLeft; d <= dDown; ++d)
