@@ -574,6 +574,7 @@ class WindowTest : public QObject {
 
   void closingAsksWhileChangesAreStoredNowhere() {
     Start();
+    FlushCopies(ed());  // the start copy is written before the folder goes
     const QString tmp = home_.filePath(QStringLiteral("TMP"));
     QVERIFY(QDir(tmp).removeRecursively());
     QVERIFY(QFile(tmp).open(QIODevice::WriteOnly));  // a file where the folder was: no copy can be written
