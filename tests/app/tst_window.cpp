@@ -239,6 +239,7 @@ class WindowTest : public QObject {
     Start(home_.filePath(QStringLiteral("plan.vlm")));
     QCOMPARE(Status(1), QStringLiteral(" Лист из файла"));
     QCOMPARE(ed().selection.SelKind, int(selSheet));
+    FlushCopies(ed());  // the start copy is written on the copy thread
     QVERIFY(QDir(home_.filePath("TMP")).exists());
     const QString copy = home_.filePath(QStringLiteral("TMP/VLM00001.TMP"));
     QVERIFY(QFile::exists(copy));
