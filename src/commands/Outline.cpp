@@ -22,9 +22,12 @@
 #include "commands/TextWindow.h"
 #include "geometry/Layout.h"
 #include "geometry/SchemeBounds.h"
+#include "commands/StyleCommands.h"
+#include "model/AssemblyItems.h"
 #include "model/CommaList.h"
 #include "model/Ops.h"
 #include "store/SafeWrite.h"
+#include "store/SheetFile.h"
 
 namespace vlm {
 
@@ -49,7 +52,7 @@ enum class Word {
   // Keywords.
   Down, Right, Before, Merge, Ident, AlgNote, MgmtNote, CodeNote,
   // The sheet's own lines, the assembly line of a "Сборка текста".
-  Sheet, Footers, Assembly,
+  Sheet, Footers, Assembly, Font,
   // The positions of a scheme's icons, one line each ("раскладка").
   Layout, Place,
 };
@@ -110,6 +113,7 @@ const std::vector<WordEntry>& Words() {
       {Word::Sheet, "Лист", 0, MenuItem::None},
       {Word::Footers, "колонтитулы", 0, MenuItem::None},
       {Word::Assembly, "сборка", 0, MenuItem::None},
+      {Word::Font, "шрифт", 0, MenuItem::None},
       {Word::Layout, "раскладка", 0, MenuItem::None},
   };
   return words;
@@ -198,9 +202,37 @@ QString ToComma(const QString& text) {
 
 // --- The writer --------------------------------------------------------------
 
+// The icons and schemes the assembly items of the sheet name. Each gets the
+// label "№N" on its line, numbered in the order the text meets the lines, and
+// an item naming it is written "№N.S" (S the selector digit), so that the
+// reader can point the item at the icon it builds there.
+struct Labels {
+  std::set<const void*> wanted;
+  std::map<const void*, int> number;
+  // The label of an object whose line is written now, 0 for none.
+  int Take(const void* o) {
+    if (!wanted.count(o)) return 0;
+    return number.emplace(o, int(number.size()) + 1).first->second;
+  }
+  int Of(const void* o) const {
+    const auto it = number.find(o);
+    return it == number.end() ? 0 : it->second;
+  }
+};
+
+// The object an item names: the scheme, else the icon with its number (the
+// order in which the assembly looks them up); nullptr for the sheet's own
+// texts and for numbers naming nothing.
+const void* ItemTarget(const AssemblyObjects& objects, const AssemblyItem& item) {
+  if (item.id == 0) return nullptr;
+  if (const vlm::Scheme* s = objects.SchemeById(item.id)) return s;
+  return objects.IconById(item.id);
+}
+
 class Writer {
  public:
-  Writer(const Editor& ed, bool notes) : ed_(ed), notes_(notes) {}
+  Writer(const Editor& ed, bool notes, Labels* labels, const AssemblyObjects* objects)
+      : ed_(ed), notes_(notes), labels_(labels), objects_(objects) {}
 
   bool Scheme(const vlm::Scheme* s);
   QString out;
@@ -218,7 +250,7 @@ class Writer {
   // The line of an icon with its texts and side icons; `word` overrides the kind's.
   QString IconLine(const Icon* e, Word word = Word::None);
   // " [шире 2, метка]": what an icon has beyond its texts, empty for nothing.
-  QString Attributes(const Icon* e) const;
+  QString Attributes(const Icon* e);
   // The side icons on e's line, left ones first, in the order written.
   std::vector<const Icon*> Sides(const Icon* e) const;
   void IconWithNotes(int depth, const Icon* e, Word word = Word::None);
@@ -232,6 +264,8 @@ class Writer {
 
   const Editor& ed_;
   bool notes_;
+  Labels* labels_;
+  const AssemblyObjects* objects_;
   bool endless_ = false;  // the last line written was an endless loop
   std::set<const Icon*> visited_;
   std::map<const Icon*, int> branchNumber_;
@@ -249,7 +283,7 @@ std::vector<const Icon*> Writer::Sides(const Icon* e) const {
   return sides;
 }
 
-QString Writer::Attributes(const Icon* e) const {
+QString Writer::Attributes(const Icon* e) {
   QStringList a;
   int wider = 0, shift = 0;
   WidthSteps(ed_, e, &wider, &shift);
@@ -257,6 +291,7 @@ QString Writer::Attributes(const Icon* e) const {
   if (shift) a << QStringLiteral("%1 %2").arg(shift > 0 ? QStringLiteral("правее") : QStringLiteral("левее")).arg(std::abs(shift));
   if (e->Kind == ikQuestion && e->SwapExits) a << QStringLiteral("да вправо");
   if (e->Marked) a << QStringLiteral("метка");
+  if (const int label = labels_->Take(e)) a << QStringLiteral("№%1").arg(label);
   return a.isEmpty() ? QString() : QStringLiteral(" [") + a.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -298,7 +333,15 @@ void Writer::IconWithNotes(int depth, const Icon* e, Word word) {
   if (e->Kind == ikTextAssembly) {
     // The output file, the command and the items of the assembly line.
     QString line = WordText(Word::Assembly);
-    for (const QString& entry : DecodeCommaList(e->AssemblyData)) line += QLatin1Char(' ') + Quote(EncodeCommaList({entry}));
+    const QStringList entries = DecodeCommaList(e->AssemblyData);
+    for (int i = 0; i < entries.size(); ++i) {
+      AssemblyItem item;
+      const int label = i >= kFirstAssemblyItem && ParseAssemblyItem(entries[i], &item)
+                            ? labels_->Of(ItemTarget(*objects_, item))
+                            : 0;
+      line += label ? QStringLiteral(" №%1.%2").arg(label).arg(item.selector)
+                    : QLatin1Char(' ') + Quote(EncodeCommaList({entries[i]}));
+    }
     Line(depth + 1, line);
   }
   // The notes of side icons, each under "+ WORD" naming it: one such line for
@@ -639,6 +682,7 @@ bool Writer::Scheme(const vlm::Scheme* s) {
   line += QStringLiteral(" (%1, %2)").arg(s->BoundLeft).arg(s->BoundTop);
   if (s->Framed) line += QStringLiteral(" рамка");
   if (s->IsFunction) line += QStringLiteral(" функция");
+  if (const int label = labels_->Take(s)) line += QStringLiteral(" №%1").arg(label);
   Line(0, line);
   Notes(1, QString(), s->AlgNote, s->MgmtNote, s->CodeNote);
   const std::vector<Icon*> icons = ed_.doc.SchemeIcons(s);
@@ -685,6 +729,11 @@ struct Item {
   // whose notes follow under it.
   int wider = 0, shift = 0;
   bool yesRight = false, marked = false, sideRef = false;
+  // "№N" on an icon's or a scheme's line: the label assembly items name it by.
+  int label = 0, labelColumn = 0;
+  // The entries of a "сборка" line: per text, the label an item "№N.S" names
+  // (0: the text itself) and the selector S.
+  std::vector<int> refLabels, refSelectors;
   std::vector<Item> sides;
   std::vector<Item> children;
 };
@@ -704,6 +753,10 @@ class Parser {
   bool ParseLine(const QString& s, int line, int indent, Item* item);
   bool ParseString(const QString& s, int* p, int line, QString* out);
   bool ParseAttributes(const QString& s, int* p, int line, Item* item);
+  // "№N" at *p: the label of the line's icon or scheme.
+  bool ParseLabel(const QString& s, int* p, int line, Item* item);
+  // "№N.S" at *p: an assembly item naming the icon or scheme labelled N.
+  bool ParseReference(const QString& s, int* p, int line, Item* item);
   // A line under "раскладка": the kind of an icon and its place "(X, Y)".
   bool ParsePlace(const QString& s, int line, int indent, Item* item);
   Word MatchWord(const QString& s, int p, int* length) const;
@@ -796,7 +849,32 @@ bool Parser::ParsePlace(const QString& s, int line, int indent, Item* item) {
   return true;
 }
 
-// "[шире 2, левее 1, да вправо, метка]" at *p.
+bool Parser::ParseLabel(const QString& s, int* p, int line, Item* item) {
+  static const QRegularExpression label(QStringLiteral("^№(\\d{1,6})(?![\\d.])"));
+  const QRegularExpressionMatch m = label.match(s.mid(*p));
+  if (!m.hasMatch() || m.captured(1).toInt() < 1)
+    return Fail(line, *p + 1, QStringLiteral("ожидается метка \"№N\" с номером N от 1"));
+  item->label = m.captured(1).toInt();
+  item->labelColumn = *p + 1;
+  *p += int(m.capturedLength());
+  return true;
+}
+
+bool Parser::ParseReference(const QString& s, int* p, int line, Item* item) {
+  static const QRegularExpression reference(QStringLiteral("^№(\\d{1,6})\\.(\\d)(?=$| )"));
+  const QRegularExpressionMatch m = reference.match(s.mid(*p));
+  if (!m.hasMatch() || m.captured(1).toInt() < 1)
+    return Fail(line, *p + 1, QStringLiteral("ожидается ссылка \"№N.S\": метка иконы или схемы N от 1 и цифра S того, "
+                                             "что из нее берется"));
+  item->textColumns.push_back(*p + 1);
+  item->texts.push_back(QString());
+  item->refLabels.push_back(m.captured(1).toInt());
+  item->refSelectors.push_back(m.captured(2).toInt());
+  *p += int(m.capturedLength());
+  return true;
+}
+
+// "[шире 2, левее 1, да вправо, метка, №3]" at *p.
 bool Parser::ParseAttributes(const QString& s, int* p, int line, Item* item) {
   if (*p >= s.size() || s[*p] != QLatin1Char('[')) return true;
   ++*p;
@@ -823,9 +901,11 @@ bool Parser::ParseAttributes(const QString& s, int* p, int line, Item* item) {
     } else if (rest.startsWith(QStringLiteral("метка")) && !item->marked) {
       item->marked = true;
       *p += 5;
+    } else if (rest.startsWith(QStringLiteral("№")) && !item->label) {
+      if (!ParseLabel(s, p, line, item)) return false;
     } else {
       return Fail(line, at + 1, QStringLiteral("ожидается \"шире N\", \"уже N\", \"левее N\", \"правее N\", "
-                                               "\"да вправо\" или \"метка\", каждое не больше раза"));
+                                               "\"да вправо\", \"метка\" или \"№N\", каждое не больше раза"));
     }
     SkipBlanks(s, p);
     if (*p < s.size() && s[*p] == QLatin1Char(']')) {
@@ -891,8 +971,10 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
       } else if (rest.startsWith(QStringLiteral("функция")) && !item->function) {
         item->function = true;
         p += 7;
+      } else if (rest.startsWith(QStringLiteral("№")) && !item->label) {
+        if (!ParseLabel(s, &p, line, item)) return false;
       } else {
-        return Fail(line, p + 1, QStringLiteral("ожидается \"рамка\", \"функция\" или конец строки"));
+        return Fail(line, p + 1, QStringLiteral("ожидается \"рамка\", \"функция\", \"№N\" или конец строки"));
       }
     }
   }
@@ -919,15 +1001,25 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
   }
   // Texts of the icon.
   auto readTexts = [&](Item* it) -> bool {
-    while (p < s.size() && s[p] == QLatin1Char('"')) {
+    while (p < s.size() && (s[p] == QLatin1Char('"') || (it->word == Word::Assembly && s[p] == QChar(0x2116)))) {
+      if (s[p] != QLatin1Char('"')) {
+        // An item naming a labelled icon or scheme, after the file and the command.
+        if (int(it->texts.size()) < kFirstAssemblyItem)
+          return Fail(line, p + 1, QStringLiteral("первые два текста \"сборки\" - выходной файл и команда, в кавычках"));
+        if (!ParseReference(s, &p, line, it)) return false;
+        SkipBlanks(s, &p);
+        continue;
+      }
       it->textColumns.push_back(p + 1);
       QString t;
       if (!ParseString(s, &p, line, &t)) return false;
       it->texts.push_back(t);
+      it->refLabels.push_back(0);
+      it->refSelectors.push_back(0);
       SkipBlanks(s, &p);
     }
     const int most = it->word == Word::Assembly ? 1 << 20
-                     : IsNoteWord(it->word) || it->word == Word::Footers ? 1
+                     : IsNoteWord(it->word) || it->word == Word::Footers || it->word == Word::Font ? 1
                      : Entry(it->word).kind && HasTwoTexts(Entry(it->word).kind) ? 2
                                                                                   : 1;
     if (int(it->texts.size()) > most)
@@ -936,7 +1028,7 @@ bool Parser::ParseLine(const QString& s, int line, int indent, Item* item) {
     return true;
   };
   if (!readTexts(item)) return false;
-  if (IsNoteWord(w) || w == Word::Footers || w == Word::Assembly) {
+  if (IsNoteWord(w) || w == Word::Footers || w == Word::Font || w == Word::Assembly) {
     if (item->texts.empty() && w != Word::Assembly)
       return Fail(line, p + 1, QStringLiteral("ожидается текст в двойных кавычках"));
     if (p < s.size()) return Fail(line, p + 1, QStringLiteral("ожидается конец строки"));
@@ -1017,8 +1109,28 @@ class Builder {
   // The icons of the scheme built last moved to the places of "раскладка"
   // and laid out from there.
   bool PlaceIcons(const Item& layout);
+  // The items of the assembly lines that name labels, pointed at the icons
+  // and schemes built with those labels: once every scheme is built.
+  bool ResolveAssemblyItems();
 
  private:
+  // Notes the identifier of the icon or scheme labelled on the item's line.
+  bool Label(const Item& item, uint32_t id) {
+    if (!item.label) return true;
+    if (!labelled_.emplace(item.label, id).second)
+      return Fail(item, QStringLiteral("метка \"№%1\" уже стоит на другой строке").arg(item.label), item.labelColumn);
+    return true;
+  }
+  std::map<int, uint32_t> labelled_;
+  struct Reference {
+    int entry, label, selector, line, column;
+  };
+  struct PendingAssembly {
+    uint32_t icon;
+    QStringList entries;
+    std::vector<Reference> references;
+  };
+  std::vector<PendingAssembly> pendingAssemblies_;
   bool Fail(const Item& at, const QString& what, int column = 0) {
     error_->line = at.line;
     error_->column = column ? column : at.column;
@@ -1150,6 +1262,7 @@ void SetNotes(Icon* e, const Item& ref) {
 }
 
 bool Builder::Shape(Icon* e, const Item& item) {
+  if (!Label(item, e->Id)) return false;
   SelectIcon(e);
   if (item.wider || item.shift) {
     // The presses of the buttons, one layout after them (batched in a large
@@ -1182,6 +1295,12 @@ bool Builder::Dress(Icon* e, const Item& item) {
     for (const QString& t : assembly_->texts) entries << t;
     while (entries.size() < 2) entries << QString();
     e->AssemblyData = EncodeCommaList(entries);
+    PendingAssembly pending{e->Id, entries, {}};
+    for (size_t i = 0; i < assembly_->refLabels.size(); ++i)
+      if (assembly_->refLabels[i])
+        pending.references.push_back({int(i), assembly_->refLabels[i], assembly_->refSelectors[i], assembly_->line,
+                                      assembly_->textColumns[i]});
+    if (!pending.references.empty()) pendingAssemblies_.push_back(pending);
   }
   // Each "+ WORD" line names the next side icon of its word on the line.
   size_t r = 0;
@@ -1661,15 +1780,54 @@ bool Builder::SheetLines(const Item& item) {
   Sheet* sheet = ed_.doc.CurrentSheet.get();
   if (!sheet) return Fail(item, QStringLiteral("нет открытого листа"));
   for (const Item& c : item.children) {
+    if (c.word == Word::Font && c.children.empty()) {
+      // The graphics font as the sheet file writes it.
+      // The name is all before the last four commas.
+      QStringList items = c.texts[0].split(QLatin1Char(','));
+      if (items.size() > 5) items = QStringList{items.mid(0, items.size() - 4).join(QLatin1Char(','))} + items.mid(items.size() - 4);
+      QFont font = ed_.doc.DefaultFont;
+      int charset = 204, pitch = 0;
+      if (items.size() < 5 || !TextToFont(EncodeCommaList(items), font, &charset, &pitch))
+        return Fail(c, QStringLiteral("ожидается шрифт в виде \"имя,набор знаков,размер,начертание,шаг\""),
+                    c.textColumns[0]);
+      // On an empty sheet the font is set as a sheet file sets it; icons
+      // already there are measured anew by the font command.
+      if (ed_.doc.IconList.empty())
+        ApplyGraphicsFont(ed_, font);
+      else if (!ChangeGraphicsFont(ed_, font))
+        return Refused(c, QStringLiteral("установить шрифт"));
+      ed_.doc.GraphicsCharset = charset;
+      ed_.doc.GraphicsPitch = pitch;
+      continue;
+    }
     if ((!IsNoteWord(c.word) && c.word != Word::Footers) || c.word == Word::Ident || !c.children.empty())
       return Fail(c, QStringLiteral("под \"Лист\" ожидаются \"алгоритмическое\", \"управленческое\", "
-                                    "\"программный код\" и \"колонтитулы\""));
+                                    "\"программный код\", \"колонтитулы\" и \"шрифт\""));
     QString* f = c.word == Word::AlgNote    ? &sheet->AlgNote
                  : c.word == Word::MgmtNote ? &sheet->MgmtNote
                  : c.word == Word::CodeNote ? &sheet->CodeNote
                                             : &sheet->Footers;
     *f = ToComma(c.texts[0]);
   }
+  return true;
+}
+
+bool Builder::ResolveAssemblyItems() {
+  const AssemblyObjects objects(ed_);
+  for (PendingAssembly& a : pendingAssemblies_) {
+    for (const Reference& r : a.references) {
+      const auto it = labelled_.find(r.label);
+      if (it == labelled_.end()) {
+        error_->line = r.line;
+        error_->column = r.column;
+        error_->what = QStringLiteral("нет иконы или схемы с меткой \"№%1\"").arg(r.label);
+        return false;
+      }
+      a.entries[r.entry] = AssemblyItemText({it->second, r.selector});
+    }
+    if (Icon* e = objects.IconById(a.icon)) e->AssemblyData = EncodeCommaList(a.entries);
+  }
+  pendingAssemblies_.clear();
   return true;
 }
 
@@ -1803,6 +1961,7 @@ bool Builder::Scheme(const Item& whole) {
     if (!ToggleProcedureFunction(ed_)) return Refused(item, QStringLiteral("сделать заголовок функцией"));
   }
   if (layout && !PlaceIcons(*layout)) return false;
+  if (!Label(item, scheme_->Id)) return false;
   MoveSchemeTo(ed_, scheme_, item.hasPlace ? item.x : scheme_->BoundLeft, item.hasPlace ? item.y : scheme_->BoundTop);
   return true;
 }
@@ -1822,16 +1981,40 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
     for (const auto& [w, t] : own)
       if ((notes || w == Word::Footers) && !DecodeCommaList(*t).join(QString()).isEmpty())
         lines += QStringLiteral("  ") + WordText(w) + QLatin1Char(' ') + Quote(*t) + QLatin1Char('\n');
+    // The graphics font, in the form of the sheet file, when it is not the
+    // one a new sheet starts with.
+    // Its items are joined by bare commas: "DejaVu Sans,204,12,1,0".
+    const QString font = FontToText(ed.doc.GraphicsFont, ed.doc.GraphicsCharset, ed.doc.GraphicsPitch);
+    if (font != FontToText(SheetDocument().DefaultFont, 204, 0))
+      lines += QStringLiteral("  ") + WordText(Word::Font) + QLatin1Char(' ') +
+               Quote(EncodeCommaList({DecodeCommaList(font).join(QLatin1Char(','))})) + QLatin1Char('\n');
     if (!lines.isEmpty()) *text = WordText(Word::Sheet) + QLatin1Char('\n') + lines + (ed.doc.SchemeList.empty() ? "" : "\n");
   }
-  std::vector<QString> schemes;
-  for (size_t i = 0; i < ed.doc.SchemeList.size(); ++i) {
-    Writer w(ed, notes);
-    if (!w.Scheme(ed.doc.SchemeList[i].get())) {
-      *why = QStringLiteral("схема %1: %2").arg(ed.doc.SchemeList[i]->Id).arg(w.why);
-      return false;
+  // The objects the assembly items name (the assembly lines are written
+  // with the notes). Their labels are numbered in the order of the text, so
+  // a sheet with any is written twice: the first time finds the order.
+  const AssemblyObjects objects(ed);
+  Labels labels;
+  if (notes)
+    for (const auto& e : ed.doc.IconList) {
+      if (e->Kind != ikTextAssembly) continue;
+      const QStringList entries = DecodeCommaList(e->AssemblyData);
+      AssemblyItem item;
+      for (int i = kFirstAssemblyItem; i < entries.size(); ++i)
+        if (ParseAssemblyItem(entries[i], &item))
+          if (const void* o = ItemTarget(objects, item)) labels.wanted.insert(o);
     }
-    schemes.push_back(w.out);
+  std::vector<QString> schemes;
+  for (int pass = labels.wanted.empty() ? 1 : 0; pass < 2; ++pass) {
+    schemes.clear();
+    for (size_t i = 0; i < ed.doc.SchemeList.size(); ++i) {
+      Writer w(ed, notes, &labels, &objects);
+      if (!w.Scheme(ed.doc.SchemeList[i].get())) {
+        *why = QStringLiteral("схема %1: %2").arg(ed.doc.SchemeList[i]->Id).arg(w.why);
+        return false;
+      }
+      schemes.push_back(w.out);
+    }
   }
   // The layout starts every change from the positions the last one left, so
   // a chart edited in another order than its text can stand elsewhere than
@@ -1888,6 +2071,7 @@ bool BuildFromOutline(Editor& ed, const QString& text, OutlineError* error) {
   Builder builder(ed, error);
   for (const Item& s : schemes)
     if (!(s.word == Word::Sheet ? builder.SheetLines(s) : builder.Scheme(s))) return false;
+  if (!builder.ResolveAssemblyItems()) return false;
   ed.selection.SelKind = selSheet;
   ed.selection.SelIcon = nullptr;
   ed.selection.SelScheme = nullptr;

@@ -21,9 +21,11 @@
 #include "commands/PickHooks.h"
 #include "commands/Pointer.h"
 #include "commands/SizingCommands.h"
+#include "commands/StyleCommands.h"
 #include "commands/TextWindow.h"
 #include "geometry/Layout.h"
 #include "geometry/SchemeBounds.h"
+#include "model/AssemblyItems.h"
 #include "model/CommaList.h"
 #include "store/SheetFile.h"
 #include "commands/Reports.h"
@@ -52,9 +54,8 @@ const Icon* StartOf(const Editor& ed, const Scheme* s) {
   return nullptr;
 }
 
-// Everything of a scheme that must survive the round trip, with the icons
-// numbered in the order a walk along their links meets them.
-std::string Signature(const Editor& ed, const Scheme* s, bool places) {
+// The icons of a scheme in the order a walk along their links meets them.
+std::vector<const Icon*> Walk(const Editor& ed, const Scheme* s, std::map<const Icon*, int>* numbers = nullptr) {
   std::map<const Icon*, int> number;
   std::vector<const Icon*> order;
   auto reach = [&](const Icon* e) {
@@ -68,6 +69,38 @@ std::string Signature(const Editor& ed, const Scheme* s, bool places) {
     for (int d = 0; d < 4; ++d) reach(order[i]->Link(d));
     reach(order[i]->Jump);
   }
+  if (numbers) *numbers = number;
+  return order;
+}
+
+// The assembly line with its items told by what they name (the scheme's place
+// in the sheet and the icon's in the walk), not by the identifiers.
+QString AssemblyTargets(const Editor& ed, const Icon* e) {
+  QStringList entries = DecodeCommaList(e->AssemblyData);
+  const AssemblyObjects objects(ed);
+  for (int i = kFirstAssemblyItem; i < entries.size(); ++i) {
+    AssemblyItem item;
+    if (!ParseAssemblyItem(entries[i], &item) || item.id == 0) continue;
+    if (const Scheme* s = objects.SchemeById(item.id)) {
+      entries[i] = QStringLiteral("scheme %1/%2").arg(ed.doc.SchemeIndex(s)).arg(item.selector);
+    } else if (const Icon* t = objects.IconById(item.id)) {
+      const std::vector<const Icon*> walk = Walk(ed, t->Owner);
+      entries[i] = QStringLiteral("icon %1:%2/%3")
+                       .arg(ed.doc.SchemeIndex(t->Owner))
+                       .arg(std::find(walk.begin(), walk.end(), t) - walk.begin())
+                       .arg(item.selector);
+    } else {
+      entries[i] = QStringLiteral("nothing");
+    }
+  }
+  return entries.join(QLatin1Char('|'));
+}
+
+// Everything of a scheme that must survive the round trip, with the icons
+// numbered in the order a walk along their links meets them.
+std::string Signature(const Editor& ed, const Scheme* s, bool places) {
+  std::map<const Icon*, int> number;
+  const std::vector<const Icon*> order = Walk(ed, s, &number);
   QString out = QStringLiteral("scheme %1 at %2,%3 size %4x%5 frame %6 function %7 icons %8 reached %9\n")
                     .arg(s->Kind)
                     .arg(s->BoundLeft)
@@ -95,14 +128,16 @@ std::string Signature(const Editor& ed, const Scheme* s, bool places) {
                .arg(e->LoopMark)
                .arg(e->SwapExits)
                .arg(e->Marked)
-               .arg(e->Ident, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData);
+               .arg(e->Ident, e->AlgNote, e->MgmtNote, e->CodeNote, AssemblyTargets(ed, e));
   return out.toStdString();
 }
 
 std::string SheetSignature(const Editor& ed, bool places) {
   const Sheet& sheet = *ed.doc.CurrentSheet;
-  std::string all = QStringLiteral("sheet notes %1|%2|%3 footers %4\n")
-                        .arg(sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers)
+  std::string all = QStringLiteral("sheet notes %1|%2|%3 footers %4 font %5 unit %6\n")
+                        .arg(sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers,
+                             FontToText(ed.doc.GraphicsFont, ed.doc.GraphicsCharset, ed.doc.GraphicsPitch))
+                        .arg(ed.doc.UnitSize)
                         .toStdString();
   for (const auto& s : ed.doc.SchemeList) all += Signature(ed, s.get(), places);
   return all;
@@ -429,6 +464,54 @@ TEST(Outline, SheetLinesSideNotesAndAssemblyLine) {
   ExpectRoundTrip(f.ed(), "sheet lines, side notes, assembly line");
 }
 
+// Assembly items naming icons and schemes by number are written as
+// references to labels on their lines and point at the same icons after the
+// icons are renumbered; the graphics font goes in the sheet's lines.
+TEST(Outline, AssemblyItemsKeepWhatTheyNameAndTheFontComesBack) {
+  EditFixture f;
+  Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+  Icon* h = f.Find(p, ikHeader);
+  Icon* gone = Insert(f, MenuItem::InsertAction, h);
+  Icon* a = Insert(f, MenuItem::InsertAction, gone);
+  f.Select(selIcon, gone);
+  ASSERT_TRUE(DeleteSelectedIcon(f.ed(), false));
+  Typed(f, a, "x := 0");
+  Scheme* g = f.AddScheme(MenuItem::InsertGnome, 600, 40);
+  Icon* c = f.Find(g, ikComment2);
+  Icon* t = Insert(f, MenuItem::InsertTextAssembly, c);
+  const QStringList items = {QStringLiteral("out.c"), QStringLiteral("cc out.c"), AssemblyItemText({a->Id, asIconText1}),
+                             AssemblyItemText({p->Id, asCodeNote}), QStringLiteral("01"), QStringLiteral("abc"),
+                             AssemblyItemText({a->Id, asIconCodeNote})};
+  t->AssemblyData = EncodeCommaList(items);
+  QFont font = f.ed().doc.GraphicsFont;
+  ASSERT_TRUE(TextToFont(EncodeCommaList({QStringLiteral("DejaVu Sans"), QStringLiteral("204"), QStringLiteral("12"),
+                                          QStringLiteral("1"), QStringLiteral("0")}),
+                         font));
+  AllowEditing(f.ed());
+  ASSERT_TRUE(ChangeGraphicsFont(f.ed(), font));
+  QString plain, noted, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), false, &plain, &why));
+  ASSERT_TRUE(WriteOutline(f.ed(), true, &noted, &why)) << why.toStdString();
+  // Without notes there is no assembly line and so no label.
+  EXPECT_FALSE(plain.contains(QStringLiteral("№"))) << plain.toStdString();
+  EXPECT_TRUE(plain.startsWith(QStringLiteral("Лист\n  шрифт \"DejaVu Sans,204,12,1,0\"\n\nПримитив (")))
+      << plain.toStdString();
+  EXPECT_TRUE(noted.contains(QStringLiteral(") №1\n  Заголовок"))) << noted.toStdString();
+  EXPECT_TRUE(noted.contains(QStringLiteral("  Действие \"x := 0\" [№2]\n"))) << noted.toStdString();
+  EXPECT_TRUE(noted.contains(QStringLiteral("    сборка \"out.c\" \"cc out.c\" №2.1 №1.2 \"01\" \"abc\" №2.5\n")))
+      << noted.toStdString();
+  ExpectRoundTrip(f.ed(), "assembly items and font");
+  // The icons were renumbered: the items hold other numbers than before.
+  Rebuilt back(noted);
+  ASSERT_TRUE(back.ok) << back.error.Text().toStdString();
+  QString rebuiltItems;
+  for (const auto& e : back.t->doc.IconList)
+    if (e->Kind == ikTextAssembly) rebuiltItems = e->AssemblyData;
+  EXPECT_NE(DecodeCommaList(rebuiltItems).value(2), items[2]);
+  EXPECT_EQ(DecodeCommaList(rebuiltItems).mid(4, 2), items.mid(4, 2));
+  EXPECT_EQ(back.t->doc.UnitSize, f.ed().doc.UnitSize);
+}
+
 TEST(Outline, NotesAndSchemeFlagsOnlyWithNotes) {
   EditFixture f;
   Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
@@ -541,7 +624,7 @@ TEST(Outline, ReaderErrorsNameLineAndColumn) {
       {"Примитив\n  Заголовок \"a\" x\n", 2, 17, "ожидается текст в двойных кавычках, свойства в \"[ ]\", \"+\" с боковой иконой"},
       {"Примитив\n  Заголовок + Действие\n", 2, 15, "ожидается боковая икона после \"+\""},
       {"Примитив (1 2)\n", 1, 10, "ожидается место схемы в виде (X, Y)"},
-      {"Примитив рама\n", 1, 10, "ожидается \"рамка\", \"функция\" или конец строки"},
+      {"Примитив рама\n", 1, 10, "ожидается \"рамка\", \"функция\", \"№N\" или конец строки"},
       {"Примитив\n  Действие\n  Конец\n", 2, 3, "первым под \"Примитив\" ожидается \"Заголовок\""},
       {"Примитив\n  Заголовок\n  Действие\n", 3, 3, "последним под \"Примитив\" ожидается \"Конец\""},
       {"Примитив\n  Заголовок\n  Текст\n  Конец\n", 3, 3, "\"Текст\" не стоит здесь в схеме \"Примитив\""},
@@ -584,6 +667,12 @@ TEST(Outline, ReaderErrorsNameLineAndColumn) {
        "на этом месте раскладки ожидается \"Заголовок\""},
       {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Заглавие (0, 0)\n", 5, 5, "ожидается вид иконы"},
       {"Лист\n  идентификатор \"x\"\n", 2, 3, "под \"Лист\" ожидаются"},
+      {"Лист\n  шрифт \"Arial\"\n", 2, 9, "ожидается шрифт в виде"},
+      {"Гном\n  Сборка текста\n    сборка \"a\" \"b\" №3.1\n", 3, 20, "нет иконы или схемы с меткой \"№3\""},
+      {"Гном\n  Сборка текста\n    сборка \"a\" №3.1\n", 3, 16, "первые два текста \"сборки\""},
+      {"Гном\n  Сборка текста\n    сборка \"a\" \"b\" №3\n", 3, 20, "ожидается ссылка \"№N.S\""},
+      {"Примитив\n  Заголовок\n  Действие \"a\" [№0]\n  Конец\n", 3, 17, "ожидается метка \"№N\""},
+      {"Примитив №1\n  Заголовок [№1]\n  Конец\n", 1, 10, "метка \"№1\" уже стоит на другой строке"},
   };
   for (const ErrorCase& c : cases) {
     Rebuilt b(QString::fromUtf8(c.text));
@@ -677,8 +766,19 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
     QString* field[] = {&e->Ident, &e->AlgNote, &e->MgmtNote, &e->CodeNote};
     *field[std::uniform_int_distribution<int>(0, 3)(rng)] =
         LinesToComma(QString::fromUtf8(notes[std::uniform_int_distribution<int>(0, 3)(rng)]));
-    if (e->Kind == ikTextAssembly)
-      e->AssemblyData = EncodeCommaList({QStringLiteral("out.c"), QStringLiteral("cc out.c"), QStringLiteral("12")});
+    if (e->Kind == ikTextAssembly) {
+      // Items naming an icon of any scheme, a scheme, the sheet, and texts
+      // that name nothing.
+      const auto& icons = ed.doc.IconList;
+      const Icon* named = icons[std::uniform_int_distribution<size_t>(0, icons.size() - 1)(rng)].get();
+      const Scheme* scheme = ed.doc.SchemeList[std::uniform_int_distribution<size_t>(0, ed.doc.SchemeList.size() - 1)(rng)].get();
+      QStringList entries = {QStringLiteral("out.c"), QStringLiteral("cc out.c"), QStringLiteral("12"), QStringLiteral("x"),
+                             QStringLiteral("2")};
+      if (named->Kind != ikNode)
+        entries << AssemblyItemText({named->Id, std::uniform_int_distribution<int>(0, 6)(rng)});
+      entries << AssemblyItemText({scheme->Id, std::uniform_int_distribution<int>(0, 2)(rng)});
+      e->AssemblyData = EncodeCommaList(entries);
+    }
   } else {
     Icon* a = pick([](Icon* x) { return x->Kind == ikAddress; });
     Icon* b = pick([](Icon* x) { return x->Kind == ikBranch; });
