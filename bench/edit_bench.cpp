@@ -20,7 +20,7 @@
 #include "TestSupport.h"
 #include "draw/Repaint.h"
 #include "geometry/Layout.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/CopyWriter.h"
 #include "store/SheetFile.h"
 

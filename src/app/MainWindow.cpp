@@ -38,7 +38,7 @@
 #include "model/Ops.h"
 #include "model/TextMeasurer.h"
 #include "geometry/Sizing.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/RecentSheets.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"

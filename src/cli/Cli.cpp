@@ -28,7 +28,7 @@
 #include "draw/Repaint.h"
 #include "geometry/Sizing.h"
 #include "model/CommaList.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/Paths.h"
 #include "store/Ini.h"
 #include "store/Settings.h"

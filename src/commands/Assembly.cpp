@@ -12,7 +12,7 @@
 #include "draw/AssemblyLine.h"
 #include "model/AssemblyItems.h"
 #include "model/CommaList.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/Paths.h"
 #include "store/TextFile.h"
 

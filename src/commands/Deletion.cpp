@@ -9,7 +9,7 @@
 #include "commands/Finish.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

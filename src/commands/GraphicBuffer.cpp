@@ -15,7 +15,7 @@
 #include "geometry/SchemeBounds.h"
 #include "geometry/Sizing.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

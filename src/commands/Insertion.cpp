@@ -7,7 +7,7 @@
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
 #include "geometry/Layout.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

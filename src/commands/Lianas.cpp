@@ -11,7 +11,7 @@
 #include "commands/Pointer.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

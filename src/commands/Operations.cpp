@@ -10,7 +10,7 @@
 #include "commands/Pointer.h"
 #include "geometry/Sizing.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

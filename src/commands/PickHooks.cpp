@@ -4,7 +4,7 @@
 #include "commands/GraphicBuffer.h"
 #include "commands/Lianas.h"
 #include "commands/Operations.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

@@ -7,7 +7,7 @@
 #include "model/Ops.h"
 #include "geometry/Layout.h"
 #include "geometry/SchemeBounds.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "commands/TextWindow.h"
 
 namespace vlm {

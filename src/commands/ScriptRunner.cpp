@@ -17,7 +17,7 @@
 #include "draw/Repaint.h"
 #include "model/CommaList.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/Ini.h"
 #include "store/SafeWrite.h"
 #include "store/Paths.h"

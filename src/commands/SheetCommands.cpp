@@ -10,7 +10,7 @@
 
 #include "commands/Reports.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/Cp1251.h"
 #include "store/RecentSheets.h"
 #include "store/SheetFile.h"

@@ -4,7 +4,7 @@
 
 #include "geometry/Layout.h"
 #include "geometry/Sizing.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

@@ -4,7 +4,7 @@
 #include "geometry/Sizing.h"
 #include "commands/Reports.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/Settings.h"
 
 namespace vlm {

@@ -6,7 +6,7 @@
 #include "geometry/Layout.h"
 #include "geometry/SchemeBounds.h"
 #include "geometry/Sizing.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

@@ -5,7 +5,7 @@
 #include "geometry/Layout.h"
 #include "geometry/Sizing.h"
 #include "model/CommaList.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

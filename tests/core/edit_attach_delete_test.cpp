@@ -17,7 +17,7 @@
 #include "commands/MenuCommands.h"
 #include "FakeTextWindow.h"
 #include "geometry/Layout.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/SheetFile.h"
 
 using namespace vlm;

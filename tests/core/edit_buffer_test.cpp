@@ -25,7 +25,7 @@
 #include "draw/Repaint.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/SheetFile.h"
 
 using namespace vlm;

@@ -12,7 +12,7 @@
 #include "LayoutReference.h"
 #include "geometry/SchemeBounds.h"
 #include "commands/SizingCommands.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "commands/SheetCommands.h"
 #include "draw/Repaint.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/Cp1251.h"
 #include "store/SheetFile.h"
 #include "commands/Reports.h"

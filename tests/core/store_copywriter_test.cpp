@@ -23,7 +23,7 @@
 #include "commands/TextWindow.h"
 #include "commands/SheetCommands.h"
 #include "draw/Repaint.h"
-#include "store/Copies.h"
+#include "commands/Commit.h"
 #include "store/CopyWriter.h"
 #include "store/SheetFile.h"
 
