@@ -18,9 +18,9 @@
 #include "BenchSupport.h"
 #include "ChartBuilders.h"
 #include "TestSupport.h"
+#include "commands/Commit.h"
 #include "draw/Repaint.h"
 #include "geometry/Layout.h"
-#include "store/Copies.h"
 #include "store/CopyWriter.h"
 #include "store/SheetFile.h"
 

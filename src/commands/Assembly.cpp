@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "commands/Commit.h"
 #include "commands/TextFiles.h"
 #include "commands/TextWindow.h"
 #include "draw/AssemblyLine.h"
 #include "model/AssemblyItems.h"
 #include "model/CommaList.h"
-#include "store/Copies.h"
 #include "store/Paths.h"
 #include "store/TextFile.h"
 

@@ -1,9 +1,9 @@
 #include "commands/Attach.h"
 
+#include "commands/Commit.h"
 #include "commands/Finish.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "commands/Commit.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/Finish.h"
 #include "commands/Insertion.h"
@@ -15,7 +16,6 @@
 #include "geometry/SchemeBounds.h"
 #include "geometry/Sizing.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "commands/Commit.h"
 #include "commands/Finish.h"
 #include "commands/Shapes.h"
+#include "geometry/Layout.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "geometry/Layout.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "commands/Attach.h"
+#include "commands/Commit.h"
 #include "commands/Deletion.h"
 #include "commands/Insertion.h"
 #include "commands/PickHooks.h"
 #include "commands/Pointer.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

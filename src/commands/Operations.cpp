@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "commands/Attach.h"
+#include "commands/Commit.h"
 #include "commands/Finish.h"
 #include "commands/Lianas.h"
 #include "commands/PickHooks.h"
 #include "commands/Pointer.h"
 #include "geometry/Sizing.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

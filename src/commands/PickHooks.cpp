@@ -1,10 +1,10 @@
 #include "commands/PickHooks.h"
 
 #include "commands/Assembly.h"
+#include "commands/Commit.h"
 #include "commands/GraphicBuffer.h"
 #include "commands/Lianas.h"
 #include "commands/Operations.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "commands/Commit.h"
 #include "commands/PickHooks.h"
-#include "model/Ops.h"
+#include "commands/TextWindow.h"
 #include "geometry/Layout.h"
 #include "geometry/SchemeBounds.h"
-#include "store/Copies.h"
-#include "commands/TextWindow.h"
+#include "model/Ops.h"
 
 namespace vlm {
 

@@ -8,19 +8,19 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "commands/Commit.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/MainMenu.h"
 #include "commands/MenuCommands.h"
 #include "commands/PickHooks.h"
-#include "commands/Reports.h"
 #include "commands/Pointer.h"
+#include "commands/Reports.h"
 #include "draw/Repaint.h"
 #include "model/CommaList.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 #include "store/Ini.h"
-#include "store/SafeWrite.h"
 #include "store/Paths.h"
+#include "store/SafeWrite.h"
 #include "store/Settings.h"
 #include "store/SheetFile.h"
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/Commit.h"
 #include "commands/Reports.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 #include "store/Cp1251.h"
 #include "store/RecentSheets.h"
 #include "store/SheetFile.h"

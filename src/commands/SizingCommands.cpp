@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "commands/Commit.h"
 #include "geometry/Layout.h"
 #include "geometry/Sizing.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

@@ -1,10 +1,10 @@
 #include "commands/StyleCommands.h"
 
+#include "commands/Commit.h"
+#include "commands/Reports.h"
 #include "geometry/Layout.h"
 #include "geometry/Sizing.h"
-#include "commands/Reports.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 #include "store/Settings.h"
 
 namespace vlm {

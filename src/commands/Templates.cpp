@@ -1,12 +1,12 @@
 #include "commands/Templates.h"
 
+#include "commands/Commit.h"
 #include "commands/Finish.h"
 #include "commands/Shapes.h"
-#include "model/Ops.h"
 #include "geometry/Layout.h"
 #include "geometry/SchemeBounds.h"
 #include "geometry/Sizing.h"
-#include "store/Copies.h"
+#include "model/Ops.h"
 
 namespace vlm {
 

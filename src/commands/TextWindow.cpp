@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "commands/Commit.h"
 #include "geometry/Layout.h"
 #include "geometry/Sizing.h"
 #include "model/CommaList.h"
-#include "store/Copies.h"
 
 namespace vlm {
 

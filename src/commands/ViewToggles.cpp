@@ -1,6 +1,6 @@
 #include "commands/ViewToggles.h"
 
-#include "store/Copies.h"
+#include "commands/Commit.h"
 
 namespace vlm {
 

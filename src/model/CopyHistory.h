@@ -9,7 +9,9 @@
 
 namespace vlm {
 
-class CopyWriter;  // store/CopyWriter.h
+class CopyWriter;   // store/CopyWriter.h
+struct CopyResult;  // store/Copies.h
+class Editor;
 
 struct CopyHistory {
   int32_t FirstCopy = 0;
@@ -32,6 +34,9 @@ struct CopyHistory {
   // (StartCopyWriter in store/Copies.h); empty: every commit writes at once.
   // While writes are in flight the counters above already count them.
   std::shared_ptr<CopyWriter> CopyWrites;
+  // Tells the user what each write of that thread came back with (given by
+  // the commands with StartCopyWriter).
+  void (*TellCopyWrite)(Editor& ed, const CopyResult& r) = nullptr;
 };
 
 }  // namespace vlm

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "geometry/Layout.h"
 #include "model/Ops.h"
 #include "store/CopyWriter.h"
 #include "store/SafeWrite.h"
@@ -23,26 +22,26 @@ QStringList CopyFolderNames(const Editor& ed, const QString& pattern) {
   return CopyFolder(ed).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
 }
 
-void ReportNumbersExhausted(Editor& ed) {
-  // The next number would need a sixth digit, and such a copy could never
-  // be found again: the change stays in memory only, and the user is told.
-  ed.host().ShowMessage(QStringLiteral("Копия не записана: номера копий исчерпаны (последняя копия ") +
-                        CopyFileName(ed, kLastCopyNumber) +
-                        QStringLiteral("). Удалите прошлые копии или сохраните лист в файл."));
+// The next number would need a sixth digit, and such a copy could never be
+// found again: the change stays in memory only; returns what the user is told.
+QString NumbersExhausted(Editor& ed) {
   ed.history.UnstoredRemedy = QStringLiteral("удалите прошлые копии");
+  return QStringLiteral("Копия не записана: номера копий исчерпаны (последняя копия ") +
+         CopyFileName(ed, kLastCopyNumber) + QStringLiteral("). Удалите прошлые копии или сохраните лист в файл.");
 }
 
-// What became of a write, applied to the editor: the counters, the message
-// of a failed write and the unstored mark. `last`: no write is in flight after
-// it (only then do the counters follow it: the window numbered later writes
-// already). `late`: the commit returned before it was known, so a failure is
-// also said in the status and the title is shown again.
-void ApplyOutcome(Editor& ed, const CopyOutcome& o, bool last, bool late) {
+// What became of a write, applied to the editor: the counters and the
+// unstored mark; returns what it has to tell. `last`: no write is in
+// flight after it (only then do the counters follow it: the window numbered
+// later writes already). `late`: the commit returned before it was known, so a
+// failure is also said in the status and the title is shown again.
+CopyResult ApplyOutcome(Editor& ed, const CopyOutcome& o, bool last, bool late) {
+  CopyResult told;
   const bool wasUnstored = ed.history.Unstored;
   if (o.firstInFolder > 0 && (ed.history.FirstCopy == 0 || o.firstInFolder < ed.history.FirstCopy)) ed.history.FirstCopy = o.firstInFolder;
   bool stored = false;
   if (o.exhausted) {
-    ReportNumbersExhausted(ed);
+    told.message = NumbersExhausted(ed);
   } else {
     if (!o.inPlace && ed.history.FirstCopy == 0) ed.history.FirstCopy = o.number;
     if (last) {
@@ -51,13 +50,20 @@ void ApplyOutcome(Editor& ed, const CopyOutcome& o, bool last, bool late) {
       if (!o.inPlace || ed.history.CurrentCopy == ed.history.LastCopy) ed.history.LastCopy = o.number;
       ed.history.CurrentCopy = o.number;
     }
-    stored = ReportSheetWrite(ed, o.path, o.result, o.inPlace, &ed.history.UnstoredRemedy);
+    const FileResult w = SheetWriteResult(o.path, o.result, o.inPlace);
+    told.message = w.message;
+    if (!w.ok) ed.history.UnstoredRemedy = w.remedy;
+    stored = w.ok;
     if (last && (!o.inPlace || stored)) ed.history.OwnCopy = stored ? o.number : 0;
   }
   ed.history.Unstored = !stored;
-  if (!late) return;
-  if (!stored) ed.host().SetStatus(1, QStringLiteral(" Копия не записана"));
-  if (ed.history.Unstored != wasUnstored || !stored) ed.host().RequestRepaint();
+  if (!late) return told;
+  if (!stored) {
+    told.showStatus = true;
+    told.status = QStringLiteral(" Копия не записана");
+  }
+  told.repaint = ed.history.Unstored != wasUnstored || !stored;
+  return told;
 }
 
 // Stores CommittedSheet as the job says. A copy file is never replaced: when
@@ -66,24 +72,23 @@ void ApplyOutcome(Editor& ed, const CopyOutcome& o, bool last, bool late) {
 // the numbering; the message says why. With the writer's thread running the
 // job is handed over and the counters move on as if it had been written
 // where it was numbered; its outcome corrects them when it comes back.
-void StoreCopy(Editor& ed, CopyJob job) {
+// Returns what a write made at once has to tell.
+CopyResult StoreCopy(Editor& ed, CopyJob job) {
   CopyWriter* writer = ed.history.CopyWrites.get();
-  if (!writer) {
-    ApplyOutcome(ed, WriteCopy(ed.places.ProgramDir, job), true, false);
-    return;
-  }
+  if (!writer) return ApplyOutcome(ed, WriteCopy(ed.places.ProgramDir, job), true, false);
   const bool newCopy = job.rewrite == 0;
   const int expected = job.firstNumber;
   writer->Post(std::move(job));
-  if (!newCopy) return;
+  if (!newCopy) return {};
   if (ed.history.FirstCopy == 0) ed.history.FirstCopy = expected;
   ed.history.LastCopy = expected;
   ed.history.CurrentCopy = expected;
   ed.history.OwnCopy = expected;
+  return {};
 }
 
-// Set while outcomes are applied: a message box of one lets the window's
-// events run, and a second collection must not start inside it.
+// Set while outcomes are applied and told: a message box of one lets the
+// window's events run, and a second collection must not start inside it.
 bool collecting = false;
 
 }  // namespace
@@ -102,25 +107,28 @@ QString CommitStatus(Editor& ed, const QString& message) {
 
 }  // namespace
 
-void CommitChange(Editor& ed, const QString& message) {
-  if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return;
+CopyResult CommitSheet(Editor& ed, const QString& message) {
+  if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return {};
   ed.doc.CurrentSheet->ChangeNote = message;
   ed.history.CommittedSheet = EncodeSheet(ed);
+  CopyResult told;
   if (ed.history.LastCopy >= kLastCopyNumber) {
-    ReportNumbersExhausted(ed);
+    told.message = NumbersExhausted(ed);
     ed.history.Unstored = true;
   } else {
     CopyJob job;
     job.firstNumber = ed.history.LastCopy + 1;
     job.data = ed.history.CommittedSheet;
-    StoreCopy(ed, std::move(job));
+    told = StoreCopy(ed, std::move(job));
   }
-  ed.host().SetStatus(1, CommitStatus(ed, message));
-  ed.host().RequestRepaint();
+  told.showStatus = true;
+  told.status = CommitStatus(ed, message);
+  told.repaint = true;
+  return told;
 }
 
-void CommitTextChange(Editor& ed, const QString& message) {
-  if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return;
+CopyResult CommitSheetText(Editor& ed, const QString& message) {
+  if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return {};
   if (!ed.doc.CurrentSheet->ChangeNote.contains(message)) ed.doc.CurrentSheet->ChangeNote += QStringLiteral(", ") + message;
   const QByteArray before = ed.history.CommittedSheet;
   ed.history.CommittedSheet = EncodeSheet(ed);
@@ -129,8 +137,9 @@ void CommitTextChange(Editor& ed, const QString& message) {
   // copy belongs to the shared history, and the change goes into a new copy
   // above it.
   const bool own = ed.history.OwnCopy >= 1 && ed.history.CurrentCopy == ed.history.OwnCopy && !ed.history.Unstored && !before.isEmpty();
+  CopyResult told;
   if (!own && ed.history.LastCopy >= kLastCopyNumber) {
-    ReportNumbersExhausted(ed);
+    told.message = NumbersExhausted(ed);
     ed.history.Unstored = true;
   } else {
     CopyJob job;
@@ -140,15 +149,18 @@ void CommitTextChange(Editor& ed, const QString& message) {
       job.rewrite = ed.history.CurrentCopy;
       job.before = before;
     }
-    StoreCopy(ed, std::move(job));
+    told = StoreCopy(ed, std::move(job));
   }
-  ed.host().RequestRepaint();
-  ed.host().SetStatus(1, CommitStatus(ed, message));
+  told.showStatus = true;
+  told.status = CommitStatus(ed, message);
+  told.repaint = true;
+  return told;
 }
 
-void StartCopyWriter(Editor& ed, std::function<void()> writeDone) {
+void StartCopyWriter(Editor& ed, std::function<void()> writeDone, CopyTeller tell) {
   FlushCopies(ed);
   ed.history.CopyWrites = std::make_shared<CopyWriter>(ed.places.ProgramDir, std::move(writeDone));
+  ed.history.TellCopyWrite = tell;
 }
 
 void CollectCopyWrites(Editor& ed) {
@@ -159,7 +171,10 @@ void CollectCopyWrites(Editor& ed) {
     bool idle = false;
     const std::vector<CopyOutcome> done = writer->TakeDone(&idle);
     if (done.empty()) break;
-    for (size_t i = 0; i < done.size(); ++i) ApplyOutcome(ed, done[i], idle && i + 1 == done.size(), true);
+    for (size_t i = 0; i < done.size(); ++i) {
+      const CopyResult told = ApplyOutcome(ed, done[i], idle && i + 1 == done.size(), true);
+      if (ed.history.TellCopyWrite) ed.history.TellCopyWrite(ed, told);
+    }
   }
   collecting = false;
 }
@@ -176,32 +191,26 @@ bool CopyWritesInFlight(const Editor& ed) { return ed.history.CopyWrites && ed.h
 void StopCopyWriter(Editor& ed) {
   FlushCopies(ed);
   ed.history.CopyWrites.reset();
+  ed.history.TellCopyWrite = nullptr;
 }
 
-void ReloadCurrentCopy(Editor& ed) {
+ReloadResult ReturnToCommittedSheet(Editor& ed) {
   // The committed state is in memory: the copy file may be gone or damaged
   // meanwhile, and whether it was stored at all makes no difference here.
   const QByteArray committed = ed.history.CommittedSheet;
   const bool unstored = ed.history.Unstored;
   const QString name = CopyFileName(ed, ed.history.CurrentCopy);
+  ReloadResult r;
   if (committed.isEmpty()) {
     FreeSheet(ed);
-    ed.host().ShowMessage(QStringLiteral("Изменение отменено; записанного состояния листа нет, лист закрыт."));
-    ed.host().RequestResize();
-    return;
+    r.closed = true;
+    r.read.outcome = SheetRead::Unreadable;
+    r.read.message = QStringLiteral("Изменение отменено; записанного состояния листа нет, лист закрыт.");
+    return r;
   }
-  if (ReadSheetBytes(ed, committed, name)) ed.history.Unstored = unstored;
-}
-
-bool RelayoutOrReload(Editor& ed, Scheme* s, bool fullMerge) {
-  if (Relayout(ed, s, fullMerge)) return true;
-  if (ed.edit.EditFailed) ReloadCurrentCopy(ed);
-  return false;
-}
-
-void RelayoutSheetOrReload(Editor& ed, bool fullMerge) {
-  RelayoutSheet(ed, fullMerge);
-  if (ed.edit.EditFailed) ReloadCurrentCopy(ed);
+  r.read = DecodeSheet(ed, committed, name);
+  if (r.read) ed.history.Unstored = unstored;
+  return r;
 }
 
 void ScanCopies(Editor& ed) {

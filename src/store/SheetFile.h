@@ -67,7 +67,3 @@ QString FontToText(const QFont& font, int charset = 204, int pitch = -1);
 bool TextToFont(const QString& text, QFont& font, int* charset = nullptr, int* pitch = nullptr);
 
 }  // namespace vlm
-
-// The forms of the sheet reader and writer and of the layout that the copies
-// still call; they tell the user through the host.
-#include "store/CopiesReports.h"

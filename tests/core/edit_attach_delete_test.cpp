@@ -10,14 +10,14 @@
 
 #include "ChartBuilders.h"
 #include "EditFixture.h"
+#include "FakeTextWindow.h"
 #include "LayoutChecks.h"
 #include "commands/Attach.h"
+#include "commands/Commit.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/Deletion.h"
 #include "commands/MenuCommands.h"
-#include "FakeTextWindow.h"
 #include "geometry/Layout.h"
-#include "store/Copies.h"
 #include "store/SheetFile.h"
 
 using namespace vlm;

@@ -14,6 +14,7 @@
 #include "FakeTextWindow.h"
 #include "LayoutChecks.h"
 #include "commands/Attach.h"
+#include "commands/Commit.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/GraphicBuffer.h"
 #include "commands/MainMenu.h"
@@ -25,7 +26,6 @@
 #include "draw/Repaint.h"
 #include "geometry/NewIcon.h"
 #include "model/Ops.h"
-#include "store/Copies.h"
 #include "store/SheetFile.h"
 
 using namespace vlm;

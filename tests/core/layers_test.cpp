@@ -1,6 +1,5 @@
 // The file and geometry layers return results and never talk to the user:
-// no source of src/store or src/geometry reaches the host, apart from the
-// copies and the reporting forms they still call.
+// no source of src/store or src/geometry reaches the host.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,7 +9,6 @@
 namespace {
 
 TEST(Layers, FileAndGeometryLayersNeverReachTheHost) {
-  const QStringList allowed = {QStringLiteral("store/Copies.cpp"), QStringLiteral("store/CopiesReports.cpp")};
   const QDir src(QStringLiteral(VELMOR_DOCS "/../src"));
   const QRegularExpression host(QStringLiteral(R"(\bhost\s*\(\s*\))"));
   int files = 0;
@@ -21,7 +19,6 @@ TEST(Layers, FileAndGeometryLayersNeverReachTheHost) {
       QFile f(dir.filePath(name));
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
       ++files;
-      if (allowed.contains(path)) continue;
       const QString text = QString::fromUtf8(f.readAll());
       EXPECT_FALSE(text.contains(host)) << path.toStdString() << " talks to the user through the host";
     }

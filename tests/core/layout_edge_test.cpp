@@ -5,14 +5,14 @@
 
 #include "ChartBuilders.h"
 #include "LayoutChecks.h"
-#include "TestSupport.h"
-#include "geometry/NewIcon.h"
-#include "model/Ops.h"
-#include "geometry/Layout.h"
 #include "LayoutReference.h"
-#include "geometry/SchemeBounds.h"
+#include "TestSupport.h"
+#include "commands/Commit.h"
 #include "commands/SizingCommands.h"
-#include "store/Copies.h"
+#include "geometry/Layout.h"
+#include "geometry/NewIcon.h"
+#include "geometry/SchemeBounds.h"
+#include "model/Ops.h"
 
 namespace vlm::test {
 namespace {

@@ -11,6 +11,7 @@
 #include "EditFixture.h"
 #include "LayoutChecks.h"
 #include "commands/Deletion.h"
+#include "commands/Reports.h"
 #include "geometry/Layout.h"
 #include "geometry/LayoutLines.h"
 
@@ -25,7 +26,7 @@ struct WithoutMemory {
 
 bool WholeLayout(Editor& e, Scheme* s, bool f) {
   const WithoutMemory off;
-  return Relayout(e, s, f);
+  return Report(e, LayOutScheme(e, s, f));
 }
 
 // Deletes the icon picked by `r` among the scheme's icons other than nodes.
@@ -48,7 +49,7 @@ class LayoutMemory : public ::testing::TestWithParam<MemoryCase> {};
 TEST_P(LayoutMemory, SameChartsAsWholeLayout) {
   const MemoryCase c = GetParam();
   EditFixture mem, whole;
-  const LayoutFn memLayout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+  const LayoutFn memLayout = [](Editor& e, Scheme* s, bool f) { return Report(e, LayOutScheme(e, s, f)); };
   const LayoutFn wholeLayout = WholeLayout;
   const auto build = [&c](Editor& ed, const LayoutFn& layout) {
     return c.silhouette ? BuildSilhouetteColumns(ed, 8, 60, layout) : BuildPrimitiveChain(ed, 450, layout);

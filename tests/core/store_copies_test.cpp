@@ -5,12 +5,12 @@
 
 #include "StoreSupport.h"
 #include "TestSupport.h"
+#include "commands/Commit.h"
+#include "commands/Reports.h"
 #include "commands/SheetCommands.h"
 #include "draw/Repaint.h"
-#include "store/Copies.h"
 #include "store/Cp1251.h"
 #include "store/SheetFile.h"
-#include "commands/Reports.h"
 
 using namespace vlm;
 using namespace vlm::test;

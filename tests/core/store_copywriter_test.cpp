@@ -17,13 +17,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "StoreSupport.h"
 #include "FakeTextWindow.h"
+#include "StoreSupport.h"
 #include "TestSupport.h"
-#include "commands/TextWindow.h"
+#include "commands/Commit.h"
 #include "commands/SheetCommands.h"
+#include "commands/TextWindow.h"
 #include "draw/Repaint.h"
-#include "store/Copies.h"
 #include "store/CopyWriter.h"
 #include "store/SheetFile.h"
 
