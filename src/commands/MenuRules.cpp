@@ -75,8 +75,8 @@ MenuItemState State(bool visible, bool enabled, bool checked = false, const QStr
 
 bool IsKind(const Icon* e, int k) { return e && e->Kind == k; }
 
-// Shown and enabled as the arguments say (State's), ticked and captioned as
-// they go on; `f` the facts, `item` the item asked for.
+// A rule written as State's arguments (shown, enabled, ticked, caption) over
+// the facts `f`; `item` is the item asked for.
 #define RULE(...) [](const MenuFacts& f, MenuItem item) { (void)f, (void)item; return State(__VA_ARGS__); }
 
 // The rules of the icon sizes and of the context menu's delete and block items.
