@@ -241,6 +241,7 @@ QSize MainWindow::ViewSize(QSize field, int zoomPercent) {
 void MainWindow::Repaint() {
   ForgetUnshownAssemblyLine(*ed_);
   const FieldPicture p = PrepareRepaint(*ed_);
+  const MenuState menu = MainMenuState(*ed_);
   setWindowTitle(p.title);
   QPalette pal = panel2_->palette();
   pal.setColor(QPalette::Window, StoredColor(ed_->settings.Style.FieldBackground));
@@ -284,7 +285,7 @@ void MainWindow::Repaint() {
       OnTextWindowLeft();
     }
   }
-  ApplyMenuState(p.menu);
+  ApplyMenuState(menu);
   ApplyOpeningRules();
 }
 

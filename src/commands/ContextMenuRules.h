@@ -1,9 +1,10 @@
 #pragma once
-// Which items of the graphics field's context menu are shown and enabled for
-// the selection, the scheme kind, the working mode, assembly editing and the
-// graphic buffer; and the caption of the icon-delete item.
+// When the graphics field's context menu opens, and the caption of its
+// icon-delete item. Which of its items are shown and enabled for the
+// selection, the scheme kind, the working mode, assembly editing and the
+// graphic buffer is each item's rule (commands/MenuRules.h).
+#include "commands/MenuRules.h"
 #include "model/Editor.h"
-#include "draw/Repaint.h"
 
 namespace vlm {
 
@@ -19,11 +20,6 @@ bool ContextMenuMayOpen(const Editor& ed);
 // state of its items (ContextMenuState). False, nothing changed, when it does
 // not open. The window and scripts open it through here.
 bool OpenFieldMenu(Editor& ed, TextWindowView& textWindow, MenuState* state);
-
-// Sets the state of every item of the context menu, its submenus and
-// separators included, then clears the text target (SelPart). The window
-// hides the text window after it.
-MenuState ContextMenuState(Editor& ed);
 
 // A single icon is cut, copied or replaced by a block from the plain kinds of
 // a chain and the kinds of a Gnome: IsPlainKind and IsGnomeKind (model/Kinds.h).

@@ -4,8 +4,8 @@
 // application-wide keyboard hook.
 #include <QChar>
 
+#include "commands/MenuRules.h"
 #include "model/Editor.h"
-#include "draw/Repaint.h"
 
 namespace vlm {
 

@@ -4,12 +4,12 @@
 // around its command), one table of the field's own keys, read alike by the
 // window and by scripts. What a person sees of an item (caption, place, hint,
 // keys) is in the menu table (draw/MenuItems.cpp); when it is shown, enabled
-// and ticked, in MainMenuState (draw/Repaint.cpp) and ContextMenuState
-// (commands/ContextMenuRules.cpp).
+// and ticked, in its rule (the table beside this one, commands/MenuRules.cpp).
 #include <QKeySequence>
 #include <utility>
 #include <vector>
 
+#include "commands/MenuRules.h"
 #include "draw/MenuItems.h"
 #include "model/Editor.h"
 

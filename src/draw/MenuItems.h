@@ -3,7 +3,7 @@
 // enumerator each, and one table (MenuEntries) with what a person sees of the
 // item: its caption, the menu it stands in, its shape, its hint and its keys,
 // in display order. The window builds both menus from the table; the rules
-// that show, enable and tick items (MainMenuState, ContextMenuState) and the
+// that show, enable and tick items (src/commands/MenuRules.cpp) and the
 // table of commands behind them (src/commands/MenuCommands.cpp) are keyed by
 // the same enumerators.
 #include <QKeySequence>

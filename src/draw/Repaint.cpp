@@ -20,16 +20,6 @@ namespace {
 
 bool SheetOpen(const Editor& ed) { return ed.selection.SelKind != selNone; }
 
-bool SheetFileExists(const Editor& ed) {
-  if (!ed.doc.CurrentSheet || ed.doc.CurrentSheet->FileName.isEmpty()) return false;
-  return QFileInfo(ed.doc.CurrentSheet->FileName).isFile();
-}
-
-bool SheetFileReadOnly(const Editor& ed) {
-  if (!SheetFileExists(ed)) return false;
-  return !(QFileInfo(ed.doc.CurrentSheet->FileName).permissions() & QFileDevice::WriteOwner);
-}
-
 QString ProductLine(const Editor& ed) {
   switch (ed.view.WorkMode) {
     case wmStudy: return QStringLiteral("VELMOR  от 01.02.2009  Учеба");
@@ -59,92 +49,6 @@ QString WindowTitle(const Editor& ed) {
   // Changes whose writes failed exist only in this window.
   if (ed.history.Unstored && ed.doc.CurrentSheet) title += QStringLiteral("  [изменения не записаны]");
   return title;
-}
-
-MenuState MainMenuState(const Editor& ed) {
-  const bool free = NoCommandPending(ed);
-  const bool open = SheetOpen(ed);
-  const bool exists = SheetFileExists(ed);
-  const int wm = ed.view.WorkMode;
-  const bool m01 = wm == wmFull || wm == wmStudy;
-  const bool m02 = wm == wmFull || wm == wmDemo;
-  const Icon* icon = ed.selection.SelKind == selIcon ? ed.selection.SelIcon : nullptr;
-
-  MenuState ms;
-  auto set = [&](MenuItem item, bool visible, bool enabled, bool checked = false, const QString& caption = {}) {
-    MenuItemState st;
-    st.visible = visible;
-    st.enabled = enabled;
-    st.checked = checked;
-    st.caption = caption;
-    ms.items[item] = st;
-  };
-
-  // "Файл"
-  set(MenuItem::FileMenu, true, free);
-  set(MenuItem::NewSheet, m01, ed.view.ChangeChecked);
-  set(MenuItem::OpenSheet, true, true);
-  set(MenuItem::SaveCopy, m01, open && EditAllowed(ed) && exists);
-  set(MenuItem::SaveCopyAs, m01, open);
-  set(MenuItem::ToggleReadOnly, wm == wmFull, open && EditAllowed(ed) && exists, SheetFileReadOnly(ed));
-  set(MenuItem::LoadTextFileToBuffer, m02, true);
-  set(MenuItem::BufferToTextWindow, m02, true, false,
-      ed.text.TextBufferIsFile ? QStringLiteral("Буфер-файл в окно") : QStringLiteral("Буфер-текст в окно"));
-  for (const ExportFormat& f : ExportFormats()) set(f.menuItem, true, open && exists);
-  set(MenuItem::ExportOutline, true, open && exists);
-  set(MenuItem::Print, true, open);
-  set(MenuItem::TextWindowToFile, m02, ed.settings.TextWindowVisible);
-  set(MenuItem::CollectAssembly, m02, icon && icon->Kind == ikTextAssembly, false,
-      wm == wmDemo ? QStringLiteral("Сборка текста: собрать")
-                   : QStringLiteral("Сборка текста: собрать, в файл, выполнить командную строку"));
-  for (int i = 0; i < kRecentSheetItems; ++i) {
-    const bool shown = i < ed.settings.RecentSheets.size();
-    set(RecentSheetItem(i), shown, shown, false, shown ? RecentSheetCaption(i, ed.settings.RecentSheets[i]) : QString());
-    if (shown) ms.items[RecentSheetItem(i)].dimmed = !QFileInfo(ed.settings.RecentSheets[i]).isFile();
-  }
-  set(MenuItem::Exit, true, true);
-  // "Правка"
-  set(MenuItem::EditMenu, true, free);
-  set(MenuItem::ToggleEditing, wm == wmFull, true, ed.view.ChangeChecked);
-  set(MenuItem::ToggleMarkEditing, m02, true, ed.view.MarksChecked);
-  set(MenuItem::ToggleDrawingStyle, true, true, ed.view.PosterStyle);
-  set(MenuItem::ToggleIdentOrNumber, m02, true, ed.view.IdentChecked);
-  set(MenuItem::ToggleNotes, m02, true, ed.view.NotesChecked);
-  set(MenuItem::ToggleAssemblyLine, m02, true, ed.view.AssemblyLineChecked);
-  // Ticked: the search the open find dialog serves.
-  set(MenuItem::FindInField, true, open, ed.search.FindDialog == FindDialogState::InField,
-      ed.view.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
-                      : QStringLiteral("Найти в поле графики"));
-  set(MenuItem::FindInTextWindow, true, ed.settings.TextWindowVisible, ed.search.FindDialog == FindDialogState::InTextWindow);
-  set(MenuItem::ClearMarks, m02, ed.view.MarksChecked && (ed.selection.SelKind == selSheet || ed.selection.SelKind == selScheme));
-  set(MenuItem::ChooseFont, true, true);
-  set(MenuItem::DefaultFont, true, true);
-  set(MenuItem::ZoomIn, true, ed.view.ZoomPercent < ZoomMax);
-  set(MenuItem::ZoomOut, true, ed.view.ZoomPercent > ZoomMin);
-  // Also at 100 %: it brings the field back to its home position.
-  set(MenuItem::ZoomReset, true, true);
-  // "<<" and "Копия"
-  set(MenuItem::EarlierCopy, true, free && ed.history.FirstCopy > 0 && ed.history.FirstCopy < ed.history.CurrentCopy);
-  set(MenuItem::CopyMenu, true, free);
-  set(MenuItem::GoToCopy, true, true);
-  set(MenuItem::CopyToTop, true, ed.history.LastCopy >= ed.history.CurrentCopy);
-  set(MenuItem::DeleteCopy, true, open);
-  set(MenuItem::DeleteCopies, true, true);
-  set(MenuItem::DeletePastCopies, true, true);
-  // ">>" also stays on after a copy could not be read (no sheet, but a copy
-  // position below the top), so the walk can go on past a damaged copy.
-  set(MenuItem::LaterCopy, true, free && (open || ed.history.CurrentCopy <= ed.history.LastCopy));
-  // Icon sizes
-  const bool narrow = free && icon && icon->Kind != ikEnd && EditAllowed(ed);
-  const bool shift = narrow && CanShift(icon->Kind);
-  set(MenuItem::NarrowIcon, m01, narrow);
-  set(MenuItem::WidenIcon, m01, narrow);
-  set(MenuItem::ShiftIconLeft, true, shift);
-  set(MenuItem::ShiftIconRight, true, shift);
-  set(MenuItem::Help, true, true);
-
-  ms.contextMenu = open && free && EditAllowed(ed);
-  return ms;
 }
 
 QRect SheetBounds(const Editor& ed) {
@@ -254,7 +158,6 @@ QSize FieldImageSize(const Editor& ed) {
 FieldPicture PrepareRepaint(const Editor& ed) {
   FieldPicture pic;
   pic.title = WindowTitle(ed);
-  pic.menu = MainMenuState(ed);
   pic.size = FieldImageSize(ed);
   return pic;
 }

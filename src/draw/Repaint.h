@@ -1,6 +1,7 @@
 #pragma once
-// The full repaint: the window title, the menu state and the field image. The
-// window, the image export and the command line all paint through here.
+// The full repaint: the window title and the field image. The window, the
+// image export and the command line all paint through here. The menus' state
+// is the rules' (MainMenuState, commands/MenuRules.h).
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -24,7 +25,8 @@ struct MenuItemState {
   QString caption;  // empty: keep the designed caption
 };
 
-// The state of each item the rules set, by item.
+// The state of each item the rules set, by item (MainMenuState and
+// ContextMenuState, commands/MenuRules.h).
 struct MenuState {
   std::map<MenuItem, MenuItemState> items;
   // The context menu of the field may open on a right click.
@@ -34,7 +36,6 @@ struct MenuState {
 struct FieldPicture {
   QImage image;   // the whole field (RepaintSheet only; the window paints parts)
   QString title;  // the window caption
-  MenuState menu;
   QSize size;     // the field's size in field pixels (FieldImageSize)
 };
 
@@ -44,13 +45,11 @@ struct FieldPicture {
 // widget.
 constexpr int FieldLimit = 4000000;
 
-// The state of every main-menu item, and whether the context menu may open.
-MenuState MainMenuState(const Editor& ed);
 // The size of the field's image as the next repaint makes it: the sheet's
 // extent plus one unit right and two below, at least 20 x 5 units, at most
 // FieldLimit a side.
 QSize FieldImageSize(const Editor& ed);
-// The repaint without its pixels: title, menu state and the field's size. The
+// The repaint without its pixels: title and the field's size. The
 // window calls it on every change (after ForgetUnshownAssemblyLine) and
 // paints what is in view with PaintFieldView.
 FieldPicture PrepareRepaint(const Editor& ed);
@@ -70,7 +69,7 @@ QImage NewFieldImage(QSize size);
 // `view` is in the view's pixels (field pixels times the zoom), and the
 // image's top-left pixel is view's top-left.
 void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize);
-// RepaintSheet: title, menu state and the whole field image, made as the
+// RepaintSheet: title and the whole field image, made as the
 // window makes it after a change: the kept assembly line forgotten when none
 // is shown before, FieldPictureShown after.
 FieldPicture RepaintSheet(Editor& ed);

@@ -1,12 +1,13 @@
 // The menu table, the table of commands and the keys: what can go wrong when
 // an item is added or a key bound — an item that can be chosen but runs
-// nothing, a key with two meanings, a key the window binds that a script
-// cannot press.
+// nothing, an item of the context menu that no rule shows, a key with two
+// meanings, a key the window binds that a script cannot press.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "commands/MenuCommands.h"
+#include "commands/MenuRules.h"
 #include "commands/ScriptRunner.h"
 #include "draw/MenuItems.h"
 
@@ -37,6 +38,23 @@ TEST(MenuTable, EveryItemThatCanBeChosenHasOneCommandEntry) {
     if (e.item == MenuItem::None) continue;
     EXPECT_EQ(entries[e.item], Choosable(e) ? 1 : 0) << e.name;
   }
+}
+
+TEST(MenuTable, EveryItemOfTheContextMenuHasOneRule) {
+  // An item of the context menu without a rule would keep the state the menu
+  // had last, and its keys and scripts, which run only what the rules show
+  // and enable, would never reach it. A rule names an item of the menus,
+  // once.
+  std::map<MenuItem, int> rules;
+  for (const MenuRuleEntry& r : MenuRules()) {
+    ++rules[r.item];
+    ASSERT_NE(FindMenuEntry(r.item), nullptr) << int(r.item);
+    EXPECT_NE(MenuRoot(r.item), MenuItem::None) << FindMenuEntry(r.item)->name;
+    EXPECT_TRUE(r.rule) << FindMenuEntry(r.item)->name;
+  }
+  for (const auto& [item, n] : rules) EXPECT_EQ(n, 1) << FindMenuEntry(item)->name;
+  for (const MenuEntry& e : MenuEntries())
+    if (e.item != MenuItem::None && MenuRoot(e.item) == MenuItem::FieldMenu) EXPECT_EQ(rules[e.item], 1) << e.name;
 }
 
 TEST(MenuTable, EveryKeyHasOneMeaning) {

@@ -13,6 +13,7 @@
 #include "ChartBuilders.h"
 #include "FakeTextWindow.h"
 #include "TestSupport.h"
+#include "commands/MenuRules.h"
 #include "commands/Pointer.h"
 #include "commands/Zoom.h"
 #include "draw/Canvas.h"

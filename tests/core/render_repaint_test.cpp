@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "commands/MenuRules.h"
 #include "draw/Colors.h"
 #include "draw/IconDraw.h"
 #include "draw/Repaint.h"

@@ -3,6 +3,7 @@
 
 #include "FakeTextWindow.h"
 #include "TestSupport.h"
+#include "commands/MenuRules.h"
 #include "commands/Search.h"
 #include "draw/Repaint.h"
 #include "geometry/NewIcon.h"
