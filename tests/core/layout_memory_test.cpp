@@ -5,6 +5,7 @@
 // sizes, deletions), compared icon by icon after every edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "ChartBuilders.h"
@@ -106,6 +107,14 @@ TEST(LayoutJumps, SortingFewLinksAsTheWholeList) {
       std::mt19937 ra(seed), rb(seed);
       for (Icon* e : a->doc.SchemeIcons(sa)) e->X = 40 + 40 * int(ra() % 4), e->Y = 40 + 40 * int(ra() % 3);
       for (Icon* e : b->doc.SchemeIcons(sb)) e->X = 40 + 40 * int(rb() % 4), e->Y = 40 + 40 * int(rb() % 3);
+    }
+    // Each Address jumps to some Branch, as its text names it.
+    for (auto [ed, s] : {std::pair<Editor*, Scheme*>{&*a, sa}, {&*b, sb}}) {
+      std::vector<Icon*> branches, addresses;
+      for (Icon* e : ed->doc.SchemeIcons(s)) (e->Kind == ikBranch ? branches : addresses).push_back(e);
+      addresses.erase(std::remove_if(addresses.begin(), addresses.end(), [](Icon* e) { return e->Kind != ikAddress; }),
+                      addresses.end());
+      for (size_t k = 0; k < addresses.size(); ++k) addresses[k]->Jump = branches[(k * 7 + seed) % branches.size()];
     }
     LinkJumps(*a, sa);
     LinkJumpsSortingFew(*b, sb);
