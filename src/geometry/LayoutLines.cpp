@@ -375,6 +375,12 @@ struct PhaseMemo {
 struct LayoutMemory {
   PhaseMemo phase[2][2];
   OrderMemo order[2];
+  // A list of records of the scheme's size kept for the next phase to fill:
+  // its records are made anew in place, without clearing a new list first.
+  std::vector<PhaseRecord> spare;
+  // Compaction along each direction: for a line head, an icon of its line
+  // and an icon before it whose gap was found at a unit or less.
+  std::vector<std::array<const Icon*, 3>> holders[2];
 };
 
 bool gUseMemory = true;
@@ -394,6 +400,11 @@ PhaseMemo* MemoOf(const std::vector<Icon*>& icons, int step, int dim) {
 OrderMemo* OrderMemoOf(const std::vector<Icon*>& icons, int dim) {
   LayoutMemory* m = MemoryOf(icons);
   return m ? &m->order[dim] : nullptr;
+}
+
+// Swaps `records` with the scheme's spare list (see LayoutMemory).
+void SwapSpare(const std::vector<Icon*>& icons, std::vector<PhaseRecord>& records) {
+  if (LayoutMemory* m = MemoryOf(icons)) m->spare.swap(records);
 }
 
 // The icons (indexes into `now`) whose records differ from the memo's, or
@@ -601,6 +612,7 @@ class SeparatePhase {
   void Seed(const PhaseMemo& m) {
     if (!m.valid || m.unit != U_) return;
     const int n = ord_.Size();
+    SwapSpare(ic_, now_);
     now_.resize(size_t(n));
     for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
     // Each icon's move since, when its record only moved (none otherwise).
@@ -651,6 +663,7 @@ class SeparatePhase {
     } else {
       vlm::Remember(m, U_, ord_, [this](int i) { return Record(i); });
     }
+    SwapSpare(ic_, now_);
     ord_.Save(order);
   }
 
@@ -1385,6 +1398,7 @@ class CompactPhase {
     bins_.Build(binSpans_);
     PhaseMemo* memo = MemoOf(ic_, 1, dim_);
     if (!memo) return RunAll();
+    LoadHolders();
     std::vector<int> candidates;
     const bool seeded = Seed(*memo, candidates);
     memo->valid = false;
@@ -1396,6 +1410,8 @@ class CompactPhase {
     } else if (moves < kMaxMoves) {
       Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
     }
+    SwapSpare(ic_, now_);
+    SaveHolders();
     ord_.Save(*OrderMemoOf(ic_, dim_));  // sorted after every move
     return moved;
   }
@@ -1432,6 +1448,7 @@ class CompactPhase {
   bool Seed(const PhaseMemo& m, std::vector<int>& candidates) {
     if (!m.valid || m.unit != U_ || plain_ || !extraHeads_.empty()) return false;
     const int n = ord_.Size();
+    SwapSpare(ic_, now_);
     now_.resize(size_t(n));
     for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
     std::vector<int> changed;
@@ -1513,7 +1530,7 @@ class CompactPhase {
       size_t k = 0;
       for (; k < candidates.size(); ++k) {
         const int i = candidates[k];
-        const int gap = Gap(ord_.Pos(i), i);
+        const int gap = Held(i) ? U_ : Gap(ord_.Pos(i), i);
         if (gap != kNoGap && gap > U_) {
           chosen = i;
           chosenGap = gap;
@@ -1561,6 +1578,42 @@ class CompactPhase {
     return moved;
   }
 
+  // Held heads: a head's gap is the smallest over the pairs of an icon C of
+  // its line and an icon O before the head that meets C across; when one
+  // such pair is found at a unit or less, so is the gap, and the head stays
+  // where it is, whatever else lies before it. The pair that last held a
+  // head is kept for the next run and asked first; most heads that a change
+  // reaches (all the rows below an insertion in a column) moved together
+  // with their pair and are still held by it. The pair is looked up by its
+  // icons' addresses among the phase's icons and measured as they stand
+  // now, so a pair that no longer holds only costs the search.
+  void LoadHolders() {
+    holder_.assign(ic_.size(), {nullptr, nullptr});
+    for (const auto& [head, c, o] : MemoryOf(ic_)->holders[dim_]) {
+      const int h = ord_.Index(head);
+      if (h >= 0) holder_[size_t(h)] = {c, o};
+    }
+  }
+  void SaveHolders() const {
+    auto& out = MemoryOf(ic_)->holders[dim_];
+    out.clear();
+    for (size_t h = 0; h < holder_.size(); ++h)
+      if (holder_[h].first) out.push_back({ic_[h], holder_[h].first, holder_[h].second});
+  }
+  bool Held(int i) const {
+    if (holder_.empty() || !holder_[size_t(i)].first) return false;
+    const int c = ord_.Index(holder_[size_t(i)].first), o = ord_.Index(holder_[size_t(i)].second);
+    if (c < 0 || o < 0 || headOf_[size_t(c)] != i || ord_.Pos(o) >= ord_.Pos(i)) return false;
+    if (span_[size_t(c)].second < span_[size_t(o)].first || span_[size_t(c)].first > span_[size_t(o)].second)
+      return false;
+    const Icon* C = ic_[size_t(c)];
+    const Icon* O = ic_[size_t(o)];
+    return (dim_ == 0 ? GapLeftOf(C, O, kNoGap) : GapAbove(C, O, kNoGap)) <= U_;
+  }
+  // Per head (by index): the pair of icons that last held it (see Held);
+  // empty while the layout keeps no memory.
+  mutable std::vector<std::pair<const Icon*, const Icon*>> holder_;
+
   // Every head looked at, from the first on.
   bool RunAll(long long* madeMoves = nullptr) {
     bool moved = false;
@@ -1580,7 +1633,7 @@ class CompactPhase {
       for (int i : recheck) {
         const int h = ord_.Pos(i);
         if (h >= best) continue;
-        const int gap = Gap(h, i);
+        const int gap = Held(i) ? U_ : Gap(h, i);
         if (gap != kNoGap && gap > U_) {
           best = h;
           bestGap = gap;
@@ -1589,7 +1642,7 @@ class CompactPhase {
       for (int h = scanFrom; h < best; ++h) {
         const int i = ord_.At(h);
         if (IsHead(i)) {
-          const int gap = Gap(h, i);
+          const int gap = Held(i) ? U_ : Gap(h, i);
           if (gap != kNoGap && gap > U_) {
             best = h;
             bestGap = gap;
@@ -1712,6 +1765,10 @@ class CompactPhase {
         const auto& [clo, chi] = lineSpans_[j++];
         if (chi < lo || clo > hi) continue;
         gap = dim_ == 0 ? GapLeftOf(c, O, gap) : GapAbove(c, O, gap);
+        if (gap <= U_) {
+          if (!holder_.empty()) holder_[size_t(i)] = {c, O};
+          return gap;
+        }
       }
       return gap;
     };

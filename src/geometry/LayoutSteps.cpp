@@ -98,6 +98,58 @@ void LinkJumps(Editor& ed, Scheme* s) {
   }
 }
 
+void LinkJumpsSortingFew(Editor& ed, Scheme* s) {
+  const std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+  // The Addresses and Branches with their places in the list, in column
+  // order: among themselves in the same order as in the whole sorted list.
+  struct Item {
+    Icon* e;
+    size_t at;
+  };
+  std::vector<Item> few;
+  for (size_t k = 0; k < icons.size(); ++k)
+    if (icons[k]->Kind == ikAddress || icons[k]->Kind == ikBranch) few.push_back({icons[k], k});
+  std::stable_sort(few.begin(), few.end(), [](const Item& a, const Item& b) {
+    return a.e->X != b.e->X ? a.e->X < b.e->X : a.e->Y < b.e->Y;
+  });
+  for (const Item& it : few) {
+    Icon* e = it.e;
+    e->LoopMark = false;
+    if (e->Kind == ikBranch) e->Jump = nullptr;
+    else if (e->Jump && e->Jump->Owner != s) e->Jump = nullptr;
+  }
+  // An icon's place in the whole sorted list compared by its key: position,
+  // then place in the list (the sort is stable); no place when not listed.
+  const auto listPlace = [&](const Icon* e) -> long long {
+    for (const Item& it : few)
+      if (it.e == e) return (long long)it.at;
+    const auto found = std::find(icons.begin(), icons.end(), e);
+    return found == icons.end() ? -1 : found - icons.begin();
+  };
+  const auto notBefore = [&](const Icon* f, const Icon* b) {  // f's place >= b's, f listed
+    const long long pf = f ? listPlace(f) : -1;
+    if (pf < 0) return false;
+    const long long pb = listPlace(b);
+    if (pb < 0) return true;
+    if (f->X != b->X) return f->X > b->X;
+    if (f->Y != b->Y) return f->Y > b->Y;
+    return pf >= pb;
+  };
+  for (const Item& it : few) {
+    Icon* e = it.e;
+    if (e->Kind == ikAddress && e->Jump) {
+      Icon* b = e->Jump;
+      b->Jump = e;
+      if (notBefore(FindOwnBranch(e), b)) {
+        e->LoopMark = true;
+        b->LoopMark = true;
+      }
+    } else if (e->Kind == ikBranch && e->Up && e->Up->Up) {
+      e->Jump = e->Up->Up;
+    }
+  }
+}
+
 namespace {
 int NeighbourCount(const Icon* n) { return (n->Left ? 1 : 0) + (n->Up ? 1 : 0) + (n->Right ? 1 : 0) + (n->Down ? 1 : 0); }
 bool IsNode(const Icon* e) { return e && e->Kind == ikNode; }
@@ -396,7 +448,7 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
     if (movers.compact(ed, icons, 1)) moved = true;
     if (s->Kind == skSilhouette) {
       AlignAddresses(ed, s);
-      LinkJumps(ed, s);
+      movers.linkJumps(ed, s);
     }
     const bool changed = MergeNodes(ed, s, fullMerge);
     if (!changed && !moved) {

@@ -5,6 +5,7 @@
 // sizes, deletions), compared icon by icon after every edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "ChartBuilders.h"
@@ -14,6 +15,8 @@
 #include "commands/Reports.h"
 #include "geometry/Layout.h"
 #include "geometry/LayoutLines.h"
+#include "geometry/LayoutSteps.h"
+#include "TestSupport.h"
 
 namespace vlm::test {
 namespace {
@@ -84,6 +87,43 @@ INSTANTIATE_TEST_SUITE_P(LargeCharts, LayoutMemory,
                            return std::string(info.param.silhouette ? "Silhouette" : "Primitive") +
                                   std::to_string(info.param.seed);
                          });
+
+// The layout's own way of linking jumps sorts only the Addresses and
+// Branches: the same links and loop marks as the whole sorted list gives,
+// also where icons share positions (piled up, or scattered over a few
+// points so that Addresses find their Branches before or after them).
+TEST(LayoutJumps, SortingFewLinksAsTheWholeList) {
+  int loops = 0;
+  for (unsigned seed = 0; seed < 6; ++seed) {
+    TestEditor a(true), b(true);
+    a.NewSheet();
+    b.NewSheet();
+    const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+    Scheme* sa = BuildSilhouetteColumns(*a, 6, 4, layout);
+    Scheme* sb = BuildSilhouetteColumns(*b, 6, 4, layout);
+    if (seed == 1) {
+      PileUp(*a, sa);
+      PileUp(*b, sb);
+    } else if (seed > 1) {
+      std::mt19937 ra(seed), rb(seed);
+      for (Icon* e : a->doc.SchemeIcons(sa)) e->X = 40 + 40 * int(ra() % 4), e->Y = 40 + 40 * int(ra() % 3);
+      for (Icon* e : b->doc.SchemeIcons(sb)) e->X = 40 + 40 * int(rb() % 4), e->Y = 40 + 40 * int(rb() % 3);
+    }
+    // Each Address jumps to some Branch, as its text names it.
+    for (auto [ed, s] : {std::pair<Editor*, Scheme*>{&*a, sa}, {&*b, sb}}) {
+      std::vector<Icon*> branches, addresses;
+      for (Icon* e : ed->doc.SchemeIcons(s)) (e->Kind == ikBranch ? branches : addresses).push_back(e);
+      addresses.erase(std::remove_if(addresses.begin(), addresses.end(), [](Icon* e) { return e->Kind != ikAddress; }),
+                      addresses.end());
+      for (size_t k = 0; k < addresses.size(); ++k) addresses[k]->Jump = branches[(k * 7 + seed) % branches.size()];
+    }
+    LinkJumps(*a, sa);
+    LinkJumpsSortingFew(*b, sb);
+    EXPECT_EQ(DescribeScheme(*a, sa), DescribeScheme(*b, sb)) << "seed " << seed;
+    for (Icon* e : a->doc.SchemeIcons(sa)) loops += e->LoopMark ? 1 : 0;
+  }
+  EXPECT_GT(loops, 0);  // some Addresses found their Branch not before the Branch they jump to
+}
 
 }  // namespace
 }  // namespace vlm::test
