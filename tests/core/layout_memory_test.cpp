@@ -98,7 +98,7 @@ TEST(LayoutJumps, SortingFewLinksAsTheWholeList) {
     TestEditor a(true), b(true);
     a.NewSheet();
     b.NewSheet();
-    const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Relayout(e, s, f); };
+    const LayoutFn layout = [](Editor& e, Scheme* s, bool f) { return Report(e, LayOutScheme(e, s, f)); };
     Scheme* sa = BuildSilhouetteColumns(*a, 6, 4, layout);
     Scheme* sb = BuildSilhouetteColumns(*b, 6, 4, layout);
     if (seed == 1) {
