@@ -122,7 +122,7 @@ void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) 
   state.counters["commit_ms"] = commit / n;
   state.counters["repaint_ms"] = repaint / n;
   const Clock::time_point e0 = Clock::now();
-  benchmark::DoNotOptimize(EncodeSheet(ed));
+  benchmark::DoNotOptimize(EncodeSheet(ed.doc));
   state.counters["encode_ms"] = Ms(e0, Clock::now());
   if (threaded) {
     const Clock::time_point w0 = Clock::now();

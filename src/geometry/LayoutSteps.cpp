@@ -61,13 +61,13 @@ bool EnforceLinkOrder(Editor& ed, Scheme* s) {
   return false;
 }
 
-void AlignAddresses(Editor& ed, Scheme* s) {
-  for (Icon* a : ed.doc.SchemeIcons(s))
-    if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - ed.doc.UnitSize - a->DyBottom);
+void AlignAddresses(SheetDocument& doc, Scheme* s) {
+  for (Icon* a : doc.SchemeIcons(s))
+    if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - doc.UnitSize - a->DyBottom);
 }
 
-void LinkJumps(Editor& ed, Scheme* s) {
-  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+void LinkJumps(SheetDocument& doc, Scheme* s) {
+  std::vector<Icon*> icons = doc.SchemeIcons(s);
   SortColumnOrder(icons);
   for (Icon* e : icons) {
     if (e->Kind == ikAddress) {
@@ -395,8 +395,8 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
     sides.Restore();
     if (movers.compact(ed, icons, 1)) moved = true;
     if (s->Kind == skSilhouette) {
-      AlignAddresses(ed, s);
-      LinkJumps(ed, s);
+      AlignAddresses(ed.doc, s);
+      LinkJumps(ed.doc, s);
     }
     const bool changed = MergeNodes(ed, s, fullMerge);
     if (!changed && !moved) {
@@ -410,8 +410,8 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
     SideIcons(ed.doc.UnitSize, ed.doc.SchemeIcons(s)).Place();
   }
   if (!UpdateSchemeBounds(ed, s)) return false;
-  MarkEntryPoints(ed, s);
-  MoveSchemeTo(ed, s, left, top);
+  MarkEntryPoints(ed.doc, s);
+  MoveSchemeTo(ed.doc, s, left, top);
   return true;
 }
 

@@ -104,8 +104,8 @@ void SortRowOrder(std::vector<Icon*>& icons);
 // Pushes every Right neighbour right of its icon and every Down neighbour
 // below it; false (with EditFailed set) when the links cannot be satisfied.
 bool EnforceLinkOrder(Editor& ed, Scheme* s);
-void AlignAddresses(Editor& ed, Scheme* s);
-void LinkJumps(Editor& ed, Scheme* s);
+void AlignAddresses(SheetDocument& doc, Scheme* s);
+void LinkJumps(SheetDocument& doc, Scheme* s);
 // Removes redundant nodes and joins the lines that meet in them.
 bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge);
 

@@ -28,7 +28,7 @@ struct SearchSheet {
     return e;
   }
   Scheme* AddScheme(int left, int top) {
-    Scheme* s = CreateScheme(*t, skPrimitive);
+    Scheme* s = CreateScheme(t->doc, skPrimitive);
     s->BoundLeft = left;
     s->BoundTop = top;
     return s;

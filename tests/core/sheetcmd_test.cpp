@@ -33,7 +33,7 @@ struct History {
     t->doc.CurrentSheet->FileName = sheet;
     t->doc.CurrentSheet->AlgNote = mark;
     t->doc.CurrentSheet->ChangeNote = QStringLiteral(" note ") + mark;
-    ASSERT_TRUE(Report(*t, WriteSheet(*t, CopyFileName(*t, n))));
+    ASSERT_TRUE(Report(*t, WriteSheet(t->doc, CopyFileName(*t, n))));
   }
   void Rescan() {
     FreeSheet(*t);

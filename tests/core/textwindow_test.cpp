@@ -29,7 +29,7 @@ struct TextSheet {
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     t.NewSheet();
     t->doc.CurrentSheet->ChangeNote = QStringLiteral(" Лист из файла");
-    s = CreateScheme(*t, skPrimitive);
+    s = CreateScheme(t->doc, skPrimitive);
     action = CreateIcon(*t, ikAction, 200, 200, s);
     input = CreateIcon(*t, ikInput, 200, 300, s);
     end = CreateIcon(*t, ikEnd, 200, 400, s);
