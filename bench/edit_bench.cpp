@@ -149,7 +149,7 @@ void SelectionRepaint(benchmark::State& state, bool silhouette) {
 void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
   BenchSheet b(silhouette, int(state.range(0)));
   const QString file = b.home.filePath(QStringLiteral("open.vlm"));
-  (void)WriteSheet(*b.te, file);
+  (void)WriteSheet(b.te->doc, file);
   TestEditor te;
   QImage buffer = NewFieldImage(kView);
   double read = 0, picture = 0;
