@@ -30,7 +30,7 @@ inline void PlaceSchemesLoosely(Editor& ed, const Scheme* first) {
   for (int row = 0; row * 10 < n; ++row) {
     int x = 200;
     for (int k = row * 10; k < std::min(n, row * 10 + 10); ++k) {
-      MoveSchemeTo(ed, ed.doc.SchemeList[size_t(k)].get(), x, y);
+      MoveSchemeTo(ed.doc, ed.doc.SchemeList[size_t(k)].get(), x, y);
       x += w + U * (3 + (k * 7) % 11);
     }
     y += h + U * (3 + (row * 5) % 11);

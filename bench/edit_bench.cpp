@@ -122,7 +122,7 @@ void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) 
   state.counters["commit_ms"] = commit / n;
   state.counters["repaint_ms"] = repaint / n;
   const Clock::time_point e0 = Clock::now();
-  benchmark::DoNotOptimize(EncodeSheet(ed));
+  benchmark::DoNotOptimize(EncodeSheet(ed.doc));
   state.counters["encode_ms"] = Ms(e0, Clock::now());
   if (threaded) {
     const Clock::time_point w0 = Clock::now();
@@ -149,7 +149,7 @@ void SelectionRepaint(benchmark::State& state, bool silhouette) {
 void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
   BenchSheet b(silhouette, int(state.range(0)));
   const QString file = b.home.filePath(QStringLiteral("open.vlm"));
-  (void)WriteSheet(*b.te, file);
+  (void)WriteSheet(b.te->doc, file);
   TestEditor te;
   QImage buffer = NewFieldImage(kView);
   double read = 0, picture = 0;

@@ -24,7 +24,7 @@ namespace {
 
 bool Write(Editor& ed, const QString& file) {
   ed.doc.CurrentSheet->FileName = file;
-  const bool ok = WriteSheet(ed, file).ok;
+  const bool ok = WriteSheet(ed.doc, file).ok;
   std::printf("%s: %zu schemes, %zu icons%s\n", qPrintable(file), ed.doc.SchemeList.size(), ed.doc.IconList.size(),
               ok ? "" : " (not written)");
   return ok;

@@ -56,7 +56,7 @@ void BM_WriteLargestSheet(benchmark::State& state) {
   vlm::Editor ed(&host, &m);
   (void)vlm::ReadSheet(ed, f);
   const QString g = dir.filePath(QStringLiteral("out.vlm"));
-  for (auto _ : state) benchmark::DoNotOptimize(vlm::WriteSheet(ed, g));
+  for (auto _ : state) benchmark::DoNotOptimize(vlm::WriteSheet(ed.doc, g));
 }
 BENCHMARK(BM_WriteLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 

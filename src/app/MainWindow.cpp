@@ -148,7 +148,7 @@ void MainWindow::BuildWidgets() {
   connect(textWindow_, &TextWindowEdit::left, this, &MainWindow::OnTextWindowLeft);
   connect(field_, &FieldView::pressed, this, &MainWindow::OnFieldPressed);
   connect(field_, &FieldView::moved, this, &MainWindow::OnFieldMoved);
-  connect(field_, &FieldView::released, this, [this] { PointerUp(*ed_); });
+  connect(field_, &FieldView::released, this, [this] { PointerUp(ed_->view); });
   connect(field_, &FieldView::wheeled, this, &MainWindow::OnWheel);
   connect(field_, &FieldView::contextMenuAsked, this, [this](QPoint pos) { OnFieldContextMenu(pos); });
 }
@@ -424,7 +424,7 @@ void MainWindow::OnFieldMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
 void MainWindow::OnWheel(int delta, Qt::KeyboardModifiers mods) {
   if (textWindow_->hasFocus()) return;
   field_->move(
-      WheelMove(*ed_, field_->pos(), field_->size(), panel2_->size(), delta, mods & Qt::ControlModifier));
+      WheelMove(ed_->doc, field_->pos(), field_->size(), panel2_->size(), delta, mods & Qt::ControlModifier));
 }
 
 void MainWindow::OnFieldContextMenu(QPoint pos, bool fromKeyboard) {

@@ -231,7 +231,7 @@ void MainWindow::BuildFind() {
   }
   // Escape, "Отмена" and the close button: neither search is ticked any more.
   connect(findDialog_, &QDialog::finished, this, [this] {
-    CloseFindDialog(*ed_);
+    CloseFindDialog(ed_->search);
     ApplyOpeningRules();
   });
   // F3 finds the last pattern again, from the field or the text window alike;

@@ -307,7 +307,7 @@ namespace {
 // when it is there (never created here), else those of a fresh file.
 void LoadExportSettings(Editor& ed, const QString& styleName) {
   IniFile ini;
-  if (!ini.Load(SettingsFileName(ed))) ini = DefaultSettings();
+  if (!ini.Load(SettingsFileName(ed.places))) ini = DefaultSettings();
   const QString set = QStringLiteral("Set");
   ed.view.PosterStyle = ini.ReadBool(set, QStringLiteral("Form1.GrTip.Checked"), false);
   ed.view.NotesChecked = ini.ReadBool(set, QStringLiteral("Form1.M32.Checked"), false);
@@ -375,7 +375,7 @@ int AssembleCommand(const CliOptions& o) {
   ed.places.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
   // The connector of code notes comes from the settings when they are there.
   IniFile ini;
-  if (ini.Load(SettingsFileName(ed)))
+  if (ini.Load(SettingsFileName(ed.places)))
     ed.settings.CodeNoteConnector = ini.ReadString(QStringLiteral("Set"), QStringLiteral("SoedPPrim"), QStringLiteral(">>"));
   const QString sheet = AbsolutePath(o.sheet);
   if (!ReadInputSheet(ed, host, sheet, nullptr)) return 1;
@@ -524,7 +524,7 @@ int FromOutlineCommand(const CliOptions& o) {
     return 1;
   }
   ed.doc.CurrentSheet->ChangeNote = QStringLiteral(" Лист из текста");
-  if (!Report(ed, WriteSheet(ed, out))) {
+  if (!Report(ed, WriteSheet(ed.doc, out))) {
     Fail(QStringLiteral("could not write the sheet: ") + out);
     return 1;
   }
@@ -611,7 +611,7 @@ int RunCliCommand(const CliOptions& o) {
     return 1;
   }
   const QString out = o.output.isEmpty() ? sheet : AbsolutePath(o.output);
-  if (!Report(ed, WriteSheet(ed, out))) {
+  if (!Report(ed, WriteSheet(ed.doc, out))) {
     Fail(QStringLiteral("could not write the sheet: ") + out);
     return 1;
   }

@@ -83,7 +83,7 @@ QString WithoutTrailingBlanks(const QString& t) {
 
 class Collector {
  public:
-  explicit Collector(const Editor& ed) : ed_(ed), objects_(ed) {}
+  explicit Collector(const Editor& ed) : ed_(ed), objects_(ed.doc) {}
 
   void Collect(const Icon* a) {
     active_.insert(a);
@@ -152,8 +152,8 @@ class Collector {
   AssemblyText out_;
 };
 
-QString ProgramFolder(const Editor& ed) {
-  return ed.places.ProgramDir.isEmpty() ? QDir::currentPath() : QDir(ed.places.ProgramDir).absolutePath();
+QString ProgramFolder(const ProgramPlaces& places) {
+  return places.ProgramDir.isEmpty() ? QDir::currentPath() : QDir(places.ProgramDir).absolutePath();
 }
 
 // Backslashes of names written on other systems as folder separators.
@@ -168,7 +168,7 @@ QString WithSlashes(QString name) {
 bool LaunchCommand(Editor& ed, const QString& command, const QString& base, QString* error) {
   const QString whole = WithSlashes(command);
   const QFileInfo file(base.isEmpty() ? whole : QDir(base).filePath(whole));
-  const QString workDir = ProgramFolder(ed);
+  const QString workDir = ProgramFolder(ed.places);
   if (file.isFile()) {
     // An existing file: a program runs, a document opens with its program.
     if (file.isExecutable()) return ed.host().StartProgram(file.absoluteFilePath(), {}, workDir, error);
@@ -263,8 +263,8 @@ AssemblyText CollectAssemblyText(const Editor& ed, const Icon* icon) {
 
 QString AssemblyOutputPath(const Editor& ed, const QString& name) {
   const QString n = WithSlashes(name);
-  if (!n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'))) return QDir(ProgramFolder(ed)).filePath(n);
-  QString base = ProgramFolder(ed);
+  if (!n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'))) return QDir(ProgramFolder(ed.places)).filePath(n);
+  QString base = ProgramFolder(ed.places);
   if (ed.doc.CurrentSheet && !ed.doc.CurrentSheet->FileName.isEmpty())
     base = QFileInfo(AbsolutePath(ed.doc.CurrentSheet->FileName)).path();
   return AbsolutePath(base, n);
@@ -326,7 +326,7 @@ void CollectAndRunAssembly(Editor& ed, TextWindowView& textWindow) {
 bool RunAssemblyCommand(Editor& ed, const QString& command) {
   QString first, second;
   if (LaunchCommand(ed, command, QString(), &first)) return true;
-  const QString folder = ProgramFolder(ed);
+  const QString folder = ProgramFolder(ed.places);
   if (LaunchCommand(ed, command, folder, &second)) return true;
   const QString help = QStringLiteral("Значение ошибки смотрите в \"Справке\"");
   ed.host().SetStatus(1, QStringLiteral("Ошибка выполнения. ") + help);

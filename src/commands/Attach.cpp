@@ -9,7 +9,7 @@ namespace vlm {
 
 namespace {
 
-Icon* Selected(Editor& ed) { return ed.selection.SelKind == selIcon && ed.selection.SelIcon && ed.selection.SelScheme ? ed.selection.SelIcon : nullptr; }
+Icon* Selected(SelectionState& selection) { return selection.SelKind == selIcon && selection.SelIcon && selection.SelScheme ? selection.SelIcon : nullptr; }
 
 
 // Selects the new icon, lays the scheme out and stores the change.
@@ -23,14 +23,14 @@ bool Finish(Editor& ed, Icon* selected, const QString& message, bool refillTexts
   return true;
 }
 
-Icon* Select(Editor& ed, Icon* e) {
-  ed.selection.SelIcon = e;
-  ed.selection.SelKind = selIcon;
+Icon* Select(SelectionState& selection, Icon* e) {
+  selection.SelIcon = e;
+  selection.SelKind = selIcon;
   return e;
 }
 
 Icon* AttachSide(Editor& ed, uint8_t kind, Dir side) {
-  Icon* i = Selected(ed);
+  Icon* i = Selected(ed.selection);
   if (!i) return nullptr;
   if (i->Link(side)) {  // the menu offers only a free side
     Refuse(ed, BrokenLinksMessage(i));
@@ -38,11 +38,11 @@ Icon* AttachSide(Editor& ed, uint8_t kind, Dir side) {
   }
   Icon* s = CreateIcon(ed, kind, i->X, i->Y, ed.selection.SelScheme);
   LinkIcons(i, side, s);
-  return Select(ed, s);
+  return Select(ed.selection, s);
 }
 
 Icon* CaseRight(Editor& ed) {
-  Icon* i = Selected(ed);
+  Icon* i = Selected(ed.selection);
   if (!i) return nullptr;
   Icon* up = i->Up;
   // A damaged sheet may hold a Case hanging from nothing.
@@ -73,11 +73,11 @@ Icon* CaseRight(Editor& ed) {
   LinkIcons(w, dLeft, j);
   LinkIcons(i, dDown, j);
   LinkIcons(j, dDown, d);
-  return Select(ed, v);
+  return Select(ed.selection, v);
 }
 
 Icon* BranchRight(Editor& ed) {
-  Icon* i = Selected(ed);
+  Icon* i = Selected(ed.selection);
   if (!i) return nullptr;
   if (WalkToEnd(i, dDown)->Kind == ikEnd) {
     Refuse(ed, QStringLiteral("Добавление после ветки с иконой \"Конец\" не производится"));
@@ -120,11 +120,11 @@ Icon* BranchRight(Editor& ed) {
     LinkIcons(n, dLeft, WalkToEnd(l, dRight));
   }
   n->Y = l->Y;
-  return Select(ed, b);
+  return Select(ed.selection, b);
 }
 
 Icon* BranchEntry(Editor& ed) {
-  Icon* i = Selected(ed);
+  Icon* i = Selected(ed.selection);
   if (!i) return nullptr;
   Icon* t1 = i->Up;
   if (!t1 || t1->Up) {
@@ -133,7 +133,7 @@ Icon* BranchEntry(Editor& ed) {
   }
   Icon* h = CreateIcon(ed, ikHeader, i->X, i->Y, ed.selection.SelScheme);
   LinkIcons(h, dDown, t1);
-  return Select(ed, h);
+  return Select(ed.selection, h);
 }
 
 bool HasTimerStart(const Editor& ed) {
@@ -150,7 +150,7 @@ QString BrokenLinksMessage(const Icon* e) {
 }
 
 Icon* SpliceAttached(Editor& ed, AttachKind kind, QString* message) {
-  Icon* i = Selected(ed);
+  Icon* i = Selected(ed.selection);
   if (!i) return nullptr;
   switch (kind) {
     case AttachKind::CaseRight:

@@ -31,8 +31,8 @@ using RecordIndex = std::unordered_map<uint32_t, size_t>;
 uint32_t IdOf(const Icon* e) { return e ? e->Id : 0; }
 
 // A record of the icon; its links are left to the caller.
-BufferIconRecord RecordOf(const Editor& ed, const Icon* e) {
-  const int U = ed.doc.UnitSize > 0 ? ed.doc.UnitSize : 1;
+BufferIconRecord RecordOf(const SheetDocument& doc, const Icon* e) {
+  const int U = doc.UnitSize > 0 ? doc.UnitSize : 1;
   BufferIconRecord r;
   r.Kind = e->Kind;
   r.SchemeHead = e->SchemeHead;
@@ -89,8 +89,8 @@ bool InRange(int32_t v) { return v > -kMaxExtent && v < kMaxExtent; }
 // neighbour of two. A block's top record is nobody's Down neighbour (the line
 // above joins it) and its bottom record has no Down neighbour in the buffer
 // (the line below joins it). Links naming no record are left out.
-bool SoundRecords(const Editor& ed, bool scheme, RecordIndex* index) {
-  const std::vector<BufferIconRecord>& recs = ed.buffer.BufferIcons;
+bool SoundRecords(const GraphicBufferState& buffer, bool scheme, RecordIndex* index) {
+  const std::vector<BufferIconRecord>& recs = buffer.BufferIcons;
   index->clear();
   if (recs.empty()) return false;
   index->reserve(recs.size());
@@ -109,17 +109,17 @@ bool SoundRecords(const Editor& ed, bool scheme, RecordIndex* index) {
     if (down && (r.DownId == r.Id || !downOf.insert(r.DownId).second)) return false;
     if (scheme && r.JumpId != 0 && r.JumpId == r.Id) return false;
   }
-  if (scheme) return ed.buffer.BufferScheme.Kind <= skGnome;
+  if (scheme) return buffer.BufferScheme.Kind <= skGnome;
   const int n = int(recs.size());
-  if (ed.buffer.BlockFirst < 0 || ed.buffer.BlockFirst >= n || ed.buffer.BlockLast < 0 || ed.buffer.BlockLast >= n) return false;
-  if (downOf.count(recs[size_t(ed.buffer.BlockFirst)].Id)) return false;
-  return index->count(recs[size_t(ed.buffer.BlockLast)].DownId) == 0;
+  if (buffer.BlockFirst < 0 || buffer.BlockFirst >= n || buffer.BlockLast < 0 || buffer.BlockLast >= n) return false;
+  if (downOf.count(recs[size_t(buffer.BlockFirst)].Id)) return false;
+  return index->count(recs[size_t(buffer.BlockLast)].DownId) == 0;
 }
 
 // The links of the records between the icons made from them: one look-up per
 // link, not a search over every pair.
-void LinkRecords(Editor& ed, const std::vector<Icon*>& made, const RecordIndex& index, bool jumps) {
-  const std::vector<BufferIconRecord>& recs = ed.buffer.BufferIcons;
+void LinkRecords(GraphicBufferState& buffer, const std::vector<Icon*>& made, const RecordIndex& index, bool jumps) {
+  const std::vector<BufferIconRecord>& recs = buffer.BufferIcons;
   auto find = [&](uint32_t id) -> Icon* {
     const auto it = index.find(id);
     return it == index.end() ? nullptr : made[it->second];
@@ -133,9 +133,9 @@ void LinkRecords(Editor& ed, const std::vector<Icon*>& made, const RecordIndex& 
 }
 
 // After a cut the buffer's icons are gone: the records name no live icon.
-void ForgetSources(Editor& ed) {
-  for (BufferIconRecord& r : ed.buffer.BufferIcons) r.SourceId = 0;
-  ed.buffer.ShowBufferMarks = false;
+void ForgetSources(GraphicBufferState& buffer) {
+  for (BufferIconRecord& r : buffer.BufferIcons) r.SourceId = 0;
+  buffer.ShowBufferMarks = false;
 }
 
 // The icons as records of a block, `first` and `last` its two ends. The
@@ -145,7 +145,7 @@ void FillBlock(Editor& ed, const std::vector<Icon*>& icons, size_t first, size_t
   ed.buffer.BufferIcons.clear();
   ed.buffer.BufferIcons.reserve(icons.size());
   for (size_t i = 0; i < icons.size(); ++i) {
-    BufferIconRecord r = RecordOf(ed, icons[i]);
+    BufferIconRecord r = RecordOf(ed.doc, icons[i]);
     r.RightId = IdOf(icons[i]->Right);
     r.DownId = i == last ? 0 : IdOf(icons[i]->Down);
     r.SourceId = icons[i]->Id;
@@ -222,7 +222,7 @@ enum class BlockPick { NotThis, Refused, Taken };
 BlockPick TakeBlock(Editor& ed, Icon* x, std::vector<Icon*>* block, size_t* last) {
   Icon* h = ed.edit.PickOrigin;
   if (!h || !x || x->Kind == ikMnemo) return BlockPick::NotThis;
-  if (!x->EntryBelow || !NearPoint(ed, x->X, x->BoxBottom() + ed.doc.HalfUnit)) return BlockPick::NotThis;
+  if (!x->EntryBelow || !NearPoint(ed.selection, x->X, x->BoxBottom() + ed.doc.HalfUnit)) return BlockPick::NotThis;
   if (x->Y < h->Y || x->Owner != h->Owner || !SameLine(x, dUp, h) || !CollectBlock(h, x, block, last)) {
     Refuse(ed, kBadBlock);
     return BlockPick::Refused;
@@ -273,7 +273,7 @@ bool CopyScheme(Editor& ed) {
   b.UnitSize = ed.doc.UnitSize;
   ed.buffer.BufferIcons.clear();
   for (const Icon* e : ed.doc.SchemeIcons(s)) {
-    BufferIconRecord r = RecordOf(ed, e);
+    BufferIconRecord r = RecordOf(ed.doc, e);
     r.RightId = IdOf(e->Right);
     r.DownId = IdOf(e->Down);
     r.JumpId = IdOf(e->Jump);
@@ -295,7 +295,7 @@ static bool StoreCut(Editor& ed, Scheme* s, const QString& message) {
   ed.selection.SelScheme = s;
   ed.selection.SelKind = s ? selScheme : selSheet;
   const bool laidOut = !s || RelayoutOrReload(ed, s, false);
-  ForgetSources(ed);
+  ForgetSources(ed.buffer);
   if (laidOut) CommitChange(ed, message);
   return laidOut;
 }
@@ -309,12 +309,12 @@ bool CutScheme(Editor& ed) {
 Scheme* PasteScheme(Editor& ed) {
   if (!ed.doc.CurrentSheet || ed.selection.SelKind != selSheet || ed.buffer.BufferContent != bufScheme) return nullptr;
   RecordIndex index;
-  if (!SoundRecords(ed, true, &index)) {
+  if (!SoundRecords(ed.buffer, true, &index)) {
     Refuse(ed, DamagedBufferMessage());
     return nullptr;
   }
   const BufferSchemeRecord& b = ed.buffer.BufferScheme;
-  Scheme* s = CreateScheme(ed, b.Kind);
+  Scheme* s = CreateScheme(ed.doc, b.Kind);
   s->Framed = b.Framed;
   s->IsFunction = b.IsFunction;
   s->AlgNote = b.AlgNote;
@@ -323,7 +323,7 @@ Scheme* PasteScheme(Editor& ed) {
   std::vector<Icon*> made;
   made.reserve(ed.buffer.BufferIcons.size());
   for (BufferIconRecord& r : ed.buffer.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X, r.Y));
-  LinkRecords(ed, made, index, true);
+  LinkRecords(ed.buffer, made, index, true);
   ed.selection.SelKind = selScheme;
   ed.selection.SelScheme = s;
   ed.selection.SelIcon = nullptr;
@@ -332,7 +332,7 @@ Scheme* PasteScheme(Editor& ed) {
   // written): the layout closes what that changed, and leaves a chart that
   // was laid out as it was.
   if (!RelayoutOrReload(ed, s, false)) return nullptr;
-  MoveSchemeTo(ed, s, ed.selection.ClickX, ed.selection.ClickY);
+  MoveSchemeTo(ed.doc, s, ed.selection.ClickX, ed.selection.ClickY);
   CommitChange(ed, QStringLiteral(" Из гр. буфера вставлена схема"));
   return s;
 }
@@ -429,7 +429,7 @@ bool PasteBlock(Editor& ed) {
   if (!fits || i->Owner != s) return false;
   // Everything is checked before the chart changes.
   RecordIndex index;
-  if (!SoundRecords(ed, false, &index)) return Refuse(ed, DamagedBufferMessage());
+  if (!SoundRecords(ed.buffer, false, &index)) return Refuse(ed, DamagedBufferMessage());
   if (S == selIcon && (!i->Up || !i->Down)) return false;
   if (S == selEntryBelow && !i->Down) return false;
   if (S == selEntryRight && (i->Kind != ikQuestion || !i->Right)) return false;
@@ -458,13 +458,13 @@ bool PasteBlock(Editor& ed) {
   std::vector<Icon*> made;
   made.reserve(ed.buffer.BufferIcons.size());
   for (BufferIconRecord& r : ed.buffer.BufferIcons) made.push_back(IconFromRecord(ed, r, s, r.X + dx, r.Y + dy));
-  LinkRecords(ed, made, index, false);
+  LinkRecords(ed.buffer, made, index, false);
   LinkIcons(t, dDown, made[size_t(ed.buffer.BlockFirst)]);
   LinkIcons(made[size_t(ed.buffer.BlockLast)], dDown, b);
   ed.selection.SelIcon = nullptr;
   ed.selection.SelKind = selScheme;
   if (!RelayoutOrReload(ed, s, false)) {
-    ForgetSources(ed);
+    ForgetSources(ed.buffer);
     return false;
   }
   ed.buffer.ShowBufferMarks = true;

@@ -40,8 +40,8 @@ bool IsNeighbour(const Icon* e, const Icon* i) {
 // The click is on one of the icon's entry points.
 bool OnEntryPoint(const Editor& ed, const Icon* i) {
   const int H = ed.doc.HalfUnit;
-  return (i->EntryRight && NearPoint(ed, i->BoxRight() + H, i->Y)) ||
-         (i->EntryBelow && NearPoint(ed, i->X, i->BoxBottom() + H));
+  return (i->EntryRight && NearPoint(ed.selection, i->BoxRight() + H, i->Y)) ||
+         (i->EntryBelow && NearPoint(ed.selection, i->X, i->BoxBottom() + H));
 }
 
 // A loose end slides along its last segment but never past the corner the
@@ -200,7 +200,7 @@ void TakeBackLianaStep(Editor& ed) {
 bool ReplantLiana(Editor& ed, Icon* x) {
   Icon* p = ed.edit.PickOrigin;
   if (ed.edit.EditFailed || !p || !x || p->Up || p->Down) return false;
-  if (!x->EntryBelow || !NearPoint(ed, x->X, x->BoxBottom() + ed.doc.HalfUnit)) return false;
+  if (!x->EntryBelow || !NearPoint(ed.selection, x->X, x->BoxBottom() + ed.doc.HalfUnit)) return false;
   Icon* d = x->Down;
   // A liana stays in its scheme; an entry point without a line below is no place.
   if (!d || x->Owner != p->Owner) return false;

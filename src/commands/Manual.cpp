@@ -6,8 +6,8 @@
 
 namespace vlm {
 
-QString ManualFile(const Editor& ed) {
-  QString dir = ed.places.ManualDir;
+QString ManualFile(const ProgramPlaces& places) {
+  QString dir = places.ManualDir;
   if (dir.isEmpty()) dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual"));
   return QDir(dir).filePath(QStringLiteral("index.html"));
 }
@@ -19,7 +19,7 @@ static QString VersionLine() {
 }
 
 void OpenManual(Editor& ed) {
-  const QString path = ManualFile(ed);
+  const QString path = ManualFile(ed.places);
   if (!QFileInfo(path).isFile()) {
     ed.host().ShowMessage(QStringLiteral("Справка не найдена: нет файла ") + QDir::toNativeSeparators(path) +
                           QStringLiteral(".\r\nРуководство ставится вместе с программой, в папку manual рядом с ней.") +

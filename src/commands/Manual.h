@@ -9,7 +9,7 @@ namespace vlm {
 
 // The manual's first page: "index.html" in Editor::ManualDir (by default
 // "manual" beside the executable).
-QString ManualFile(const Editor& ed);
+QString ManualFile(const ProgramPlaces& places);
 
 // Shows the manual through the host; a missing manual, or one that could not
 // be shown, is reported in a message box.

@@ -59,11 +59,11 @@ std::vector<MenuCommand> BuildCommands() {
       {MenuItem::Exit, nullptr, kStore | kRunByWindow},
       // "Правка"
       {MenuItem::ToggleEditing, RUN(ToggleEditing(ed)), kRefreshesBar},
-      {MenuItem::ToggleMarkEditing, RUN(ToggleMarkEditing(ed)), 0},
+      {MenuItem::ToggleMarkEditing, RUN(ToggleMarkEditing(ed.view)), 0},
       {MenuItem::ToggleDrawingStyle, RUN(ToggleDrawingStyle(ed)), 0},
       {MenuItem::ToggleIdentOrNumber, RUN(ToggleIdentOrNumber(ed)), 0},
       {MenuItem::ToggleNotes, RUN(ToggleNotes(ed)), 0},
-      {MenuItem::ToggleAssemblyLine, RUN(ToggleAssemblyLine(ed)), 0},
+      {MenuItem::ToggleAssemblyLine, RUN(ToggleAssemblyLine(ed.view)), 0},
       {MenuItem::FindInField, RUN(OpenFindInField(ed, textWindow)), kRaisesFindDialog},
       {MenuItem::FindInTextWindow, RUN(OpenFindInTextWindow(ed, textWindow)), kRaisesFindDialog},
       {MenuItem::ClearMarks, RUN(ClearMarks(ed)), 0},

@@ -16,8 +16,8 @@ namespace vlm {
 
 namespace {
 
-Icon* SelectedOfKind(Editor& ed, int kind) {
-  Icon* i = ed.selection.SelKind == selIcon && ed.selection.SelScheme ? ed.selection.SelIcon : nullptr;
+Icon* SelectedOfKind(SelectionState& selection, int kind) {
+  Icon* i = selection.SelKind == selIcon && selection.SelScheme ? selection.SelIcon : nullptr;
   return i && i->Kind == kind ? i : nullptr;
 }
 
@@ -27,9 +27,9 @@ size_t Bound(const SheetDocument& doc) { return doc.IconList.size() + 1; }
 
 // Moving right from `from` along the bottom line of a Silhouette, the last
 // node whose Address (the icon above it) belongs to `branch`.
-Icon* EndOfStretch(const Editor& ed, Icon* from, const Icon* branch) {
+Icon* EndOfStretch(const SheetDocument& doc, Icon* from, const Icon* branch) {
   Icon* end = from;
-  for (size_t steps = 0; steps < Bound(ed.doc); ++steps) {
+  for (size_t steps = 0; steps < Bound(doc); ++steps) {
     Icon* next = end->Right;
     if (!next || next == from || !next->Up || !next->Up->Up || FindOwnBranch(next->Up->Up) != branch) break;
     end = next;
@@ -84,7 +84,7 @@ bool PickFits(const Editor& ed, PickCommand pick, const Icon* i) {
 }  // namespace
 
 bool SwapQuestionExits(Editor& ed) {
-  Icon* q = SelectedOfKind(ed, ikQuestion);
+  Icon* q = SelectedOfKind(ed.selection, ikQuestion);
   if (!q) return false;
   q->SwapExits = !q->SwapExits;
   CommitChange(ed, QStringLiteral(" Изменен для \"Вопроса\" Да<->Нет"));
@@ -102,7 +102,7 @@ bool ToggleActionInsertion(Editor& ed) {
 }
 
 bool ToggleProcedureFunction(Editor& ed) {
-  if (!SelectedOfKind(ed, ikHeader)) return false;
+  if (!SelectedOfKind(ed.selection, ikHeader)) return false;
   ed.selection.SelScheme->IsFunction = !ed.selection.SelScheme->IsFunction;
   CommitTextChange(ed, QStringLiteral(" Замена для \"Заголовок\": процедура<->функция"));
   return true;
@@ -118,7 +118,7 @@ bool RefreshSheet(Editor& ed) {
 }
 
 bool SwapBranchRight(Editor& ed) {
-  Icon* b1 = SelectedOfKind(ed, ikBranch);
+  Icon* b1 = SelectedOfKind(ed.selection, ikBranch);
   Scheme* s = ed.selection.SelScheme;
   if (!b1 || s->Kind != skSilhouette) return false;
   Icon* t1 = b1->Up;
@@ -130,8 +130,8 @@ bool SwapBranchRight(Editor& ed) {
   // Both Branches end on the bottom line, and their stretches of it follow
   // each other; anything else is a chart this swap cannot keep whole.
   if (n1->Kind != ikNode || n2->Kind != ikNode || !n1->Left) return Refuse(ed, BrokenLinksMessage(b1));
-  Icon* e1 = EndOfStretch(ed, n1, b1);
-  Icon* e2 = EndOfStretch(ed, n2, b2);
+  Icon* e1 = EndOfStretch(ed.doc, n1, b1);
+  Icon* e2 = EndOfStretch(ed.doc, n2, b2);
   if (e1->Right != n2 || e2 == n1 || e1 == n2) return Refuse(ed, BrokenLinksMessage(b1));
   Icon* a = e2->Right;
   Icon* l1 = t1->Left;
@@ -196,7 +196,7 @@ bool StartPick(Editor& ed, PickCommand pick) {
 bool PickBranchForAddress(Editor& ed, Icon* x) {
   Icon* address = ed.edit.PickOrigin;
   if (!address || !x || x->Kind != ikBranch) return false;
-  if (!InRect(ed, x->BoxLeft(), x->BoxTop(), x->BoxRight(), x->BoxBottom())) return false;
+  if (!InRect(ed.selection, x->BoxLeft(), x->BoxTop(), x->BoxRight(), x->BoxBottom())) return false;
   address->Jump = x;
   address->Text1 = x->Text1;
   MeasureIcon(ed, address);
@@ -210,7 +210,7 @@ bool PickBranchForAddress(Editor& ed, Icon* x) {
 bool SwapForkExits(Editor& ed, Icon* m) {
   Icon* q = ed.edit.PickOrigin;
   if (!q || !m || m->Kind != ikNode || q->Kind != ikQuestion) return false;
-  if (!NearPoint(ed, m->X, m->Y) || m == q) return false;
+  if (!NearPoint(ed.selection, m->X, m->Y) || m == q) return false;
   if (!SameLine(m, dUp, q)) return false;
   Icon* r1 = q->Right;
   Icon* r2 = m->Right;

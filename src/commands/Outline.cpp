@@ -151,9 +151,9 @@ constexpr int kMaxDepth = 400;
 // The icons of a scheme in the order a walk along their links meets them,
 // from the title Header of a Silhouette, the Header of a Primitive or the top
 // node of a Gnome: the order of the positions in "раскладка".
-std::vector<Icon*> WalkOrder(const Editor& ed, const vlm::Scheme* s) {
+std::vector<Icon*> WalkOrder(const SheetDocument& doc, const vlm::Scheme* s) {
   Icon* start = nullptr;
-  for (Icon* e : ed.doc.SchemeIcons(s)) {
+  for (Icon* e : doc.SchemeIcons(s)) {
     if (s->Kind == skGnome && e->Kind == ikNode && !e->Up && e->Down) start = e;
     if (s->Kind == skPrimitive && e->Kind == ikHeader && !e->Up) start = e;
     if (s->Kind == skSilhouette && e->Kind == ikHeader && e->Down && e->Down->Left && e->Down->Left->Down &&
@@ -286,7 +286,7 @@ std::vector<const Icon*> Writer::Sides(const Icon* e) const {
 QString Writer::Attributes(const Icon* e) {
   QStringList a;
   int wider = 0, shift = 0;
-  WidthSteps(ed_, e, &wider, &shift);
+  WidthSteps(ed_.doc, e, &wider, &shift);
   if (wider) a << QStringLiteral("%1 %2").arg(wider > 0 ? QStringLiteral("шире") : QStringLiteral("уже")).arg(std::abs(wider));
   if (shift) a << QStringLiteral("%1 %2").arg(shift > 0 ? QStringLiteral("правее") : QStringLiteral("левее")).arg(std::abs(shift));
   if (e->Kind == ikQuestion && e->SwapExits) a << QStringLiteral("да вправо");
@@ -1832,7 +1832,7 @@ bool Builder::ResolveAssemblyItems() {
 }
 
 bool Builder::PlaceIcons(const Item& layout) {
-  const std::vector<Icon*> order = WalkOrder(ed_, scheme_);
+  const std::vector<Icon*> order = WalkOrder(ed_.doc, scheme_);
   if (order.size() != layout.children.size())
     return Fail(layout, QStringLiteral("мест в раскладке: %1, а икон в схеме: %2").arg(layout.children.size()).arg(order.size()));
   for (size_t i = 0; i < order.size(); ++i)
@@ -1962,7 +1962,7 @@ bool Builder::Scheme(const Item& whole) {
   }
   if (layout && !PlaceIcons(*layout)) return false;
   if (!Label(item, scheme_->Id)) return false;
-  MoveSchemeTo(ed_, scheme_, item.hasPlace ? item.x : scheme_->BoundLeft, item.hasPlace ? item.y : scheme_->BoundTop);
+  MoveSchemeTo(ed_.doc, scheme_, item.hasPlace ? item.x : scheme_->BoundLeft, item.hasPlace ? item.y : scheme_->BoundTop);
   return true;
 }
 
@@ -2036,7 +2036,7 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
       for (size_t i = 0; built && i < schemes.size(); ++i) {
         const vlm::Scheme* a = ed.doc.SchemeList[i].get();
         const vlm::Scheme* b = fresh.doc.SchemeList[i].get();
-        const std::vector<Icon*> oa = WalkOrder(ed, a), ob = WalkOrder(fresh, b);
+        const std::vector<Icon*> oa = WalkOrder(ed.doc, a), ob = WalkOrder(fresh.doc, b);
         bool same = oa.size() == ob.size();
         for (size_t k = 0; same && k < oa.size(); ++k)
           same = oa[k]->Kind == ob[k]->Kind && oa[k]->X - a->BoundLeft == ob[k]->X - b->BoundLeft &&
@@ -2053,7 +2053,7 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
     if (!differs[i]) continue;
     const vlm::Scheme* s = ed.doc.SchemeList[i].get();
     *text += QStringLiteral("  ") + WordText(Word::Layout) + QLatin1Char('\n');
-    for (const Icon* e : WalkOrder(ed, s))
+    for (const Icon* e : WalkOrder(ed.doc, s))
       *text += QStringLiteral("    %1 (%2, %3)\n").arg(IconKindName(e->Kind)).arg(e->X - s->BoundLeft).arg(e->Y - s->BoundTop);
   }
   return true;

@@ -28,24 +28,24 @@ bool RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
 
 }  // namespace
 
-bool NearPoint(const Editor& ed, int x, int y) {
-  return std::abs(ed.selection.ClickX - x) <= 5 && std::abs(ed.selection.ClickY - y) <= 5;
+bool NearPoint(const SelectionState& selection, int x, int y) {
+  return std::abs(selection.ClickX - x) <= 5 && std::abs(selection.ClickY - y) <= 5;
 }
 
-bool InRect(const Editor& ed, int left, int top, int right, int bottom) {
-  return left <= ed.selection.ClickX && ed.selection.ClickX <= right && top <= ed.selection.ClickY && ed.selection.ClickY <= bottom;
+bool InRect(const SelectionState& selection, int left, int top, int right, int bottom) {
+  return left <= selection.ClickX && selection.ClickX <= right && top <= selection.ClickY && selection.ClickY <= bottom;
 }
 
 bool HitEntryPoint(Editor& ed, Icon* e) {
   const int H = ed.doc.HalfUnit;
-  if (e->EntryRight && NearPoint(ed, e->BoxRight() + H, e->Y)) return Hit(ed, e, selEntryRight, " Точка ввода");
-  if (e->EntryBelow && NearPoint(ed, e->X, e->BoxBottom() + H)) return Hit(ed, e, selEntryBelow, " Точка ввода");
+  if (e->EntryRight && NearPoint(ed.selection, e->BoxRight() + H, e->Y)) return Hit(ed, e, selEntryRight, " Точка ввода");
+  if (e->EntryBelow && NearPoint(ed.selection, e->X, e->BoxBottom() + H)) return Hit(ed, e, selEntryBelow, " Точка ввода");
   return false;
 }
 
 bool HitNode(Editor& ed, Icon* e) {
   if (e->Owner && e->Owner->Kind == skGnome) return false;
-  if (!NearPoint(ed, e->X, e->Y)) return false;
+  if (!NearPoint(ed.selection, e->X, e->Y)) return false;
   return Hit(ed, e, selNode, " Узел");
 }
 
@@ -57,7 +57,7 @@ bool HitSchemeMarkers(Editor& ed, Icon* e) {
   };
   const int y = e->BoxTop() - ed.doc.HalfUnit;
   for (const auto& m : kMarkers)
-    if (NearPoint(ed, e->BoxRight() - m.dx, y)) {
+    if (NearPoint(ed.selection, e->BoxRight() - m.dx, y)) {
       ed.selection.SelPart = m.part;
       return Hit(ed, e, selScheme, m.status);
     }
@@ -74,7 +74,7 @@ bool HitNoteMarkers(Editor& ed, Icon* e) {
   const int y = e->BoxBottom();
   for (const auto& m : kMarkers) {
     if (m.part == spAssembly && e->Kind != ikTextAssembly) continue;
-    if (NearPoint(ed, e->BoxRight() + m.dx, y)) {
+    if (NearPoint(ed.selection, e->BoxRight() + m.dx, y)) {
       ed.selection.SelPart = m.part;
       return Hit(ed, e, selIcon, m.status);
     }
@@ -83,7 +83,7 @@ bool HitNoteMarkers(Editor& ed, Icon* e) {
 }
 
 bool HitIconText(Editor& ed, Icon* e) {
-  if (!InRect(ed, e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom())) return false;
+  if (!InRect(ed.selection, e->BoxLeft(), e->BoxTop(), e->BoxRight(), e->BoxBottom())) return false;
   ed.selection.SelPart = HasTwoTexts(e->Kind) && ed.selection.ClickY > e->Y ? spText2 : spText1;
   return Hit(ed, e, selIcon, " Икона, текст");
 }
@@ -101,14 +101,14 @@ bool HitIdent(Editor& ed, Icon* e) {
       left = e->BoxLeft();
       right = e->X - H;
   }
-  if (!InRect(ed, left, T - H, right, T)) return false;
+  if (!InRect(ed.selection, left, T - H, right, T)) return false;
   ed.selection.SelPart = spIdent;
   return Hit(ed, e, selIcon, " Икона, идентификатор");
 }
 
 bool HitMark(Editor& ed, Icon* e) {
   const int L = e->BoxLeft();
-  if (!InRect(ed, L - ed.doc.HalfUnit, e->BoxTop(), L, e->BoxBottom())) return false;
+  if (!InRect(ed.selection, L - ed.doc.HalfUnit, e->BoxTop(), L, e->BoxBottom())) return false;
   e->Marked = !e->Marked;
   return Hit(ed, e, selMark, " Икона, отметка");
 }
@@ -120,7 +120,7 @@ bool HitSheetMarkers(Editor& ed) {
       {36, spCodeNote, " Лист, прогр. примечание"},
   };
   for (const auto& m : kMarkers)
-    if (NearPoint(ed, m.x, ed.doc.HalfUnit)) {
+    if (NearPoint(ed.selection, m.x, ed.doc.HalfUnit)) {
       ed.selection.SelPart = m.part;
       ed.host().SetStatus(0, QString::fromUtf8(m.status));
       return true;
@@ -130,7 +130,7 @@ bool HitSheetMarkers(Editor& ed) {
 
 bool HitBands(Editor& ed) {
   const int U = ed.doc.UnitSize;
-  if (InRect(ed, 0, U, ed.view.FieldImageWidth, ed.view.FieldImageHeight - U)) return false;
+  if (InRect(ed.selection, 0, U, ed.view.FieldImageWidth, ed.view.FieldImageHeight - U)) return false;
   ed.selection.SelPart = spFooters;
   ed.host().SetStatus(0, QStringLiteral(" Лист, колонтитулы"));
   return true;
@@ -275,10 +275,10 @@ bool FieldPress(Editor& ed, TextWindowView& textWindow, Qt::MouseButton button, 
   return true;
 }
 
-void PointerUp(Editor& ed) { ed.view.Panning = false; }
+void PointerUp(ViewState& view) { view.Panning = false; }
 
-QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl) {
-  const int U = ed.doc.UnitSize;
+QPoint WheelMove(const SheetDocument& doc, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl) {
+  const int U = doc.UnitSize;
   // The field's rectangle at a place overlaps the panel shrunk by one unit.
   auto fits = [&](QPoint p) {
     return RectsOverlap(p.x(), p.y(), p.x() + field.width(), p.y() + field.height(), U, U, panel.width() - U,
@@ -310,10 +310,10 @@ void HandleArrowKey(Editor& ed, int dir, bool shift) {
   Icon* e = ed.selection.SelIcon;
   switch (ed.selection.SelKind) {
     case selSheet:
-      for (const auto& s : ed.doc.SchemeList) MoveSchemeTo(ed, s.get(), s->BoundLeft + dx * a, s->BoundTop + dy * a);
+      for (const auto& s : ed.doc.SchemeList) MoveSchemeTo(ed.doc, s.get(), s->BoundLeft + dx * a, s->BoundTop + dy * a);
       break;
     case selScheme:
-      if (ed.selection.SelScheme) MoveSchemeTo(ed, ed.selection.SelScheme, ed.selection.SelScheme->BoundLeft + dx * a, ed.selection.SelScheme->BoundTop + dy * a);
+      if (ed.selection.SelScheme) MoveSchemeTo(ed.doc, ed.selection.SelScheme, ed.selection.SelScheme->BoundLeft + dx * a, ed.selection.SelScheme->BoundTop + dy * a);
       break;
     case selNode:
     case selIcon:

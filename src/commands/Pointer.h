@@ -14,9 +14,9 @@ namespace vlm {
 class TextWindowView;
 
 // |ClickX - x| <= 5 and |ClickY - y| <= 5.
-bool NearPoint(const Editor& ed, int x, int y);
+bool NearPoint(const SelectionState& selection, int x, int y);
 // The click lies in the closed rectangle.
-bool InRect(const Editor& ed, int left, int top, int right, int bottom);
+bool InRect(const SelectionState& selection, int left, int top, int right, int bottom);
 
 // The hit tests of one icon; each sets the selection and status panel 0 on a hit.
 bool HitEntryPoint(Editor& ed, Icon* e);
@@ -52,7 +52,7 @@ void PointerDown(Editor& ed, TextWindowView& textWindow, PointerButton button, b
 // the result is its new place (else `fieldPos` unchanged). `dragButtons` says
 // whether the middle button, or the left one with Ctrl, is still held.
 QPoint PointerMove(Editor& ed, int x, int y, bool dragButtons, QPoint fieldPos, QSize panel);
-void PointerUp(Editor& ed);
+void PointerUp(ViewState& view);
 // A press of the pointer on the field as the window receives it: the button
 // and the modifiers as Qt names them (Ctrl with the left button drags the
 // field), the point in the view's pixels. The window and scripts press
@@ -63,7 +63,7 @@ bool FieldPress(Editor& ed, TextWindowView& textWindow, Qt::MouseButton button, 
 // The field's new place after a wheel turn of `delta` (Ctrl: sideways). The
 // field never leaves the panel shrunk by one unit on every side; a step that
 // would take it out is halved until it fits.
-QPoint WheelMove(const Editor& ed, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl);
+QPoint WheelMove(const SheetDocument& doc, QPoint fieldPos, QSize field, QSize panel, int delta, bool ctrl);
 
 // The field point the context menu opens at when asked from the keyboard
 // (the menu key, Shift+F10): the selected entry point or node, the middle of

@@ -474,7 +474,7 @@ bool ScriptRunner::Click(const ScriptLine& l, QString* why) {
   if (l.shift) mods |= Qt::ShiftModifier;
   if (l.ctrl) mods |= Qt::ControlModifier;
   FieldPress(ed_, textWindow_, button, mods, QPoint(l.x, l.y), QPoint(ed_.doc.UnitSize, ed_.doc.UnitSize));
-  PointerUp(ed_);
+  PointerUp(ed_.view);
   if (button == Qt::RightButton) {
     MenuState st;
     OpenFieldMenu(ed_, textWindow_, &st);
@@ -484,14 +484,14 @@ bool ScriptRunner::Click(const ScriptLine& l, QString* why) {
 
 namespace {
 
-Icon* FindIcon(const Editor& ed, uint32_t id) {
-  for (const auto& e : ed.doc.IconList)
+Icon* FindIcon(const SheetDocument& doc, uint32_t id) {
+  for (const auto& e : doc.IconList)
     if (e->Id == id) return e.get();
   return nullptr;
 }
 
-Scheme* FindScheme(const Editor& ed, uint32_t id) {
-  for (const auto& s : ed.doc.SchemeList)
+Scheme* FindScheme(const SheetDocument& doc, uint32_t id) {
+  for (const auto& s : doc.SchemeList)
     if (s->Id == id) return s.get();
   return nullptr;
 }
@@ -508,7 +508,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
   Scheme* scheme = nullptr;
   QPoint at(ed_.selection.ClickX, ed_.selection.ClickY);
   if (l.what == QLatin1String("scheme")) {
-    scheme = FindScheme(ed_, l.id);
+    scheme = FindScheme(ed_.doc, l.id);
     if (!scheme) {
       *why = QStringLiteral("no scheme has the identifier %1").arg(l.id);
       return false;
@@ -519,7 +519,7 @@ bool ScriptRunner::Select(const ScriptLine& l, QString* why) {
         break;
       }
   } else if (l.what != QLatin1String("sheet")) {
-    icon = FindIcon(ed_, l.id);
+    icon = FindIcon(ed_.doc, l.id);
     if (!icon) {
       *why = QStringLiteral("no icon has the identifier %1").arg(l.id);
       return false;
@@ -844,7 +844,7 @@ int RunScriptOnSheet(const ScriptRun& run, TextMeasurer& measurer, const ScriptH
     fail(QStringLiteral("no sheet is open at the end of the script; nothing written"));
     return 1;
   }
-  if (!Report(ed, WriteSheet(ed, output))) {
+  if (!Report(ed, WriteSheet(ed.doc, output))) {
     // The writer's message says why.
     fail(QStringLiteral("could not write the sheet: ") + output + QStringLiteral(" (") + host.LastMessage() +
          QLatin1Char(')'));

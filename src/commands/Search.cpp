@@ -103,14 +103,14 @@ bool ReadingOrderLess(const Icon* a, const Icon* b) {
   return a->Y < b->Y;
 }
 
-void SortIconsInReadingOrder(Editor& ed) {
-  std::stable_sort(ed.doc.IconList.begin(), ed.doc.IconList.end(),
+void SortIconsInReadingOrder(SheetDocument& doc) {
+  std::stable_sort(doc.IconList.begin(), doc.IconList.end(),
                    [](const IconPtr& a, const IconPtr& b) { return ReadingOrderLess(a.get(), b.get()); });
-  ed.doc.IconListChanged();
+  doc.IconListChanged();
 }
 
-QString FindInFieldCaption(const Editor& ed) {
-  return ed.view.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
+QString FindInFieldCaption(const ViewState& view) {
+  return view.NotesChecked ? QStringLiteral("Найти в поле графики и в тексте примечаний")
                          : QStringLiteral("Найти в поле графики");
 }
 
@@ -119,9 +119,9 @@ QString FindInTextWindowCaption() { return QStringLiteral("Найти в окн�
 void OpenFindInField(Editor& ed, TextWindowView& textWindow) {
   if (ed.search.FindDialog == FindDialogState::Closed) {
     ed.host().OpenFindDialog(textWindow.Visible() ? SelectedPattern(textWindow) : QString());
-    SortIconsInReadingOrder(ed);
+    SortIconsInReadingOrder(ed.doc);
   }
-  ed.host().SetStatus(1, FindInFieldCaption(ed));
+  ed.host().SetStatus(1, FindInFieldCaption(ed.view));
   ed.search.FindDialog = FindDialogState::InField;
   ed.search.LastSearchInField = true;
 }
@@ -133,7 +133,7 @@ void OpenFindInTextWindow(Editor& ed, TextWindowView& textWindow) {
   ed.search.LastSearchInField = false;
 }
 
-void CloseFindDialog(Editor& ed) { ed.search.FindDialog = FindDialogState::Closed; }
+void CloseFindDialog(SearchState& search) { search.FindDialog = FindDialogState::Closed; }
 
 FindResult FindNext(Editor& ed, TextWindowView& textWindow, const QString& pattern) {
   if (pattern.isEmpty()) return {};
@@ -147,10 +147,10 @@ FindResult FindNext(Editor& ed, TextWindowView& textWindow, const QString& patte
   return r;
 }
 
-bool CanRepeatFind(const Editor& ed) { return !ed.search.SearchPattern.isEmpty(); }
+bool CanRepeatFind(const SearchState& search) { return !search.SearchPattern.isEmpty(); }
 
 FindResult RepeatFind(Editor& ed, TextWindowView& textWindow) {
-  if (!CanRepeatFind(ed)) return {};
+  if (!CanRepeatFind(ed.search)) return {};
   const bool inField = ed.search.FindDialog == FindDialogState::Closed ? ed.search.LastSearchInField
                                                                  : ed.search.FindDialog == FindDialogState::InField;
   if (inField) return FindInGraphics(ed, textWindow);

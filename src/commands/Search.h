@@ -22,10 +22,10 @@ class TextWindowView;
 bool ReadingOrderLess(const Icon* a, const Icon* b);
 // Sorts IconList itself (icons equal in all four keys keep their order); the
 // icons are written to the next copy in this order too.
-void SortIconsInReadingOrder(Editor& ed);
+void SortIconsInReadingOrder(SheetDocument& doc);
 
 // The captions of the two searches as the menu shows them.
-QString FindInFieldCaption(const Editor& ed);
+QString FindInFieldCaption(const ViewState& view);
 QString FindInTextWindowCaption();
 
 // The menu items: open the dialog (pre-filled with the text window's
@@ -33,7 +33,7 @@ QString FindInTextWindowCaption();
 void OpenFindInField(Editor& ed, TextWindowView& textWindow);
 void OpenFindInTextWindow(Editor& ed, TextWindowView& textWindow);
 // The dialog is closed: neither search is ticked any more.
-void CloseFindDialog(Editor& ed);
+void CloseFindDialog(SearchState& search);
 
 // What a find-next found: whether anything, and for a search of the field the
 // rectangle (in field coordinates) to bring into view.
@@ -48,7 +48,7 @@ FindResult FindNext(Editor& ed, TextWindowView& textWindow, const QString& patte
 // F3: the last pattern again, in the search the dialog serves, or while it is
 // closed the search it served last. Nothing before a first pattern.
 FindResult RepeatFind(Editor& ed, TextWindowView& textWindow);
-bool CanRepeatFind(const Editor& ed);
+bool CanRepeatFind(const SearchState& search);
 
 // One find-next of each search with SearchPattern.
 FindResult FindInGraphics(Editor& ed, TextWindowView& textWindow);

@@ -112,15 +112,15 @@ bool MayDiscardUnstored(Editor& ed, SheetLeave leave) {
   return ed.host().Ask(head + QStringLiteral(" Заменить лист и потерять их?"));
 }
 
-bool SheetFileExists(const Editor& ed) {
-  return ed.doc.CurrentSheet && !ed.doc.CurrentSheet->FileName.isEmpty() && QFileInfo(ed.doc.CurrentSheet->FileName).isFile();
+bool SheetFileExists(const SheetDocument& doc) {
+  return doc.CurrentSheet && !doc.CurrentSheet->FileName.isEmpty() && QFileInfo(doc.CurrentSheet->FileName).isFile();
 }
 
 bool SheetFileReadOnly(const Editor& ed) {
   // The read-only attribute is the absence of every write bit (the owner's
   // access alone would say "writable" to the super-user).
   const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  return SheetFileExists(ed) && !(QFileInfo(ed.doc.CurrentSheet->FileName).permissions() & write);
+  return SheetFileExists(ed.doc) && !(QFileInfo(ed.doc.CurrentSheet->FileName).permissions() & write);
 }
 
 void NewSheet(Editor& ed) {
@@ -136,7 +136,7 @@ void NewSheet(Editor& ed) {
   CreateSheet(ed);
   ed.doc.CurrentSheet->FileName = name;
   ed.doc.CurrentSheet->ChangeNote = QStringLiteral("Новый лист");
-  if (Report(ed, WriteSheet(ed, ed.doc.CurrentSheet->FileName))) Report(ed, RememberSheet(ed, name));
+  if (Report(ed, WriteSheet(ed.doc, ed.doc.CurrentSheet->FileName))) Report(ed, RememberSheet(ed, name));
   CommitChange(ed, QStringLiteral(" Новый лист"));
   ed.host().RequestRepaint();
   ed.host().RequestResize();
@@ -181,7 +181,7 @@ void SaveCopy(Editor& ed) {
   if (!ed.doc.CurrentSheet) return;
   FlushCopies(ed);
   ed.doc.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранена в том же файле");
-  if (Report(ed, WriteSheet(ed, ed.doc.CurrentSheet->FileName))) {
+  if (Report(ed, WriteSheet(ed.doc, ed.doc.CurrentSheet->FileName))) {
     ed.history.Unstored = false;  // the sheet file holds the newest state
     Report(ed, RememberSheet(ed, ed.doc.CurrentSheet->FileName));
     ed.host().SetStatus(1, QStringLiteral(" Копия сохранена в том же файле ") + ed.doc.CurrentSheet->FileName);
@@ -199,7 +199,7 @@ void SaveCopyAs(Editor& ed) {
   if (name.isEmpty()) return;
   ed.doc.CurrentSheet->FileName = name;
   ed.doc.CurrentSheet->ChangeNote = QStringLiteral("Копия сохранен в файле");
-  if (Report(ed, WriteSheet(ed, name))) {
+  if (Report(ed, WriteSheet(ed.doc, name))) {
     CommitChange(ed, QStringLiteral(" Копия сохранена в файле ") + name);
     FlushCopies(ed);  // what became of the copy is known before the mark is cleared
     Report(ed, RememberSheet(ed, name));
@@ -211,7 +211,7 @@ void SaveCopyAs(Editor& ed) {
 }
 
 void ToggleReadOnly(Editor& ed, bool checked) {
-  if (!SheetFileExists(ed)) return;
+  if (!SheetFileExists(ed.doc)) return;
   QFile f(ed.doc.CurrentSheet->FileName);
   const QFileDevice::Permissions read =
       QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;

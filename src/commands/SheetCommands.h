@@ -30,7 +30,7 @@ void SaveCopy(Editor& ed);
 void SaveCopyAs(Editor& ed);
 // "Только чтение файла листа": `checked` is the item's tick (the file is read-only now).
 void ToggleReadOnly(Editor& ed, bool checked);
-bool SheetFileExists(const Editor& ed);
+bool SheetFileExists(const SheetDocument& doc);
 bool SheetFileReadOnly(const Editor& ed);
 
 void EarlierCopy(Editor& ed);  // "<<"

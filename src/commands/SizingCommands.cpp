@@ -59,9 +59,9 @@ void ChangeWidth(Editor& ed, int c) {
   if (PressWidth(ed, ed.selection.SelIcon, c)) FinishSizeChange(ed, ed.selection.SelIcon);
 }
 
-bool PressShift(Editor& ed, Icon* e, int d) {
+bool PressShift(SheetDocument& doc, Icon* e, int d) {
   if (!e || !e->Owner || !CanShift(e->Kind)) return false;
-  const int U = ed.doc.UnitSize;
+  const int U = doc.UnitSize;
   if (d < 0 ? U >= e->DxRight : U >= -e->DxLeft) return false;
   e->DxLeft += d * U;
   e->DxRight += d * U;
@@ -69,14 +69,14 @@ bool PressShift(Editor& ed, Icon* e, int d) {
 }
 
 void Shift(Editor& ed, int d) {
-  if (PressShift(ed, ed.selection.SelIcon, d)) FinishSizeChange(ed, ed.selection.SelIcon);
+  if (PressShift(ed.doc, ed.selection.SelIcon, d)) FinishSizeChange(ed, ed.selection.SelIcon);
 }
 
 }  // namespace
 
-void WidthSteps(const Editor& ed, const Icon* e, int* wider, int* shift) {
+void WidthSteps(const SheetDocument& doc, const Icon* e, int* wider, int* shift) {
   *wider = *shift = 0;
-  const int U = ed.doc.UnitSize;
+  const int U = doc.UnitSize;
   if (!e || U <= 0) return;
   // The box CreateIcon gives a new icon of the kind.
   const auto dl0 = [](int kind, int u) { return StartsAtAnchor(kind) ? 0 : -3 * u; };
@@ -105,7 +105,7 @@ bool PressSizeButtons(Editor& ed, Icon* e, int wider, int shift) {
   for (int n = 0; n < std::abs(wider); ++n)
     if (!PressWidth(ed, e, wider > 0 ? ed.doc.UnitSize : -ed.doc.UnitSize)) return false;
   for (int n = 0; n < std::abs(shift); ++n)
-    if (!PressShift(ed, e, shift > 0 ? 1 : -1)) return false;
+    if (!PressShift(ed.doc, e, shift > 0 ? 1 : -1)) return false;
   return true;
 }
 

@@ -21,6 +21,6 @@ bool PressSizeButtons(Editor& ed, Icon* e, int wider, int shift);
 // lead from the box of a new icon of e's kind to e's box. A Mnemo block's
 // steps are those of its right edge, counted after its Pointer's. A box no
 // presses lead to gives the nearest steps.
-void WidthSteps(const Editor& ed, const Icon* e, int* wider, int* shift);
+void WidthSteps(const SheetDocument& doc, const Icon* e, int* wider, int* shift);
 
 }  // namespace vlm

@@ -55,7 +55,7 @@ Scheme* InsertScheme(Editor& ed, MenuItem item) {
   else if (item == MenuItem::InsertSilhouette)
     kind = skSilhouette;
   const int x = ed.selection.ClickX, y = ed.selection.ClickY;
-  Scheme* s = CreateScheme(ed, kind);
+  Scheme* s = CreateScheme(ed.doc, kind);
   Icon* head = nullptr;
   for (const Template& t : Templates())
     if (t.kind == kind) head = BuildShape(ed, s, x, y, t.shape)[size_t(t.head)];
@@ -66,7 +66,7 @@ Scheme* InsertScheme(Editor& ed, MenuItem item) {
   ed.selection.SelPart = spText1;
   // A failed layout has brought back the last stored state; nothing to store.
   if (!RelayoutOrReload(ed, s, false)) return nullptr;
-  MoveSchemeTo(ed, s, x, y);
+  MoveSchemeTo(ed.doc, s, x, y);
   CommitChange(ed, QStringLiteral(" Вставлена схема - \"") + SchemeKindName(kind) + QLatin1Char('"'));
   ed.host().ShowSelectionTexts();
   return s;

@@ -17,9 +17,9 @@ void ToggleNotes(Editor& ed) {
                                          : QStringLiteral(" Установлен режим: Графика без примечаний"));
 }
 
-void ToggleAssemblyLine(Editor& ed) { ed.view.AssemblyLineChecked = !ed.view.AssemblyLineChecked; }
+void ToggleAssemblyLine(ViewState& view) { view.AssemblyLineChecked = !view.AssemblyLineChecked; }
 
-void ToggleMarkEditing(Editor& ed) { ed.view.MarksChecked = !ed.view.MarksChecked; }
+void ToggleMarkEditing(ViewState& view) { view.MarksChecked = !view.MarksChecked; }
 
 void ToggleIdentOrNumber(Editor& ed) {
   ed.view.IdentChecked = !ed.view.IdentChecked;

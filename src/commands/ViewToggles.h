@@ -7,8 +7,8 @@ namespace vlm {
 
 void ToggleEditing(Editor& ed);
 void ToggleNotes(Editor& ed);
-void ToggleAssemblyLine(Editor& ed);
-void ToggleMarkEditing(Editor& ed);
+void ToggleAssemblyLine(ViewState& view);
+void ToggleMarkEditing(ViewState& view);
 void ToggleIdentOrNumber(Editor& ed);
 void ClearMarks(Editor& ed);
 

@@ -6,8 +6,8 @@
 
 namespace vlm {
 
-std::optional<QPoint> ItemAnchor(const Editor& ed, const AssemblyObjects& objects, const AssemblyItem& item) {
-  const int G = ed.doc.HalfUnit;
+std::optional<QPoint> ItemAnchor(const SheetDocument& doc, const AssemblyObjects& objects, const AssemblyItem& item) {
+  const int G = doc.HalfUnit;
   const int s = item.selector;
   if (item.id == 0) {
     if (s > asCodeNote) return std::nullopt;
@@ -72,13 +72,13 @@ void DrawAssemblyLine(const Editor& ed, Canvas& c, const Icon* icon) {
   c.SetBrush(StoredColor(st.SchemeFill));
   c.SetFontColor(StoredColor(st.SchemeText));
   c.SetPen(StoredColor(st.AssemblyLine), st.AssemblyLineWidth);
-  const AssemblyObjects objects(ed);
+  const AssemblyObjects objects(ed.doc);
   const QStringList entries = AssemblyEntries(icon);
   QPoint prev = p0;
   for (int n = 1; n + 1 < entries.size(); ++n) {
     AssemblyItem item;
     std::optional<QPoint> q;
-    if (ParseAssemblyItem(entries[n + 1], &item)) q = ItemAnchor(ed, objects, item);
+    if (ParseAssemblyItem(entries[n + 1], &item)) q = ItemAnchor(ed.doc, objects, item);
     // An item without a place stays where the previous one ended.
     const QPoint at = q.value_or(prev);
     c.TextOut(at.x() + 3, at.y() + 3, QLatin1Char(' ') + QString::number(n) + QLatin1Char(' '));

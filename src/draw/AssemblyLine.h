@@ -15,7 +15,7 @@ class Canvas;
 // Where an item's segment ends: on the marker (or the text) that selects the
 // same text. None for an item naming nothing there is, a scheme without a
 // head icon, or a selector without a meaning.
-std::optional<QPoint> ItemAnchor(const Editor& ed, const AssemblyObjects& objects, const AssemblyItem& item);
+std::optional<QPoint> ItemAnchor(const SheetDocument& doc, const AssemblyObjects& objects, const AssemblyItem& item);
 // The start of the line: the middle of the icon's top edge.
 QPoint AssemblyStart(const Icon* icon);
 

@@ -17,7 +17,7 @@ using Pts = QVector<QPoint>;
 
 bool InGnome(const Icon* e) { return e->Owner && e->Owner->Kind == skGnome; }
 
-bool IsSelectedIcon(const Editor& ed, const Icon* e) { return ed.selection.SelKind == selIcon && ed.selection.SelIcon == e; }
+bool IsSelectedIcon(const SelectionState& selection, const Icon* e) { return selection.SelKind == selIcon && selection.SelIcon == e; }
 
 // "?" on the scheme background.
 void Question(const Editor& ed, Canvas& c, int x, int y) {
@@ -85,7 +85,7 @@ void DrawMarker(const Editor& ed, Canvas& c, int x, int y, bool filled, bool sel
 }
 
 void DrawIcon(const Editor& ed, Canvas& c, const Icon* e) {
-  DrawIconHighlighted(ed, c, e, ed.selection.SelKind == selNode && ed.selection.SelIcon == e, IsSelectedIcon(ed, e) ? ed.selection.SelPart : spNone);
+  DrawIconHighlighted(ed, c, e, ed.selection.SelKind == selNode && ed.selection.SelIcon == e, IsSelectedIcon(ed.selection, e) ? ed.selection.SelPart : spNone);
 }
 
 void DrawIconHighlighted(const Editor& ed, Canvas& c, const Icon* e, bool nodeCircled, int selectedPart) {
@@ -418,7 +418,7 @@ void DrawIdent(const Editor& ed, Canvas& c, const Icon* e) {
     b = e->X - 8;
     a = w < -e->DxLeft ? e->BoxLeft() : e->X - w - 8;
   }
-  if (IsSelectedIcon(ed, e) && ed.selection.SelPart == spIdent) {
+  if (IsSelectedIcon(ed.selection, e) && ed.selection.SelPart == spIdent) {
     c.SetBrush(StoredColor(st.SelectionFill));
     c.SetFontColor(StoredColor(st.SelectionText));
     c.FillRect(a, T - H, b + 1, T);
@@ -444,7 +444,7 @@ void DrawMark(const Editor& ed, Canvas& c, const Icon* e) {
 void DrawNoteMarkers(const Editor& ed, Canvas& c, const Icon* e) {
   if (!ed.view.NotesChecked) return;
   const int a = e->BoxRight(), cY = e->BoxBottom();
-  const bool sel = IsSelectedIcon(ed, e);
+  const bool sel = IsSelectedIcon(ed.selection, e);
   DrawMarker(ed, c, a - 30, cY, !e->MgmtNote.isEmpty(), sel && ed.selection.SelPart == spMgmtNote);
   DrawMarker(ed, c, a - 18, cY, !e->AlgNote.isEmpty(), sel && ed.selection.SelPart == spAlgNote);
   DrawMarker(ed, c, a - 6, cY, !e->CodeNote.isEmpty(), sel && ed.selection.SelPart == spCodeNote);
@@ -485,10 +485,10 @@ void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e) {
   }
 }
 
-QRect IconReach(const Editor& ed, const Icon* e) {
+QRect IconReach(const SheetDocument& doc, const Icon* e) {
   // A Choice marks the empty cases along its whole row and below it.
   if (e->Kind == ikChoice) return QRect(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
-  const int U = ed.doc.UnitSize;
+  const int U = doc.UnitSize;
   int l = std::min(e->BoxLeft(), e->X), t = std::min(e->BoxTop(), e->Y);
   int r = std::max(e->BoxRight(), e->X), b = std::max(e->BoxBottom(), e->Y);
   // Lines run to the neighbours, and the marks of empty exits stand at them.
@@ -507,8 +507,8 @@ QRect IconReach(const Editor& ed, const Icon* e) {
   return reach;
 }
 
-int IdentReachLeft(const Editor& ed, Canvas& c, const Icon* e) {
-  if (e->Kind == ikNode || !ed.view.IdentChecked) return e->BoxLeft() - 1;
+int IdentReachLeft(const ViewState& view, Canvas& c, const Icon* e) {
+  if (e->Kind == ikNode || !view.IdentChecked) return e->BoxLeft() - 1;
   const QString ident = DecodeCommaList(e->Ident).join(QLatin1Char(' ')).trimmed();
   return std::min(e->BoxLeft(), e->X - c.TextWidth(ident) - 8) - 1;
 }

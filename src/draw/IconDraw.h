@@ -43,8 +43,8 @@ void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e);
 // paints nothing, except the identifier, which reaches left of the anchor by
 // its text's width (IdentReachLeft). A part of the field is painted by the
 // icons whose reach meets it; keep this in step with the drawing above.
-QRect IconReach(const Editor& ed, const Icon* e);
+QRect IconReach(const SheetDocument& doc, const Icon* e);
 // The leftmost pixel the identifier of `e` may paint.
-int IdentReachLeft(const Editor& ed, Canvas& c, const Icon* e);
+int IdentReachLeft(const ViewState& view, Canvas& c, const Icon* e);
 
 }  // namespace vlm

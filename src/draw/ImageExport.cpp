@@ -311,8 +311,8 @@ constexpr int kFieldDpi = 96;
 
 int ClampScale(int scale) { return std::clamp(scale, kMinExportScale, kMaxExportScale); }
 
-QString DocumentTitle(const Editor& ed) {
-  return ed.doc.CurrentSheet ? QFileInfo(ed.doc.CurrentSheet->FileName).fileName() : QStringLiteral("VELMOR");
+QString DocumentTitle(const SheetDocument& doc) {
+  return doc.CurrentSheet ? QFileInfo(doc.CurrentSheet->FileName).fileName() : QStringLiteral("VELMOR");
 }
 
 // The whole field painted `scale` times larger on `device`, through the
@@ -356,7 +356,7 @@ class SvgInParts {
  public:
   SvgInParts(Editor& ed, QIODevice& out, int scale)
       : out_(out), scale_(scale), size_(FieldImageSize(ed) * scale),
-        title_(SvgGeneratorEscapesTitles() ? DocumentTitle(ed) : DocumentTitle(ed).toHtmlEscaped()) {}
+        title_(SvgGeneratorEscapesTitles() ? DocumentTitle(ed.doc) : DocumentTitle(ed.doc).toHtmlEscaped()) {}
 
   QPainter* painter() { return &painter_; }
   bool Begin() { return BeginPart(); }
@@ -503,7 +503,7 @@ bool PaintFieldPdf(Editor& ed, QIODevice& out, int scale) {
   QPdfWriter pdf(&out);
   pdf.setResolution(kFieldDpi);
   pdf.setCreator(QStringLiteral("VELMOR"));
-  pdf.setTitle(DocumentTitle(ed));
+  pdf.setTitle(DocumentTitle(ed.doc));
   // One page exactly the field's size, without margins.
   const QSizeF points = QSizeF(size * scale) * 72.0 / kFieldDpi;
   const QPageSize page(points, QPageSize::Point, QString(), QPageSize::ExactMatch);

@@ -18,10 +18,10 @@ namespace vlm {
 
 namespace {
 
-bool SheetOpen(const Editor& ed) { return ed.selection.SelKind != selNone; }
+bool SheetOpen(const SelectionState& selection) { return selection.SelKind != selNone; }
 
-QString ProductLine(const Editor& ed) {
-  switch (ed.view.WorkMode) {
+QString ProductLine(const ViewState& view) {
+  switch (view.WorkMode) {
     case wmStudy: return QStringLiteral("VELMOR  от 01.02.2009  Учеба");
     case wmDemo: return QStringLiteral("VELMOR  от 01.02.2009  Демонстрация");
     default: return QStringLiteral("VELMOR  от 01.02.2009  Кобальт");
@@ -44,18 +44,18 @@ QString WindowTitle(const Editor& ed) {
   else
     pos = QStringLiteral("  ") + QString::number(ed.history.CurrentCopy - ed.history.FirstCopy + 1) + QStringLiteral(" / ") +
           QString::number(ed.history.LastCopy - ed.history.FirstCopy + 1);
-  QString title = ProductLine(ed) + pos;
+  QString title = ProductLine(ed.view) + pos;
   if (ed.selection.SelKind != selNone && ed.doc.CurrentSheet) title += QStringLiteral("  ") + ed.doc.CurrentSheet->FileName;
   // Changes whose writes failed exist only in this window.
   if (ed.history.Unstored && ed.doc.CurrentSheet) title += QStringLiteral("  [изменения не записаны]");
   return title;
 }
 
-QRect SheetBounds(const Editor& ed) {
-  if (ed.doc.SchemeList.empty()) return QRect(QPoint(0, 0), QPoint(0, 0));
-  int l = ed.doc.SchemeList.front()->BoundLeft, t = ed.doc.SchemeList.front()->BoundTop;
-  int r = ed.doc.SchemeList.front()->BoundRight, b = ed.doc.SchemeList.front()->BoundBottom;
-  for (const auto& s : ed.doc.SchemeList) {
+QRect SheetBounds(const SheetDocument& doc) {
+  if (doc.SchemeList.empty()) return QRect(QPoint(0, 0), QPoint(0, 0));
+  int l = doc.SchemeList.front()->BoundLeft, t = doc.SchemeList.front()->BoundTop;
+  int r = doc.SchemeList.front()->BoundRight, b = doc.SchemeList.front()->BoundBottom;
+  for (const auto& s : doc.SchemeList) {
     l = std::min(l, s->BoundLeft);
     t = std::min(t, s->BoundTop);
     r = std::max(r, s->BoundRight);
@@ -144,11 +144,11 @@ void DrawBufferMarks(const Editor& ed, Canvas& c) {
 QSize FieldImageSize(const Editor& ed) {
   const int U = ed.doc.UnitSize;
   int W, Hh;
-  if (!SheetOpen(ed) || !ed.doc.CurrentSheet) {
+  if (!SheetOpen(ed.selection) || !ed.doc.CurrentSheet) {
     W = 20 * U;
     Hh = 5 * U;
   } else {
-    const QRect b = SheetBounds(ed);
+    const QRect b = SheetBounds(ed.doc);
     W = std::max(b.right() + U, 20 * U);
     Hh = std::max(b.bottom() + 2 * U, 5 * U);
   }
@@ -185,7 +185,7 @@ void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   c.SetFont(ed.doc.GraphicsFont);
   c.SetBrush(StoredColor(ed.settings.Style.SheetFill));
   c.FillRect(0, 0, W, Hh);
-  if (!SheetOpen(ed) || !ed.doc.CurrentSheet) {
+  if (!SheetOpen(ed.selection) || !ed.doc.CurrentSheet) {
     DrawSplash(ed, c, W, Hh);
     return;
   }
@@ -205,11 +205,11 @@ void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   }
   for (const auto& e : ed.doc.IconList) {
     if (!all) {
-      QRect reach = IconReach(ed, e.get());
+      QRect reach = IconReach(ed.doc, e.get());
       if (!reach.intersects(clip)) {
         // Only the identifier can reach a part to the left of the rest.
         if (reach.left() <= clip.right() || reach.top() > clip.bottom() || reach.bottom() < clip.top()) continue;
-        reach.setLeft(IdentReachLeft(ed, c, e.get()));
+        reach.setLeft(IdentReachLeft(ed.view, c, e.get()));
         if (!reach.intersects(clip)) continue;
       }
     }
@@ -312,7 +312,7 @@ std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const 
     // The selected icon's row: its box, texts, markers, entry points and its
     // identifier, which may reach far to the left.
     if (p->selIcon && p->selKind != selSheet && p->selKind != selScheme) {
-      const QRect r = IconReach(ed, p->selIcon);
+      const QRect r = IconReach(ed.doc, p->selIcon);
       rects.push_back(QRect(QPoint(0, r.top()), QPoint(W, r.bottom())));
     }
     // The selected scheme: its border, its entry points, its markers.

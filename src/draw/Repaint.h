@@ -108,7 +108,7 @@ std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& before, c
 QString WindowTitle(const Editor& ed);
 // Union of the schemes' rectangles; (0, 0, 0, 0) without schemes. The
 // rectangle's right and bottom are the last pixels that belong to it.
-QRect SheetBounds(const Editor& ed);
+QRect SheetBounds(const SheetDocument& doc);
 // The icon's closed box.
 QRect IconBox(const Icon* e);
 

@@ -23,9 +23,9 @@ bool NodeEntryBelow(const Scheme* s, Icon* e) {
 }
 }  // namespace
 
-void MarkEntryPoints(Editor& ed, Scheme* s) {
+void MarkEntryPoints(SheetDocument& doc, Scheme* s) {
   if (!s) return;  // icons without a scheme (a sheet being read) have no rule
-  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+  std::vector<Icon*> icons = doc.SchemeIcons(s);
   std::stable_sort(icons.begin(), icons.end(), [](const Icon* a, const Icon* b) {
     return a->X != b->X ? a->X < b->X : a->Y < b->Y;
   });

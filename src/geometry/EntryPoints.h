@@ -4,6 +4,6 @@
 namespace vlm {
 
 // Recomputes EntryRight and EntryBelow of the scheme's icons.
-void MarkEntryPoints(Editor& ed, Scheme* s);
+void MarkEntryPoints(SheetDocument& doc, Scheme* s);
 
 }  // namespace vlm

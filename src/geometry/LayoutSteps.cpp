@@ -61,13 +61,13 @@ bool EnforceLinkOrder(Editor& ed, Scheme* s) {
   return false;
 }
 
-void AlignAddresses(Editor& ed, Scheme* s) {
-  for (Icon* a : ed.doc.SchemeIcons(s))
-    if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - ed.doc.UnitSize - a->DyBottom);
+void AlignAddresses(SheetDocument& doc, Scheme* s) {
+  for (Icon* a : doc.SchemeIcons(s))
+    if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - doc.UnitSize - a->DyBottom);
 }
 
-void LinkJumps(Editor& ed, Scheme* s) {
-  std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+void LinkJumps(SheetDocument& doc, Scheme* s) {
+  std::vector<Icon*> icons = doc.SchemeIcons(s);
   SortColumnOrder(icons);
   for (Icon* e : icons) {
     if (e->Kind == ikAddress) {
@@ -98,8 +98,8 @@ void LinkJumps(Editor& ed, Scheme* s) {
   }
 }
 
-void LinkJumpsSortingFew(Editor& ed, Scheme* s) {
-  const std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+void LinkJumpsSortingFew(SheetDocument& doc, Scheme* s) {
+  const std::vector<Icon*> icons = doc.SchemeIcons(s);
   // The Addresses and Branches with their places in the list, in column
   // order: among themselves in the same order as in the whole sorted list.
   struct Item {
@@ -447,8 +447,8 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
     sides.Restore();
     if (movers.compact(ed, icons, 1)) moved = true;
     if (s->Kind == skSilhouette) {
-      AlignAddresses(ed, s);
-      movers.linkJumps(ed, s);
+      AlignAddresses(ed.doc, s);
+      movers.linkJumps(ed.doc, s);
     }
     const bool changed = MergeNodes(ed, s, fullMerge);
     if (!changed && !moved) {
@@ -462,8 +462,8 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
     SideIcons(ed.doc.UnitSize, ed.doc.SchemeIcons(s)).Place();
   }
   if (!UpdateSchemeBounds(ed, s)) return false;
-  MarkEntryPoints(ed, s);
-  MoveSchemeTo(ed, s, left, top);
+  MarkEntryPoints(ed.doc, s);
+  MoveSchemeTo(ed.doc, s, left, top);
   return true;
 }
 

@@ -104,11 +104,11 @@ void SortRowOrder(std::vector<Icon*>& icons);
 // Pushes every Right neighbour right of its icon and every Down neighbour
 // below it; false (with EditFailed set) when the links cannot be satisfied.
 bool EnforceLinkOrder(Editor& ed, Scheme* s);
-void AlignAddresses(Editor& ed, Scheme* s);
-void LinkJumps(Editor& ed, Scheme* s);
+void AlignAddresses(SheetDocument& doc, Scheme* s);
+void LinkJumps(SheetDocument& doc, Scheme* s);
 // The same links and marks as LinkJumps, sorting only the Addresses and
 // Branches (the only icons it changes) instead of the whole scheme.
-void LinkJumpsSortingFew(Editor& ed, Scheme* s);
+void LinkJumpsSortingFew(SheetDocument& doc, Scheme* s);
 // Removes redundant nodes and joins the lines that meet in them.
 bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge);
 
@@ -150,7 +150,7 @@ class SideIcons {
 struct LayoutMovers {
   bool (*separate)(Editor& ed, std::vector<Icon*>& icons, int dim);
   bool (*compact)(Editor& ed, std::vector<Icon*>& icons, int dim);
-  void (*linkJumps)(Editor& ed, Scheme* s) = LinkJumps;
+  void (*linkJumps)(SheetDocument& doc, Scheme* s) = LinkJumps;
 };
 // The layout driver: iterations, bounds, entry points, the top-left corner.
 bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers);

@@ -14,7 +14,7 @@ Icon* CreateIcon(Editor& ed, uint8_t kind, int x, int y, Scheme* scheme) {
   e->X = x;
   e->Y = y;
   e->Owner = scheme;
-  e->Id = NewId(ed);
+  e->Id = NewId(ed.doc);
   e->DxLeft = -3 * ed.doc.UnitSize;
   e->DxRight = 3 * ed.doc.UnitSize;
   ed.doc.IconList.push_back(std::move(icon));

@@ -42,11 +42,11 @@ bool UpdateSchemeBounds(Editor& ed, Scheme* s) {
   return true;
 }
 
-void MoveSchemeTo(Editor& ed, Scheme* s, int left, int top) {
+void MoveSchemeTo(SheetDocument& doc, Scheme* s, int left, int top) {
   if (!s) return;
   const int dx = left - s->BoundLeft;
   const int dy = top - s->BoundTop;
-  for (Icon* e : ed.doc.SchemeIcons(s)) {
+  for (Icon* e : doc.SchemeIcons(s)) {
     e->X += dx;
     e->Y += dy;
   }

@@ -10,6 +10,6 @@ namespace vlm {
 bool UpdateSchemeBounds(Editor& ed, Scheme* s);
 // Moves every icon of the scheme and its rectangle so that its top-left corner
 // becomes (left, top).
-void MoveSchemeTo(Editor& ed, Scheme* s, int left, int top);
+void MoveSchemeTo(SheetDocument& doc, Scheme* s, int left, int top);
 
 }  // namespace vlm

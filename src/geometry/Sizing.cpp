@@ -4,26 +4,26 @@
 
 namespace vlm {
 
-QStringList WrappedLines(const Editor& ed, int left, int right, const QString& text) {
-  return ed.measurer().WrapLines(DecodeCommaList(text), right - left);
+QStringList WrappedLines(const MeasuredSheet& sheet, int left, int right, const QString& text) {
+  return sheet.measurer.WrapLines(DecodeCommaList(text), right - left);
 }
 
-int TextBlockHeight(const Editor& ed, int left, int right, const QString& text) {
-  const int lines = int(WrappedLines(ed, left, right, text).size());
-  return std::max(1, lines) * (ed.doc.UnitSize - 6);
+int TextBlockHeight(const MeasuredSheet& sheet, int left, int right, const QString& text) {
+  const int lines = int(WrappedLines(sheet, left, right, text).size());
+  return std::max(1, lines) * (sheet.doc.UnitSize - 6);
 }
 
-void MeasureIcon(const Editor& ed, Icon* e) {
+void MeasureIcon(const MeasuredSheet& sheet, Icon* e) {
   if (!e || !IsIconKind(e->Kind)) return;
   const int L = e->X + e->DxLeft;
   const int R = e->X + e->DxRight;
-  const int U = ed.doc.UnitSize;
-  const int H = ed.doc.HalfUnit;
-  const int P = ed.doc.TextPadding;
+  const int U = sheet.doc.UnitSize;
+  const int H = sheet.doc.HalfUnit;
+  const int P = sheet.doc.TextPadding;
   const TextArea& a = TraitsOf(e->Kind).text;
   const int m = a.margin;
   auto height = [&](const QString& text, const TextInset& left, const TextInset& right) {
-    return TextBlockHeight(ed, L + left.Of(U, H, P), R - right.Of(U, H, P), text);
+    return TextBlockHeight(sheet, L + left.Of(U, H, P), R - right.Of(U, H, P), text);
   };
   switch (a.form) {
     case TextForm::None:
@@ -33,7 +33,7 @@ void MeasureIcon(const Editor& ed, Icon* e) {
     case TextForm::EndWord: {
       e->DyTop = -H;
       e->DyBottom = H;
-      const int w = ed.measurer().TextWidth(QStringLiteral("Конец"));
+      const int w = sheet.measurer.TextWidth(QStringLiteral("Конец"));
       e->DxRight = (w + U) / 2;
       e->DxLeft = e->DxRight - w - U;
       break;

@@ -42,12 +42,12 @@ QStringList AssemblyEntries(const Icon* icon) {
 
 namespace vlm {
 
-AssemblyObjects::AssemblyObjects(const Editor& ed) {
-  for (const auto& e : ed.doc.IconList) {
+AssemblyObjects::AssemblyObjects(const SheetDocument& doc) {
+  for (const auto& e : doc.IconList) {
     if (!icons_.contains(e->Id)) icons_.insert(e->Id, e.get());
     if (e->SchemeHead && e->Owner && !heads_.contains(e->Owner)) heads_.insert(e->Owner, e.get());
   }
-  for (const auto& s : ed.doc.SchemeList)
+  for (const auto& s : doc.SchemeList)
     if (!schemes_.contains(s->Id)) schemes_.insert(s->Id, s.get());
 }
 

@@ -50,14 +50,14 @@ QStringList AssemblyEntries(const Icon* icon);
 
 namespace vlm {
 
-class Editor;
+class SheetDocument;
 struct Scheme;
 
 // The objects assembly items name, looked up by identifier: built once for a
 // whole line, so that a long line costs no search per item.
 class AssemblyObjects {
  public:
-  explicit AssemblyObjects(const Editor& ed);
+  explicit AssemblyObjects(const SheetDocument& doc);
   // The first icon of IconList with the identifier, or nullptr.
   Icon* IconById(uint32_t id) const { return icons_.value(id, nullptr); }
   // The scheme of SchemeList with the identifier, or nullptr.

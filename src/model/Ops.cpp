@@ -37,27 +37,27 @@ void DropAssemblyItems(SheetDocument& doc, const Gone& gone) {
 constexpr size_t kMaxWalk = size_t(1) << 22;
 }  // namespace
 
-uint32_t NewId(const Editor& ed) {
+uint32_t NewId(const SheetDocument& doc) {
   // Among n objects the smallest free identifier is at most n + 1, so only
   // identifiers up to there need marking: one pass, no sort.
-  const size_t n = ed.doc.IconList.size() + ed.doc.SchemeList.size();
+  const size_t n = doc.IconList.size() + doc.SchemeList.size();
   std::vector<char> used(n + 2, 0);
   const auto mark = [&used, n](uint32_t id) {
     if (id <= n + 1) used[id] = 1;
   };
-  for (const auto& e : ed.doc.IconList) mark(e->Id);
-  for (const auto& s : ed.doc.SchemeList) mark(s->Id);
+  for (const auto& e : doc.IconList) mark(e->Id);
+  for (const auto& s : doc.SchemeList) mark(s->Id);
   uint32_t id = 1;
   while (used[id]) ++id;
   return id;
 }
 
-Scheme* CreateScheme(Editor& ed, uint8_t kind) {
+Scheme* CreateScheme(SheetDocument& doc, uint8_t kind) {
   auto s = std::make_unique<Scheme>();
   s->Kind = kind;
-  s->Id = NewId(ed);
-  ed.doc.SchemeList.push_back(std::move(s));
-  return ed.doc.SchemeList.back().get();
+  s->Id = NewId(doc);
+  doc.SchemeList.push_back(std::move(s));
+  return doc.SchemeList.back().get();
 }
 
 void LinkIcons(Icon* a, int d, Icon* b) {

@@ -6,10 +6,10 @@
 namespace vlm {
 
 // Scheme creation: a new scheme of the kind, appended to SchemeList.
-Scheme* CreateScheme(Editor& ed, uint8_t kind);
+Scheme* CreateScheme(SheetDocument& doc, uint8_t kind);
 
 // Smallest positive identifier used by no icon and no scheme.
-uint32_t NewId(const Editor& ed);
+uint32_t NewId(const SheetDocument& doc);
 
 void LinkIcons(Icon* a, int d, Icon* b);
 Icon* WalkToEnd(Icon* e, int d);

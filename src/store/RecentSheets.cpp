@@ -19,7 +19,7 @@ QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(
 // The change applied to the list of the file as it is now, then written.
 template <typename Change>
 FileResult UpdateRecent(Editor& ed, Change change) {
-  const QString name = SettingsFileName(ed);
+  const QString name = SettingsFileName(ed.places);
   IniFile ini;
   const bool exists = QFileInfo::exists(name);
   bool readable = true;

@@ -81,7 +81,7 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-QString SettingsFileName(const Editor& ed) { return QDir(ed.places.ProgramDir).filePath(QStringLiteral("Velmor.ini")); }
+QString SettingsFileName(const ProgramPlaces& places) { return QDir(places.ProgramDir).filePath(QStringLiteral("Velmor.ini")); }
 
 IniFile DefaultSettings() {
   IniFile ini;
@@ -131,8 +131,8 @@ namespace {
 // The settings as they are on disk; a missing file is created first. A file
 // that cannot be created or read gives the content of a fresh one, so that
 // both styles keep their colours. *created tells how the creation went.
-IniFile LoadSettings(const Editor& ed, FileResult* created) {
-  const QString name = SettingsFileName(ed);
+IniFile LoadSettings(const ProgramPlaces& places, FileResult* created) {
+  const QString name = SettingsFileName(places);
   if (!QFileInfo::exists(name)) *created = WriteDefaultSettings(name);
   IniFile ini;
   if (!ini.Load(name)) ini = DefaultSettings();
@@ -147,13 +147,13 @@ void LoadStyle(Editor& ed, const IniFile& ini) {
 
 FileResult LoadDrawingStyle(Editor& ed) {
   FileResult created;
-  LoadStyle(ed, LoadSettings(ed, &created));
+  LoadStyle(ed, LoadSettings(ed.places, &created));
   return created;
 }
 
 FileResult ReadSettings(Editor& ed) {
   FileResult created;
-  const IniFile ini = LoadSettings(ed, &created);
+  const IniFile ini = LoadSettings(ed.places, &created);
   const QString set = S(kSet);
   for (const Tick& t : kTicks) ed.view.*(t.flag) = ini.ReadBool(set, S(t.key), false);
   ed.settings.WindowLeft = ini.ReadInteger(set, QStringLiteral("Form1.Left"), 200);
@@ -177,7 +177,7 @@ FileResult ReadSettings(Editor& ed) {
 }
 
 FileResult WriteSettings(Editor& ed) {
-  const QString name = SettingsFileName(ed);
+  const QString name = SettingsFileName(ed.places);
   IniFile ini;
   if (QFileInfo::exists(name) && !ini.Load(name)) {
     // A file we cannot read is not replaced by a few keys.

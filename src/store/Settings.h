@@ -12,7 +12,7 @@
 namespace vlm {
 
 // ProgramDir + "Velmor.ini".
-QString SettingsFileName(const Editor& ed);
+QString SettingsFileName(const ProgramPlaces& places);
 
 // The program folder of an executable that lies in executableDir: that folder,
 // unless its user cannot write there or it lies under /usr (an installed

@@ -407,15 +407,15 @@ class SheetBytes {
 
 }  // namespace
 
-QByteArray EncodeSheet(const Editor& ed) {
-  if (!ed.doc.CurrentSheet) return QByteArray();
-  const Sheet& sheet = *ed.doc.CurrentSheet;
+QByteArray EncodeSheet(const SheetDocument& doc) {
+  if (!doc.CurrentSheet) return QByteArray();
+  const Sheet& sheet = *doc.CurrentSheet;
 
   std::unordered_map<const Icon*, int> iconPos;
   std::unordered_map<const Scheme*, int> schemePos;
-  iconPos.reserve(ed.doc.IconList.size());
-  for (size_t i = 0; i < ed.doc.IconList.size(); ++i) iconPos.emplace(ed.doc.IconList[i].get(), int(i));
-  for (size_t i = 0; i < ed.doc.SchemeList.size(); ++i) schemePos.emplace(ed.doc.SchemeList[i].get(), int(i));
+  iconPos.reserve(doc.IconList.size());
+  for (size_t i = 0; i < doc.IconList.size(); ++i) iconPos.emplace(doc.IconList[i].get(), int(i));
+  for (size_t i = 0; i < doc.SchemeList.size(); ++i) schemePos.emplace(doc.SchemeList[i].get(), int(i));
   auto pos = [&iconPos](const Icon* e) {
     if (!e) return -1;
     const auto it = iconPos.find(e);
@@ -423,7 +423,7 @@ QByteArray EncodeSheet(const Editor& ed) {
   };
 
   QByteArray out;
-  out.reserve(qsizetype(256 + 64 * ed.doc.SchemeList.size() + 96 * ed.doc.IconList.size()));
+  out.reserve(qsizetype(256 + 64 * doc.SchemeList.size() + 96 * doc.IconList.size()));
   SheetBytes put(out);
 
   put.Text(kSignature);
@@ -431,14 +431,14 @@ QByteArray EncodeSheet(const Editor& ed) {
   put.Char(']');
   put.Text(sheet.ChangeNote);
   put.EndLine();
-  put.Number(qint64(ed.doc.SchemeList.size()));
+  put.Number(qint64(doc.SchemeList.size()));
   put.Char(' ');
-  put.Number(qint64(ed.doc.IconList.size()));
+  put.Number(qint64(doc.IconList.size()));
   put.Char(' ');
   put.CommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, kFormatDate,
-                 FontToText(ed.doc.GraphicsFont, ed.doc.GraphicsCharset, ed.doc.GraphicsPitch)});
+                 FontToText(doc.GraphicsFont, doc.GraphicsCharset, doc.GraphicsPitch)});
   put.EndLine();
-  for (const auto& s : ed.doc.SchemeList) {
+  for (const auto& s : doc.SchemeList) {
     char16_t flags[2];
     int n = 0;
     if (s->Framed) flags[n++] = u'R';
@@ -450,7 +450,7 @@ QByteArray EncodeSheet(const Editor& ed) {
     put.CommaList({s->AlgNote, s->MgmtNote, s->CodeNote, QStringView(flags, n)});
     put.EndLine();
   }
-  for (const auto& e : ed.doc.IconList) {
+  for (const auto& e : doc.IconList) {
     const auto owner = schemePos.find(e->Owner);
     for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft),
                      qint64(e->DyTop), qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)),
@@ -526,9 +526,9 @@ FileResult SheetWriteResult(const QString& fileName, const WriteResult& r, bool 
   return out;
 }
 
-FileResult WriteSheet(Editor& ed, const QString& fileName) {
-  if (!ed.doc.CurrentSheet) return {false, {}, {}};
-  const QByteArray out = EncodeSheet(ed);
+FileResult WriteSheet(const SheetDocument& doc, const QString& fileName) {
+  if (!doc.CurrentSheet) return {false, {}, {}};
+  const QByteArray out = EncodeSheet(doc);
   const bool existed = QFileInfo::exists(fileName);
   return SheetWriteResult(fileName, SafeWriteFile(fileName, out), existed);
 }
@@ -582,7 +582,7 @@ SheetRead DecodeSheet(Editor& ed, const QByteArray& data, const QString& fileNam
     std::vector<Scheme*> schemes;
     for (const auto& s : ed.doc.SchemeList) schemes.push_back(s.get());
     for (Scheme* s : schemes)
-      if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed, s);
+      if (UpdateSchemeBounds(ed, s)) MarkEntryPoints(ed.doc, s);
   }
 
   // What was read is the state an abandoned edit returns to.

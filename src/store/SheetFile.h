@@ -10,7 +10,9 @@
 namespace vlm {
 
 // The bytes of the current sheet as a sheet file; empty without a sheet.
-QByteArray EncodeSheet(const Editor& ed);
+QByteArray EncodeSheet(const SheetDocument& doc);
+// The copies' writer still hands over the whole editor.
+inline QByteArray EncodeSheet(const Editor& ed) { return EncodeSheet(ed.doc); }
 // What a read of a sheet did.
 struct [[nodiscard]] SheetRead {
   enum Outcome {
@@ -27,7 +29,7 @@ struct [[nodiscard]] SheetRead {
 // Writes the current sheet; not ok without a sheet or when it could not be
 // written. A file written whose folder could not be synced counts as written,
 // with a message.
-FileResult WriteSheet(Editor& ed, const QString& fileName);
+FileResult WriteSheet(const SheetDocument& doc, const QString& fileName);
 // The result of a write of a sheet or copy file; ok when the file holds the
 // new content. `existed`: a file of that name was there before the write.
 FileResult SheetWriteResult(const QString& fileName, const WriteResult& r, bool existed);

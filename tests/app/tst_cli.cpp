@@ -351,8 +351,8 @@ class TstCli : public QObject {
       if (!vlm::ReadSheet(ed, sheet)) return -1;
       vlm::Scheme* s = ed.doc.SchemeList.front().get();
       if (moveFar) {
-        vlm::MoveSchemeTo(ed, s, s->BoundLeft, 15000);
-        if (!vlm::WriteSheet(ed, sheet)) return -1;
+        vlm::MoveSchemeTo(ed.doc, s, s->BoundLeft, 15000);
+        if (!vlm::WriteSheet(ed.doc, sheet)) return -1;
       }
       return s->BoundTop;
     };

@@ -862,7 +862,7 @@ class WindowTest : public QObject {
     Start();
     Editor& e = ed();
     // The chart moved far down: a field taller than any window.
-    MoveSchemeTo(e, e.doc.SchemeList.front().get(), 3 * e.doc.UnitSize, 9000);
+    MoveSchemeTo(e.doc, e.doc.SchemeList.front().get(), 3 * e.doc.UnitSize, 9000);
     w_->Repaint();
     FieldView* f = w_->Field();
     const QSize size = FieldImageSize(e);
@@ -982,7 +982,7 @@ class WindowTest : public QObject {
     const QRgb frame = StoredColor(e.settings.Style.ConnectorLine).rgb();
     Scheme* s = e.doc.SchemeList.front().get();
     for (int shift : {0, 1}) {
-      MoveSchemeTo(e, s, s->BoundLeft + shift, s->BoundTop + shift);
+      MoveSchemeTo(e.doc, s, s->BoundLeft + shift, s->BoundTop + shift);
       for (int zoom : ZoomSteps()) {
         e.view.ZoomPercent = zoom;
         w_->Repaint();

@@ -50,7 +50,7 @@ Icon* LoopEntryFrom(Icon* a) {
 }  // namespace
 
 Scheme* NewPrimitive(Editor& ed, int x, int y) {
-  Scheme* s = CreateScheme(ed, skPrimitive);
+  Scheme* s = CreateScheme(ed.doc, skPrimitive);
   Icon* h = Make(ed, ikHeader, x, y, s);
   Icon* e = Make(ed, ikEnd, x, y, s);
   LinkIcons(h, dDown, e);
@@ -59,7 +59,7 @@ Scheme* NewPrimitive(Editor& ed, int x, int y) {
 }
 
 Scheme* NewSilhouette(Editor& ed, int x, int y) {
-  Scheme* s = CreateScheme(ed, skSilhouette);
+  Scheme* s = CreateScheme(ed.doc, skSilhouette);
   Icon* h = Make(ed, ikHeader, x, y, s);
   Icon* t1 = Make(ed, ikNode, x, y, s);
   Icon* b1 = Make(ed, ikBranch, x, y, s);
@@ -85,7 +85,7 @@ Scheme* NewSilhouette(Editor& ed, int x, int y) {
 }
 
 Scheme* NewGnome(Editor& ed, int x, int y) {
-  Scheme* s = CreateScheme(ed, skGnome);
+  Scheme* s = CreateScheme(ed.doc, skGnome);
   Icon* n1 = Make(ed, ikNode, x, y, s);
   Icon* c = Make(ed, ikComment2, x, y, s);
   Icon* n2 = Make(ed, ikNode, x, y, s);
@@ -462,7 +462,7 @@ namespace vlm::test {
 
 Scheme* BuildUnlaidChart(Editor& ed, RoughShape shape, int icons, unsigned seed) {
   const LayoutFn entries = [](Editor& e, Scheme* s, bool) {
-    MarkEntryPoints(e, s);
+    MarkEntryPoints(e.doc, s);
     return true;
   };
   const auto count = [&ed](const Scheme* s) {

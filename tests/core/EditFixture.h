@@ -50,7 +50,7 @@ struct EditFixture {
   // The sheet as its file would hold it.
   QByteArray Bytes() {
     const QString path = dir.filePath(QStringLiteral("snapshot.vlm"));
-    EXPECT_TRUE(Report(*t, WriteSheet(*t, path)));
+    EXPECT_TRUE(Report(*t, WriteSheet(t->doc, path)));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();

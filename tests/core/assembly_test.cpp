@@ -288,7 +288,7 @@ TEST(Assembly, EditingAddsMovesAndRemovesByClicks) {
 TEST(Assembly, AnchorsOfEveryItemKind) {
   AssemblySheet f;
   Editor& ed = f.ed();
-  const AssemblyObjects objects(ed);
+  const AssemblyObjects objects(ed.doc);
   const int G = ed.doc.HalfUnit;
   const Icon* t = f.text;
   const int L = t->BoxLeft(), R = t->BoxRight(), T = t->BoxTop(), B = t->BoxBottom();
@@ -316,7 +316,7 @@ TEST(Assembly, AnchorsOfEveryItemKind) {
       {{f.gnome->Id, 3}, std::nullopt},
       {{999, 1}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ItemAnchor(ed, objects, c.item), c.at) << c.item.id << "/" << c.item.selector;
+  for (const Case& c : cases) EXPECT_EQ(ItemAnchor(ed.doc, objects, c.item), c.at) << c.item.id << "/" << c.item.selector;
   // An Address carries its text below its anchor.
   Icon address;
   address.Kind = ikAddress;
@@ -326,12 +326,12 @@ TEST(Assembly, AnchorsOfEveryItemKind) {
   address.DxLeft = -30;
   address.DyTop = -10;
   ed.doc.IconList.push_back(std::make_unique<Icon>(address));
-  const AssemblyObjects withAddress(ed);
-  EXPECT_EQ(ItemAnchor(ed, withAddress, {500, 1}), QPoint(70 + G, 200 + G));
+  const AssemblyObjects withAddress(ed.doc);
+  EXPECT_EQ(ItemAnchor(ed.doc, withAddress, {500, 1}), QPoint(70 + G, 200 + G));
   ed.doc.IconList.pop_back();
   // A scheme without a head icon has no place.
   head->SchemeHead = false;
-  EXPECT_EQ(ItemAnchor(ed, AssemblyObjects(ed), {f.gnome->Id, 0}), std::nullopt);
+  EXPECT_EQ(ItemAnchor(ed.doc, AssemblyObjects(ed.doc), {f.gnome->Id, 0}), std::nullopt);
 }
 
 TEST(Assembly, LineIsDrawnNumberedWithItsCursor) {

@@ -66,12 +66,12 @@ TEST(EntryPoints, NodeUnderAnotherNodeFollowsTheLineAbove) {
   LinkIcons(a, dDown, b);
   LinkIcons(b, dDown, end);
   end->Y = h->Y + 300;
-  MarkEntryPoints(f.ed(), s);
+  MarkEntryPoints(f.ed().doc, s);
   EXPECT_TRUE(a->EntryBelow);
   EXPECT_TRUE(b->EntryBelow);
   // Under a Silhouette's header the same chain offers nothing.
   s->Kind = skSilhouette;
-  MarkEntryPoints(f.ed(), s);
+  MarkEntryPoints(f.ed().doc, s);
   EXPECT_FALSE(h->EntryBelow);
   EXPECT_FALSE(a->EntryBelow);
   EXPECT_TRUE(b->EntryBelow);  // over End: "any other kind"
@@ -82,6 +82,6 @@ TEST(EntryPoints, IconsWithoutSchemeAreLeftAlone) {
   Icon* h = CreateIcon(f.ed(), ikHeader, 0, 0, nullptr);
   Icon* e = CreateIcon(f.ed(), ikEnd, 0, 40, nullptr);
   LinkIcons(h, dDown, e);
-  MarkEntryPoints(f.ed(), nullptr);  // must not touch a missing scheme
+  MarkEntryPoints(f.ed().doc, nullptr);  // must not touch a missing scheme
   EXPECT_FALSE(h->EntryBelow);
 }

@@ -160,7 +160,7 @@ TEST(LayoutDifferentialSheets, SameSheetsAsOnePixelRule) {
         Scheme* s = kind == 0 ? NewPrimitive(**t, x, y) : kind == 1 ? NewSilhouette(**t, x, y) : NewGnome(**t, x, y);
         ASSERT_TRUE(RelayoutProduction(**t, s, false));
         for (int e = 0; e < 6; ++e) RandomEdit(**t, s, rng, layout);
-        MoveSchemeTo(**t, s, x, y);
+        MoveSchemeTo((*t)->doc, s, x, y);
       }
     }
     RelayoutSheetReference(*ref, true);
@@ -220,7 +220,7 @@ TEST(LayoutDifferentialSheets, CrowdsOfSchemesArrangedAlike) {
         Scheme* s = rng() % 2 ? NewPrimitive(**t) : NewGnome(**t);
         s->Framed = rng() % 4 == 0;
         ASSERT_TRUE(RelayoutProduction(**t, s, false));
-        MoveSchemeTo(**t, s, int(rng() % spread), int(rng() % spread));
+        MoveSchemeTo((*t)->doc, s, int(rng() % spread), int(rng() % spread));
       }
     }
     RelayoutSheetReference(*ref, false);
@@ -249,7 +249,7 @@ TEST(LayoutDifferentialSheets, CrowdedSheetArrangedCompletely) {
   ASSERT_EQ(te->doc.SchemeIcons(chain).size(), 60u);
   for (int k = 1; k < 150; ++k) CloneScheme(*te, chain);
   std::mt19937 rng(7);
-  for (auto& s : te->doc.SchemeList) MoveSchemeTo(*te, s.get(), int(rng() % 1500), int(rng() % 1500));
+  for (auto& s : te->doc.SchemeList) MoveSchemeTo(te->doc, s.get(), int(rng() % 1500), int(rng() % 1500));
   RelayoutSheetProduction(*te, true);
   EXPECT_FALSE(te->edit.LayoutLimitReached);
   EXPECT_EQ(te->doc.SchemeList.size(), 150u);
@@ -264,7 +264,7 @@ TEST(LayoutDifferentialSheets, ArrangementGoesPastTheOnePixelLimit) {
     t->NewSheet();
     Scheme* s = NewPrimitive(**t, 0, 0);
     ASSERT_TRUE(RelayoutProduction(**t, s, false));
-    MoveSchemeTo(**t, s, 100, 12000);
+    MoveSchemeTo((*t)->doc, s, 100, 12000);
   }
   RelayoutSheetReference(*ref, false);
   RelayoutSheetProduction(*prod, false);

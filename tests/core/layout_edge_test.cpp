@@ -35,7 +35,7 @@ class LayoutEdges : public ::testing::TestWithParam<LayoutForm> {
   Scheme* Primitive() {
     Scheme* s = NewPrimitive(ed);
     EXPECT_TRUE(Lay(s));
-    MoveSchemeTo(ed, s, 200, 150);
+    MoveSchemeTo(ed.doc, s, 200, 150);
     return s;
   }
 };
@@ -180,7 +180,7 @@ TEST_P(LayoutEdges, AddressesEndOneUnitAboveTheBottomLine) {
 }
 
 TEST_P(LayoutEdges, ASchemeWithoutIconsIsRemoved) {
-  Scheme* s = CreateScheme(ed, skPrimitive);
+  Scheme* s = CreateScheme(ed.doc, skPrimitive);
   CreateIcon(ed, ikNode, 0, 0, s);
   EXPECT_FALSE(Lay(s));
   EXPECT_TRUE(ed.doc.SchemeList.empty());
@@ -227,7 +227,7 @@ class SheetArrangement : public ::testing::Test {
 TEST_F(SheetArrangement, LoneSchemeCreepsToTheCorner) {
   Scheme* s = NewPrimitive(ed);
   ASSERT_TRUE(RelayoutProduction(ed, s, false));
-  MoveSchemeTo(ed, s, 300, 200);
+  MoveSchemeTo(ed.doc, s, 300, 200);
   RelayoutSheetProduction(ed, true);
   EXPECT_EQ(s->BoundTop, 2 * ed.doc.UnitSize);
   EXPECT_EQ(s->BoundLeft, ed.doc.UnitSize);
@@ -239,15 +239,15 @@ TEST_F(SheetArrangement, OverlappingSchemesArePushedApart) {
   Scheme* q = NewPrimitive(ed);
   ASSERT_TRUE(RelayoutProduction(ed, p, false));
   ASSERT_TRUE(RelayoutProduction(ed, q, false));
-  MoveSchemeTo(ed, p, 100, 100);
-  MoveSchemeTo(ed, q, 110, 110);
+  MoveSchemeTo(ed.doc, p, 100, 100);
+  MoveSchemeTo(ed.doc, q, 110, 110);
   RelayoutSheetProduction(ed, true);
   EXPECT_EQ(p->BoundTop, 2 * U);
   EXPECT_EQ(p->BoundLeft, U);
   EXPECT_EQ(q->BoundTop, p->BoundBottom + 2 * U + 1);
   EXPECT_EQ(q->BoundLeft, U);
   // Equal tops: the later scheme is the lower one.
-  MoveSchemeTo(ed, q, p->BoundLeft + 5, p->BoundTop);
+  MoveSchemeTo(ed.doc, q, p->BoundLeft + 5, p->BoundTop);
   RelayoutSheetProduction(ed, false);
   EXPECT_EQ(q->BoundTop, p->BoundBottom + 2 * U + 1);
 }

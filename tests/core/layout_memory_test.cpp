@@ -117,8 +117,8 @@ TEST(LayoutJumps, SortingFewLinksAsTheWholeList) {
                       addresses.end());
       for (size_t k = 0; k < addresses.size(); ++k) addresses[k]->Jump = branches[(k * 7 + seed) % branches.size()];
     }
-    LinkJumps(*a, sa);
-    LinkJumpsSortingFew(*b, sb);
+    LinkJumps(a->doc, sa);
+    LinkJumpsSortingFew(b->doc, sb);
     EXPECT_EQ(DescribeScheme(*a, sa), DescribeScheme(*b, sb)) << "seed " << seed;
     for (Icon* e : a->doc.SchemeIcons(sa)) loops += e->LoopMark ? 1 : 0;
   }

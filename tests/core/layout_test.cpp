@@ -31,7 +31,7 @@ TEST_P(LayoutRules, TemplatesAndAtomsKeepOneUnitGaps) {
     SCOPED_TRACE(a);
     Scheme* s = NewPrimitive(ed, 100, 100);
     ASSERT_TRUE(Lay(s));
-    MoveSchemeTo(ed, s, 100, 100);
+    MoveSchemeTo(ed.doc, s, 100, 100);
     Icon* head = FindIcon(ed, s, ikHeader);
     InsertAtom(ed, head, Atom::Loop);
     ASSERT_TRUE(Lay(s));
@@ -52,7 +52,7 @@ TEST_P(LayoutRules, TemplatesAndAtomsKeepOneUnitGaps) {
 TEST_P(LayoutRules, SilhouetteWithBranchesCasesAndSideIcons) {
   Scheme* s = NewSilhouette(ed, 50, 60);
   ASSERT_TRUE(Lay(s));
-  MoveSchemeTo(ed, s, 50, 60);
+  MoveSchemeTo(ed.doc, s, 50, 60);
   Icon* b1 = FindIcon(ed, s, ikBranch, 0);
   for (int i = 0; i < 3; ++i) {
     ASSERT_NE(AddBranchRight(ed, b1), nullptr);

@@ -51,12 +51,12 @@ TEST(Manual, MissingManualIsNamed) {
   RunMenuCommand(*te, tw, MenuItem::Help);
   EXPECT_TRUE(te.host.openedDocuments.isEmpty());
   ASSERT_EQ(te.host.messages.size(), 1);
-  EXPECT_EQ(te.host.messages[0], QStringLiteral("Справка не найдена: нет файла ") + ManualFile(*te) +
+  EXPECT_EQ(te.host.messages[0], QStringLiteral("Справка не найдена: нет файла ") + ManualFile(te->places) +
                                      QStringLiteral(".\r\nРуководство ставится вместе с программой, в папку manual "
                                                     "рядом с ней."));
   // Without a folder of its own, the manual is looked for beside the executable.
   te->places.ManualDir.clear();
-  EXPECT_EQ(ManualFile(*te), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html")));
+  EXPECT_EQ(ManualFile(te->places), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html")));
 }
 
 TEST(SystemErrors, ReasonsInTheProgramsWords) {

@@ -18,7 +18,7 @@ class MergeNodesTest : public ::testing::Test {
   Scheme* s = nullptr;
   void SetUp() override {
     te.NewSheet();
-    s = CreateScheme(ed, skPrimitive);
+    s = CreateScheme(ed.doc, skPrimitive);
   }
   Icon* Make(uint8_t kind, int x, int y) { return CreateIcon(ed, kind, x, y, s); }
   bool Alive(const Icon* e) const { return IconIndex(ed, e) >= 0; }
@@ -187,7 +187,7 @@ TEST_F(MergeNodesTest, TakeRowRightOfUpperOnlyWithFullMerge) {
   MergeNodes(ed, s, false);
   EXPECT_NE(g->Left, n);
   DestroyScheme(ed, s);
-  s = CreateScheme(ed, skPrimitive);
+  s = CreateScheme(ed.doc, skPrimitive);
   build(n, g);
   EXPECT_TRUE(MergeNodes(ed, s, true));
   EXPECT_EQ(g->Left, n);

@@ -16,32 +16,32 @@ TEST(Units, DefaultFontGivesUnit21) {
 TEST(NewIdTest, SmallestFreeAndReuse) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(t->doc, skPrimitive);
   EXPECT_EQ(s->Id, 1u);
   Icon* a = CreateIcon(*t, ikAction, 0, 0, s);
   Icon* b = CreateIcon(*t, ikAction, 0, 0, s);
   EXPECT_EQ(a->Id, 2u);
   EXPECT_EQ(b->Id, 3u);
   a->Id = 4;
-  EXPECT_EQ(NewId(*t), 2u);
+  EXPECT_EQ(NewId(t->doc), 2u);
   DestroyIcon(*t, b);
   a->Id = 2;
-  EXPECT_EQ(NewId(*t), 3u);
+  EXPECT_EQ(NewId(t->doc), 3u);
   s->Id = 7;
-  EXPECT_EQ(NewId(*t), 1u);
+  EXPECT_EQ(NewId(t->doc), 1u);
   // Damaged sheets: repeated and huge identifiers.
   s->Id = 1;
   a->Id = 1;
-  EXPECT_EQ(NewId(*t), 2u);
+  EXPECT_EQ(NewId(t->doc), 2u);
   s->Id = 4294967295u;
   a->Id = 4294967294u;
-  EXPECT_EQ(NewId(*t), 1u);
+  EXPECT_EQ(NewId(t->doc), 1u);
 }
 
 TEST(CreateIconTest, InitialTextsAndExtents) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(t->doc, skPrimitive);
   for (int i = 0; i < 10; ++i) CreateIcon(*t, ikNode, 0, 0, s);  // ids 2..11
   Icon* in = CreateIcon(*t, ikInput, 0, 0, s);
   EXPECT_EQ(in->Id, 12u);
@@ -65,7 +65,7 @@ TEST(CreateIconTest, InitialTextsAndExtents) {
 TEST(Links, LinkAndWalk) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(t->doc, skPrimitive);
   Icon* a = CreateIcon(*t, ikAction, 0, 0, s);
   Icon* b = CreateIcon(*t, ikAction, 0, 0, s);
   LinkIcons(a, dDown, b);
@@ -77,7 +77,7 @@ TEST(Links, LinkAndWalk) {
 TEST(Destroy, SideIconsOuterFirstAndNeighboursUnlinked) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(t->doc, skPrimitive);
   Icon* top = CreateIcon(*t, ikAction, 0, 0, s);
   Icon* act = CreateIcon(*t, ikAction, 0, 0, s);
   Icon* bottom = CreateIcon(*t, ikAction, 0, 0, s);
@@ -104,7 +104,7 @@ TEST(Destroy, BatchHoldingSideIconsAndTheirOwner) {
   for (const bool sidesFirst : {false, true}) {
     TestEditor t;
     t.NewSheet();
-    Scheme* s = CreateScheme(*t, skPrimitive);
+    Scheme* s = CreateScheme(t->doc, skPrimitive);
     Icon* top = CreateIcon(*t, ikAction, 0, 0, s);
     Icon* act = CreateIcon(*t, ikAction, 0, 0, s);
     Icon* left = CreateIcon(*t, ikLeftComment, 0, 0, s);
@@ -126,7 +126,7 @@ TEST(Destroy, BatchHoldingSideIconsAndTheirOwner) {
 TEST(Destroy, DropAssemblyRefsOnlyTensOfId) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(t->doc, skPrimitive);
   Icon* as = CreateIcon(*t, ikTextAssembly, 0, 0, s);
   for (int i = 0; i < 4; ++i) CreateIcon(*t, ikNode, 0, 0, s);
   Icon* seven = CreateIcon(*t, ikAction, 0, 0, s);
@@ -139,8 +139,8 @@ TEST(Destroy, DropAssemblyRefsOnlyTensOfId) {
 TEST(Destroy, SchemeKeepsOthersOrder) {
   TestEditor t;
   t.NewSheet();
-  Scheme* a = CreateScheme(*t, skPrimitive);
-  Scheme* b = CreateScheme(*t, skPrimitive);
+  Scheme* a = CreateScheme(t->doc, skPrimitive);
+  Scheme* b = CreateScheme(t->doc, skPrimitive);
   Icon* i0 = CreateIcon(*t, ikAction, 0, 0, a);
   Icon* i1 = CreateIcon(*t, ikAction, 0, 0, b);
   CreateIcon(*t, ikAction, 0, 0, a);
@@ -169,7 +169,7 @@ TEST(SheetLife, FreeWithoutSheetResetsFont) {
 TEST(Navigation, UnlinkSameLineAllNodes) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(t->doc, skPrimitive);
   Icon* a = CreateIcon(*t, ikNode, 0, 0, s);
   Icon* b = CreateIcon(*t, ikNode, 0, 0, s);
   Icon* c = CreateIcon(*t, ikNode, 0, 0, s);
@@ -205,7 +205,7 @@ TEST(Navigation, UnlinkSameLineAllNodes) {
 TEST(Navigation, FindOwnBranchFromAddress) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skSilhouette);
+  Scheme* s = CreateScheme(t->doc, skSilhouette);
   // top line: n1 - n2; branch b1 under n1, b2 under n2; address a1 under b1 jumps to b2.
   Icon* n1 = CreateIcon(*t, ikNode, 0, 0, s);
   Icon* n2 = CreateIcon(*t, ikNode, 0, 0, s);
@@ -228,7 +228,7 @@ TEST(Navigation, FindOwnBranchFromAddress) {
 TEST(Sizing, HeaderOfWorkedExample) {
   TestEditor t;
   t.NewSheet();
-  Scheme* s = CreateScheme(*t, skPrimitive);
+  Scheme* s = CreateScheme(t->doc, skPrimitive);
   Icon* h = CreateIcon(*t, ikHeader, 100, 60, s);
   h->DxLeft = -63;
   h->DxRight = 63;

@@ -30,7 +30,7 @@ struct PointerSheet {
     t->places.ProgramDir = dir.path();
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     t.NewSheet();
-    s = CreateScheme(*t, skPrimitive);
+    s = CreateScheme(t->doc, skPrimitive);
     head = CreateIcon(*t, ikHeader, 200, 100, s);
     head->SchemeHead = true;
     action = CreateIcon(*t, ikAction, 200, 200, s);
@@ -60,11 +60,11 @@ TEST(NearPointTest, FivePixelsInSixOut) {
   TestEditor t;
   t->selection.ClickX = 105;
   t->selection.ClickY = 95;
-  EXPECT_TRUE(NearPoint(*t, 100, 100));
-  EXPECT_FALSE(NearPoint(*t, 99, 100));
-  EXPECT_FALSE(NearPoint(*t, 100, 101));
-  EXPECT_TRUE(InRect(*t, 105, 95, 105, 95));
-  EXPECT_FALSE(InRect(*t, 106, 90, 110, 100));
+  EXPECT_TRUE(NearPoint(t->selection, 100, 100));
+  EXPECT_FALSE(NearPoint(t->selection, 99, 100));
+  EXPECT_FALSE(NearPoint(t->selection, 100, 101));
+  EXPECT_TRUE(InRect(t->selection, 105, 95, 105, 95));
+  EXPECT_FALSE(InRect(t->selection, 106, 90, 110, 100));
 }
 
 TEST(HandleClickTest, HitTestsInOrder) {
@@ -226,7 +226,7 @@ TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
   EXPECT_EQ(pos, QPoint(41, 6));
   PointerDown(*t, textWindow, PointerButton::Left, true, 10, 10, QPoint(5, 6));
   EXPECT_TRUE(t->view.Panning);
-  PointerUp(*t);
+  PointerUp(t->view);
   EXPECT_FALSE(t->view.Panning);
   // A right click with no pick and no assembly editing does nothing here.
   PointerDown(*t, textWindow, PointerButton::Right, false, 10, 10, QPoint(5, 6));
@@ -237,15 +237,15 @@ TEST(PointerTest, DragMovesTheFieldWhileTheButtonsHold) {
 TEST(PointerTest, WheelStaysInThePanelAndHalvesLargeSteps) {
   TestEditor t;
   const QSize field(400, 300), panel(600, 400);
-  EXPECT_EQ(WheelMove(*t, QPoint(21, 21), field, panel, -120, false), QPoint(21, -39));
-  EXPECT_EQ(WheelMove(*t, QPoint(21, 21), field, panel, -120, true), QPoint(81, 21));
+  EXPECT_EQ(WheelMove(t->doc, QPoint(21, 21), field, panel, -120, false), QPoint(21, -39));
+  EXPECT_EQ(WheelMove(t->doc, QPoint(21, 21), field, panel, -120, true), QPoint(81, 21));
   // A large step is halved until it fits; the field ends touching the shrunk panel.
-  const QPoint far = WheelMove(*t, QPoint(21, 21), field, panel, -2000, false);
+  const QPoint far = WheelMove(t->doc, QPoint(21, 21), field, panel, -2000, false);
   EXPECT_EQ(far, QPoint(21, -279));
   EXPECT_EQ(far.y() + field.height(), 21);
   // Already at the edge: no step fits.
-  EXPECT_EQ(WheelMove(*t, far, field, panel, -120, false), far);
-  EXPECT_EQ(WheelMove(*t, QPoint(21, 21), field, panel, 2000, false).y() + 0, 379);
+  EXPECT_EQ(WheelMove(t->doc, far, field, panel, -120, false), far);
+  EXPECT_EQ(WheelMove(t->doc, QPoint(21, 21), field, panel, 2000, false).y() + 0, 379);
 }
 
 TEST(ArrowKeyTest, MovesBySelection) {

@@ -55,7 +55,7 @@ TEST(RecentSheets, NewestFirstWithoutRepeatsAtMostTen) {
 
 TEST(RecentSheets, OtherLinesOfTheSettingsKeepTheirBytes) {
   Folder f;
-  const QString ini = SettingsFileName(f.ed());
+  const QString ini = SettingsFileName(f.ed().places);
   // A hand-edited file: a comment, a changed colour, LF line ends at the end.
   QByteArray before = FileBytes(ini) + "; моя заметка\n[Plakat]\ncolLt=$00FF00\n";
   before.replace("[Set]", "[Set]\n; keep me");
@@ -134,7 +134,7 @@ TEST(RecentSheets, AnUnwritableSettingsFileIsSaidOnce) {
   Report(f.ed(), RememberSheet(f.ed(), QStringLiteral("/x/a.vlm")));
   Report(f.ed(), RememberSheet(f.ed(), QStringLiteral("/x/b.vlm")));
   ASSERT_EQ(f.te->host.messages.size(), 1);
-  EXPECT_EQ(f.te->host.messages[0], QStringLiteral("Настройки не сохранены в файле: ") + SettingsFileName(f.ed()));
+  EXPECT_EQ(f.te->host.messages[0], QStringLiteral("Настройки не сохранены в файле: ") + SettingsFileName(f.ed().places));
   // The list of this run holds them all the same.
   EXPECT_EQ(f.ed().settings.RecentSheets, QStringList({QStringLiteral("/x/b.vlm"), QStringLiteral("/x/a.vlm")}));
 }

@@ -39,9 +39,9 @@ struct BigSheet {
     te.NewSheet();
     te->doc.CurrentSheet->FileName = QStringLiteral("/tmp/big.vlm");
     chain = BuildPrimitiveChain(*te, actions, kLayout);
-    MoveSchemeTo(*te, chain, 3 * te->doc.UnitSize, 3 * te->doc.UnitSize);
+    MoveSchemeTo(te->doc, chain, 3 * te->doc.UnitSize, 3 * te->doc.UnitSize);
     silhouette = BuildSilhouetteColumns(*te, 4, 2, kLayout);
-    MoveSchemeTo(*te, silhouette, 3400, 2 * te->doc.UnitSize);
+    MoveSchemeTo(te->doc, silhouette, 3400, 2 * te->doc.UnitSize);
     te->selection.SelKind = selSheet;
     te->view.ChangeChecked = true;
     te->view.NotesChecked = true;
@@ -63,7 +63,7 @@ TEST(BigSheet, FieldRulesHoldAtTheSheetsFullSize) {
   BigSheet b;
   Editor& ed = b.ed();
   const int U = ed.doc.UnitSize;
-  const QRect bounds = SheetBounds(ed);
+  const QRect bounds = SheetBounds(ed.doc);
   const QSize size = FieldImageSize(ed);
   EXPECT_GT(size.width(), 3500);
   EXPECT_GT(size.height(), 2500);
@@ -159,7 +159,7 @@ TEST(BigSheet, ExportBeyondTheBoundIsRefused) {
   BigSheet b(3);
   Editor& ed = b.ed();
   ed.doc.CurrentSheet->FileName = dir.filePath("far.vlm");
-  MoveSchemeTo(ed, b.silhouette, 100, 70000);
+  MoveSchemeTo(ed.doc, b.silhouette, 100, 70000);
   const QSize size = FieldImageSize(ed);
   ASSERT_GT(size.height(), ExportMaxSide);
   EXPECT_FALSE(ExportFieldPng(ed));

@@ -12,7 +12,7 @@ struct DrawSheet {
   explicit DrawSheet(uint8_t schemeKind = skPrimitive, bool fixed = false) : te(fixed) {
     te.NewSheet();
     te->doc.CurrentSheet->FileName = QStringLiteral("/tmp/plan.vlm");
-    s = CreateScheme(*te, schemeKind);
+    s = CreateScheme(te->doc, schemeKind);
   }
   Editor& ed() { return *te; }
   Icon* Make(uint8_t kind, int x, int y) { return CreateIcon(*te, kind, x, y, s); }

@@ -29,7 +29,7 @@ struct SearchSheet {
     return e;
   }
   Scheme* AddScheme(int left, int top) {
-    Scheme* s = CreateScheme(*t, skPrimitive);
+    Scheme* s = CreateScheme(t->doc, skPrimitive);
     s->BoundLeft = left;
     s->BoundTop = top;
     return s;
@@ -220,7 +220,7 @@ TEST(Search, DialogTicksCaptionsAndPattern) {
   m = MainMenuState(*s.t);
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked);
   EXPECT_TRUE(m.items.at(MenuItem::FindInTextWindow).checked);
-  CloseFindDialog(*s.t);
+  CloseFindDialog(s.t->search);
   m = MainMenuState(*s.t);
   EXPECT_FALSE(m.items.at(MenuItem::FindInField).checked || m.items.at(MenuItem::FindInTextWindow).checked);
   // With notes, the caption names them; no selection keeps the dialog's pattern.
@@ -237,7 +237,7 @@ TEST(Search, RepeatNeedsAPatternAndKeepsTheLastSearch) {
   EXPECT_EQ(s.t->selection.SelKind, selSheet);
   OpenFindInField(*s.t, s.textWindow);
   s.Find(QStringLiteral("файл"));
-  CloseFindDialog(*s.t);
+  CloseFindDialog(s.t->search);
   const FindResult r = RepeatFind(*s.t, s.textWindow);
   EXPECT_TRUE(r.found && r.inField);
   EXPECT_EQ(s.Selection(), QStringLiteral("icon:ПравДействие/2"));

@@ -100,7 +100,7 @@ struct SettingsDir {
   TestEditor te;
   SettingsDir() { te->places.ProgramDir = dir.path(); }
   Editor& ed() { return *te; }
-  QString file() { return SettingsFileName(*te); }
+  QString file() { return SettingsFileName(te->places); }
 };
 
 }  // namespace
@@ -363,7 +363,7 @@ TEST(Settings, GraphicsFontKeepsWidthsInUnits) {
   SettingsDir s;
   Editor& ed = s.ed();
   s.te.NewSheet();
-  Scheme* sc = CreateScheme(ed, skPrimitive);
+  Scheme* sc = CreateScheme(ed.doc, skPrimitive);
   Icon* a = CreateIcon(ed, ikAction, 200, 100, sc);
   Icon* p = CreateIcon(ed, ikPeriod, 400, 100, sc);
   a->DxLeft = -2 * ed.doc.UnitSize - 5;  // not a whole number of units

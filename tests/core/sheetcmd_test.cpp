@@ -33,7 +33,7 @@ struct History {
     t->doc.CurrentSheet->FileName = sheet;
     t->doc.CurrentSheet->AlgNote = mark;
     t->doc.CurrentSheet->ChangeNote = QStringLiteral(" note ") + mark;
-    ASSERT_TRUE(Report(*t, WriteSheet(*t, CopyFileName(*t, n))));
+    ASSERT_TRUE(Report(*t, WriteSheet(t->doc, CopyFileName(*t, n))));
   }
   void Rescan() {
     FreeSheet(*t);
@@ -193,7 +193,7 @@ TEST(SheetCommandsTest, NewOpenSaveMessages) {
   History h;
   const QString existing = h.Path("there.vlm");
   h.MakeCopy(1, existing, "x");
-  ASSERT_TRUE(Report(*h.t, WriteSheet(*h.t, existing)));
+  ASSERT_TRUE(Report(*h.t, WriteSheet(h.t->doc, existing)));
   h.Rescan();
 
   h.t.host.openAnswers << existing;
@@ -236,7 +236,7 @@ TEST(SheetCommandsTest, ReadOnlySheetFileIsKept) {
   History h;
   const QString path = h.Path("ro.vlm");
   h.MakeCopy(1, path, "x");
-  ASSERT_TRUE(Report(*h.t, WriteSheet(*h.t, path)));
+  ASSERT_TRUE(Report(*h.t, WriteSheet(h.t->doc, path)));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray before = f.readAll();

@@ -30,7 +30,7 @@ struct CopyEditor : TestEditor {
   // A sheet with one scheme and one icon, shown as if read.
   void OpenSheet() {
     NewSheet();
-    Scheme* s = CreateScheme(**this, skPrimitive);
+    Scheme* s = CreateScheme((*this)->doc, skPrimitive);
     CreateIcon(**this, ikAction, 100, 100, s);
   }
 };
@@ -292,7 +292,7 @@ TEST(TwoEditorsOnOneFolder, CommitsInTurnsNeverReplaceTheOthersCopies) {
   a->doc.CurrentSheet->FileName = QStringLiteral("a.vlm");
   CreateSheet(b);
   b.doc.CurrentSheet->FileName = QStringLiteral("b.vlm");
-  CreateScheme(b, skPrimitive);
+  CreateScheme(b.doc, skPrimitive);
   CreateIcon(b, ikAction, 100, 100, b.doc.SchemeList[0].get());
   b.selection.SelKind = selSheet;
 
@@ -346,7 +346,7 @@ TEST(TwoEditorsOnOneFolder, TextChangeOnACopyNotWrittenByThisEditorMakesANewCopy
   CopyEditor t;
   t.OpenSheet();
   t->doc.CurrentSheet->FileName = QStringLiteral("old.vlm");
-  ASSERT_TRUE(Report(*t, WriteSheet(*t, CopyFileName(*t, 1))));  // a copy of an earlier run
+  ASSERT_TRUE(Report(*t, WriteSheet(t->doc, CopyFileName(*t, 1))));  // a copy of an earlier run
   const QByteArray before = FileBytes(CopyFileName(*t, 1));
   FreeSheet(*t);
   ScanCopies(*t);

@@ -49,7 +49,7 @@ struct ThreadedCopyEditor : TestEditor {
     ScanCopies(*ed);
     StartCopyWriter(*ed, [this] { ++written; });
     NewSheet();
-    Scheme* s = CreateScheme(*ed, skPrimitive);
+    Scheme* s = CreateScheme(ed->doc, skPrimitive);
     CreateIcon(*ed, ikAction, 100, 100, s);
     ed->selection.SelKind = selSheet;
   }
@@ -195,7 +195,7 @@ TEST(CopyWriterTest, KillDuringCommitsKeepsEveryWrittenCopyWhole) {
     model->places.ProgramDir = home.path();
     QDir(home.path()).mkdir(QStringLiteral("TMP"));
     model.NewSheet();
-    Scheme* s = CreateScheme(*model, skPrimitive);
+    Scheme* s = CreateScheme(model->doc, skPrimitive);
     CreateIcon(*model, ikAction, 100, 100, s);
     model->selection.SelKind = selSheet;
     // The bytes commit k stores, made here without writing.
@@ -203,7 +203,7 @@ TEST(CopyWriterTest, KillDuringCommitsKeepsEveryWrittenCopyWhole) {
     for (int k = 1; k <= kCommits; ++k) {
       model->doc.IconList.front()->X += model->doc.UnitSize;
       model->doc.CurrentSheet->ChangeNote = QStringLiteral(" k%1").arg(k);
-      expected.push_back(EncodeSheet(*model));
+      expected.push_back(EncodeSheet(model->doc));
     }
     for (int k = 0; k < kCommits; ++k) model->doc.IconList.front()->X -= model->doc.UnitSize;
 

@@ -84,9 +84,9 @@ TEST(SheetMutation, DamagedCopiesOfGoodFilesNeverCrash) {
         }
         ASSERT_GE(t->doc.SchemeIndex(p->Owner), 0);
       }
-      ASSERT_TRUE(Report(*t, WriteSheet(*t, w1)));
+      ASSERT_TRUE(Report(*t, WriteSheet(t->doc, w1)));
       ASSERT_TRUE(Report(*t, ReadSheet(*t, w1))) << t.host.messages.join(QLatin1Char('|')).toStdString();
-      ASSERT_TRUE(Report(*t, WriteSheet(*t, w2)));
+      ASSERT_TRUE(Report(*t, WriteSheet(t->doc, w2)));
       ASSERT_EQ(FileBytes(w1), FileBytes(w2));
     } else {
       ++refused;

@@ -292,7 +292,7 @@ TEST(SafeWrite, EveryWriterLeavesADeviceOrPipeAlone) {
     const char* name;
     std::function<bool(const QString&)> write;
   } writers[] = {
-      {"sheet", [&](const QString& p) { return Report(*te, WriteSheet(*te, p)); }},
+      {"sheet", [&](const QString& p) { return Report(*te, WriteSheet(te->doc, p)); }},
       {"png in strips", [&](const QString& p) { return WriteFieldPng(*te, p); }},
       {"png scaled", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Png, p, 2); }},
       {"svg", [&](const QString& p) { return WriteFieldImage(*te, ImageKind::Svg, p); }},

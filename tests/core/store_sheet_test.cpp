@@ -161,7 +161,7 @@ TEST(SheetFileTest, WorkedExampleReadsAndWritesBackByteForByte) {
   EXPECT_TRUE(head->EntryBelow);
 
   const QString out = dir.filePath(QStringLiteral("out.vlm"));
-  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
+  ASSERT_TRUE(Report(*t, WriteSheet(t->doc, out)));
   EXPECT_EQ(FileBytes(out), FileBytes(in));
 }
 
@@ -221,7 +221,7 @@ TEST(SheetFileTest, EveryKindTextAndFlagReadsAndWritesBackByteForByte) {
   EXPECT_TRUE(address->LoopMark);
 
   const QString out = dir.filePath(QStringLiteral("out.vlm"));
-  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
+  ASSERT_TRUE(Report(*t, WriteSheet(t->doc, out)));
   EXPECT_EQ(FileBytes(out), FileBytes(in));
 }
 
@@ -231,7 +231,7 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   t.NewSheet();
   t->doc.CurrentSheet->FileName = QStringLiteral("C:\\a.vlm");
   t->doc.CurrentSheet->ChangeNote = QStringLiteral(" Новая");
-  Scheme* s = CreateScheme(*t, skPrimitive);               // id 1
+  Scheme* s = CreateScheme(t->doc, skPrimitive);               // id 1
   Icon* a = CreateIcon(*t, ikAction, 10, 20, s);         // id 2
   Icon* b = CreateIcon(*t, ikNode, 10, 60, s);           // id 3
   LinkIcons(a, dDown, b);
@@ -239,7 +239,7 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   a->AlgNote = EncodeCommaList({QStringLiteral("два слова")});
   b->Text1 = EncodeCommaList({QStringLiteral("日本 текст")});
   const QString out = dir.filePath(QStringLiteral("b.vlm"));
-  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
+  ASSERT_TRUE(Report(*t, WriteSheet(t->doc, out)));
   const QStringList lines = FileLines(out);
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[0], QStringLiteral("VELMOR ЛИСТ-СХЕМ-07 2007-2009[C:\\a.vlm] Новая"));
@@ -256,7 +256,7 @@ TEST(SheetFileTest, BuiltSheetWritesAsLaidOutAndReadsBack) {
   EXPECT_EQ(u->doc.IconList[0]->Down, u->doc.IconList[1].get());
   EXPECT_EQ(u->doc.IconList[0]->AlgNote, a->AlgNote);
   const QString again = dir.filePath(QStringLiteral("c.vlm"));
-  ASSERT_TRUE(Report(*u, WriteSheet(*u, again)));
+  ASSERT_TRUE(Report(*u, WriteSheet(u->doc, again)));
   EXPECT_EQ(FileBytes(again), FileBytes(out));
 }
 
@@ -265,7 +265,7 @@ TEST(SheetFileTest, EmptySheetIsTwoLines) {
   QTemporaryDir dir;
   t.NewSheet();
   const QString out = dir.filePath(QStringLiteral("e.vlm"));
-  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
+  ASSERT_TRUE(Report(*t, WriteSheet(t->doc, out)));
   EXPECT_EQ(FileBytes(out), kSig + "]\r\n0 0 ,,,,01.02.2009,\"Arial,204,10,0,0\"\r\n");
   ASSERT_TRUE(Report(*t, ReadSheet(*t, out)));
   EXPECT_TRUE(t->doc.IconList.empty());
@@ -279,7 +279,7 @@ TEST(SheetFileTest, LineBreaksInsideATextDoNotSplitTheLine) {
   t->doc.CurrentSheet->FileName = QStringLiteral("/tmp/a\nb.vlm");
   t->doc.CurrentSheet->ChangeNote = QStringLiteral(" x\r\ny");
   const QString out = dir.filePath(QStringLiteral("n.vlm"));
-  ASSERT_TRUE(Report(*t, WriteSheet(*t, out)));
+  ASSERT_TRUE(Report(*t, WriteSheet(t->doc, out)));
   EXPECT_EQ(FileLines(out).size(), 2);
   ASSERT_TRUE(Report(*t, ReadSheet(*t, out)));
   EXPECT_EQ(t->doc.CurrentSheet->FileName, QStringLiteral("/tmp/a b.vlm"));
@@ -343,12 +343,12 @@ TEST(SheetFileTest, WriteFailuresGiveTheirMessages) {
   QTemporaryDir dir;
   t.NewSheet();
   const QString missing = dir.filePath(QStringLiteral("no/x.vlm"));
-  EXPECT_FALSE(Report(*t, WriteSheet(*t, missing)));
+  EXPECT_FALSE(Report(*t, WriteSheet(t->doc, missing)));
   EXPECT_EQ(t.host.messages.value(0), QStringLiteral("Отсутствует каталог для записи Файла: ") + missing);
   const QString ro = dir.filePath(QStringLiteral("ro.vlm"));
   ASSERT_TRUE(PutBytes(ro, "keep"));
   QFile::setPermissions(ro, QFileDevice::ReadOwner);
-  EXPECT_FALSE(Report(*t, WriteSheet(*t, ro)));
+  EXPECT_FALSE(Report(*t, WriteSheet(t->doc, ro)));
   EXPECT_EQ(t.host.messages.value(1), QStringLiteral("Файл: ") + ro + QStringLiteral(" защищен от изменения."));
   EXPECT_EQ(FileBytes(ro), QByteArray("keep"));
   ASSERT_TRUE(t->doc.CurrentSheet);  // the sheet in memory is untouched
@@ -360,10 +360,10 @@ TEST(SheetFileTest, FullDiskIsReportedAndTheOldFileSurvives) {
   TestEditor t;
   ASSERT_TRUE(Report(*t, ReadSheet(*t, Fixture("plan.vlm"))));
   const QString f = disk.file(QStringLiteral("plan.vlm"));
-  ASSERT_TRUE(Report(*t, WriteSheet(*t, f)));
+  ASSERT_TRUE(Report(*t, WriteSheet(t->doc, f)));
   const QByteArray old = FileBytes(f);
   t->doc.CurrentSheet->CodeNote = EncodeCommaList({QString(40000, QLatin1Char('x'))});
-  EXPECT_FALSE(Report(*t, WriteSheet(*t, f)));
+  EXPECT_FALSE(Report(*t, WriteSheet(t->doc, f)));
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_TRUE(t.host.messages[0].startsWith(QStringLiteral("Не записан файл: ") + f)) << t.host.messages[0].toStdString();
   EXPECT_TRUE(t.host.messages[0].endsWith(QStringLiteral("Прежнее содержимое файла сохранено.")));
@@ -533,7 +533,7 @@ TEST(SheetFileTest, WriteMessagesNameWhatIsWrong) {
   QTemporaryDir dir;
   t.NewSheet();
   // A folder where the file should be.
-  EXPECT_FALSE(Report(*t, WriteSheet(*t, dir.path())));
+  EXPECT_FALSE(Report(*t, WriteSheet(t->doc, dir.path())));
   EXPECT_EQ(t.host.messages.value(0),
             QStringLiteral("Не записан файл: ") + dir.path() + QStringLiteral(" - это каталог, а не файл. Укажите имя файла."));
   // An existing folder that cannot be written: a read-only file system on it.
@@ -542,7 +542,7 @@ TEST(SheetFileTest, WriteMessagesNameWhatIsWrong) {
   if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(ro).constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
     GTEST_SKIP() << "needs root to mount a read-only tmpfs";
   const QString file = ro + QStringLiteral("/VLM00001.TMP");
-  EXPECT_FALSE(Report(*t, WriteSheet(*t, file)));
+  EXPECT_FALSE(Report(*t, WriteSheet(t->doc, file)));
   ::umount2(QFile::encodeName(ro).constData(), MNT_DETACH);
   EXPECT_EQ(t.host.messages.value(1),
             QStringLiteral("Каталог ") + ro + QStringLiteral(" защищен от записи. Не записан файл: ") + file);
@@ -563,7 +563,7 @@ TEST(SheetFileTest, AFailedFolderSyncIsReportedAsWhatHappened) {
   const QString f = dir.filePath(QStringLiteral("a.vlm"));
   ASSERT_TRUE(PutBytes(f, "old"));
   Broken broken;
-  EXPECT_TRUE(Report(*t, WriteSheet(*t, f)));
+  EXPECT_TRUE(Report(*t, WriteSheet(t->doc, f)));
   ASSERT_EQ(t.host.messages.size(), 1);
   EXPECT_EQ(t.host.messages[0], QStringLiteral("Файл записан: ") + f +
                                     QStringLiteral(", но его каталог не удалось сбросить на диск (EIO). При сбое "
@@ -670,6 +670,6 @@ TEST(SheetFileTest, WriterGivesTheBytesOfTheLineByLineEncoding) {
       e->Y = -int(rng() % 100000);
     }
     const QByteArray expected = EncodeSheetByLines(*te);
-    ASSERT_EQ(EncodeSheet(*te), expected) << "seed " << seed;
+    ASSERT_EQ(EncodeSheet(te->doc), expected) << "seed " << seed;
   }
 }

@@ -29,7 +29,7 @@ struct TextSheet {
     QDir(dir.path()).mkdir(QStringLiteral("TMP"));
     t.NewSheet();
     t->doc.CurrentSheet->ChangeNote = QStringLiteral(" Лист из файла");
-    s = CreateScheme(*t, skPrimitive);
+    s = CreateScheme(t->doc, skPrimitive);
     action = CreateIcon(*t, ikAction, 200, 200, s);
     input = CreateIcon(*t, ikInput, 200, 300, s);
     end = CreateIcon(*t, ikEnd, 200, 400, s);
@@ -176,7 +176,7 @@ TEST(MemoExitTest, TextRemeasuresTheIcon) {
 
 TEST(MemoExitTest, BranchTextGoesToItsAddresses) {
   TextSheet p;
-  Scheme* sil = CreateScheme(*p.t, skSilhouette);
+  Scheme* sil = CreateScheme(p.t->doc, skSilhouette);
   Icon* branch = CreateIcon(*p.t, ikBranch, 100, 600, sil);
   Icon* a1 = CreateIcon(*p.t, ikAddress, 100, 700, sil);
   Icon* a2 = CreateIcon(*p.t, ikAddress, 300, 700, sil);
@@ -251,12 +251,12 @@ TEST(ViewTogglesTest, MessagesAndMarks) {
   ToggleIdentOrNumber(*p.t);
   EXPECT_FALSE(p.t->view.IdentChecked);
   EXPECT_EQ(p.t.host.repaints, repaints + 3);
-  ToggleAssemblyLine(*p.t);
-  ToggleMarkEditing(*p.t);
+  ToggleAssemblyLine(p.t->view);
+  ToggleMarkEditing(p.t->view);
   EXPECT_EQ(p.t.host.repaints, repaints + 3);
   EXPECT_TRUE(p.t->view.AssemblyLineChecked && p.t->view.MarksChecked);
 
-  Scheme* other = CreateScheme(*p.t, skPrimitive);
+  Scheme* other = CreateScheme(p.t->doc, skPrimitive);
   Icon* o = CreateIcon(*p.t, ikAction, 600, 600, other);
   o->Marked = p.action->Marked = p.input->Marked = true;
   p.t->selection.SelKind = selScheme;

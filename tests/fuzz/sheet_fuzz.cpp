@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (const vlm::Icon* n = p->Link(d)) Check(n->Link(vlm::Opposite(d)) == p.get(), "link without its reciprocal");
     Check(ed.doc.SchemeIndex(p->Owner) >= 0, "icon without a scheme of the sheet");
   }
-  Check(vlm::WriteSheet(ed, w.out1).ok, "cannot write what was read");
+  Check(vlm::WriteSheet(ed.doc, w.out1).ok, "cannot write what was read");
   Check(bool(vlm::ReadSheet(ed, w.out1)), "cannot read what was written");
-  Check(vlm::WriteSheet(ed, w.out2).ok, "cannot write it again");
+  Check(vlm::WriteSheet(ed.doc, w.out2).ok, "cannot write it again");
   Check(Bytes(w.out1) == Bytes(w.out2), "second writing differs");
   return 0;
 }

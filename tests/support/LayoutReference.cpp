@@ -153,7 +153,7 @@ void ArrangeSchemesReference(Editor& ed) {
       if (sx == 1 && sy == 1) sx = 0;
       if (sx == 0 && sy == 0) continue;
       Scheme* s = ed.doc.SchemeList[i].get();
-      MoveSchemeTo(ed, s, s->BoundLeft - sx, s->BoundTop - sy);
+      MoveSchemeTo(ed.doc, s, s->BoundLeft - sx, s->BoundTop - sy);
       moved = true;
     }
     if (!moved) return;
