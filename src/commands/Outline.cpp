@@ -1813,7 +1813,7 @@ bool Builder::SheetLines(const Item& item) {
 }
 
 bool Builder::ResolveAssemblyItems() {
-  const AssemblyObjects objects(ed_);
+  const AssemblyObjects objects(ed_.doc);
   for (PendingAssembly& a : pendingAssemblies_) {
     for (const Reference& r : a.references) {
       const auto it = labelled_.find(r.label);
@@ -1993,7 +1993,7 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
   // The objects the assembly items name (the assembly lines are written
   // with the notes). Their labels are numbered in the order of the text, so
   // a sheet with any is written twice: the first time finds the order.
-  const AssemblyObjects objects(ed);
+  const AssemblyObjects objects(ed.doc);
   Labels labels;
   if (notes)
     for (const auto& e : ed.doc.IconList) {

@@ -77,7 +77,7 @@ std::vector<const Icon*> Walk(const Editor& ed, const Scheme* s, std::map<const 
 // in the sheet and the icon's in the walk), not by the identifiers.
 QString AssemblyTargets(const Editor& ed, const Icon* e) {
   QStringList entries = DecodeCommaList(e->AssemblyData);
-  const AssemblyObjects objects(ed);
+  const AssemblyObjects objects(ed.doc);
   for (int i = kFirstAssemblyItem; i < entries.size(); ++i) {
     AssemblyItem item;
     if (!ParseAssemblyItem(entries[i], &item) || item.id == 0) continue;
