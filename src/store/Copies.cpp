@@ -110,7 +110,7 @@ QString CommitStatus(Editor& ed, const QString& message) {
 CopyResult CommitSheet(Editor& ed, const QString& message) {
   if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return {};
   ed.doc.CurrentSheet->ChangeNote = message;
-  ed.history.CommittedSheet = EncodeSheet(ed);
+  ed.history.CommittedSheet = EncodeSheet(ed.doc);
   CopyResult told;
   if (ed.history.LastCopy >= kLastCopyNumber) {
     told.message = NumbersExhausted(ed);
@@ -131,7 +131,7 @@ CopyResult CommitSheetText(Editor& ed, const QString& message) {
   if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return {};
   if (!ed.doc.CurrentSheet->ChangeNote.contains(message)) ed.doc.CurrentSheet->ChangeNote += QStringLiteral(", ") + message;
   const QByteArray before = ed.history.CommittedSheet;
-  ed.history.CommittedSheet = EncodeSheet(ed);
+  ed.history.CommittedSheet = EncodeSheet(ed.doc);
   // The shown copy is rewritten in place only when this editor wrote it and
   // it still holds what was written (the writer compares the file); any other
   // copy belongs to the shared history, and the change goes into a new copy

@@ -11,8 +11,6 @@ namespace vlm {
 
 // The bytes of the current sheet as a sheet file; empty without a sheet.
 QByteArray EncodeSheet(const SheetDocument& doc);
-// The copies' writer still hands over the whole editor.
-inline QByteArray EncodeSheet(const Editor& ed) { return EncodeSheet(ed.doc); }
 // What a read of a sheet did.
 struct [[nodiscard]] SheetRead {
   enum Outcome {
