@@ -1489,10 +1489,13 @@ class CompactPhase {
       near = count >= n - near ? n : near + count;
     }
     if (near < n) {
-      for (const auto& [lo, hi] : spans)
+      for (const auto& span : spans) {
+        // Plain names: a lambda cannot capture a structured binding.
+        const long long lo = span.first, hi = span.second;
         bins_.ForEach(clampInt(lo), clampInt(hi), [&](int c) {
           if (span_[size_t(c)].first <= hi && lo <= span_[size_t(c)].second) f(c);
         });
+      }
       return;
     }
     std::sort(spans.begin(), spans.end());
