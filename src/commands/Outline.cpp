@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "commands/Attach.h"
@@ -1192,11 +1193,16 @@ class Builder {
   static constexpr int kEveryStep = 1000;
   static constexpr int kBatch = 25;
   bool Settle(const Item& at) {
-    if (int(ed_.doc.IconList.size()) >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
+    // The icons of the scheme built now: those made since it was begun
+    // (nothing else changes meanwhile), so that a scheme is built alike
+    // whatever the sheet holds besides it.
+    const int icons = int(ed_.doc.IconList.size()) - int(iconsBefore_);
+    if (icons >= kEveryStep && ++unsettled_ % kBatch != 0) return true;
     if (Report(ed_, LayOutScheme(ed_, scheme_, false))) return true;
     return Fail(at, QStringLiteral("раскладка схемы здесь не удалась"));
   }
   int unsettled_ = 0;
+  size_t iconsBefore_ = 0;  // the sheet's icons before the scheme built now
 
   Editor& ed_;
   OutlineError* error_;
@@ -1865,6 +1871,8 @@ bool Builder::Scheme(const Item& whole) {
                         : item.word == Word::Silhouette ? MenuItem::InsertSilhouette
                                                         : MenuItem::InsertGnome;
   // The template with its first layout and copy, as the context menu inserts it.
+  iconsBefore_ = ed_.doc.IconList.size();
+  unsettled_ = 0;
   scheme_ = InsertScheme(ed_, menu);
   if (!scheme_) return Refused(item, QStringLiteral("вставить схему"));
   size_t used = 0;
@@ -1968,6 +1976,53 @@ bool Builder::Scheme(const Item& whole) {
 
 }  // namespace
 
+namespace {
+
+// An icon's kind, place relative to its scheme's top-left corner and width,
+// in the order of the walk: what a scheme built from its text must repeat.
+struct Placed {
+  int kind, x, y, left, right;
+  bool operator==(const Placed& o) const {
+    return kind == o.kind && x == o.x && y == o.y && left == o.left && right == o.right;
+  }
+  bool operator!=(const Placed& o) const { return !(*this == o); }
+};
+
+std::vector<Placed> Places(const SheetDocument& doc, const vlm::Scheme* s) {
+  std::vector<Placed> out;
+  for (const Icon* e : WalkOrder(doc, s))
+    out.push_back({e->Kind, e->X - s->BoundLeft, e->Y - s->BoundTop, e->DxLeft, e->DxRight});
+  return out;
+}
+
+// Every scheme of the sheet the outline text builds, in a scratch sheet whose
+// copies go into a folder of their own; empty when the text does not build.
+std::vector<std::vector<Placed>> BuildSheetPlaces(const Editor& ed, const QString& text) {
+  std::vector<std::vector<Placed>> out;
+  SilentHost host;
+  Editor fresh(&host, &ed.measurer());
+  QTemporaryDir folder;
+  if (folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("TMP"))) {
+    fresh.places.ProgramDir = folder.path();
+    CreateSheet(fresh);
+    OutlineError error;
+    if (BuildFromOutline(fresh, text, &error)) {
+      const SheetDocument::SchemeIconsIndexHold index(fresh.doc);
+      for (const auto& s : fresh.doc.SchemeList) out.push_back(Places(fresh.doc, s.get()));
+    }
+  }
+  ApplyGraphicsFont(fresh, ed.doc.GraphicsFont);  // the measurer is shared
+  return out;
+}
+
+// The one scheme the text builds; empty when it does not build.
+std::vector<Placed> BuildPlaces(const Editor& ed, const QString& text) {
+  std::vector<std::vector<Placed>> all = BuildSheetPlaces(ed, text);
+  return all.size() == 1 ? std::move(all.front()) : std::vector<Placed>();
+}
+
+}  // namespace
+
 bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
   text->clear();
   // The sheet's own lines, only when it has any: its notes (with `notes`)
@@ -2024,28 +2079,28 @@ bool WriteOutline(const Editor& ed, bool notes, QString* text, QString* why) {
   QString plain = *text;
   for (size_t i = 0; i < schemes.size(); ++i) plain += (i > 0 ? QStringLiteral("\n") : QString()) + schemes[i];
   std::vector<bool> differs(schemes.size(), true);
-  {
-    SilentHost host;
-    Editor fresh(&host, &ed.measurer());
-    QTemporaryDir folder;
-    if (folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("TMP"))) {
-      fresh.places.ProgramDir = folder.path();
-      CreateSheet(fresh);
-      OutlineError error;
-      const bool built = BuildFromOutline(fresh, plain, &error) && fresh.doc.SchemeList.size() == schemes.size();
-      for (size_t i = 0; built && i < schemes.size(); ++i) {
-        const vlm::Scheme* a = ed.doc.SchemeList[i].get();
-        const vlm::Scheme* b = fresh.doc.SchemeList[i].get();
-        const std::vector<Icon*> oa = WalkOrder(ed.doc, a), ob = WalkOrder(fresh.doc, b);
-        bool same = oa.size() == ob.size();
-        for (size_t k = 0; same && k < oa.size(); ++k)
-          same = oa[k]->Kind == ob[k]->Kind && oa[k]->X - a->BoundLeft == ob[k]->X - b->BoundLeft &&
-                 oa[k]->Y - a->BoundTop == ob[k]->Y - b->BoundTop && oa[k]->DxLeft == ob[k]->DxLeft &&
-                 oa[k]->DxRight == ob[k]->DxRight;
-        differs[i] = !same;
-      }
+  if (labels.wanted.empty()) {
+    // Without labels no scheme's text refers to another: each scheme is built
+    // from the sheet's lines and its own text in a scratch sheet of its own,
+    // as it would be built among the others, so the work grows with the
+    // schemes, not with their square. Its place on the sheet, in its first
+    // line, moves it as a whole: it is built at the sheet's corner, and a
+    // text met before, wherever it stood, is not built again.
+    std::unordered_map<QString, std::vector<Placed>> built;
+    for (size_t i = 0; i < schemes.size(); ++i) {
+      const vlm::Scheme* s = ed.doc.SchemeList[i].get();
+      const QString place = QStringLiteral(" (%1, %2)").arg(s->BoundLeft).arg(s->BoundTop);
+      QString key = schemes[i];
+      const qsizetype at = key.indexOf(place);
+      if (at >= 0 && at < key.indexOf(QLatin1Char('\n'))) key.replace(at, place.size(), QStringLiteral(" (0, 0)"));
+      auto it = built.find(key);
+      if (it == built.end()) it = built.emplace(key, BuildPlaces(ed, *text + key)).first;
+      differs[i] = it->second != Places(ed.doc, s);
     }
-    ApplyGraphicsFont(fresh, ed.doc.GraphicsFont);  // the measurer is shared
+  } else {
+    const std::vector<std::vector<Placed>> fresh = BuildSheetPlaces(ed, plain);
+    for (size_t i = 0; i < schemes.size() && fresh.size() == schemes.size(); ++i)
+      differs[i] = fresh[i] != Places(ed.doc, ed.doc.SchemeList[i].get());
   }
   for (size_t i = 0; i < schemes.size(); ++i) {
     if (i > 0) *text += QLatin1Char('\n');
