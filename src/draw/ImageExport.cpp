@@ -10,7 +10,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <cmath>
 #include <memory>
 
@@ -21,6 +20,7 @@
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
 #include "draw/Repaint.h"
+#include "draw/SvgCanvas.h"
 #include "store/SafeWrite.h"
 
 namespace vlm {
@@ -286,25 +286,6 @@ class XmlCharacterFilter : public QIODevice {
   bool failed_ = false;
 };
 
-// Whether the drawing writer escapes "&" and "<" in the title itself (some
-// versions put the title in as it is, a sheet name "a&b.vlm" would then make
-// the drawing unreadable); asked once of the writer.
-bool SvgGeneratorEscapesTitles() {
-  static const bool escapes = [] {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(1, 1));
-    svg.setTitle(QStringLiteral("<&>"));
-    QPainter painter;
-    if (painter.begin(&svg)) painter.end();
-    return !bytes.contains("<&>");
-  }();
-  return escapes;
-}
-
 // A field pixel is a pixel of a screen at 96 per inch: the size a copy keeps
 // on paper and in other programs.
 constexpr int kFieldDpi = 96;
@@ -345,155 +326,13 @@ QImage RenderFieldImage(Editor& ed, int scale) {
 
 namespace {
 
-// The drawing writer keeps the whole body of a drawing in memory until the
-// drawing ends. The field is therefore drawn in parts, each on a writer of its
-// own into a small buffer: the first part gives the head of the file, every
-// part its groups of shapes, and each part is passed on as soon as it ends,
-// so that the memory stays that of one part. The writer states the painter's
-// whole state in every group it opens, so the groups of the parts together
-// draw what one writer would.
-class SvgInParts {
- public:
-  SvgInParts(Editor& ed, QIODevice& out, int scale)
-      : out_(out), scale_(scale), size_(FieldImageSize(ed) * scale),
-        title_(SvgGeneratorEscapesTitles() ? DocumentTitle(ed.doc) : DocumentTitle(ed.doc).toHtmlEscaped()) {}
-
-  QPainter* painter() { return &painter_; }
-  bool Begin() { return BeginPart(); }
-  // Ends the part and begins the next one with the canvas's pen, brush and font.
-  bool Next(PainterCanvas& c) {
-    if (!EndPart(false) || !BeginPart()) return false;
-    c.Reapply();
-    return true;
-  }
-  bool End() { return EndPart(true); }
-
- private:
-  bool BeginPart() {
-    bytes_.clear();
-    buffer_ = std::make_unique<QBuffer>(&bytes_);
-    buffer_->open(QIODevice::WriteOnly);
-    svg_ = std::make_unique<QSvgGenerator>();
-    svg_->setOutputDevice(buffer_.get());
-    svg_->setSize(size_);
-    svg_->setViewBox(QRect(QPoint(0, 0), size_));
-    svg_->setResolution(kFieldDpi);
-    svg_->setTitle(title_);
-    svg_->setDescription(QStringLiteral("VELMOR"));
-    if (!painter_.begin(svg_.get())) return false;
-    painter_.setRenderHint(QPainter::TextAntialiasing, true);
-    painter_.scale(scale_, scale_);
-    return true;
-  }
-
-  // The part's head (the first part's only), its definitions and groups, and
-  // the end of the file after the last part.
-  bool EndPart(bool last) {
-    if (!painter_.end()) return false;
-    svg_.reset();
-    buffer_.reset();
-    static const QByteArray kDefs("<defs>\n"), kDefsEnd("</defs>\n"), kTail("</g>\n</svg>\n");
-    const qsizetype defs = bytes_.indexOf(kDefs);
-    const qsizetype defsEnd = bytes_.indexOf(kDefsEnd, defs);
-    const qsizetype open = bytes_.indexOf('\n', defsEnd + kDefsEnd.size());  // the writer's outer group
-    if (defs < 0 || defsEnd < 0 || open < 0 || !bytes_.endsWith(kTail)) return false;
-    const qsizetype body = open + 1, bodyEnd = bytes_.size() - kTail.size();
-    bool ok = true;
-    auto put = [&](qsizetype from, qsizetype to) {
-      if (ok && to > from) ok = out_.write(bytes_.constData() + from, to - from) == to - from;
-    };
-    if (first_) {
-      put(0, body);
-    } else if (defsEnd > defs + kDefs.size()) {
-      put(defs, defsEnd + kDefsEnd.size());
-    }
-    put(body, bodyEnd);
-    if (last) put(bodyEnd, bytes_.size());
-    first_ = false;
-    bytes_.clear();
-    return ok;
-  }
-
-  QIODevice& out_;
-  const int scale_;
-  const QSize size_;
-  const QString title_;
-  QByteArray bytes_;
-  std::unique_ptr<QBuffer> buffer_;
-  std::unique_ptr<QSvgGenerator> svg_;
-  QPainter painter_;
-  bool first_ = true;
-};
-
-// The painter canvas on the parts of an SVG drawing: a new part after every
-// so many shapes, always between two of them.
-class PartedCanvas : public Canvas {
- public:
-  explicit PartedCanvas(SvgInParts& parts) : parts_(parts), c_(parts.painter()) {}
-  bool ok() const { return ok_; }
-
-  void SetPen(const QColor& color, int width, bool dotted) override { c_.SetPen(color, width, dotted); }
-  void SetBrush(const QColor& color) override { c_.SetBrush(color); }
-  void SetFont(const QFont& font) override { c_.SetFont(font); }
-  void SetFontColor(const QColor& color) override { c_.SetFontColor(color); }
-  void Rectangle(int l, int t, int r, int b) override {
-    if (Shape()) c_.Rectangle(l, t, r, b);
-  }
-  void RoundRect(int l, int t, int r, int b, int cw, int ch) override {
-    if (Shape()) c_.RoundRect(l, t, r, b, cw, ch);
-  }
-  void Ellipse(int l, int t, int r, int b) override {
-    if (Shape()) c_.Ellipse(l, t, r, b);
-  }
-  void Arc(int l, int t, int r, int b) override {
-    if (Shape()) c_.Arc(l, t, r, b);
-  }
-  void Polygon(const QVector<QPoint>& points) override {
-    if (Shape()) c_.Polygon(points);
-  }
-  void Polyline(const QVector<QPoint>& points) override {
-    if (Shape()) c_.Polyline(points);
-  }
-  void Line(int x1, int y1, int x2, int y2) override {
-    if (Shape()) c_.Line(x1, y1, x2, y2);
-  }
-  void FillRect(int l, int t, int r, int b) override {
-    if (Shape()) c_.FillRect(l, t, r, b);
-  }
-  void FrameRect(int l, int t, int r, int b) override {
-    if (Shape()) c_.FrameRect(l, t, r, b);
-  }
-  void TextOut(int x, int y, const QString& text) override {
-    if (Shape()) c_.TextOut(x, y, text);
-  }
-  int TextWidth(const QString& text) const override { return c_.TextWidth(text); }
-  int TextHeight(const QString& text) const override { return c_.TextHeight(text); }
-
- private:
-  static constexpr int kShapesPerPart = 2000;
-  // Whether the shape may be drawn: false once a part failed.
-  bool Shape() {
-    if (ok_ && ++shapes_ > kShapesPerPart) {
-      shapes_ = 1;
-      ok_ = parts_.Next(c_);
-    }
-    return ok_;
-  }
-  SvgInParts& parts_;
-  PainterCanvas c_;
-  int shapes_ = 0;
-  bool ok_ = true;
-};
-
-// The SVG drawing of the field, written into `out` part by part.
+// The SVG drawing of the field, written into `out` as it is drawn.
 bool PaintFieldSvg(Editor& ed, QIODevice& out, int scale) {
   scale = ClampScale(scale);
   XmlCharacterFilter filter(out);
-  SvgInParts parts(ed, filter, scale);
-  if (!parts.Begin()) return false;
-  PartedCanvas c(parts);
+  SvgCanvas c(filter, FieldImageSize(ed), scale, DocumentTitle(ed.doc), ed.doc.GraphicsFont);
   PaintField(ed, c, FieldImageSize(ed));
-  return c.ok() && parts.End() && filter.Finish();
+  return c.Finish() && filter.Finish();
 }
 
 // The one-page PDF of the field, written into `out` as the PDF writer makes it.
