@@ -532,6 +532,28 @@ int FromOutlineCommand(const CliOptions& o) {
   return 0;
 }
 
+// --info: the change note and the numbers of schemes and icons. Nothing is
+// measured or drawn, so neither fonts nor a platform are needed: the sheet is
+// read with fixed text metrics (RunCli makes only a core application).
+int InfoCommand(const CliOptions& o) {
+  CliHost host;
+  FixedTextMeasurer measurer;
+  Editor ed(&host, &measurer);
+  ApplyGraphicsFont(ed, ed.doc.DefaultFont);
+  const QString sheet = AbsolutePath(o.sheet);
+  QString note;
+  if (!ReadInputSheet(ed, host, sheet, &note)) return 1;
+  std::map<int, int> counts;
+  for (const auto& e : ed.doc.IconList) ++counts[e->Kind];
+  QString text = QStringLiteral("Sheet: ") + sheet + QStringLiteral("\nChange note: ") + note.trimmed() +
+                 QStringLiteral("\nSchemes: ") + QString::number(ed.doc.SchemeList.size()) + QStringLiteral("\nIcons: ") +
+                 QString::number(ed.doc.IconList.size()) + QLatin1Char('\n');
+  for (const auto& [kind, n] : counts)
+    text += QStringLiteral("  %1 %2: %3\n").arg(kind, 2).arg(IconKindName(kind)).arg(n);
+  Print(stdout, text);
+  return 0;
+}
+
 }  // namespace
 
 int RunCliCommand(const CliOptions& o) {
@@ -559,26 +581,13 @@ int RunCliCommand(const CliOptions& o) {
   if (o.command == CliOptions::Command::Assemble) return AssembleCommand(o);
   if (o.command == CliOptions::Command::Outline) return OutlineCommand(o);
   if (o.command == CliOptions::Command::FromOutline) return FromOutlineCommand(o);
+  if (o.command == CliOptions::Command::Info) return InfoCommand(o);
   CliHost host;
   QtTextMeasurer measurer;
   Editor ed(&host, &measurer);
   ApplyGraphicsFont(ed, ed.doc.DefaultFont);
   ed.places.ProgramDir = o.home.isEmpty() ? ProgramFolderFor(QCoreApplication::applicationDirPath()) : o.home;
   const QString sheet = AbsolutePath(o.sheet);
-
-  if (o.command == CliOptions::Command::Info) {
-    QString note;
-    if (!ReadInputSheet(ed, host, sheet, &note)) return 1;
-    std::map<int, int> counts;
-    for (const auto& e : ed.doc.IconList) ++counts[e->Kind];
-    QString text = QStringLiteral("Sheet: ") + sheet + QStringLiteral("\nChange note: ") + note.trimmed() +
-                   QStringLiteral("\nSchemes: ") + QString::number(ed.doc.SchemeList.size()) + QStringLiteral("\nIcons: ") +
-                   QString::number(ed.doc.IconList.size()) + QLatin1Char('\n');
-    for (const auto& [kind, n] : counts)
-      text += QStringLiteral("  %1 %2: %3\n").arg(kind, 2).arg(IconKindName(kind)).arg(n);
-    Print(stdout, text);
-    return 0;
-  }
 
   if (o.command == CliOptions::Command::Export) {
     const ImageKind kind = o.format;
@@ -648,11 +657,17 @@ int RunCli(int argc, char** argv, bool* handled) {
   // Only our own messages reach stderr: Qt's notes about the desktop session
   // (no runtime folder, no display ...) mean nothing to a headless run.
   g_qtDefaultHandler = qInstallMessageHandler(DropQtNotes);
-  std::unique_ptr<QGuiApplication> app;
+  std::unique_ptr<QCoreApplication> app;
   int qtArgc = 1;  // the options are ours; Qt sees only the program name
   if (!QCoreApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(qtArgc, argv);
+    // --info neither measures nor draws: the core application is enough,
+    // without the platform and its fonts.
+    if (o.command == CliOptions::Command::Info) {
+      app = std::make_unique<QCoreApplication>(qtArgc, argv);
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      app = std::make_unique<QGuiApplication>(qtArgc, argv);
+    }
   }
   return RunCliCommand(o);
 }

@@ -44,8 +44,9 @@ bool IsCliInvocation(const QStringList& args);
 CliOptions ParseCli(const QStringList& args);
 QString CliHelpText();
 
-// Runs a parsed command; needs a QGuiApplication. Writes results to stdout and
-// failures to stderr; returns the exit status.
+// Runs a parsed command; needs a QGuiApplication (--info, --help and
+// --version only a core one). Writes results to stdout and failures to
+// stderr; returns the exit status.
 int RunCliCommand(const CliOptions& options);
 
 // The entry point for main(): when the arguments ask for the command line it

@@ -185,6 +185,9 @@ void PainterCanvas::SetBrush(const QColor& color) {
 
 void PainterCanvas::SetFont(const QFont& font) {
   font_ = font;
+  metrics_ = QFontMetrics(font_);
+  lastText_.clear();
+  lastWidth_ = 0;
   painter_->setFont(font_);
 }
 
@@ -266,19 +269,24 @@ void PainterCanvas::FrameRect(int l, int t, int r, int b) {
 
 void PainterCanvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
-  const QFontMetrics fm(font_);
-  painter_->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), brush_);
+  painter_->fillRect(QRect(x, y, TextWidth(text), metrics_.height()), brush_);
   const QPen keep = painter_->pen();
   painter_->setPen(fontColor_);
-  painter_->drawText(QPointF(x, y + fm.ascent()), text);
+  painter_->drawText(QPointF(x, y + metrics_.ascent()), text);
   painter_->setPen(keep);
 }
 
-int PainterCanvas::TextWidth(const QString& text) const { return QFontMetrics(font_).horizontalAdvance(text); }
+int PainterCanvas::TextWidth(const QString& text) const {
+  if (text != lastText_) {
+    lastText_ = text;
+    lastWidth_ = metrics_.horizontalAdvance(text);
+  }
+  return lastWidth_;
+}
 
 int PainterCanvas::TextHeight(const QString& text) const {
   Q_UNUSED(text);
-  return QFontMetrics(font_).height();
+  return metrics_.height();
 }
 
 // --- RecordingCanvas -------------------------------------------------------

@@ -16,6 +16,7 @@
 //   on exactly the pixels the drawing code names.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -145,6 +146,10 @@ class PainterCanvas : public Canvas {
   QColor brush_ = Qt::white;
   QColor fontColor_ = Qt::black;
   QFont font_;
+  QFontMetrics metrics_{font_};  // of font_
+  // A text is mostly measured just before it is drawn: the last one measured.
+  mutable QString lastText_;
+  mutable int lastWidth_ = 0;
 };
 
 // A canvas that remembers every call, for tests that assert what was drawn.
