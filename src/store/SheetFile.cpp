@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <unordered_map>
@@ -232,7 +232,10 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) 
   ed.doc.GraphicsPitch = pitch;
   ApplyGraphicsFont(ed, font);
 
-  QSet<uint32_t> ids;
+  // Every identifier, of schemes and icons alike, is checked for repeats
+  // once all are read: a sort, not a set grown one by one.
+  std::vector<uint32_t> ids;
+  ids.reserve(size_t(S) + size_t(N));
   std::vector<SchemePtr> schemes;
   schemes.reserve(size_t(S));
   for (int i = 0; i < S; ++i) {
@@ -242,8 +245,7 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) 
     QStringList items;
     if (!f.Int(skPrimitive, skGnome, &kind) || !f.Int(1, int64_t(UINT32_MAX), &id) || !f.Tail(4, &items))
       return false;
-    if (ids.contains(uint32_t(id))) return false;
-    ids.insert(uint32_t(id));
+    ids.push_back(uint32_t(id));
     auto s = std::make_unique<Scheme>();
     s->Kind = uint8_t(kind);
     s->Id = uint32_t(id);
@@ -271,8 +273,7 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) 
     if (!f.Int(-1, N - 1, &l.right) || !f.Int(-1, N - 1, &l.down) || !f.Int(-1, N - 1, &l.jump) ||
         !f.Int(0, S - 1, &l.scheme) || !f.Tail(8, &items))
       return false;
-    if (ids.contains(uint32_t(id))) return false;
-    ids.insert(uint32_t(id));
+    ids.push_back(uint32_t(id));
     auto e = std::make_unique<Icon>();
     e->Kind = uint8_t(kind);
     e->Id = uint32_t(id);
@@ -296,6 +297,8 @@ bool ReadBody(Editor& ed, LineReader& lines, qsizetype lineCount, QString* why) 
     e->Marked = flags.contains(QLatin1Char('M'));
     icons.push_back(std::move(e));
   }
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) return false;
   if (!LinksAreSound(links)) return false;
 
   for (auto& s : schemes) ed.doc.SchemeList.push_back(std::move(s));
