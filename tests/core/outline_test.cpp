@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 
+#include "ChartBuilders.h"
 #include "EditFixture.h"
 #include "LayoutChecks.h"
 #include "commands/Attach.h"
@@ -947,3 +948,25 @@ TEST(Outline, PlacesOnlyWhereTheLayoutIsNotTheFreshOne) {
 }  // namespace
 
 
+
+TEST(Outline, EachSchemeCheckedAloneWhereverItStands) {
+  // A scheme left elsewhere than a fresh build of its text, the same scheme
+  // again far to the right, and a plain one: only the first two get their
+  // places, alike; the plain one none; the sheet comes back.
+  EditFixture f;
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+  std::mt19937 rng{19u};
+  for (int step = 0; step < 8; ++step) RandomCommand(f, s, rng);
+  Scheme* copy = CloneScheme(f.ed(), s);
+  MoveSchemeTo(f.ed().doc, copy, s->BoundLeft + 3000, s->BoundTop + 500);
+  f.AddScheme(MenuItem::InsertPrimitive, 40, 3000);
+  QString text, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), false, &text, &why)) << why.toStdString();
+  const QStringList schemes = text.split(QStringLiteral("\n\n"));
+  ASSERT_EQ(schemes.size(), 3) << text.toStdString();
+  const QString places = QStringLiteral("\n  раскладка\n");
+  ASSERT_TRUE(schemes[0].contains(places)) << text.toStdString();
+  EXPECT_EQ(schemes[0].section(places, 1).toStdString(), schemes[1].section(places, 1).toStdString());
+  EXPECT_FALSE(schemes[2].contains(places)) << text.toStdString();
+  ExpectRoundTrip(f.ed(), "a scheme twice and a plain one");
+}
