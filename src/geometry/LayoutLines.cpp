@@ -79,11 +79,8 @@ class Ordering {
       std::vector<int> changed;
       for (size_t i = 0; i < n; ++i)
         if (memo->keys[i] != std::make_pair(ic_[i]->X, ic_[i]->Y)) changed.push_back(int(i));
-      if (changed.empty()) {
-        for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
-      } else {
-        Merge(changed);
-      }
+      for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
+      Merge(changed);
       return;
     }
     order_.resize(n);
@@ -147,18 +144,37 @@ class Ordering {
     }
     if (!simple) Merge(changed);
   }
-  // Takes the changed icons out and merges them back in order.
+  // Takes the changed icons out and merges them back in order. Only the
+  // stretch of the order from the first place a changed icon stood or goes
+  // to, to the last, is made again: the unchanged icons stand in order, and
+  // those outside the stretch keep their places.
   void Merge(const std::vector<int>& changed) {
-    std::vector<char> isChanged(order_.size(), 0);
-    for (int i : changed) isChanged[i] = 1;
-    std::vector<int> rest, moved(changed);
-    rest.reserve(order_.size());
-    for (int i : order_)
-      if (!isChanged[i]) rest.push_back(i);
+    if (changed.empty()) return;
+    const int n = int(order_.size());
+    isChanged_.resize(size_t(n), 0);
+    moved_.assign(changed.begin(), changed.end());
     auto less = [this](int a, int b) { return Less(a, b); };
-    std::sort(moved.begin(), moved.end(), less);
-    std::merge(rest.begin(), rest.end(), moved.begin(), moved.end(), order_.begin(), less);
-    for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
+    std::sort(moved_.begin(), moved_.end(), less);
+    int lo = n, hi = -1;
+    for (int i : moved_) {
+      isChanged_[size_t(i)] = 1;
+      lo = std::min(lo, pos_[size_t(i)]);
+      hi = std::max(hi, pos_[size_t(i)]);
+    }
+    // Every changed icon stands within [lo, hi]: the unchanged icons before
+    // lo and after hi are in order, and the stretch grows over those that
+    // come after the least changed icon, or before the greatest.
+    const int first = moved_.front(), last = moved_.back();
+    lo = int(std::partition_point(order_.begin(), order_.begin() + lo, [&](int u) { return Less(u, first); }) -
+             order_.begin());
+    hi = int(std::partition_point(order_.begin() + hi + 1, order_.end(), [&](int u) { return Less(u, last); }) -
+             order_.begin()) - 1;
+    rest_.clear();
+    for (int p = lo; p <= hi; ++p)
+      if (!isChanged_[size_t(order_[size_t(p)])]) rest_.push_back(order_[size_t(p)]);
+    std::merge(rest_.begin(), rest_.end(), moved_.begin(), moved_.end(), order_.begin() + lo, less);
+    for (int p = lo; p <= hi; ++p) pos_[size_t(order_[size_t(p)])] = p;
+    for (int i : moved_) isChanged_[size_t(i)] = 0;
   }
   int Index(const Icon* e) const { return index_->Find(e); }
   int Size() const { return int(order_.size()); }
@@ -180,6 +196,8 @@ class Ordering {
   std::vector<Icon*>& ic_;
   int dim_;
   std::vector<int> order_, pos_, byPos_;
+  std::vector<int> moved_, rest_;  // scratch of Merge
+  std::vector<char> isChanged_;    // scratch of Merge: all 0 between calls
   std::shared_ptr<const IconIndex> index_;
 };
 
