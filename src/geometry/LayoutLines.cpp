@@ -1545,10 +1545,17 @@ class CompactPhase {
     std::vector<int> touched;
     std::vector<char> mark(size_t(n), 0);
     std::vector<std::pair<long long, long long>> spans;
+    // The candidates in the phase's order, sorted once: a move reorders
+    // only the icons of the moved line, whose head moves back and stays
+    // first, so the new candidates of each move are sorted on their own
+    // and merged in.
+    const auto before = [this](int a, int b) { return ord_.Pos(a) < ord_.Pos(b); };
+    std::sort(candidates.begin(), candidates.end(), before);
+    std::vector<int> fresh, merged;
+    const auto add = [&](int h) { AddCandidate(h, fresh); };
+    size_t k = 0;  // candidates[0 .. k) are looked at and gone
     for (moves = 0; moves < kMaxMoves; ++moves) {
-      std::sort(candidates.begin(), candidates.end(), [this](int a, int b) { return ord_.Pos(a) < ord_.Pos(b); });
       int chosen = -1, chosenGap = 0;
-      size_t k = 0;
       for (; k < candidates.size(); ++k) {
         const int i = candidates[k];
         const int gap = Held(i) ? U_ : Gap(ord_.Pos(i), i);
@@ -1559,7 +1566,6 @@ class CompactPhase {
         }
         isCandidate_[size_t(i)] = 0;
       }
-      candidates.erase(candidates.begin(), candidates.begin() + std::ptrdiff_t(k));
       if (chosen < 0) break;
       Icon* H = ic_[size_t(chosen)];
       if (dim_ == 0) {
@@ -1584,16 +1590,23 @@ class CompactPhase {
       }
       for (int t : touched) mark[size_t(t)] = 0;
       ord_.Reposition(touched);
+      fresh.clear();
       if (outside) {
-        for (int h = 0; h < n; ++h) AddCandidate(h, candidates);
-        continue;
+        for (int h = 0; h < n; ++h) add(h);
+      } else {
+        spans.clear();
+        for (int t : touched) {
+          add(headOf_[size_t(t)]);
+          spans.push_back(span_[size_t(t)]);
+        }
+        ForMeeting(spans, [&](int c) { add(headOf_[size_t(c)]); });
       }
-      spans.clear();
-      for (int t : touched) {
-        AddCandidate(headOf_[size_t(t)], candidates);
-        spans.push_back(span_[size_t(t)]);
-      }
-      ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
+      std::sort(fresh.begin(), fresh.end(), before);
+      merged.resize(candidates.size() - k + fresh.size());
+      std::merge(candidates.begin() + std::ptrdiff_t(k), candidates.end(), fresh.begin(), fresh.end(), merged.begin(),
+                 before);
+      candidates.swap(merged);
+      k = 0;
     }
     if (moves == kMaxMoves) ed_.edit.LayoutLimitReached = true;
     return moved;
@@ -1800,14 +1813,21 @@ class CompactPhase {
       if (o == h - 1 - kNearScan && bins_.Count(spanLoInt, spanHiInt) < o / 4) {
         // Far back: the icons there that meet the line across, found
         // through the bins and taken in the same order.
-        std::vector<int> far;
+        std::vector<int>& far = far_;
+        far.clear();
         bins_.ForEach(spanLoInt, spanHiInt, [&](int k) {
           const int p = ord_.Pos(k);
           if (p <= o && span_[k].second >= spanLo && span_[k].first <= spanHi) far.push_back(p);
         });
-        std::sort(far.begin(), far.end(), std::greater<int>());
-        far.erase(std::unique(far.begin(), far.end()), far.end());
-        for (int p : far) {
+        // Taken off a heap, the latest first: the walk mostly stops after
+        // a few of them.
+        std::make_heap(far.begin(), far.end());
+        for (int last = -1; !far.empty();) {
+          const int p = far.front();
+          std::pop_heap(far.begin(), far.end());
+          far.pop_back();
+          if (p == last) continue;  // an icon in several bins
+          last = p;
           const Icon* O = ic_[ord_.At(p)];
           if (nearMin - ((dim_ == 0 ? O->X : O->Y) + maxFar_) >= gap) break;
           const int k = ord_.At(p);
@@ -1854,6 +1874,7 @@ class CompactPhase {
   std::vector<int> lineBegin_;
   std::vector<Icon*> lineFlat_;
   mutable std::vector<std::pair<long long, long long>> lineSpans_;  // scratch of Gap
+  mutable std::vector<int> far_;                                    // scratch of Gap
   std::vector<std::pair<long long, long long>> span_;
   std::vector<int> headOf_;  // the head of the line an icon belongs to
   std::vector<std::pair<int, int>> extraHeads_;
