@@ -287,11 +287,13 @@ class AcrossBins {
 
  private:
   void Make() const {
-    if (made_) return;
+    if (!made_) MakeNow();
+  }
+  void MakeNow() const {
     made_ = true;
     const std::vector<std::pair<int, int>>& span = *source_;
     const int n = int(span.size());
-    long long lo = LLONG_MAX, hi = LLONG_MIN, entries = 0;
+    long long lo = LLONG_MAX, hi = LLONG_MIN;
     for (const auto& [a, b] : span)
       if (a <= b) {
         lo = std::min<long long>(lo, a);
@@ -301,20 +303,32 @@ class AcrossBins {
     if (lo > hi || n < kMinIcons) return;
     const long long bins = (hi - lo) / kWidth + 1;
     if (bins > 8LL * n) return;
-    for (const auto& [a, b] : span)
-      if (a <= b) entries += ((long long)b - lo) / kWidth - ((long long)a - lo) / kWidth + 1;
+    // Each icon's first and last bin (none when its extent is empty),
+    // worked out once for the three walks below.
+    binRange_.resize(size_t(n));
+    long long entries = 0;
+    for (int i = 0; i < n; ++i) {
+      const auto [a, b] = span[size_t(i)];
+      if (a <= b) {
+        const int k0 = int(uint64_t((long long)a - lo) / kWidth), k1 = int(uint64_t((long long)b - lo) / kWidth);
+        binRange_[size_t(i)] = {k0, k1};
+        entries += k1 - k0 + 1;
+      } else {
+        binRange_[size_t(i)] = {1, 0};
+      }
+    }
     if (entries > 16LL * n) return;
     lo_ = lo;
     start_.assign(size_t(bins) + 1, 0);
-    for (const auto& [a, b] : span)
-      if (a <= b)
-        for (long long k = Bin(a); k <= Bin(b); ++k) ++start_[size_t(k) + 1];
+    for (const auto& [k0, k1] : binRange_)
+      for (int k = k0; k <= k1; ++k) ++start_[size_t(k) + 1];
     for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
     items_.resize(size_t(entries));
-    std::vector<int> fill(start_.begin(), start_.end() - 1);
-    for (int i = 0; i < n; ++i)
-      if (span[i].first <= span[i].second)
-        for (long long k = Bin(span[i].first); k <= Bin(span[i].second); ++k) items_[size_t(fill[size_t(k)]++)] = i;
+    fill_.assign(start_.begin(), start_.end() - 1);
+    for (int i = 0; i < n; ++i) {
+      const auto [k0, k1] = binRange_[size_t(i)];
+      for (int k = k0; k <= k1; ++k) items_[size_t(fill_[size_t(k)]++)] = i;
+    }
     on_ = true;
   }
 
@@ -331,6 +345,8 @@ class AcrossBins {
   mutable bool on_ = false;
   mutable long long lo_ = 0;
   mutable std::vector<int> start_, items_;
+  mutable std::vector<int> fill_;                      // scratch of Make
+  mutable std::vector<std::pair<int, int>> binRange_;  // scratch of Make
 };
 
 // What a phase finished with, kept for the next layout of the scheme.
