@@ -1369,6 +1369,7 @@ class CompactPhase {
     const int n = int(ic_.size());
     const size_t maxLine = ed.doc.IconList.size();
     lineBegin_.assign(n + 1, 0);
+    lineFlat_.reserve(size_t(n));  // each icon on one line, in a chart as it should be
     maxFar_ = INT_MIN;
     for (int i = 0; i < n; ++i) {
       Icon* e = ic_[i];
@@ -1444,7 +1445,7 @@ class CompactPhase {
     } else if (moves < kMaxMoves) {
       Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
     }
-    SwapSpare(ic_, now_);
+    if (seeded) SwapSpare(ic_, now_);  // else the spare list was never taken
     SaveHolders();
     ord_.Save(*OrderMemoOf(ic_, dim_));  // sorted after every move
     return moved;
