@@ -443,22 +443,23 @@ void SwapSpare(const std::vector<Icon*>& icons, std::vector<PhaseRecord>& record
 
 // The icons (indexes into `now`) whose records differ from the memo's, or
 // that it lacks, or that share their position with another icon; `old` gets
-// the memo's records of the icons changed or gone.
+// the memo's records of the icons changed or gone, and `oldAt` the index
+// of each one's icon in `now` (-1 when gone).
 void Differences(const PhaseMemo& m, const std::vector<PhaseRecord>& now, const Ordering& ord,
-                 std::vector<int>& changed, std::vector<const PhaseRecord*>& old) {
+                 std::vector<int>& changed, std::vector<const PhaseRecord*>& old, std::vector<int>& oldAt) {
   changed.clear();
   old.clear();
+  oldAt.clear();
   std::vector<char> isChanged(now.size(), 1);  // until its equal record is found
   for (size_t k = 0; k < m.records.size(); ++k) {
     const PhaseRecord& r = m.records[k];
     // Mostly the list is as it was: the same place first.
     const int i = k < now.size() && now[k].icon == r.icon ? int(k) : ord.Index(r.icon);
-    if (i < 0) {
-      old.push_back(&r);
-    } else if (SameRecord(r, now[size_t(i)])) {
+    if (i >= 0 && SameRecord(r, now[size_t(i)])) {
       isChanged[size_t(i)] = 0;
     } else {
       old.push_back(&r);
+      oldAt.push_back(i);
     }
   }
   const auto& order = ord.Order();
@@ -1484,11 +1485,13 @@ class CompactPhase {
     if (!m.valid || m.unit != U_ || plain_ || !extraHeads_.empty()) return false;
     const int n = ord_.Size();
     SwapSpare(ic_, now_);
-    now_.resize(size_t(n));
-    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
-    std::vector<int> changed;
+    // Made in place, without clearing the list to new records first.
+    now_.clear();
+    now_.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) now_.push_back(Record(i));
+    std::vector<int> changed, oldAt;
     std::vector<const PhaseRecord*> old;
-    Differences(m, now_, ord_, changed, old);
+    Differences(m, now_, ord_, changed, old, oldAt);
     candidates.clear();
     isCandidate_.assign(size_t(n), 0);
     std::vector<std::pair<long long, long long>> spans;
@@ -1496,9 +1499,12 @@ class CompactPhase {
       AddCandidate(headOf_[size_t(i)], candidates);
       spans.push_back(span_[size_t(i)]);
     }
-    for (const PhaseRecord* r : old) {
+    for (size_t k = 0; k < old.size(); ++k) {
+      const PhaseRecord* r = old[k];
       if (r->head) AddCandidate(ord_.Index(r->head), candidates);
-      spans.push_back(SpanOf(*r));
+      // An icon still there is among the changed ones, with its extent now.
+      const auto span = SpanOf(*r);
+      if (oldAt[k] < 0 || span != span_[size_t(oldAt[k])]) spans.push_back(span);
     }
     ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
     return true;
