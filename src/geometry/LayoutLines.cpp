@@ -1517,6 +1517,41 @@ class CompactPhase {
   std::vector<char> isCandidate_;
   std::vector<PhaseRecord> now_;  // the records as Seed found them
 
+  // Sorts extents by their first ends (those with the same first end in any
+  // order): by the digits of the first end past the least one, sixteen bits
+  // at a time, when they span less than 2^32; else by comparison.
+  void SortByStart(std::vector<std::pair<long long, long long>>& spans) const {
+    if (spans.size() < 256) {
+      std::sort(spans.begin(), spans.end());
+      return;
+    }
+    long long lo = LLONG_MAX, hi = LLONG_MIN;
+    for (const auto& r : spans) {
+      lo = std::min(lo, r.first);
+      hi = std::max(hi, r.first);
+    }
+    if (hi - lo < 0 || uint64_t(hi - lo) >= (uint64_t(1) << 32)) {
+      std::sort(spans.begin(), spans.end());
+      return;
+    }
+    sortScratch_.resize(spans.size());
+    std::vector<int>& count = sortCount_;
+    for (const int shift : {0, 16}) {
+      count.assign(size_t(1) << 16, 0);
+      for (const auto& r : spans) ++count[size_t(uint64_t(r.first - lo) >> shift) & 0xFFFF];
+      int at = 0;
+      for (int& c : count) {
+        const int here = c;
+        c = at;
+        at += here;
+      }
+      for (const auto& r : spans) sortScratch_[size_t(count[size_t(uint64_t(r.first - lo) >> shift) & 0xFFFF]++)] = r;
+      spans.swap(sortScratch_);
+    }
+  }
+  mutable std::vector<std::pair<long long, long long>> sortScratch_;
+  mutable std::vector<int> sortCount_;
+
   // Calls f for every icon whose extent across meets one of `spans` (an icon
   // may come more than once): through the bins when they hold fewer than the
   // whole list, else in one walk over the list against the spans merged.
@@ -1539,7 +1574,7 @@ class CompactPhase {
       }
       return;
     }
-    std::sort(spans.begin(), spans.end());
+    SortByStart(spans);
     size_t k = 0;
     for (const auto& r : spans) {
       if (r.first > r.second) continue;  // meets nothing
