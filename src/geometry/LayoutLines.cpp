@@ -1518,8 +1518,8 @@ class CompactPhase {
   std::vector<PhaseRecord> now_;  // the records as Seed found them
 
   // Sorts extents by their first ends (those with the same first end in any
-  // order): by the digits of the first end past the least one, sixteen bits
-  // at a time, when they span less than 2^32; else by comparison.
+  // order): by the digits of the first end past the least one, at most
+  // eleven bits at a time, when they span less than 2^32; else by comparison.
   void SortByStart(std::vector<std::pair<long long, long long>>& spans) const {
     if (spans.size() < 256) {
       std::sort(spans.begin(), spans.end());
@@ -1534,18 +1534,23 @@ class CompactPhase {
       std::sort(spans.begin(), spans.end());
       return;
     }
+    int bits = 1;
+    while (bits < 32 && (uint64_t(hi - lo) >> bits) != 0) ++bits;
+    const int passes = (bits + 10) / 11, digit = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t(1) << digit) - 1;
     sortScratch_.resize(spans.size());
     std::vector<int>& count = sortCount_;
-    for (const int shift : {0, 16}) {
-      count.assign(size_t(1) << 16, 0);
-      for (const auto& r : spans) ++count[size_t(uint64_t(r.first - lo) >> shift) & 0xFFFF];
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = pass * digit;
+      count.assign(size_t(mask) + 1, 0);
+      for (const auto& r : spans) ++count[size_t((uint64_t(r.first - lo) >> shift) & mask)];
       int at = 0;
       for (int& c : count) {
         const int here = c;
         c = at;
         at += here;
       }
-      for (const auto& r : spans) sortScratch_[size_t(count[size_t(uint64_t(r.first - lo) >> shift) & 0xFFFF]++)] = r;
+      for (const auto& r : spans) sortScratch_[size_t(count[size_t((uint64_t(r.first - lo) >> shift) & mask)]++)] = r;
       spans.swap(sortScratch_);
     }
   }
