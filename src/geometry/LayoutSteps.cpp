@@ -349,6 +349,7 @@ void ForSides(Icon* host, int d, size_t limit, F f) {
 SideIcons::SideIcons(int unit, const std::vector<Icon*>& icons) : U_(unit) {
   const size_t limit = icons.size();
   for (Icon* h : icons) {
+    if (!h->Left && !h->Right) continue;  // nothing beside it, and hung on nothing
     if (HangsLeft(h) || HangsRight(h)) continue;
     bool any = false;
     for (const int d : {dLeft, dRight})
