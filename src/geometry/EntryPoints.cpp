@@ -25,15 +25,17 @@ bool NodeEntryBelow(const Scheme* s, Icon* e) {
 
 void MarkEntryPoints(SheetDocument& doc, Scheme* s) {
   if (!s) return;  // icons without a scheme (a sheet being read) have no rule
-  std::vector<Icon*> icons = doc.SchemeIcons(s);
-  std::stable_sort(icons.begin(), icons.end(), [](const Icon* a, const Icon* b) {
-    return a->X != b->X ? a->X < b->X : a->Y < b->Y;
-  });
-  for (Icon* e : icons) {
+  MarkEntryPoints(doc, s, doc.SchemeIcons(s));
+}
+
+void MarkEntryPoints(SheetDocument& doc, Scheme* s, const std::vector<Icon*>& listed) {
+  (void)doc;
+  if (!s) return;
+  const auto mark = [s](Icon* e) {
     e->EntryRight = e->Kind == ikQuestion && e->Right && e->Right->Up;
     if (!e->Down) {
       e->EntryBelow = false;
-      continue;
+      return;
     }
     switch (TraitsOf(e->Kind).entryBelow) {
       case BelowEntry::Always: e->EntryBelow = true; break;
@@ -41,7 +43,38 @@ void MarkEntryPoints(SheetDocument& doc, Scheme* s) {
       case BelowEntry::InPrimitive: e->EntryBelow = s->Kind == skPrimitive; break;
       case BelowEntry::ByLine: e->EntryBelow = NodeEntryBelow(s, e); break;
     }
+  };
+  // The icons are marked in column order (X, then Y, then the list): an
+  // icon's mark below reads that of the icon above it, as marked already
+  // when it comes first in that order. Where every icon's upper neighbour
+  // in the scheme links back down to it and comes strictly first, the
+  // columns marked from their tops down give the same marks without the
+  // sort.
+  bool columns = true;
+  for (const Icon* e : listed) {
+    const Icon* u = e->Up;
+    if (u && u->Owner == s && (u->Down != e || (u->X != e->X ? u->X > e->X : u->Y >= e->Y))) {
+      columns = false;
+      break;
+    }
   }
+  if (columns) {
+    for (Icon* top : listed) {
+      if (top->Up && top->Up->Owner == s) continue;
+      mark(top);
+      for (Icon* e = top; e->Down && e->Down->Owner == s && e->Down->Up == e;) {
+        e = e->Down;
+        mark(e);
+      }
+    }
+    return;
+  }
+  // Both coordinates and the place make one key.
+  const auto bits = [](int v) { return uint64_t(uint32_t(v) ^ 0x80000000u); };
+  std::vector<std::pair<uint64_t, uint32_t>> keyed(listed.size());
+  for (size_t k = 0; k < listed.size(); ++k) keyed[k] = {bits(listed[k]->X) << 32 | bits(listed[k]->Y), uint32_t(k)};
+  std::sort(keyed.begin(), keyed.end());
+  for (const auto& key : keyed) mark(listed[key.second]);
 }
 
 }  // namespace vlm

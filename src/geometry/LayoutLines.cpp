@@ -79,11 +79,8 @@ class Ordering {
       std::vector<int> changed;
       for (size_t i = 0; i < n; ++i)
         if (memo->keys[i] != std::make_pair(ic_[i]->X, ic_[i]->Y)) changed.push_back(int(i));
-      if (changed.empty()) {
-        for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
-      } else {
-        Merge(changed);
-      }
+      for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
+      Merge(changed);
       return;
     }
     order_.resize(n);
@@ -147,18 +144,37 @@ class Ordering {
     }
     if (!simple) Merge(changed);
   }
-  // Takes the changed icons out and merges them back in order.
+  // Takes the changed icons out and merges them back in order. Only the
+  // stretch of the order from the first place a changed icon stood or goes
+  // to, to the last, is made again: the unchanged icons stand in order, and
+  // those outside the stretch keep their places.
   void Merge(const std::vector<int>& changed) {
-    std::vector<char> isChanged(order_.size(), 0);
-    for (int i : changed) isChanged[i] = 1;
-    std::vector<int> rest, moved(changed);
-    rest.reserve(order_.size());
-    for (int i : order_)
-      if (!isChanged[i]) rest.push_back(i);
+    if (changed.empty()) return;
+    const int n = int(order_.size());
+    isChanged_.resize(size_t(n), 0);
+    moved_.assign(changed.begin(), changed.end());
     auto less = [this](int a, int b) { return Less(a, b); };
-    std::sort(moved.begin(), moved.end(), less);
-    std::merge(rest.begin(), rest.end(), moved.begin(), moved.end(), order_.begin(), less);
-    for (size_t p = 0; p < order_.size(); ++p) pos_[order_[p]] = int(p);
+    std::sort(moved_.begin(), moved_.end(), less);
+    int lo = n, hi = -1;
+    for (int i : moved_) {
+      isChanged_[size_t(i)] = 1;
+      lo = std::min(lo, pos_[size_t(i)]);
+      hi = std::max(hi, pos_[size_t(i)]);
+    }
+    // Every changed icon stands within [lo, hi]: the unchanged icons before
+    // lo and after hi are in order, and the stretch grows over those that
+    // come after the least changed icon, or before the greatest.
+    const int first = moved_.front(), last = moved_.back();
+    lo = int(std::partition_point(order_.begin(), order_.begin() + lo, [&](int u) { return Less(u, first); }) -
+             order_.begin());
+    hi = int(std::partition_point(order_.begin() + hi + 1, order_.end(), [&](int u) { return Less(u, last); }) -
+             order_.begin()) - 1;
+    rest_.clear();
+    for (int p = lo; p <= hi; ++p)
+      if (!isChanged_[size_t(order_[size_t(p)])]) rest_.push_back(order_[size_t(p)]);
+    std::merge(rest_.begin(), rest_.end(), moved_.begin(), moved_.end(), order_.begin() + lo, less);
+    for (int p = lo; p <= hi; ++p) pos_[size_t(order_[size_t(p)])] = p;
+    for (int i : moved_) isChanged_[size_t(i)] = 0;
   }
   int Index(const Icon* e) const { return index_->Find(e); }
   int Size() const { return int(order_.size()); }
@@ -180,6 +196,8 @@ class Ordering {
   std::vector<Icon*>& ic_;
   int dim_;
   std::vector<int> order_, pos_, byPos_;
+  std::vector<int> moved_, rest_;  // scratch of Merge
+  std::vector<char> isChanged_;    // scratch of Merge: all 0 between calls
   std::shared_ptr<const IconIndex> index_;
 };
 
@@ -269,11 +287,13 @@ class AcrossBins {
 
  private:
   void Make() const {
-    if (made_) return;
+    if (!made_) MakeNow();
+  }
+  void MakeNow() const {
     made_ = true;
     const std::vector<std::pair<int, int>>& span = *source_;
     const int n = int(span.size());
-    long long lo = LLONG_MAX, hi = LLONG_MIN, entries = 0;
+    long long lo = LLONG_MAX, hi = LLONG_MIN;
     for (const auto& [a, b] : span)
       if (a <= b) {
         lo = std::min<long long>(lo, a);
@@ -283,20 +303,32 @@ class AcrossBins {
     if (lo > hi || n < kMinIcons) return;
     const long long bins = (hi - lo) / kWidth + 1;
     if (bins > 8LL * n) return;
-    for (const auto& [a, b] : span)
-      if (a <= b) entries += ((long long)b - lo) / kWidth - ((long long)a - lo) / kWidth + 1;
+    // Each icon's first and last bin (none when its extent is empty),
+    // worked out once for the three walks below.
+    binRange_.resize(size_t(n));
+    long long entries = 0;
+    for (int i = 0; i < n; ++i) {
+      const auto [a, b] = span[size_t(i)];
+      if (a <= b) {
+        const int k0 = int(uint64_t((long long)a - lo) / kWidth), k1 = int(uint64_t((long long)b - lo) / kWidth);
+        binRange_[size_t(i)] = {k0, k1};
+        entries += k1 - k0 + 1;
+      } else {
+        binRange_[size_t(i)] = {1, 0};
+      }
+    }
     if (entries > 16LL * n) return;
     lo_ = lo;
     start_.assign(size_t(bins) + 1, 0);
-    for (const auto& [a, b] : span)
-      if (a <= b)
-        for (long long k = Bin(a); k <= Bin(b); ++k) ++start_[size_t(k) + 1];
+    for (const auto& [k0, k1] : binRange_)
+      for (int k = k0; k <= k1; ++k) ++start_[size_t(k) + 1];
     for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
     items_.resize(size_t(entries));
-    std::vector<int> fill(start_.begin(), start_.end() - 1);
-    for (int i = 0; i < n; ++i)
-      if (span[i].first <= span[i].second)
-        for (long long k = Bin(span[i].first); k <= Bin(span[i].second); ++k) items_[size_t(fill[size_t(k)]++)] = i;
+    fill_.assign(start_.begin(), start_.end() - 1);
+    for (int i = 0; i < n; ++i) {
+      const auto [k0, k1] = binRange_[size_t(i)];
+      for (int k = k0; k <= k1; ++k) items_[size_t(fill_[size_t(k)]++)] = i;
+    }
     on_ = true;
   }
 
@@ -313,6 +345,8 @@ class AcrossBins {
   mutable bool on_ = false;
   mutable long long lo_ = 0;
   mutable std::vector<int> start_, items_;
+  mutable std::vector<int> fill_;                      // scratch of Make
+  mutable std::vector<std::pair<int, int>> binRange_;  // scratch of Make
 };
 
 // What a phase finished with, kept for the next layout of the scheme.
@@ -409,22 +443,23 @@ void SwapSpare(const std::vector<Icon*>& icons, std::vector<PhaseRecord>& record
 
 // The icons (indexes into `now`) whose records differ from the memo's, or
 // that it lacks, or that share their position with another icon; `old` gets
-// the memo's records of the icons changed or gone.
+// the memo's records of the icons changed or gone, and `oldAt` the index
+// of each one's icon in `now` (-1 when gone).
 void Differences(const PhaseMemo& m, const std::vector<PhaseRecord>& now, const Ordering& ord,
-                 std::vector<int>& changed, std::vector<const PhaseRecord*>& old) {
+                 std::vector<int>& changed, std::vector<const PhaseRecord*>& old, std::vector<int>& oldAt) {
   changed.clear();
   old.clear();
+  oldAt.clear();
   std::vector<char> isChanged(now.size(), 1);  // until its equal record is found
   for (size_t k = 0; k < m.records.size(); ++k) {
     const PhaseRecord& r = m.records[k];
     // Mostly the list is as it was: the same place first.
     const int i = k < now.size() && now[k].icon == r.icon ? int(k) : ord.Index(r.icon);
-    if (i < 0) {
-      old.push_back(&r);
-    } else if (SameRecord(r, now[size_t(i)])) {
+    if (i >= 0 && SameRecord(r, now[size_t(i)])) {
       isChanged[size_t(i)] = 0;
     } else {
       old.push_back(&r);
+      oldAt.push_back(i);
     }
   }
   const auto& order = ord.Order();
@@ -1335,6 +1370,7 @@ class CompactPhase {
     const int n = int(ic_.size());
     const size_t maxLine = ed.doc.IconList.size();
     lineBegin_.assign(n + 1, 0);
+    lineFlat_.reserve(size_t(n));  // each icon on one line, in a chart as it should be
     maxFar_ = INT_MIN;
     for (int i = 0; i < n; ++i) {
       Icon* e = ic_[i];
@@ -1410,7 +1446,7 @@ class CompactPhase {
     } else if (moves < kMaxMoves) {
       Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
     }
-    SwapSpare(ic_, now_);
+    if (seeded) SwapSpare(ic_, now_);  // else the spare list was never taken
     SaveHolders();
     ord_.Save(*OrderMemoOf(ic_, dim_));  // sorted after every move
     return moved;
@@ -1449,11 +1485,13 @@ class CompactPhase {
     if (!m.valid || m.unit != U_ || plain_ || !extraHeads_.empty()) return false;
     const int n = ord_.Size();
     SwapSpare(ic_, now_);
-    now_.resize(size_t(n));
-    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
-    std::vector<int> changed;
+    // Made in place, without clearing the list to new records first.
+    now_.clear();
+    now_.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) now_.push_back(Record(i));
+    std::vector<int> changed, oldAt;
     std::vector<const PhaseRecord*> old;
-    Differences(m, now_, ord_, changed, old);
+    Differences(m, now_, ord_, changed, old, oldAt);
     candidates.clear();
     isCandidate_.assign(size_t(n), 0);
     std::vector<std::pair<long long, long long>> spans;
@@ -1461,9 +1499,12 @@ class CompactPhase {
       AddCandidate(headOf_[size_t(i)], candidates);
       spans.push_back(span_[size_t(i)]);
     }
-    for (const PhaseRecord* r : old) {
+    for (size_t k = 0; k < old.size(); ++k) {
+      const PhaseRecord* r = old[k];
       if (r->head) AddCandidate(ord_.Index(r->head), candidates);
-      spans.push_back(SpanOf(*r));
+      // An icon still there is among the changed ones, with its extent now.
+      const auto span = SpanOf(*r);
+      if (oldAt[k] < 0 || span != span_[size_t(oldAt[k])]) spans.push_back(span);
     }
     ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
     return true;
@@ -1475,6 +1516,46 @@ class CompactPhase {
   }
   std::vector<char> isCandidate_;
   std::vector<PhaseRecord> now_;  // the records as Seed found them
+
+  // Sorts extents by their first ends (those with the same first end in any
+  // order): by the digits of the first end past the least one, at most
+  // eleven bits at a time, when they span less than 2^32; else by comparison.
+  void SortByStart(std::vector<std::pair<long long, long long>>& spans) const {
+    if (spans.size() < 256) {
+      std::sort(spans.begin(), spans.end());
+      return;
+    }
+    long long lo = LLONG_MAX, hi = LLONG_MIN;
+    for (const auto& r : spans) {
+      lo = std::min(lo, r.first);
+      hi = std::max(hi, r.first);
+    }
+    if (hi - lo < 0 || uint64_t(hi - lo) >= (uint64_t(1) << 32)) {
+      std::sort(spans.begin(), spans.end());
+      return;
+    }
+    int bits = 1;
+    while (bits < 32 && (uint64_t(hi - lo) >> bits) != 0) ++bits;
+    const int passes = (bits + 10) / 11, digit = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t(1) << digit) - 1;
+    sortScratch_.resize(spans.size());
+    std::vector<int>& count = sortCount_;
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = pass * digit;
+      count.assign(size_t(mask) + 1, 0);
+      for (const auto& r : spans) ++count[size_t((uint64_t(r.first - lo) >> shift) & mask)];
+      int at = 0;
+      for (int& c : count) {
+        const int here = c;
+        c = at;
+        at += here;
+      }
+      for (const auto& r : spans) sortScratch_[size_t(count[size_t((uint64_t(r.first - lo) >> shift) & mask)]++)] = r;
+      spans.swap(sortScratch_);
+    }
+  }
+  mutable std::vector<std::pair<long long, long long>> sortScratch_;
+  mutable std::vector<int> sortCount_;
 
   // Calls f for every icon whose extent across meets one of `spans` (an icon
   // may come more than once): through the bins when they hold fewer than the
@@ -1498,7 +1579,7 @@ class CompactPhase {
       }
       return;
     }
-    std::sort(spans.begin(), spans.end());
+    SortByStart(spans);
     size_t k = 0;
     for (const auto& r : spans) {
       if (r.first > r.second) continue;  // meets nothing
@@ -1527,10 +1608,17 @@ class CompactPhase {
     std::vector<int> touched;
     std::vector<char> mark(size_t(n), 0);
     std::vector<std::pair<long long, long long>> spans;
+    // The candidates in the phase's order, sorted once: a move reorders
+    // only the icons of the moved line, whose head moves back and stays
+    // first, so the new candidates of each move are sorted on their own
+    // and merged in.
+    const auto before = [this](int a, int b) { return ord_.Pos(a) < ord_.Pos(b); };
+    std::sort(candidates.begin(), candidates.end(), before);
+    std::vector<int> fresh, merged;
+    const auto add = [&](int h) { AddCandidate(h, fresh); };
+    size_t k = 0;  // candidates[0 .. k) are looked at and gone
     for (moves = 0; moves < kMaxMoves; ++moves) {
-      std::sort(candidates.begin(), candidates.end(), [this](int a, int b) { return ord_.Pos(a) < ord_.Pos(b); });
       int chosen = -1, chosenGap = 0;
-      size_t k = 0;
       for (; k < candidates.size(); ++k) {
         const int i = candidates[k];
         const int gap = Held(i) ? U_ : Gap(ord_.Pos(i), i);
@@ -1541,7 +1629,6 @@ class CompactPhase {
         }
         isCandidate_[size_t(i)] = 0;
       }
-      candidates.erase(candidates.begin(), candidates.begin() + std::ptrdiff_t(k));
       if (chosen < 0) break;
       Icon* H = ic_[size_t(chosen)];
       if (dim_ == 0) {
@@ -1566,16 +1653,23 @@ class CompactPhase {
       }
       for (int t : touched) mark[size_t(t)] = 0;
       ord_.Reposition(touched);
+      fresh.clear();
       if (outside) {
-        for (int h = 0; h < n; ++h) AddCandidate(h, candidates);
-        continue;
+        for (int h = 0; h < n; ++h) add(h);
+      } else {
+        spans.clear();
+        for (int t : touched) {
+          add(headOf_[size_t(t)]);
+          spans.push_back(span_[size_t(t)]);
+        }
+        ForMeeting(spans, [&](int c) { add(headOf_[size_t(c)]); });
       }
-      spans.clear();
-      for (int t : touched) {
-        AddCandidate(headOf_[size_t(t)], candidates);
-        spans.push_back(span_[size_t(t)]);
-      }
-      ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
+      std::sort(fresh.begin(), fresh.end(), before);
+      merged.resize(candidates.size() - k + fresh.size());
+      std::merge(candidates.begin() + std::ptrdiff_t(k), candidates.end(), fresh.begin(), fresh.end(), merged.begin(),
+                 before);
+      candidates.swap(merged);
+      k = 0;
     }
     if (moves == kMaxMoves) ed_.edit.LayoutLimitReached = true;
     return moved;
@@ -1782,14 +1876,21 @@ class CompactPhase {
       if (o == h - 1 - kNearScan && bins_.Count(spanLoInt, spanHiInt) < o / 4) {
         // Far back: the icons there that meet the line across, found
         // through the bins and taken in the same order.
-        std::vector<int> far;
+        std::vector<int>& far = far_;
+        far.clear();
         bins_.ForEach(spanLoInt, spanHiInt, [&](int k) {
           const int p = ord_.Pos(k);
           if (p <= o && span_[k].second >= spanLo && span_[k].first <= spanHi) far.push_back(p);
         });
-        std::sort(far.begin(), far.end(), std::greater<int>());
-        far.erase(std::unique(far.begin(), far.end()), far.end());
-        for (int p : far) {
+        // Taken off a heap, the latest first: the walk mostly stops after
+        // a few of them.
+        std::make_heap(far.begin(), far.end());
+        for (int last = -1; !far.empty();) {
+          const int p = far.front();
+          std::pop_heap(far.begin(), far.end());
+          far.pop_back();
+          if (p == last) continue;  // an icon in several bins
+          last = p;
           const Icon* O = ic_[ord_.At(p)];
           if (nearMin - ((dim_ == 0 ? O->X : O->Y) + maxFar_) >= gap) break;
           const int k = ord_.At(p);
@@ -1836,6 +1937,7 @@ class CompactPhase {
   std::vector<int> lineBegin_;
   std::vector<Icon*> lineFlat_;
   mutable std::vector<std::pair<long long, long long>> lineSpans_;  // scratch of Gap
+  mutable std::vector<int> far_;                                    // scratch of Gap
   std::vector<std::pair<long long, long long>> span_;
   std::vector<int> headOf_;  // the head of the line an icon belongs to
   std::vector<std::pair<int, int>> extraHeads_;

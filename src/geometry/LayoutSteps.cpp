@@ -38,8 +38,9 @@ void SortRowOrder(std::vector<Icon*>& icons) {
                    [](const Icon* a, const Icon* b) { return a->Y != b->Y ? a->Y < b->Y : a->X < b->X; });
 }
 
-bool EnforceLinkOrder(Editor& ed, Scheme* s) {
-  const std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+bool EnforceLinkOrder(Editor& ed, Scheme* s) { return EnforceLinkOrder(ed, ed.doc.SchemeIcons(s)); }
+
+bool EnforceLinkOrder(Editor& ed, const std::vector<Icon*>& icons) {
   constexpr int kPasses = 1000;
   for (int pass = 1; pass <= kPasses; ++pass) {
     bool moved = false;
@@ -61,8 +62,10 @@ bool EnforceLinkOrder(Editor& ed, Scheme* s) {
   return false;
 }
 
-void AlignAddresses(SheetDocument& doc, Scheme* s) {
-  for (Icon* a : doc.SchemeIcons(s))
+void AlignAddresses(SheetDocument& doc, Scheme* s) { AlignAddresses(doc, doc.SchemeIcons(s)); }
+
+void AlignAddresses(SheetDocument& doc, const std::vector<Icon*>& icons) {
+  for (Icon* a : icons)
     if (a->Kind == ikAddress && a->Down) SetLineY(a, a->Down->Y - doc.UnitSize - a->DyBottom);
 }
 
@@ -206,10 +209,11 @@ NodeMerge ChooseMerge(const Icon* n, const Scheme* s, bool fullMerge) {
 }
 }  // namespace
 
-bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge) {
+bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge) { return MergeNodes(ed, s, fullMerge, ed.doc.SchemeIcons(s)); }
+
+bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge, const std::vector<Icon*>& own) {
   // Most passes find nothing to merge: the scheme's own icons tell so without
   // the walk over the whole sheet's list that the merge itself makes.
-  const std::vector<Icon*> own = ed.doc.SchemeIcons(s);
   if (std::none_of(own.begin(), own.end(), [&](const Icon* e) {
         return e->Kind == ikNode && ChooseMerge(e, s, fullMerge) != NodeMerge::None;
       }))
@@ -345,6 +349,7 @@ void ForSides(Icon* host, int d, size_t limit, F f) {
 SideIcons::SideIcons(int unit, const std::vector<Icon*>& icons) : U_(unit) {
   const size_t limit = icons.size();
   for (Icon* h : icons) {
+    if (!h->Left && !h->Right) continue;  // nothing beside it, and hung on nothing
     if (HangsLeft(h) || HangsRight(h)) continue;
     bool any = false;
     for (const int d : {dLeft, dRight})
@@ -429,11 +434,16 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
   ed.edit.LayoutLimitReached = false;
   constexpr int kIterations = 20;
   bool settled = false;
+  // The scheme's icons, gathered once per iteration: nothing before the
+  // merge of nodes adds or takes away icons. The movers get a copy of their
+  // own, which they may reorder.
+  std::vector<Icon*> listed;
   for (int iteration = 1; iteration <= kIterations; ++iteration) {
-    std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+    listed = ed.doc.SchemeIcons(s);
+    std::vector<Icon*> icons = listed;
     SideIcons sides(ed.doc.UnitSize, icons);
     sides.Place();
-    if (!EnforceLinkOrder(ed, s)) return false;
+    if (!EnforceLinkOrder(ed, listed)) return false;
     // Sideways, a host and its side icons move as one box.
     std::vector<Icon*> across;
     if (sides.Any()) across = sides.Without(icons);
@@ -447,10 +457,10 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
     sides.Restore();
     if (movers.compact(ed, icons, 1)) moved = true;
     if (s->Kind == skSilhouette) {
-      AlignAddresses(ed.doc, s);
+      AlignAddresses(ed.doc, listed);
       movers.linkJumps(ed.doc, s);
     }
-    const bool changed = MergeNodes(ed, s, fullMerge);
+    const bool changed = MergeNodes(ed, s, fullMerge, listed);
     if (!changed && !moved) {
       settled = true;
       break;
@@ -459,11 +469,13 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
   if (!settled) {
     ed.edit.LayoutLimitReached = true;
     // The last merge may have moved a host: its side icons go with it.
-    SideIcons(ed.doc.UnitSize, ed.doc.SchemeIcons(s)).Place();
+    listed = ed.doc.SchemeIcons(s);
+    SideIcons(ed.doc.UnitSize, listed).Place();
   }
-  if (!UpdateSchemeBounds(ed, s)) return false;
-  MarkEntryPoints(ed.doc, s);
-  MoveSchemeTo(ed.doc, s, left, top);
+  // Settled, the last merge changed nothing: the list still holds.
+  if (!UpdateSchemeBounds(ed, s, listed)) return false;
+  MarkEntryPoints(ed.doc, s, listed);
+  MoveSchemeTo(ed.doc, s, left, top, listed);
   return true;
 }
 

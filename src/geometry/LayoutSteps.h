@@ -105,12 +105,17 @@ void SortRowOrder(std::vector<Icon*>& icons);
 // below it; false (with EditFailed set) when the links cannot be satisfied.
 bool EnforceLinkOrder(Editor& ed, Scheme* s);
 void AlignAddresses(SheetDocument& doc, Scheme* s);
+// The same, given the scheme's icons (SchemeIcons) as they stand.
+bool EnforceLinkOrder(Editor& ed, const std::vector<Icon*>& icons);
+void AlignAddresses(SheetDocument& doc, const std::vector<Icon*>& icons);
 void LinkJumps(SheetDocument& doc, Scheme* s);
 // The same links and marks as LinkJumps, sorting only the Addresses and
 // Branches (the only icons it changes) instead of the whole scheme.
 void LinkJumpsSortingFew(SheetDocument& doc, Scheme* s);
 // Removes redundant nodes and joins the lines that meet in them.
 bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge);
+// The same, given the scheme's icons (SchemeIcons) as they stand.
+bool MergeNodes(Editor& ed, Scheme* s, bool fullMerge, const std::vector<Icon*>& own);
 
 // Side icons: timer synchronizers and left comments hung on an icon's Left,
 // Parameters and right comments on its Right (a row of them, the outer ones

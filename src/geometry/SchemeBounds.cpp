@@ -9,7 +9,11 @@ namespace vlm {
 
 bool UpdateSchemeBounds(Editor& ed, Scheme* s) {
   if (!s) return false;
-  const std::vector<Icon*> icons = ed.doc.SchemeIcons(s);
+  return UpdateSchemeBounds(ed, s, ed.doc.SchemeIcons(s));
+}
+
+bool UpdateSchemeBounds(Editor& ed, Scheme* s, const std::vector<Icon*>& icons) {
+  if (!s) return false;
   if (icons.empty()) {
     DestroyScheme(ed, s);
     return false;
@@ -44,9 +48,15 @@ bool UpdateSchemeBounds(Editor& ed, Scheme* s) {
 
 void MoveSchemeTo(SheetDocument& doc, Scheme* s, int left, int top) {
   if (!s) return;
+  MoveSchemeTo(doc, s, left, top, doc.SchemeIcons(s));
+}
+
+void MoveSchemeTo(SheetDocument& doc, Scheme* s, int left, int top, const std::vector<Icon*>& icons) {
+  (void)doc;
+  if (!s) return;
   const int dx = left - s->BoundLeft;
   const int dy = top - s->BoundTop;
-  for (Icon* e : doc.SchemeIcons(s)) {
+  for (Icon* e : icons) {
     e->X += dx;
     e->Y += dy;
   }

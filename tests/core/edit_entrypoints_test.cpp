@@ -85,3 +85,33 @@ TEST(EntryPoints, IconsWithoutSchemeAreLeftAlone) {
   MarkEntryPoints(f.ed().doc, nullptr);  // must not touch a missing scheme
   EXPECT_FALSE(h->EntryBelow);
 }
+
+TEST(EntryPoints, MarksFollowTheColumnOrder) {
+  // A node over a node reads the mark of the icon above it as the column
+  // order (X, then Y) finds it: already made when the icon above comes
+  // first, the old one when it stands to the right.
+  struct Case {
+    int shiftLower;  // the lower node's X against the upper one's
+    bool lowerMark;
+  };
+  for (const Case c : {Case{0, false}, Case{-40, true}}) {
+    EditFixture f;
+    Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+    Icon* h = f.Find(s, ikHeader);
+    Icon* end = f.Find(s, ikEnd);
+    Icon* a = CreateIcon(f.ed(), ikNode, h->X, h->Y + 100, s);
+    Icon* b = CreateIcon(f.ed(), ikNode, h->X + c.shiftLower, h->Y + 200, s);
+    Icon* d = CreateIcon(f.ed(), ikNode, h->X + c.shiftLower, h->Y + 300, s);
+    LinkIcons(h, dDown, a);
+    LinkIcons(a, dDown, b);
+    LinkIcons(b, dDown, d);
+    LinkIcons(d, dDown, end);
+    end->X = d->X;
+    end->Y = h->Y + 400;
+    s->Kind = skSilhouette;  // nothing under a Silhouette's header
+    a->EntryBelow = true;    // the old mark
+    MarkEntryPoints(f.ed().doc, s);
+    EXPECT_FALSE(a->EntryBelow) << c.shiftLower;
+    EXPECT_EQ(b->EntryBelow, c.lowerMark) << c.shiftLower;
+  }
+}
