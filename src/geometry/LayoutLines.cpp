@@ -484,7 +484,18 @@ class SeparatePhase {
     // parts (as the first of a pair) and of the parts (as the second).
     probeSpan_.resize(n);
     partSpan_.resize(n);
-    for (int i = 0; i < n; ++i) {
+    if (memory) {
+      // The records Seed and Remember use, made once with the spans.
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+      for (int i = 0; i < n; ++i) {
+        const PhaseRecord& r = now_[size_t(i)] = Record(i);
+        const LayoutRect probe[2] = {r.r[0], r.r[1]}, part[2] = {r.r[2], r.r[3]};
+        probeSpan_[size_t(i)] = Across(probe);
+        partSpan_[size_t(i)] = Across(part);
+      }
+    }
+    for (int i = 0; i < n && !memory; ++i) {
       const Icon* e = ic_[i];
       LayoutRect probe[2], part[2];
       if (dim_ == 0) {
@@ -613,9 +624,11 @@ class SeparatePhase {
   bool Seed(const PhaseMemo& m) {
     if (!m.valid || m.unit != U_) return false;
     const int n = ord_.Size();
-    SwapSpare(ic_, now_);
-    now_.resize(size_t(n));
-    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+    if (now_.size() != size_t(n)) {
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+      for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+    }
     // Each icon's move since, when its record only moved (none otherwise).
     std::vector<std::pair<long long, long long>> shift(static_cast<size_t>(n));
     std::vector<char> moved(size_t(n), 0);  // 1: only moved, 2: seen twice
@@ -638,22 +651,7 @@ class SeparatePhase {
       const PhaseRecord& b = now_[size_t(order[size_t(p)])];
       if (a.x == b.x && a.y == b.y) moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
     }
-    // The last position of the run of icons that moved alike from each position.
-    std::vector<int> runEnd(static_cast<size_t>(n));
-    for (int p = n - 1; p >= 0; --p) {
-      const int i = order[size_t(p)];
-      const bool alike = p + 1 < n && moved[size_t(i)] == 1 && moved[size_t(order[size_t(p + 1)])] == 1 &&
-                         shift[size_t(i)] == shift[size_t(order[size_t(p + 1)])];
-      runEnd[size_t(p)] = alike ? runEnd[size_t(p + 1)] : p;
-    }
     clean_.assign(size_t(n), 0);
-    for (int p = 0; p < n; ++p) {
-      const int a = order[size_t(p)];
-      if (moved[size_t(a)] != 1) continue;
-      const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
-      const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
-      if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
-    }
     // Mostly nearly every icon moved alike (or stayed): each of those is
     // still clean unless one of the few others may stand too close after it,
     // and the others are looked at themselves. Found from the others, as
@@ -673,12 +671,30 @@ class SeparatePhase {
         if (inBlock(i)) clean_[size_t(i)] = 1;
       for (int i = 0; i < n; ++i)
         if (!inBlock(i)) Unsettle(i);
+      return true;
+    }
+    // The last position of the run of icons that moved alike from each position.
+    std::vector<int> runEnd(static_cast<size_t>(n));
+    for (int p = n - 1; p >= 0; --p) {
+      const int i = order[size_t(p)];
+      const bool alike = p + 1 < n && moved[size_t(i)] == 1 && moved[size_t(order[size_t(p + 1)])] == 1 &&
+                         shift[size_t(i)] == shift[size_t(order[size_t(p + 1)])];
+      runEnd[size_t(p)] = alike ? runEnd[size_t(p + 1)] : p;
+    }
+    for (int p = 0; p < n; ++p) {
+      const int a = order[size_t(p)];
+      if (moved[size_t(a)] != 1) continue;
+      const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
+      const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+      if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
     }
     return true;
   }
-  // `still`: nothing moved since Seed.
+  // `still`: no one-pixel move since Seed (the lines SolveFromChanges
+  // moved have their records made again).
   void Remember(PhaseMemo& m, OrderMemo& order, bool still) {
     if (still && now_.size() == ic_.size()) {
+      for (int i : solvedIcons_) now_[size_t(i)] = Record(i);
       m.valid = true;
       m.unit = U_;
       m.records.swap(now_);
@@ -806,6 +822,7 @@ class SeparatePhase {
     }
     if (touched.empty()) return true;
     moved = true;
+    solvedIcons_ = touched;
     ord_.Reposition(touched);
     runsDirty_ = true;
     for (int l : touched) Unsettle(l);
@@ -1052,9 +1069,18 @@ class SeparatePhase {
   static constexpr int kLongWindow = 64;
   // Whether the bins over [a, b] hold fewer icons than a window of `window`
   // positions: a short window is searched on its own, without making them.
-  static bool WorthBins(const AcrossBins& bins, int a, int b, long long window) {
+  // The bins (a pass over every icon) are made only once the windows
+  // searched without them add up to the number of icons.
+  bool WorthBins(const AcrossBins& bins, int a, int b, long long window) const {
     constexpr long long kShortWindow = 32;
-    return window > kShortWindow && bins.Count(a, b) < window;
+    if (window <= kShortWindow) return false;
+    bool& made = &bins == &probeBins_ ? probeBinsMade_ : partBinsMade_;
+    if (!made) {
+      walked_ += window;
+      if (walked_ < (long long)ic_.size()) return false;
+      made = true;
+    }
+    return bins.Count(a, b) < window;
   }
   // The first position whose coordinate is at least c.
   int FirstAtLeast(long long c) const {
@@ -1063,7 +1089,10 @@ class SeparatePhase {
     return ord_.LastAtMost(0, int(c - 1)) + 1;
   }
   AcrossBins probeBins_, partBins_;
-  std::vector<PhaseRecord> now_;  // the records as Seed found them
+  std::vector<PhaseRecord> now_;  // the records as the phase found them
+  std::vector<int> solvedIcons_;  // the icons SolveFromChanges moved
+  mutable long long walked_ = 0;  // positions searched without the bins
+  mutable bool probeBinsMade_ = false, partBinsMade_ = false;
   std::vector<char> clean_;
   mutable std::vector<int> runStart_;
   mutable bool runsDirty_ = true;
@@ -2318,7 +2347,7 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   bool finished = false;
   made += phase.Run(budget, finished);
   if (finished) {
-    if (memo) phase.Remember(*memo, *order, made == 0 && !solved);
+    if (memo) phase.Remember(*memo, *order, made == 0);
     return made > 0 || solved;
   }
   if (SeparateInParts(ed, icons, dim, made)) return true;
