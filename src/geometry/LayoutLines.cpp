@@ -187,6 +187,8 @@ class Ordering {
 // WalkToEnd (e, d) for every icon, sharing the walks: the end reached from an
 // icon is the end reached from its neighbour in direction d. Walks that leave
 // the scheme or run in a circle are made icon by icon as WalkToEnd makes them.
+// `d` runs against the order of `ord` (up or left): a line's neighbour is
+// mostly the icon just before in that order, and is looked up only when not.
 std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord, int d) {
   const int n = int(icons.size());
   std::vector<Icon*> out(n, nullptr);
@@ -213,7 +215,8 @@ std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord
         end = icons[c];
         break;
       }
-      c = ord.Index(next);
+      const int before = ord.Pos(c) - 1;
+      c = before >= 0 && icons[size_t(ord.At(before))] == next ? ord.At(before) : ord.Index(next);
       if (c < 0) {
         plain = false;
         break;
@@ -749,10 +752,10 @@ class SeparatePhase {
       const int at = w.lines[size_t(L)].at;
       const long long e = w.lines[size_t(L)].end;
       if (e != at) moving.push_back(L);
-      // Copied: lines met below may grow the list.
-      const std::vector<int> members = w.lines[size_t(L)].icons;
-      if (!TieApart(w, members, at, work)) return false;
-      for (int a : members) {
+      if (!TieApart(w, w.lines[size_t(L)].icons, at, work)) return false;
+      // By place: lines met below may grow the list of lines.
+      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
+        const int a = w.lines[size_t(L)].icons[x];
         const int pa = ord_.Pos(a);
         const long long bound = e + hi_[size_t(a)] - minLo_;
         const int first = ord_.LastAtMost(pa + 1, at) + 1;  // the tie is checked above
@@ -799,8 +802,8 @@ class SeparatePhase {
       const int at = w.lines[size_t(L)].at;
       const long long far = w.lines[size_t(L)].end;
       pixels += far - at;
-      const std::vector<int> members = w.lines[size_t(L)].icons;
-      for (int a : members) {
+      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
+        const int a = w.lines[size_t(L)].icons[x];
         for (int p = ord_.LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
           const int b = ord_.At(p);
           const int bAt = ord_.Coord(b);
@@ -844,7 +847,7 @@ class SeparatePhase {
     std::vector<int> icons;
   };
   struct Local {
-    explicit Local(int n) : slot(size_t(n), -1) {}
+    explicit Local(int n) : slot(size_t(n), -1) { parts.reserve(1024); }
     std::unordered_map<const Icon*, int> lineOf;
     std::vector<LocalLine> lines;
     std::vector<int> slot;                          // each icon's parts, -1 until made
