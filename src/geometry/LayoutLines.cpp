@@ -635,10 +635,15 @@ class SeparatePhase {
     // Each icon's move since, when its record only moved (none otherwise).
     std::vector<std::pair<long long, long long>> shift(static_cast<size_t>(n));
     std::vector<char> moved(size_t(n), 0);  // 1: only moved, 2: seen twice
+    // Mostly the list is as it was, or shifted by the icons added or taken
+    // away before: the place of the last icon found, moved on by one, first.
+    long long offset = 0;
     for (size_t k = 0; k < m.records.size(); ++k) {
       const PhaseRecord& r = m.records[k];
-      const int i = k < now_.size() && now_[k].icon == r.icon ? int(k) : ord_.Index(r.icon);
+      const long long guess = (long long)k + offset;
+      const int i = guess >= 0 && guess < n && now_[size_t(guess)].icon == r.icon ? int(guess) : ord_.Index(r.icon);
       if (i < 0) continue;
+      offset = i - (long long)k;
       const PhaseRecord& c = now_[size_t(i)];
       const long long dx = (long long)c.x - r.x, dy = (long long)c.y - r.y;
       if (moved[size_t(i)] != 0) {
@@ -915,8 +920,13 @@ class SeparatePhase {
     L.at = ord_.Coord(i);
     L.end = L.at;
     if (L.head->Link(back)) return -1;
+    int k = ord_.Index(L.head);
     for (Icon* c = L.head; c; c = c->Link(fwd)) {
-      const int k = ord_.Index(c);
+      // Mostly the next icon of a line is the next in the order.
+      if (c != L.head) {
+        const int after = k >= 0 ? ord_.Pos(k) + 1 : -1;
+        k = after >= 0 && after < ord_.Size() && ic_[size_t(ord_.At(after))] == c ? ord_.At(after) : ord_.Index(c);
+      }
       if (k < 0 || ord_.Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
       if (!MakeParts(w, k)) return -1;
       L.icons.push_back(k);
