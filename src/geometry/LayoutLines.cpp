@@ -828,12 +828,13 @@ class SeparatePhase {
       else SetLineY(line.head, int(line.end));
       touched.insert(touched.end(), line.icons.begin(), line.icons.end());
     }
+    // Those are the positions the moves end in: nothing stands too close.
+    clean_.assign(clean_.size(), 1);
     if (touched.empty()) return true;
     moved = true;
     solvedIcons_ = touched;
     ord_.Reposition(touched);
     runsDirty_ = true;
-    for (int l : touched) Unsettle(l);
     return true;
   }
 
