@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <queue>
 #include <unordered_map>
 
 #include "model/Ops.h"
@@ -204,6 +205,8 @@ class Ordering {
 // WalkToEnd (e, d) for every icon, sharing the walks: the end reached from an
 // icon is the end reached from its neighbour in direction d. Walks that leave
 // the scheme or run in a circle are made icon by icon as WalkToEnd makes them.
+// `d` runs against the order of `ord` (up or left): a line's neighbour is
+// mostly the icon just before in that order, and is looked up only when not.
 std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord, int d) {
   const int n = int(icons.size());
   std::vector<Icon*> out(n, nullptr);
@@ -230,7 +233,8 @@ std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord
         end = icons[c];
         break;
       }
-      c = ord.Index(next);
+      const int before = ord.Pos(c) - 1;
+      c = before >= 0 && icons[size_t(ord.At(before))] == next ? ord.At(before) : ord.Index(next);
       if (c < 0) {
         plain = false;
         break;
@@ -518,7 +522,18 @@ class SeparatePhase {
     // parts (as the first of a pair) and of the parts (as the second).
     probeSpan_.resize(n);
     partSpan_.resize(n);
-    for (int i = 0; i < n; ++i) {
+    if (memory) {
+      // The records Seed and Remember use, made once with the spans.
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+      for (int i = 0; i < n; ++i) {
+        const PhaseRecord& r = now_[size_t(i)] = Record(i);
+        const LayoutRect probe[2] = {r.r[0], r.r[1]}, part[2] = {r.r[2], r.r[3]};
+        probeSpan_[size_t(i)] = Across(probe);
+        partSpan_[size_t(i)] = Across(part);
+      }
+    }
+    for (int i = 0; i < n && !memory; ++i) {
       const Icon* e = ic_[i];
       LayoutRect probe[2], part[2];
       if (dim_ == 0) {
@@ -644,19 +659,26 @@ class SeparatePhase {
   // in reach after it (up to its far edge plus the deepest near edge) moved
   // alike, still has no too close partner after it; any other icon is looked
   // at again.
-  void Seed(const PhaseMemo& m) {
-    if (!m.valid || m.unit != U_) return;
+  bool Seed(const PhaseMemo& m) {
+    if (!m.valid || m.unit != U_) return false;
     const int n = ord_.Size();
-    SwapSpare(ic_, now_);
-    now_.resize(size_t(n));
-    for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+    if (now_.size() != size_t(n)) {
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+      for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+    }
     // Each icon's move since, when its record only moved (none otherwise).
     std::vector<std::pair<long long, long long>> shift(static_cast<size_t>(n));
     std::vector<char> moved(size_t(n), 0);  // 1: only moved, 2: seen twice
+    // Mostly the list is as it was, or shifted by the icons added or taken
+    // away before: the place of the last icon found, moved on by one, first.
+    long long offset = 0;
     for (size_t k = 0; k < m.records.size(); ++k) {
       const PhaseRecord& r = m.records[k];
-      const int i = k < now_.size() && now_[k].icon == r.icon ? int(k) : ord_.Index(r.icon);
+      const long long guess = (long long)k + offset;
+      const int i = guess >= 0 && guess < n && now_[size_t(guess)].icon == r.icon ? int(guess) : ord_.Index(r.icon);
       if (i < 0) continue;
+      offset = i - (long long)k;
       const PhaseRecord& c = now_[size_t(i)];
       const long long dx = (long long)c.x - r.x, dy = (long long)c.y - r.y;
       if (moved[size_t(i)] != 0) {
@@ -672,6 +694,28 @@ class SeparatePhase {
       const PhaseRecord& b = now_[size_t(order[size_t(p)])];
       if (a.x == b.x && a.y == b.y) moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
     }
+    clean_.assign(size_t(n), 0);
+    // Mostly nearly every icon moved alike (or stayed): each of those is
+    // still clean unless one of the few others may stand too close after it,
+    // and the others are looked at themselves. Found from the others, as
+    // after a move, instead of from every icon's reach.
+    std::pair<long long, long long> common{0, 0};
+    int votes = 0;
+    for (int i = 0; i < n; ++i) {
+      if (moved[size_t(i)] != 1) continue;
+      if (votes == 0) common = shift[size_t(i)];
+      votes += shift[size_t(i)] == common ? 1 : -1;
+    }
+    const auto inBlock = [&](int i) { return moved[size_t(i)] == 1 && shift[size_t(i)] == common; };
+    int others = 0;
+    for (int i = 0; i < n; ++i) others += inBlock(i) ? 0 : 1;
+    if (others < n && others <= n / 8 + 256) {
+      for (int i = 0; i < n; ++i)
+        if (inBlock(i)) clean_[size_t(i)] = 1;
+      for (int i = 0; i < n; ++i)
+        if (!inBlock(i)) Unsettle(i);
+      return true;
+    }
     // The last position of the run of icons that moved alike from each position.
     std::vector<int> runEnd(static_cast<size_t>(n));
     for (int p = n - 1; p >= 0; --p) {
@@ -680,7 +724,6 @@ class SeparatePhase {
                          shift[size_t(i)] == shift[size_t(order[size_t(p + 1)])];
       runEnd[size_t(p)] = alike ? runEnd[size_t(p + 1)] : p;
     }
-    clean_.assign(size_t(n), 0);
     for (int p = 0; p < n; ++p) {
       const int a = order[size_t(p)];
       if (moved[size_t(a)] != 1) continue;
@@ -688,10 +731,13 @@ class SeparatePhase {
       const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
       if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
     }
+    return true;
   }
-  // `still`: nothing moved since Seed.
+  // `still`: no one-pixel move since Seed (the lines SolveFromChanges
+  // moved have their records made again).
   void Remember(PhaseMemo& m, OrderMemo& order, bool still) {
     if (still && now_.size() == ic_.size()) {
+      for (int i : solvedIcons_) now_[size_t(i)] = Record(i);
       m.valid = true;
       m.unit = U_;
       m.records.swap(now_);
@@ -702,7 +748,272 @@ class SeparatePhase {
     ord_.Save(order);
   }
 
+  // After an edit: the end of the phase worked out from the icons Seed left
+  // unchecked, without the one-pixel moves. The moves only ever push lines
+  // forward, never past the smallest positions that keep every pair apart in
+  // the order the lines stand in (which holds as long as no line passes an
+  // icon that pushes it one way only), and they stop only where nothing is
+  // too close: so they end in those positions. A line moves only when an
+  // icon before it pushes it, and a checked icon pushes nothing where it
+  // stands; so those positions are found from the unchecked icons alone,
+  // each line they reach settled in the lines' order and its icons then
+  // pushing what stands after them. The lines reached must pass the checks
+  // the solver makes for a whole phase (see SeparationSolver). False, with
+  // nothing moved, when they cannot be vouched for; `moved` tells whether
+  // some line moved.
+  bool SolveFromChanges(bool& moved) {
+    moved = false;
+    const int n = ord_.Size();
+    if (U_ < 2 || n == 0) return false;
+    std::vector<int> sources;
+    for (int i = 0; i < n; ++i)
+      if (!clean_[size_t(i)]) sources.push_back(i);
+    if (sources.empty()) return true;
+    if (sources.size() > size_t(n) / 8 + 256) return false;
+    Local w(n);
+    using Item = std::pair<int, int>;  // a line's coordinate and number
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+    const auto push = [&](int L) {
+      if (w.lines[size_t(L)].queued) return;
+      w.lines[size_t(L)].queued = true;
+      queue.push({w.lines[size_t(L)].at, L});
+    };
+    for (int a : sources) {
+      const int L = LineOf(w, a);
+      if (L < 0) return false;
+      push(L);
+    }
+    long long work = 0;
+    std::vector<int> moving;
+    while (!queue.empty()) {
+      const int L = queue.top().second;
+      queue.pop();
+      w.lines[size_t(L)].done = true;
+      const int at = w.lines[size_t(L)].at;
+      const long long e = w.lines[size_t(L)].end;
+      if (e != at) moving.push_back(L);
+      if (!TieApart(w, w.lines[size_t(L)].icons, at, work)) return false;
+      // By place: lines met below may grow the list of lines.
+      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
+        const int a = w.lines[size_t(L)].icons[x];
+        const int pa = ord_.Pos(a);
+        const long long bound = e + hi_[size_t(a)] - minLo_;
+        const int first = ord_.LastAtMost(pa + 1, at) + 1;  // the tie is checked above
+        const int end = ord_.LastAtMost(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
+        bool ok = true;
+        const auto visit = [&](int b) {
+          if (!ok || head_[size_t(b)] == head_[size_t(a)]) return;
+          if (partSpan_[size_t(b)].second < probeSpan_[size_t(a)].first ||
+              partSpan_[size_t(b)].first > probeSpan_[size_t(a)].second)
+            return;
+          if (++work > kMaxLocalWork || !MakeParts(w, b)) {
+            ok = false;
+            return;
+          }
+          const long long need = w.Need(a, e, b);
+          if (need == LLONG_MIN) return;
+          const int M = LineOf(w, b);
+          if (M < 0 || w.lines[size_t(M)].done || need > INT_MAX / 4) {
+            ok = false;
+            return;
+          }
+          if (need > w.lines[size_t(M)].end) {
+            w.lines[size_t(M)].end = need;
+            push(M);
+          }
+        };
+        const auto [probeLo, probeHi] = probeSpan_[size_t(a)];
+        if (WorthBins(partBins_, probeLo, probeHi, end - first)) {
+          partBins_.ForEach(probeLo, probeHi, [&](int b) {
+            const int q = ord_.Pos(b);
+            if (q >= first && q <= end) visit(b);
+          });
+        } else {
+          for (int q = first; q <= end && ok; ++q) visit(ord_.At(q));
+        }
+        if (!ok) return false;
+      }
+    }
+    // Every moving line keeps its place among the icons it passes, and the
+    // moves stay within their limit.
+    long long pixels = 0;
+    for (int L : moving) {
+      const Icon* head = w.lines[size_t(L)].head;
+      const int at = w.lines[size_t(L)].at;
+      const long long far = w.lines[size_t(L)].end;
+      pixels += far - at;
+      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
+        const int a = w.lines[size_t(L)].icons[x];
+        for (int p = ord_.LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
+          const int b = ord_.At(p);
+          const int bAt = ord_.Coord(b);
+          if (bAt > far) break;
+          if (++work > kMaxLocalWork || !MakeParts(w, b)) return false;
+          if (head_[size_t(b)] == head) continue;
+          if (bAt == far && std::make_pair(AcrossOf(b), b) > std::make_pair(AcrossOf(a), a)) continue;
+          if (w.Reaches(b, a) && !w.Reaches(a, b) && !HeldBefore(w, L, b, work)) return false;
+        }
+      }
+    }
+    if (pixels >= kMaxMoves / 2) return false;
+    std::vector<int> touched;
+    for (int L : moving) {
+      const LocalLine& line = w.lines[size_t(L)];
+      if (dim_ == 0) SetLineX(line.head, int(line.end));
+      else SetLineY(line.head, int(line.end));
+      touched.insert(touched.end(), line.icons.begin(), line.icons.end());
+    }
+    // Those are the positions the moves end in: nothing stands too close.
+    clean_.assign(clean_.size(), 1);
+    if (touched.empty()) return true;
+    moved = true;
+    solvedIcons_ = touched;
+    ord_.Reposition(touched);
+    runsDirty_ = true;
+    return true;
+  }
+
  private:
+  // What SolveFromChanges works with: the parts of the icons it meets and
+  // the lines it reaches.
+  struct LocalPart {
+    int lo, hi, off;  // extent across; far (probe) or near (part) edge along, from the icon's coordinate
+    bool valid;
+  };
+  struct LocalLine {
+    Icon* head;
+    int at;
+    long long end;
+    bool queued = false, done = false;
+    std::vector<int> icons;
+  };
+  struct Local {
+    explicit Local(int n) : slot(size_t(n), -1) { parts.reserve(1024); }
+    std::unordered_map<const Icon*, int> lineOf;
+    std::vector<LocalLine> lines;
+    std::vector<int> slot;                          // each icon's parts, -1 until made
+    std::vector<std::array<LocalPart, 4>> parts;    // probes [0, 1], parts [2, 3]
+    std::unordered_map<long long, bool> held;
+    static bool Meet(const LocalPart& p, const LocalPart& q) {
+      return p.valid && q.valid && p.lo <= q.hi && q.lo <= p.hi;
+    }
+    // Some probe of a meets some part of b across.
+    bool Reaches(int a, int b) const {
+      const auto& p = parts[size_t(slot[size_t(a)])];
+      const auto& q = parts[size_t(slot[size_t(b)])];
+      return Meet(p[0], q[2]) || Meet(p[0], q[3]) || Meet(p[1], q[2]) || Meet(p[1], q[3]);
+    }
+    // The least coordinate of b's line that keeps b clear of a standing at
+    // `e`; LLONG_MIN when a does not reach b.
+    long long Need(int a, long long e, int b) const {
+      const auto& p = parts[size_t(slot[size_t(a)])];
+      const auto& q = parts[size_t(slot[size_t(b)])];
+      long long need = LLONG_MIN;
+      for (int x = 0; x < 2; ++x)
+        for (int y = 2; y < 4; ++y)
+          if (Meet(p[size_t(x)], q[size_t(y)])) need = std::max(need, e + p[size_t(x)].off - q[size_t(y)].off + 1);
+      return need;
+    }
+  };
+  static constexpr long long kMaxLocalWork = 1LL << 21;
+  int AcrossOf(int i) const { return dim_ == 0 ? ic_[size_t(i)]->Y : ic_[size_t(i)]->X; }
+  LocalPart MakePart(const LayoutRect& r, int along0, bool farEdge) const {
+    if (!r.valid) return {0, 0, 0, false};
+    const int lo = dim_ == 0 ? r.t : r.l, hi = dim_ == 0 ? r.b : r.r;
+    // A part whose extent across is turned round meets nothing.
+    if (lo > hi) return {0, 0, 0, false};
+    const int edge = dim_ == 0 ? (farEdge ? r.r : r.l) : (farEdge ? r.b : r.t);
+    return {lo, hi, edge - along0, true};
+  }
+  // The parts of icon i; false when its box does not hold its anchor (the
+  // order then does not tell which of two icons can push the other).
+  bool MakeParts(Local& w, int i) const {
+    if (w.slot[size_t(i)] >= 0) return true;
+    const Icon* e = ic_[size_t(i)];
+    if (e->DxLeft > 0 || e->DxRight < 0 || e->DyTop > 0 || e->DyBottom < 0) return false;
+    const int a = ord_.Coord(i);
+    std::array<LocalPart, 4> p;
+    if (dim_ == 0) {
+      p = {MakePart(RightProbeBox(e, U_), a, true), MakePart(LineBelowProbe(e, U_), a, true),
+           MakePart(LayoutBox(e), a, false), MakePart(LineAbove(e), a, false)};
+    } else {
+      p = {MakePart(DownProbeBox(e, U_), a, true), MakePart(LineRightProbe(e, U_), a, true),
+           MakePart(LayoutBox(e), a, false), MakePart(LineLeft(e), a, false)};
+    }
+    w.slot[size_t(i)] = int(w.parts.size());
+    w.parts.push_back(p);
+    return true;
+  }
+  // The line of icon i, its icons gathered (and their parts made) the first
+  // time it is met; -1 when it is not a plain line of the phase's icons at
+  // one coordinate.
+  int LineOf(Local& w, int i) const {
+    const auto it = w.lineOf.find(head_[size_t(i)]);
+    if (it != w.lineOf.end()) return it->second;
+    const int back = dim_ == 0 ? dUp : dLeft, fwd = dim_ == 0 ? dDown : dRight;
+    LocalLine L;
+    L.head = head_[size_t(i)];
+    L.at = ord_.Coord(i);
+    L.end = L.at;
+    if (L.head->Link(back)) return -1;
+    int k = ord_.Index(L.head);
+    for (Icon* c = L.head; c; c = c->Link(fwd)) {
+      // Mostly the next icon of a line is the next in the order.
+      if (c != L.head) {
+        const int after = k >= 0 ? ord_.Pos(k) + 1 : -1;
+        k = after >= 0 && after < ord_.Size() && ic_[size_t(ord_.At(after))] == c ? ord_.At(after) : ord_.Index(c);
+      }
+      if (k < 0 || ord_.Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
+      if (!MakeParts(w, k)) return -1;
+      L.icons.push_back(k);
+    }
+    const int id = int(w.lines.size());
+    w.lineOf.emplace(L.head, id);
+    w.lines.push_back(std::move(L));
+    return id;
+  }
+  // No icon of another line at the coordinate of a line's icons reaches
+  // one of them or is reached by one: the order of such a tie is left to
+  // the one-pixel moves.
+  bool TieApart(Local& w, const std::vector<int>& members, int at, long long& work) const {
+    const int from = FirstAtLeast(at), to = ord_.LastAtMost(0, at);
+    const Icon* head = head_[size_t(members.front())];
+    std::vector<int> others;
+    for (int p = from; p <= to; ++p) {
+      const int b = ord_.At(p);
+      if (head_[size_t(b)] != head) others.push_back(b);
+    }
+    work += to - from + 1 + (long long)members.size() * (long long)others.size();
+    if (work > kMaxLocalWork) return false;
+    for (int b : others) {
+      if (!MakeParts(w, b)) return false;
+      for (int a : members)
+        if (w.Reaches(a, b) || w.Reaches(b, a)) return false;
+    }
+    return true;
+  }
+  // Some icon of line A stands before an icon of b's line and reaches it:
+  // A never gets past any icon of that line.
+  bool HeldBefore(Local& w, int A, int b, long long& work) const {
+    const int B = LineOf(w, b);
+    if (B < 0) return false;
+    const long long key = (long long)A << 32 | unsigned(B);
+    const auto it = w.held.find(key);
+    if (it != w.held.end()) return it->second;
+    const std::vector<int>& as = w.lines[size_t(A)].icons;
+    const std::vector<int>& bs = w.lines[size_t(B)].icons;
+    work += (long long)as.size() * (long long)bs.size();
+    if (work > kMaxLocalWork) return false;
+    bool held = false;
+    for (size_t x = 0; x < as.size() && !held; ++x)
+      for (int d : bs)
+        if (ord_.Pos(as[x]) < ord_.Pos(d) && w.Reaches(as[x], d)) {
+          held = true;
+          break;
+        }
+    w.held[key] = held;
+    return held;
+  }
   PhaseRecord Record(int i) const {
     const Icon* e = ic_[size_t(i)];
     PhaseRecord r{e, head_[size_t(i)], e->X, e->Y, e->Kind, {}};
@@ -807,9 +1118,18 @@ class SeparatePhase {
   static constexpr int kLongWindow = 64;
   // Whether the bins over [a, b] hold fewer icons than a window of `window`
   // positions: a short window is searched on its own, without making them.
-  static bool WorthBins(const AcrossBins& bins, int a, int b, long long window) {
+  // The bins (a pass over every icon) are made only once the windows
+  // searched without them add up to the number of icons.
+  bool WorthBins(const AcrossBins& bins, int a, int b, long long window) const {
     constexpr long long kShortWindow = 32;
-    return window > kShortWindow && bins.Count(a, b) < window;
+    if (window <= kShortWindow) return false;
+    bool& made = &bins == &probeBins_ ? probeBinsMade_ : partBinsMade_;
+    if (!made) {
+      walked_ += window;
+      if (walked_ < (long long)ic_.size()) return false;
+      made = true;
+    }
+    return bins.Count(a, b) < window;
   }
   // The first position whose coordinate is at least c.
   int FirstAtLeast(long long c) const {
@@ -818,7 +1138,10 @@ class SeparatePhase {
     return ord_.LastAtMost(0, int(c - 1)) + 1;
   }
   AcrossBins probeBins_, partBins_;
-  std::vector<PhaseRecord> now_;  // the records as Seed found them
+  std::vector<PhaseRecord> now_;  // the records as the phase found them
+  std::vector<int> solvedIcons_;  // the icons SolveFromChanges moved
+  mutable long long walked_ = 0;  // positions searched without the bins
+  mutable bool probeBinsMade_ = false, partBinsMade_ = false;
   std::vector<char> clean_;
   mutable std::vector<int> runStart_;
   mutable bool runsDirty_ = true;
@@ -2129,8 +2452,9 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   PhaseMemo* memo = MemoOf(icons, 0, dim);
   OrderMemo* order = OrderMemoOf(icons, dim);
   SeparatePhase phase(ed, icons, dim, order);
+  bool solved = false;
   if (memo) {
-    phase.Seed(*memo);
+    if (phase.Seed(*memo)) phase.SolveFromChanges(solved);
     memo->valid = false;
     order->icons.clear();
   }
@@ -2140,7 +2464,7 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   made += phase.Run(budget, finished);
   if (finished) {
     if (memo) phase.Remember(*memo, *order, made == 0);
-    return made > 0;
+    return made > 0 || solved;
   }
   if (SeparateInParts(ed, icons, dim, made)) return true;
   while (made < kMaxMoves) {

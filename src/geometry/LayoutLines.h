@@ -2,8 +2,8 @@
 // The moving steps of the layout: lines pushed apart and pulled together, with
 // the same moves as the one-pixel rule but found with indexes instead of a full
 // scan after every pixel; a separation that needs very many moves (a chart
-// from rough positions) is finished at once where the end cannot depend on
-// the order of the moves.
+// from rough positions), and after an edit the lines the change reaches, are
+// finished at once where the end cannot depend on the order of the moves.
 #include <vector>
 
 #include "model/Editor.h"
