@@ -3,7 +3,9 @@
 // DIR/many200.vlm: 200 Silhouettes of 994 icons (198 800 icons), ten in a
 // row, placed loosely (gaps of 3 to 13 units) so that "Обновить" has to
 // arrange them; DIR/silhouette20k.vlm: one laid-out Silhouette of about
-// 20 000 icons.
+// 20 000 icons; DIR/chainN.vlm, DIR/silhouetteN.vlm (N 1k, 5k): one
+// laid-out Primitive chain or Silhouette of about N icons, for timing edits
+// in the window at every size.
 #include <QDir>
 #include "LayoutReference.h"
 #include <QGuiApplication>
@@ -41,10 +43,10 @@ bool ManySchemes(const QString& file) {
   return Write(*te, file);
 }
 
-bool OneBigScheme(const QString& file) {
+bool OneBigScheme(const QString& file, RoughShape shape = RoughShape::Silhouette, int icons = 20000) {
   TestEditor te;
   te.NewSheet();
-  Scheme* s = BuildUnlaidChart(*te, RoughShape::Silhouette, 20000);
+  Scheme* s = BuildUnlaidChart(*te, shape, icons);
   RelayoutProduction(*te, s, true);
   return Write(*te, file);
 }
@@ -60,6 +62,11 @@ int main(int argc, char** argv) {
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   const bool ok = ManySchemes(dir.filePath(QStringLiteral("many200.vlm"))) &&
-                  OneBigScheme(dir.filePath(QStringLiteral("silhouette20k.vlm")));
+                  OneBigScheme(dir.filePath(QStringLiteral("silhouette20k.vlm"))) &&
+                  OneBigScheme(dir.filePath(QStringLiteral("silhouette1k.vlm")), RoughShape::Silhouette, 1000) &&
+                  OneBigScheme(dir.filePath(QStringLiteral("silhouette5k.vlm")), RoughShape::Silhouette, 5000) &&
+                  OneBigScheme(dir.filePath(QStringLiteral("chain1k.vlm")), RoughShape::Chain, 1000) &&
+                  OneBigScheme(dir.filePath(QStringLiteral("chain5k.vlm")), RoughShape::Chain, 5000) &&
+                  OneBigScheme(dir.filePath(QStringLiteral("chain20k.vlm")), RoughShape::Chain, 20000);
   return ok ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "draw/Repaint.h"
 
@@ -15,6 +17,19 @@ namespace {
 // Painted beyond the visible part on every side, so that a scroll of a few
 // wheel steps shows pixels already painted.
 constexpr int kMargin = 256;
+
+// With VELMOR_TIMING set, every press on the field and every end of a paint
+// of the field is written to stderr with the wall clock in microseconds, so
+// that a run under a script can time an edit from the click to its picture,
+// and an opening from the start of the process to its first picture.
+void TimingMark(const char* what) {
+  static const bool on = qEnvironmentVariableIsSet("VELMOR_TIMING");
+  if (!on) return;
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  std::fprintf(stderr, "velmor-timing %s %lld\n", what, static_cast<long long>(us));
+}
 }  // namespace
 
 FieldView::FieldView(QWidget* parent) : QWidget(parent) {
@@ -85,9 +100,11 @@ void FieldView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (!valid_) return;
   p.drawImage(need.topLeft(), buffer_, need.translated(-kept_.topLeft()));
+  TimingMark("painted");
 }
 
 void FieldView::mousePressEvent(QMouseEvent* e) {
+  TimingMark("press");
   emit pressed(e->button(), e->modifiers(), e->position().toPoint());
 }
 
