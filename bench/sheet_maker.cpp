@@ -1,5 +1,5 @@
 // Writes the big sheet files the whole-process runs are timed on:
-//   sheet_maker DIR
+//   sheet_maker DIR [edits]
 // DIR/many200.vlm: 200 Silhouettes of 994 icons (198 800 icons), ten in a
 // row, placed loosely (gaps of 3 to 13 units) so that "Обновить" has to
 // arrange them; DIR/silhouette20k.vlm: one laid-out Silhouette of about
@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "BenchSupport.h"
 #include "ChartBuilders.h"
@@ -56,13 +57,15 @@ bool OneBigScheme(const QString& file, RoughShape shape = RoughShape::Silhouette
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sheet_maker DIR\n");
+  // "sheet_maker DIR edits" writes only the sheets for timing edits.
+  const bool editsOnly = argc == 3 && std::strcmp(argv[2], "edits") == 0;
+  if (argc != 2 && !editsOnly) {
+    std::fprintf(stderr, "usage: sheet_maker DIR [edits]\n");
     return 2;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
-  const bool ok = ManySchemes(dir.filePath(QStringLiteral("many200.vlm"))) &&
-                  OneBigScheme(dir.filePath(QStringLiteral("silhouette20k.vlm"))) &&
+  const bool ok = (editsOnly || (ManySchemes(dir.filePath(QStringLiteral("many200.vlm"))) &&
+                                 OneBigScheme(dir.filePath(QStringLiteral("silhouette20k.vlm"))))) &&
                   OneBigScheme(dir.filePath(QStringLiteral("silhouette1k.vlm")), RoughShape::Silhouette, 1000) &&
                   OneBigScheme(dir.filePath(QStringLiteral("silhouette5k.vlm")), RoughShape::Silhouette, 5000) &&
                   OneBigScheme(dir.filePath(QStringLiteral("chain1k.vlm")), RoughShape::Chain, 1000) &&

@@ -18,10 +18,8 @@ namespace {
 // wheel steps shows pixels already painted.
 constexpr int kMargin = 256;
 
-// With VELMOR_TIMING set, every press on the field and every end of a paint
-// of the field is written to stderr with the wall clock in microseconds, so
-// that a run under a script can time an edit from the click to its picture,
-// and an opening from the start of the process to its first picture.
+}  // namespace
+
 void TimingMark(const char* what) {
   static const bool on = qEnvironmentVariableIsSet("VELMOR_TIMING");
   if (!on) return;
@@ -30,8 +28,6 @@ void TimingMark(const char* what) {
                       .count();
   std::fprintf(stderr, "velmor-timing %s %lld\n", what, static_cast<long long>(us));
 }
-}  // namespace
-
 FieldView::FieldView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image"));
   // A click on the field leaves the keyboard where it was; hiding the text
