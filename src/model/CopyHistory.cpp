@@ -32,7 +32,17 @@ const QByteArray& CommittedBytes::Bytes() const {
   s.running = true;
   std::function<QByteArray()> make = std::move(s.make);
   lock.unlock();
-  QByteArray bytes = make();
+  QByteArray bytes;
+  try {
+    bytes = make();
+  } catch (...) {
+    // Out of memory: whoever waits is let go (with no bytes) rather than left waiting.
+    lock.lock();
+    s.done = true;
+    lock.unlock();
+    s.made.notify_all();
+    throw;
+  }
   make = nullptr;  // what it held (the picture of the sheet) goes now
   lock.lock();
   s.bytes = std::move(bytes);
