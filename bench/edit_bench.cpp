@@ -7,13 +7,15 @@
 // runs commit as the window does, the copies handed to the writer's thread,
 // on a slow disk (every write 50 ms later): commit_ms is then what the
 // window's thread spends (the sheet encoded, the write handed over), and
-// encode_ms the encoding alone.
+// encode_ms the encoding alone. The *_cpu_ms figures are the same stages in
+// processor time of the window's thread (steadier on a loaded machine).
 #include <QDir>
 #include "LayoutReference.h"
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 #include "BenchSupport.h"
 #include "ChartBuilders.h"
@@ -32,6 +34,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// The processor time of the calling thread, in milliseconds: on a loaded
+// machine it leaves out the time the thread waited for a processor.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 const QSize kView(1280, 800);
 
@@ -97,7 +107,7 @@ void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) 
     StartCopyWriter(ed, nullptr);
   }
   QImage buffer = NewFieldImage(kView);
-  double insert = 0, layout = 0, commit = 0, repaint = 0;
+  double insert = 0, layout = 0, commit = 0, repaint = 0, commitCpu = 0, repaintCpu = 0;
   for (auto _ : state) {
     Icon* at = MiddleEntry(ed, b.s, silhouette);
     const Clock::time_point t0 = Clock::now();
@@ -105,10 +115,14 @@ void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) 
     const Clock::time_point t1 = Clock::now();
     RelayoutProduction(ed, b.s, false);
     const Clock::time_point t2 = Clock::now();
+    const double c2 = ThreadCpuMs();
     CommitChange(ed, QStringLiteral(" Вставлена икона \"Действие\""));
+    const double c3 = ThreadCpuMs();
     const Clock::time_point t3 = Clock::now();
     RepaintView(ed, buffer, QPoint(e->X, e->Y));
     const Clock::time_point t4 = Clock::now();
+    commitCpu += c3 - c2;
+    repaintCpu += ThreadCpuMs() - c3;
     insert += Ms(t0, t1);
     layout += Ms(t1, t2);
     commit += Ms(t2, t3);
@@ -121,8 +135,12 @@ void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) 
   state.counters["layout_ms"] = layout / n;
   state.counters["commit_ms"] = commit / n;
   state.counters["repaint_ms"] = repaint / n;
+  state.counters["commit_cpu_ms"] = commitCpu / n;
+  state.counters["repaint_cpu_ms"] = repaintCpu / n;
   const Clock::time_point e0 = Clock::now();
+  const double ec0 = ThreadCpuMs();
   benchmark::DoNotOptimize(EncodeSheet(ed.doc));
+  state.counters["encode_cpu_ms"] = ThreadCpuMs() - ec0;
   state.counters["encode_ms"] = Ms(e0, Clock::now());
   if (threaded) {
     const Clock::time_point w0 = Clock::now();
@@ -185,8 +203,8 @@ BENCHMARK(PrimitiveEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Uni
 BENCHMARK(SilhouetteEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,9 @@
 // the chart builders leave them: DIR/chain1k-rough.vlm, a Primitive column of
 // 1 000 icons, DIR/silhouette5k-rough.vlm and DIR/silhouette20k-rough.vlm,
 // Silhouettes of 5 000 and 20 000 icons with forks, choices and loops.
+// DIR/chainN.vlm, DIR/silhouetteN.vlm (chain 1k, 5k, 20k; Silhouette 1k, 5k):
+// one laid-out Primitive chain or Silhouette of about N icons, for timing
+// edits in the window at every size (the NAME "edits" writes only these).
 #include <QDir>
 #include "LayoutReference.h"
 #include <QGuiApplication>
@@ -55,10 +58,10 @@ bool ManySchemes(const QString& file) {
   return Write(*te, file);
 }
 
-bool OneBigScheme(const QString& file) {
+bool OneBigScheme(const QString& file, RoughShape shape = RoughShape::Silhouette, int icons = 20000) {
   TestEditor te;
   te.NewSheet();
-  Scheme* s = BuildUnlaidChart(*te, RoughShape::Silhouette, 20000);
+  Scheme* s = BuildUnlaidChart(*te, shape, icons);
   RelayoutProduction(*te, s, true);
   return Write(*te, file);
 }
@@ -86,9 +89,23 @@ int main(int argc, char** argv) {
       {"chain1k-rough", [](const QString& f) { return RoughChart(f, RoughShape::Chain, 1000); }},
       {"silhouette5k-rough", [](const QString& f) { return RoughChart(f, RoughShape::Silhouette, 5000); }},
       {"silhouette20k-rough", [](const QString& f) { return RoughChart(f, RoughShape::Silhouette, 20000); }},
+      {"silhouette1k", [](const QString& f) { return OneBigScheme(f, RoughShape::Silhouette, 1000); }},
+      {"silhouette5k", [](const QString& f) { return OneBigScheme(f, RoughShape::Silhouette, 5000); }},
+      {"chain1k", [](const QString& f) { return OneBigScheme(f, RoughShape::Chain, 1000); }},
+      {"chain5k", [](const QString& f) { return OneBigScheme(f, RoughShape::Chain, 5000); }},
+      {"chain20k", [](const QString& f) { return OneBigScheme(f, RoughShape::Chain, 20000); }},
   };
+  // "edits" names the laid-out chains and Silhouettes edits are timed on.
+  const QStringList edits = {QStringLiteral("silhouette1k"), QStringLiteral("silhouette5k"), QStringLiteral("chain1k"),
+                             QStringLiteral("chain5k"), QStringLiteral("chain20k")};
   QStringList names;
-  for (int i = 2; i < argc; ++i) names << QString::fromLocal8Bit(argv[i]);
+  for (int i = 2; i < argc; ++i) {
+    const QString n = QString::fromLocal8Bit(argv[i]);
+    if (n == QLatin1String("edits"))
+      names << edits;
+    else
+      names << n;
+  }
   bool known = argc >= 2;
   for (const QString& n : names)
     known = known && std::any_of(std::begin(sheets), std::end(sheets),
@@ -96,7 +113,7 @@ int main(int argc, char** argv) {
   if (!known) {
     std::fprintf(stderr, "usage: sheet_maker DIR [NAME...]   (NAME: ");
     for (const Made& m : sheets) std::fprintf(stderr, "%s ", m.name);
-    std::fprintf(stderr, "; all when none is named)\n");
+    std::fprintf(stderr, "edits; all when none is named)\n");
     return 2;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));

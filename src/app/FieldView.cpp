@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "draw/Repaint.h"
 
@@ -15,8 +17,17 @@ namespace {
 // Painted beyond the visible part on every side, so that a scroll of a few
 // wheel steps shows pixels already painted.
 constexpr int kMargin = 256;
+
 }  // namespace
 
+void TimingMark(const char* what) {
+  static const bool on = qEnvironmentVariableIsSet("VELMOR_TIMING");
+  if (!on) return;
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  std::fprintf(stderr, "velmor-timing %s %lld\n", what, static_cast<long long>(us));
+}
 FieldView::FieldView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image"));
   // A click on the field leaves the keyboard where it was; hiding the text
@@ -85,9 +96,11 @@ void FieldView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (!valid_) return;
   p.drawImage(need.topLeft(), buffer_, need.translated(-kept_.topLeft()));
+  TimingMark("painted");
 }
 
 void FieldView::mousePressEvent(QMouseEvent* e) {
+  TimingMark("press");
   emit pressed(e->button(), e->modifiers(), e->position().toPoint());
 }
 

@@ -9,6 +9,13 @@
 
 namespace vlm {
 
+// With VELMOR_TIMING set, writes "velmor-timing WHAT MICROSECONDS" (the wall
+// clock) to stderr: the field marks every press on it and every end of a
+// paint, the window the start of opening the sheet named at the start, so
+// that a script can time an edit from the click to its picture and an
+// opening to its first picture. Nothing without it.
+void TimingMark(const char* what);
+
 class FieldView : public QWidget {
   Q_OBJECT
  public:

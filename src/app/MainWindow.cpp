@@ -194,16 +194,21 @@ void MainWindow::OpenStartSheet(const QString& arg) {
     return;
   }
   const QString path = StartSheetPath(arg, ed_->places.ProgramDir);
+  TimingMark("open");
   if (Report(*ed_, ReadSheet(*ed_, path))) {
     // The file opened is the sheet's file from now on, as when it is opened
     // from the menu: the name stored inside may be of another machine, and
     // saving there would miss the file the user works on.
     ed_->doc.CurrentSheet->FileName = QFileInfo(path).absoluteFilePath();
+    TimingMark("read");
     CommitChange(*ed_, QStringLiteral(" Лист из файла"));
+    TimingMark("committed");
     Report(*ed_, RememberSheet(*ed_, path));
+    TimingMark("remembered");
   }
   ResizeStep();
   Repaint();
+  TimingMark("repainted");
 }
 
 QAction* MainWindow::Action(MenuItem item) const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QFontMetrics>
+#include <QHash>
 #include <algorithm>
 #include <QPainter>
 #include <QPen>
@@ -18,7 +19,67 @@ QRect Outline(int l, int t, int r, int b) {
   if (b < t) std::swap(t, b);
   return QRect(l, t, r - l - 1, b - t - 1);
 }
+
 }  // namespace
+
+// The measures of texts in one font on images of one resolution. A repaint
+// draws mostly the texts the last one drew, and every measure shapes its
+// text anew: the answers are kept, one font at a time, per thread (a picture
+// may be painted on another thread). Qt gives the same answer for the same
+// font, resolution and text, so the pixels stay the same.
+struct CanvasTextMeasures {
+  uint64_t generation = 0;  // changes whenever the font or resolution does
+  QString fontKey;
+  int dpiX = 0, dpiY = 0;
+  int height = 0, ascent = 0;
+  QHash<QString, int> widths;
+};
+
+namespace {
+
+constexpr int kKeptWidths = 1 << 15;
+
+CanvasTextMeasures& Measures() {
+  thread_local CanvasTextMeasures m;
+  return m;
+}
+
+// The measures for `font` on `image`, made current when they are not.
+CanvasTextMeasures& MeasuresFor(const QFont& font, const QImage* image) {
+  CanvasTextMeasures& m = Measures();
+  const QString key = font.key();
+  const int dpiX = image->logicalDpiX(), dpiY = image->logicalDpiY();
+  if (m.generation == 0 || m.fontKey != key || m.dpiX != dpiX || m.dpiY != dpiY) {
+    thread_local uint64_t generations = 0;
+    m.generation = ++generations;
+    m.fontKey = key;
+    m.dpiX = dpiX;
+    m.dpiY = dpiY;
+    const QFontMetrics fm(font, image);
+    m.height = fm.height();
+    m.ascent = fm.ascent();
+    m.widths.clear();
+  }
+  return m;
+}
+
+}  // namespace
+
+const CanvasTextMeasures& ImageCanvas::CurrentMeasures() const {
+  CanvasTextMeasures& m = Measures();
+  if (measuresGeneration_ == 0 || m.generation != measuresGeneration_) measuresGeneration_ = MeasuresFor(font_, image_).generation;
+  return m;
+}
+
+int ImageCanvas::Advance(const QString& text) const {
+  CanvasTextMeasures& m = const_cast<CanvasTextMeasures&>(CurrentMeasures());
+  const auto it = m.widths.constFind(text);
+  if (it != m.widths.cend()) return it.value();
+  if (m.widths.size() >= kKeptWidths) m.widths.clear();
+  const int w = QFontMetrics(font_, image_).horizontalAdvance(text);
+  m.widths.insert(text, w);
+  return w;
+}
 
 ImageCanvas::ImageCanvas(QImage* image) : image_(image), painter_(std::make_unique<QPainter>(image)) {
   painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -62,6 +123,7 @@ void ImageCanvas::SetBrush(const QColor& color) {
 void ImageCanvas::SetFont(const QFont& font) {
   font_ = font;
   painter_->setFont(font_);
+  measuresGeneration_ = 0;
 }
 
 void ImageCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
@@ -138,19 +200,20 @@ void ImageCanvas::FrameRect(int l, int t, int r, int b) {
 
 void ImageCanvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
-  const QFontMetrics fm(font_, image_);
-  painter_->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), brush_);
+  const int width = Advance(text);
+  const CanvasTextMeasures& m = CurrentMeasures();
+  painter_->fillRect(QRect(x, y, width, m.height), brush_);
   const QPen keep = painter_->pen();
   painter_->setPen(fontColor_);
-  painter_->drawText(x, y + fm.ascent(), text);
+  painter_->drawText(x, y + m.ascent, text);
   painter_->setPen(keep);
 }
 
-int ImageCanvas::TextWidth(const QString& text) const { return QFontMetrics(font_, image_).horizontalAdvance(text); }
+int ImageCanvas::TextWidth(const QString& text) const { return Advance(text); }
 
 int ImageCanvas::TextHeight(const QString& text) const {
   Q_UNUSED(text);
-  return QFontMetrics(font_, image_).height();
+  return CurrentMeasures().height;
 }
 
 // --- PainterCanvas ---------------------------------------------------------

@@ -28,6 +28,8 @@ class QPainter;
 
 namespace vlm {
 
+struct CanvasTextMeasures;  // Canvas.cpp
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
@@ -90,6 +92,9 @@ class ImageCanvas : public Canvas {
 
  private:
   void ApplyPen();
+  // The measures of the current font, kept between canvases (Canvas.cpp).
+  const CanvasTextMeasures& CurrentMeasures() const;
+  int Advance(const QString& text) const;
   QImage* image_;
   std::unique_ptr<QPainter> painter_;
   QColor penColor_ = Qt::black;
@@ -98,6 +103,7 @@ class ImageCanvas : public Canvas {
   QColor brush_ = Qt::white;
   QColor fontColor_ = Qt::black;
   QFont font_;
+  mutable uint64_t measuresGeneration_ = 0;  // of the measures last made current for font_
   bool scaled_ = false;  // pens widen with the zoom
 };
 

@@ -275,10 +275,9 @@ PaintState CapturePaintState(const Editor& ed) {
 
 std::vector<QRect> SelectionDamage(const Editor& ed, const PaintState& a, const PaintState& b, bool* all) {
   *all = true;
-  // The same committed sheet (shared bytes), no pick under way (a pick may
+  // The same committed sheet (the same commit or read), no pick under way (a pick may
   // change the chart before its commit), the same view.
-  const bool same = a.committed.constData() == b.committed.constData() && a.committed.size() == b.committed.size() &&
-                    !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == PickCommand::None && b.pick == PickCommand::None &&
+  const bool same = a.committed.SameAs(b.committed) && !a.committed.isEmpty() && a.size == b.size && a.zoom == b.zoom && a.pick == PickCommand::None && b.pick == PickCommand::None &&
                     a.notes == b.notes && a.ident == b.ident && a.assemblyLine == b.assemblyLine &&
                     a.editAllowed == b.editAllowed && a.poster == b.poster && a.marks == b.marks &&
                     a.workMode == b.workMode && !a.assemblyEdit && !b.assemblyEdit && a.shownAssembly == b.shownAssembly &&

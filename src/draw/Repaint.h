@@ -81,7 +81,7 @@ QString RecentSheetCaption(int index, const QString& path);
 // What the field's picture depends on, taken at a repaint, so that the next
 // repaint can tell whether only the selection changed.
 struct PaintState {
-  QByteArray committed;  // the committed sheet, compared by identity
+  CommittedBytes committed;  // the committed sheet, compared by identity (never encoded here)
   QSize size;
   int zoom = 100;
   int selKind = 0, selPart = 0;

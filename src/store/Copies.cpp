@@ -107,10 +107,26 @@ QString CommitStatus(Editor& ed, const QString& message) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of the sheet as it is now, to become the committed state. With
+// the writer's thread running only a snapshot is taken here: the writer
+// encodes it before its write (or whoever needs the bytes first, see
+// CommittedBytes), so the window's thread spends a copy of the icons'
+// fields, not an encoding. Without it (the command line, scripts) the
+// sheet is encoded at once, as the write is made at once.
+CommittedBytes CommittedState(const Editor& ed) {
+  if (!ed.history.CopyWrites) return EncodeSheet(ed.doc);
+  std::shared_ptr<const SheetSnapshot> snapshot = TakeSheetSnapshot(ed.doc);
+  return CommittedBytes::Later([snapshot = std::move(snapshot)] { return EncodeSheetSnapshot(*snapshot); });
+}
+
+}  // namespace
+
 CopyResult CommitSheet(Editor& ed, const QString& message) {
   if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return {};
   ed.doc.CurrentSheet->ChangeNote = message;
-  ed.history.CommittedSheet = EncodeSheet(ed.doc);
+  ed.history.CommittedSheet = CommittedState(ed);
   CopyResult told;
   if (ed.history.LastCopy >= kLastCopyNumber) {
     told.message = NumbersExhausted(ed);
@@ -130,8 +146,8 @@ CopyResult CommitSheet(Editor& ed, const QString& message) {
 CopyResult CommitSheetText(Editor& ed, const QString& message) {
   if (ed.selection.SelKind == selNone || !ed.doc.CurrentSheet) return {};
   if (!ed.doc.CurrentSheet->ChangeNote.contains(message)) ed.doc.CurrentSheet->ChangeNote += QStringLiteral(", ") + message;
-  const QByteArray before = ed.history.CommittedSheet;
-  ed.history.CommittedSheet = EncodeSheet(ed.doc);
+  const CommittedBytes before = ed.history.CommittedSheet;
+  ed.history.CommittedSheet = CommittedState(ed);
   // The shown copy is rewritten in place only when this editor wrote it and
   // it still holds what was written (the writer compares the file); any other
   // copy belongs to the shared history, and the change goes into a new copy
@@ -197,7 +213,7 @@ void StopCopyWriter(Editor& ed) {
 ReloadResult ReturnToCommittedSheet(Editor& ed) {
   // The committed state is in memory: the copy file may be gone or damaged
   // meanwhile, and whether it was stored at all makes no difference here.
-  const QByteArray committed = ed.history.CommittedSheet;
+  const QByteArray committed = ed.history.CommittedSheet.Bytes();
   const bool unstored = ed.history.Unstored;
   const QString name = CopyFileName(ed, ed.history.CurrentCopy);
   ReloadResult r;

@@ -62,18 +62,20 @@ void CopyNumbersIn(const QString& programDir, int* first, int* last) {
 void SetCopyWriteDelayForTesting(int milliseconds) { WriteDelay() = std::max(0, milliseconds); }
 
 CopyOutcome WriteCopy(const QString& programDir, const CopyJob& job) {
+  const QByteArray& data = job.data.Bytes();
   if (const int delay = WriteDelay().load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   CopyOutcome o;
   if (job.rewrite > 0 && !job.before.isEmpty()) {
+    const QByteArray& before = job.before.Bytes();
     // Rewritten in place only while it holds exactly what this editor wrote.
     const QString path = CopyPathIn(programDir, job.rewrite);
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly) && f.size() == job.before.size() && f.readAll() == job.before) {
+    if (f.open(QIODevice::ReadOnly) && f.size() == before.size() && f.readAll() == before) {
       f.close();
       o.number = job.rewrite;
       o.inPlace = true;
       o.path = path;
-      o.result = SafeWriteFile(path, job.data);
+      o.result = SafeWriteFile(path, data);
       return o;
     }
   }
@@ -84,7 +86,7 @@ CopyOutcome WriteCopy(const QString& programDir, const CopyJob& job) {
       return o;
     }
     const QString path = CopyPathIn(programDir, n);
-    const WriteResult r = SafeCreateFile(path, job.data);
+    const WriteResult r = SafeCreateFile(path, data);
     if (r.error == WriteError::Exists) {
       int first = 0, last = 0;
       CopyNumbersIn(programDir, &first, &last);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/CopyHistory.h"
 #include "store/SafeWrite.h"
 
 namespace vlm {
@@ -22,12 +23,14 @@ namespace vlm {
 // One write of a copy.
 struct CopyJob {
   int firstNumber = 1;  // the number tried first; taken numbers are passed over
-  QByteArray data;      // the whole sheet file
+  // The whole sheet file: the committed state the window holds, which the
+  // writer encodes first when nobody has yet (CommittedBytes::Later).
+  CommittedBytes data;
   // Above 0: the copy of that number is rewritten in place when it still holds
   // `before` (this editor wrote it and nobody changed it); otherwise the data
   // goes into a new copy above all.
   int rewrite = 0;
-  QByteArray before;
+  CommittedBytes before;
 };
 
 // What became of a CopyJob.

@@ -410,15 +410,62 @@ class SheetBytes {
 
 }  // namespace
 
-QByteArray EncodeSheet(const SheetDocument& doc) {
-  if (!doc.CurrentSheet) return QByteArray();
-  const Sheet& sheet = *doc.CurrentSheet;
+// The records are plain copies: links and owners are kept as the addresses
+// they had, used only as keys to find the position of the icon or scheme
+// among the records, never followed.
+struct SheetSnapshot {
+  struct SchemeRecord {
+    const Scheme* self;
+    int32_t kind;
+    uint32_t id;
+    bool framed, function;
+    QString algNote, mgmtNote, codeNote;
+  };
+  struct IconRecord {
+    const Icon* self;
+    const Icon* right;
+    const Icon* down;
+    const Icon* jump;
+    const Scheme* owner;
+    int32_t kind;
+    uint32_t id;
+    int32_t x, y, dxLeft, dyTop, dxRight, dyBottom;
+    bool head, loop, swap, marked;
+    QString ident, text1, text2, algNote, mgmtNote, codeNote, assembly;
+  };
+  QString fileName, changeNote, algNote, mgmtNote, codeNote, footers, font;
+  std::vector<SchemeRecord> schemes;
+  std::vector<IconRecord> icons;
+};
 
+std::shared_ptr<const SheetSnapshot> TakeSheetSnapshot(const SheetDocument& doc) {
+  if (!doc.CurrentSheet) return nullptr;
+  const Sheet& sheet = *doc.CurrentSheet;
+  auto snap = std::make_shared<SheetSnapshot>();
+  snap->fileName = sheet.FileName;
+  snap->changeNote = sheet.ChangeNote;
+  snap->algNote = sheet.AlgNote;
+  snap->mgmtNote = sheet.MgmtNote;
+  snap->codeNote = sheet.CodeNote;
+  snap->footers = sheet.Footers;
+  snap->font = FontToText(doc.GraphicsFont, doc.GraphicsCharset, doc.GraphicsPitch);
+  snap->schemes.reserve(doc.SchemeList.size());
+  for (const auto& s : doc.SchemeList)
+    snap->schemes.push_back({s.get(), s->Kind, s->Id, s->Framed, s->IsFunction, s->AlgNote, s->MgmtNote, s->CodeNote});
+  snap->icons.reserve(doc.IconList.size());
+  for (const auto& e : doc.IconList)
+    snap->icons.push_back({e.get(), e->Right, e->Down, e->Jump, e->Owner, e->Kind, e->Id, e->X, e->Y, e->DxLeft,
+                           e->DyTop, e->DxRight, e->DyBottom, e->SchemeHead, e->LoopMark, e->SwapExits, e->Marked,
+                           e->Ident, e->Text1, e->Text2, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData});
+  return snap;
+}
+
+QByteArray EncodeSheetSnapshot(const SheetSnapshot& snap) {
   std::unordered_map<const Icon*, int> iconPos;
   std::unordered_map<const Scheme*, int> schemePos;
-  iconPos.reserve(doc.IconList.size());
-  for (size_t i = 0; i < doc.IconList.size(); ++i) iconPos.emplace(doc.IconList[i].get(), int(i));
-  for (size_t i = 0; i < doc.SchemeList.size(); ++i) schemePos.emplace(doc.SchemeList[i].get(), int(i));
+  iconPos.reserve(snap.icons.size());
+  for (size_t i = 0; i < snap.icons.size(); ++i) iconPos.emplace(snap.icons[i].self, int(i));
+  for (size_t i = 0; i < snap.schemes.size(); ++i) schemePos.emplace(snap.schemes[i].self, int(i));
   auto pos = [&iconPos](const Icon* e) {
     if (!e) return -1;
     const auto it = iconPos.find(e);
@@ -426,53 +473,55 @@ QByteArray EncodeSheet(const SheetDocument& doc) {
   };
 
   QByteArray out;
-  out.reserve(qsizetype(256 + 64 * doc.SchemeList.size() + 96 * doc.IconList.size()));
+  out.reserve(qsizetype(256 + 64 * snap.schemes.size() + 96 * snap.icons.size()));
   SheetBytes put(out);
 
   put.Text(kSignature);
-  put.Text(sheet.FileName);
+  put.Text(snap.fileName);
   put.Char(']');
-  put.Text(sheet.ChangeNote);
+  put.Text(snap.changeNote);
   put.EndLine();
-  put.Number(qint64(doc.SchemeList.size()));
+  put.Number(qint64(snap.schemes.size()));
   put.Char(' ');
-  put.Number(qint64(doc.IconList.size()));
+  put.Number(qint64(snap.icons.size()));
   put.Char(' ');
-  put.CommaList({sheet.AlgNote, sheet.MgmtNote, sheet.CodeNote, sheet.Footers, kFormatDate,
-                 FontToText(doc.GraphicsFont, doc.GraphicsCharset, doc.GraphicsPitch)});
+  put.CommaList({snap.algNote, snap.mgmtNote, snap.codeNote, snap.footers, kFormatDate, snap.font});
   put.EndLine();
-  for (const auto& s : doc.SchemeList) {
+  for (const SheetSnapshot::SchemeRecord& s : snap.schemes) {
     char16_t flags[2];
     int n = 0;
-    if (s->Framed) flags[n++] = u'R';
-    if (s->IsFunction) flags[n++] = u'F';
-    put.Number(s->Kind);
+    if (s.framed) flags[n++] = u'R';
+    if (s.function) flags[n++] = u'F';
+    put.Number(s.kind);
     put.Char(' ');
-    put.Number(s->Id);
+    put.Number(s.id);
     put.Char(' ');
-    put.CommaList({s->AlgNote, s->MgmtNote, s->CodeNote, QStringView(flags, n)});
+    put.CommaList({s.algNote, s.mgmtNote, s.codeNote, QStringView(flags, n)});
     put.EndLine();
   }
-  for (const auto& e : doc.IconList) {
-    const auto owner = schemePos.find(e->Owner);
-    for (qint64 v : {qint64(e->Kind), qint64(e->Id), qint64(e->X), qint64(e->Y), qint64(e->DxLeft),
-                     qint64(e->DyTop), qint64(e->DxRight), qint64(e->DyBottom), qint64(pos(e->Right)),
-                     qint64(pos(e->Down)), qint64(pos(e->Jump)),
-                     qint64(owner == schemePos.end() ? -1 : owner->second)}) {
+  for (const SheetSnapshot::IconRecord& e : snap.icons) {
+    const auto owner = schemePos.find(e.owner);
+    for (qint64 v : {qint64(e.kind), qint64(e.id), qint64(e.x), qint64(e.y), qint64(e.dxLeft), qint64(e.dyTop),
+                     qint64(e.dxRight), qint64(e.dyBottom), qint64(pos(e.right)), qint64(pos(e.down)),
+                     qint64(pos(e.jump)), qint64(owner == schemePos.end() ? -1 : owner->second)}) {
       put.Number(v);
       put.Char(' ');
     }
     char16_t flags[4];
     int n = 0;
-    if (e->SchemeHead) flags[n++] = u'Z';
-    if (e->LoopMark) flags[n++] = u'C';
-    if (e->SwapExits) flags[n++] = u'D';
-    if (e->Marked) flags[n++] = u'M';
-    put.CommaList({e->Ident, e->Text1, e->Text2, e->AlgNote, e->MgmtNote, e->CodeNote, e->AssemblyData,
-                   QStringView(flags, n)});
+    if (e.head) flags[n++] = u'Z';
+    if (e.loop) flags[n++] = u'C';
+    if (e.swap) flags[n++] = u'D';
+    if (e.marked) flags[n++] = u'M';
+    put.CommaList({e.ident, e.text1, e.text2, e.algNote, e.mgmtNote, e.codeNote, e.assembly, QStringView(flags, n)});
     put.EndLine();
   }
   return out;
+}
+
+QByteArray EncodeSheet(const SheetDocument& doc) {
+  const std::shared_ptr<const SheetSnapshot> snap = TakeSheetSnapshot(doc);
+  return snap ? EncodeSheetSnapshot(*snap) : QByteArray();
 }
 
 FileResult SheetWriteResult(const QString& fileName, const WriteResult& r, bool existed) {

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
+
 #include "model/Editor.h"
 #include "store/FileResult.h"
 #include "store/SafeWrite.h"
@@ -11,6 +13,16 @@ namespace vlm {
 
 // The bytes of the current sheet as a sheet file; empty without a sheet.
 QByteArray EncodeSheet(const SheetDocument& doc);
+// What a sheet file holds, taken from the document in one quick walk (the
+// texts shared with the document, not copied) and never changed afterwards:
+// it may be encoded on another thread while the document changes. A commit
+// hands one to the copy writer instead of the encoded bytes.
+struct SheetSnapshot;
+// nullptr without a sheet.
+std::shared_ptr<const SheetSnapshot> TakeSheetSnapshot(const SheetDocument& doc);
+// The same bytes as EncodeSheet gave for the document when it was taken
+// (EncodeSheet is TakeSheetSnapshot and this).
+QByteArray EncodeSheetSnapshot(const SheetSnapshot& snapshot);
 // What a read of a sheet did.
 struct [[nodiscard]] SheetRead {
   enum Outcome {

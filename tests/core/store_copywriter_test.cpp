@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <csignal>
 #include <sys/wait.h>
@@ -24,6 +25,8 @@
 #include "commands/SheetCommands.h"
 #include "commands/TextWindow.h"
 #include "draw/Repaint.h"
+#include "geometry/NewIcon.h"
+#include "model/Ops.h"
 #include "store/CopyWriter.h"
 #include "store/SheetFile.h"
 
@@ -181,6 +184,122 @@ TEST(CopyWriterTest, EarlierCopyAndTheCopyListWaitForTheWrites) {
   EXPECT_FALSE(CopyWritesInFlight(*t));
   EXPECT_EQ(list.text.count(QStringLiteral("\r\n")), 3);
   EXPECT_TRUE(list.text.startsWith(QStringLiteral("    3 === "))) << list.text.toStdString();
+}
+
+// A commit hands the writer a picture of the sheet, not its bytes: whatever
+// the window does to the sheet afterwards (texts changed in place, icons
+// taken out and new ones made, links, the font, the sheet given up), the copy
+// and the committed state hold the sheet as it was at the commit, byte for
+// byte the encoding of that moment.
+TEST(CopyWriterTest, CopyHoldsTheSheetAsCommittedWhateverTheWindowDoesNext) {
+  const SlowDisk disk(150);
+  using Change = std::function<void(Editor&)>;
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"texts changed in place",
+       [](Editor& ed) {
+         for (const auto& e : ed.doc.IconList) {
+           if (!e->Text1.isEmpty()) e->Text1[0] = QLatin1Char('#');
+           e->Text1 += QLatin1Char('#');
+           e->Ident += QStringLiteral(",Я");
+         }
+         ed.doc.CurrentSheet->Footers.clear();
+       }},
+      {"icons taken out and new ones made",
+       [](Editor& ed) {
+         Icon* last = ed.doc.IconList.back().get();
+         Scheme* s = last->Owner;
+         DestroyIcon(ed, last);
+         for (int i = 0; i < 4; ++i) CreateIcon(ed, ikAction, 300, 100 + 40 * i, s);
+       }},
+      {"links, flags and positions changed",
+       [](Editor& ed) {
+         Icon* a = ed.doc.IconList[0].get();
+         Icon* b = ed.doc.IconList[1].get();
+         a->Jump = b;
+         b->Jump = nullptr;
+         a->Marked = !a->Marked;
+         b->Y += 500;
+         ed.doc.SchemeList.front()->Framed = !ed.doc.SchemeList.front()->Framed;
+       }},
+      {"the font changed",
+       [](Editor& ed) {
+         QFont f = ed.doc.GraphicsFont;
+         f.setPixelSize(20);
+         ed.doc.GraphicsFont = f;
+       }},
+      {"the sheet given up", [](Editor& ed) { FreeSheet(ed); }},
+  };
+  for (const auto& c : cases) {
+    ThreadedCopyEditor t;
+    Scheme* s = t->doc.SchemeList.front().get();
+    for (int i = 0; i < 3; ++i)
+      CreateIcon(*t, ikAction, 100, 140 + 40 * i, s)->Text1 = QStringLiteral("текст, \"%1\"").arg(i);
+    t->doc.IconList[0]->Right = t->doc.IconList[2].get();
+    t->doc.IconList[1]->Jump = t->doc.IconList[3].get();
+    t->doc.CurrentSheet->Footers = QStringLiteral("a,b");
+    // The first write keeps the writer busy: the second commit's encoding
+    // is still to come when the sheet changes.
+    t.Change();
+    CommitChange(*t, QStringLiteral(" a"));
+    t.Change();
+    CommitChange(*t, QStringLiteral(" b"));
+    const QByteArray expected = EncodeSheet(t->doc);
+    const CommittedBytes committed = t->history.CommittedSheet;
+    c.change(*t);
+    FlushCopies(*t);
+    EXPECT_EQ(FileBytes(CopyFileName(*t, 2)), expected) << c.what;
+    EXPECT_EQ(committed.Bytes(), expected) << c.what;
+    EXPECT_FALSE(t->history.Unstored) << c.what;
+  }
+}
+
+// The undo of a failed edit returns to the committed state exactly, from
+// memory, while the copy of that state is still on its way to the disk: it
+// encodes the picture itself rather than wait for the write, and the write
+// that follows stores the same bytes.
+TEST(CopyWriterTest, UndoOfAFailedEditIsExactAndDoesNotWaitForTheWrite) {
+  const SlowDisk disk(400);
+  ThreadedCopyEditor t;
+  Scheme* s = t->doc.SchemeList.front().get();
+  CreateIcon(*t, ikAction, 100, 140, s)->Text1 = QStringLiteral("до");
+  t.Change();
+  CommitChange(*t, QStringLiteral(" a"));
+  t.Change();
+  CommitChange(*t, QStringLiteral(" b"));
+  const QByteArray expected = EncodeSheet(t->doc);
+  // The edit that fails: the sheet is changed, then returned.
+  t->doc.IconList.back()->Text1 = QStringLiteral("после");
+  DestroyIcon(*t, t->doc.IconList.front().get());
+  ReloadCurrentCopy(*t);
+  EXPECT_TRUE(CopyWritesInFlight(*t));  // the writes are still to come
+  ASSERT_TRUE(t->doc.CurrentSheet);
+  EXPECT_EQ(t->doc.IconList.size(), 2u);
+  EXPECT_EQ(t->doc.IconList.back()->Text1, QStringLiteral("до"));
+  EXPECT_EQ(EncodeSheet(t->doc), expected);
+  EXPECT_TRUE(t.host.messages.isEmpty());
+  FlushCopies(*t);
+  EXPECT_EQ(FileBytes(CopyFileName(*t, 2)), expected);
+  EXPECT_EQ(t->history.CurrentCopy, 2);
+  EXPECT_FALSE(t->history.Unstored);
+}
+
+// Without the writer's thread (the command line, scripts) a commit encodes
+// and writes at once: the copy is there when it returns.
+TEST(CopyWriterTest, WithoutTheWriterACommitWritesAtOnce) {
+  TestEditor t;
+  QTemporaryDir home;
+  t->places.ProgramDir = home.path();
+  QDir(home.path()).mkdir(QStringLiteral("TMP"));
+  ScanCopies(*t);
+  t.NewSheet();
+  CreateIcon(*t, ikAction, 100, 100, CreateScheme(t->doc, skPrimitive));
+  t->selection.SelKind = selSheet;
+  CommitChange(*t, QStringLiteral(" a"));
+  EXPECT_TRUE(t->history.CommittedSheet.Made());
+  EXPECT_EQ(FileBytes(CopyFileName(*t, 1)), EncodeSheet(t->doc));
 }
 
 // A process committing one change after another on a slow disk, killed at a
