@@ -11,6 +11,8 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
+#include <functional>
 
 #include "EditFixture.h"
 #include "LayoutChecks.h"
@@ -51,6 +53,11 @@ const Icon* StartOf(const Editor& ed, const Scheme* s) {
         e->Down->Left->Down->Kind == ikNode)
       return e;
   }
+  // A Silhouette whose return line went with its Branches' lines.
+  for (const Icon* e : ed.doc.SchemeIcons(s))
+    if (s->Kind == skSilhouette && e->Kind == ikHeader && !e->Up && e->Down && !e->Down->Left && e->Down->Down &&
+        e->Down->Down->Kind == ikBranch)
+      return e;
   return nullptr;
 }
 
@@ -661,7 +668,7 @@ TEST(Outline, ReaderErrorsNameLineAndColumn) {
       {"Примитив\n  Заголовок\n  Действие \"a\" + Прав. комментарий \"b\"\n    + Лев. комментарий\n  Конец\n", 4, 5,
        "на строке иконы нет такой боковой иконы \"Лев. комментарий\""},
       {"Примитив\n  Заголовок\n  Бесконечный цикл\n  Действие\n  Конец\n", 3, 3,
-       "\"Бесконечный цикл\" стоит только последним в \"Примитив\""},
+       "\"Бесконечный цикл\" стоит только последним в своей ветви или перед \"слияние\""},
       {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Заголовок (0, 0)\n", 4, 3, "мест в раскладке: 1, а икон в схеме: 2"},
       {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Конец (0, 0)\n    Конец (0, 40)\n", 5, 5,
        "на этом месте раскладки ожидается \"Заголовок\""},
@@ -947,3 +954,59 @@ TEST(Outline, PlacesOnlyWhereTheLayoutIsNotTheFreshOne) {
 }  // namespace
 
 
+
+namespace {
+TEST(OutlineExplore, DISABLED_Shapes) {
+  std::map<std::string, int> refusals;
+  int written = 0, failed = 0;
+  const int seeds = qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS");
+  for (int seed = 1; seed <= seeds; ++seed) {
+    EditFixture f;
+    std::mt19937 rng{unsigned(seed) + 5000u};
+    Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+    Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
+    for (int step = 0; step < 30; ++step)
+      for (Scheme* s : {p, si}) {
+        if (std::find_if(f.ed().doc.SchemeList.begin(), f.ed().doc.SchemeList.end(),
+                         [&](const auto& x) { return x.get() == s; }) == f.ed().doc.SchemeList.end())
+          continue;
+        RandomCommand(f, s, rng);
+        if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
+          std::vector<Icon*> icons;
+          for (Icon* e : f.ed().doc.SchemeIcons(s))
+            if (e->Kind == ikQuestion || (e->Kind == ikCase && std::uniform_int_distribution<int>(0, 2)(rng) == 0)) icons.push_back(e);
+          if (icons.empty()) continue;
+          Icon* e = icons[std::uniform_int_distribution<size_t>(0, icons.size() - 1)(rng)];
+          f.Select(selIcon, e);
+          DeleteSelectedIcon(f.ed(), e->Kind == ikQuestion && std::uniform_int_distribution<int>(0, 3)(rng) != 0);
+        }
+      }
+    QString text, why;
+    if (!WriteOutline(f.ed(), true, &text, &why)) {
+      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (икона"), 0, 0).toStdString()];
+      if (qEnvironmentVariableIsSet("VELMOR_OUTLINE_DUMP")) {
+        QString f2 = QStringLiteral("/tmp/oj-%1.vlm").arg(seed);
+        std::cout << "seed " << seed << ": " << why.toStdString() << "\n" << text.toStdString() << "\n";
+        const uint32_t id = why.section(QStringLiteral("(икона "), 1).section(QLatin1Char(','), 0, 0).toUInt();
+        std::set<const Icon*> seen;
+        std::function<void(const Icon*, int)> dump = [&](const Icon* e, int depth) {
+          if (!e || depth > 6 || !seen.insert(e).second) return;
+          auto id = [](const Icon* x) { return x ? QString::number(x->Id) : QStringLiteral("-"); };
+          std::cout << std::string(size_t(depth) * 2, ' ') << e->Id << " " << IconKindName(e->Kind).toStdString()
+                    << " L" << id(e->Left).toStdString() << " U" << id(e->Up).toStdString() << " R"
+                    << id(e->Right).toStdString() << " D" << id(e->Down).toStdString() << " loop" << e->LoopMark << "\n";
+          for (int d = 0; d < 4; ++d) dump(e->Link(d), depth + 1);
+        };
+        for (const auto& e : f.ed().doc.IconList)
+          if (e->Id == id) dump(e.get(), 0);
+      }
+      continue;
+    }
+    ++written;
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " explore");
+    if (::testing::Test::HasFailure()) { ++failed; if (failed > 3) break; }
+  }
+  for (const auto& [why, n] : refusals) std::cout << "refused " << n << "x: " << why << "\n";
+  std::cout << "written " << written << "\n";
+}
+}  // namespace
