@@ -1309,6 +1309,8 @@ class Builder {
     std::vector<Reference> references;
   };
   std::vector<PendingAssembly> pendingAssemblies_;
+  // Every assembly line built, with the entries its text gave in quotes.
+  std::vector<std::pair<uint32_t, std::vector<int>>> quotedItems_;
   bool Fail(const Item& at, const QString& what, int column = 0) {
     error_->line = at.line;
     error_->column = column ? column : at.column;
@@ -1487,6 +1489,10 @@ bool Builder::Dress(Icon* e, const Item& item) {
     while (entries.size() < 2) entries << QString();
     e->AssemblyData = EncodeCommaList(entries);
     PendingAssembly pending{e->Id, entries, {}};
+    std::vector<int> quoted;
+    for (size_t i = kFirstAssemblyItem; i < assembly_->refLabels.size(); ++i)
+      if (!assembly_->refLabels[i]) quoted.push_back(int(i));
+    quotedItems_.push_back({e->Id, quoted});
     for (size_t i = 0; i < assembly_->refLabels.size(); ++i)
       if (assembly_->refLabels[i])
         pending.references.push_back({int(i), assembly_->refLabels[i], assembly_->refSelectors[i], assembly_->line,
@@ -2076,6 +2082,27 @@ bool Builder::ResolveAssemblyItems() {
     if (Icon* e = objects.IconById(a.icon)) e->AssemblyData = EncodeCommaList(a.entries);
   }
   pendingAssemblies_.clear();
+  // A number in quotes named nothing where the text was written; should it
+  // name an icon or scheme built here, it becomes a number naming nothing:
+  // the identifier after the largest in the sheet, with its digit.
+  uint32_t largest = 0;
+  for (const auto& e : ed_.doc.IconList) largest = std::max(largest, e->Id);
+  for (const auto& s : ed_.doc.SchemeList) largest = std::max(largest, s->Id);
+  for (const auto& [id, quoted] : quotedItems_) {
+    Icon* e = objects.IconById(id);
+    if (!e) continue;
+    QStringList entries = DecodeCommaList(e->AssemblyData);
+    bool changed = false;
+    for (int i : quoted) {
+      AssemblyItem item;
+      if (i >= entries.size() || !ParseAssemblyItem(entries[i], &item) || item.id == 0) continue;
+      if (!objects.SchemeById(item.id) && !objects.IconById(item.id)) continue;
+      entries[i] = AssemblyItemText({largest + 1, item.selector});
+      changed = true;
+    }
+    if (changed) e->AssemblyData = EncodeCommaList(entries);
+  }
+  quotedItems_.clear();
   return true;
 }
 
