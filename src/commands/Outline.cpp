@@ -287,9 +287,6 @@ class Writer {
     endless_ = false;
     return cut;
   }
-  // The first junction of lane k below a cut in it: a lane joining there
-  // carries the line on, so the junction has nothing above it.
-  const Icon* JunctionBelowCut(const std::map<const Icon*, int>& joinOf, const std::vector<int>& parent, int k) const;
   // The line of an icon with its texts and side icons; `word` overrides the kind's.
   QString IconLine(const Icon* e, Word word = Word::None);
   // " [шире 2, метка]": what an icon has beyond its texts, empty for nothing.
@@ -645,8 +642,7 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
   // The lanes joining a lane that carries the first one's line on are written
   // in the first lane's text, below it.
   for (int k = 1; k < n; ++k)
-    for (int p = parent[size_t(k)]; p > 0 && parent[size_t(k)] > 0; p = parent[size_t(p)])
-      if (takesOver[size_t(p)]) parent[size_t(k)] = 0;
+    if (parent[size_t(k)] > 0 && takesOver[size_t(parent[size_t(k)])]) parent[size_t(k)] = 0;
   if (returnCase && returning < 0) return Fail(QStringLiteral("ветвь возврата переключающего цикла разорвана"), c), nullptr;
   int firstLaneJoins = 0;
   for (int k = 1; k < n; ++k) firstLaneJoins += parent[size_t(k)] == 0;
@@ -698,12 +694,12 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
       endless_ = false;
       e = Sequence(e, nullptr, depth + 2);
       if (!e && endless_ && why.isEmpty()) {
-        // The lane is cut off by an endless loop: a lane joining below it
-        // carries the line on, else the lane ends there.
+        // The lane is cut off by an endless loop (the layout has merged the
+        // junction below it away): in the first lane the lane that joined
+        // there carries the line on, else the lane ends here.
         endless_ = false;
-        e = JunctionBelowCut(joinOf, parent, k);
         int taker = 0;
-        for (int x = 1; x < n && k == 0 && !e && !taker; ++x)
+        for (int x = 1; x < n && k == 0 && !taker; ++x)
           if (takesOver[size_t(x)]) taker = x;
         if (taker) {
           // Its column goes on with the first lane's line.
@@ -714,13 +710,11 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
           e = cases[size_t(taker)]->Down;
           continue;
         }
-        if (!e) {
-          if (k == 0) {
-            firstEndless = true;
-            break;
-          }
-          if (!ends[size_t(k)]->Left) break;
+        if (k == 0) {
+          firstEndless = true;
+          break;
         }
+        if (!ends[size_t(k)]->Left) break;
       }
       if (!e) {
         if (k == 0) break;
@@ -773,21 +767,6 @@ const Icon* Writer::LaneEnd(const Icon* e, int depth, std::vector<const Icon*>* 
   }
   Restore(mark);
   return e;
-}
-
-const Icon* Writer::JunctionBelowCut(const std::map<const Icon*, int>& joinOf, const std::vector<int>& parent,
-                                     int k) const {
-  std::vector<const Icon*> open;
-  for (const auto& [j, joiner] : joinOf)
-    if (parent[size_t(joiner)] == k && !j->Up && !visited_.count(j)) open.push_back(j);
-  // Several cuts in one lane: the topmost junction reaches the others downwards.
-  for (const Icon* j : open) {
-    bool below = false;
-    for (const Icon* o : open)
-      for (const Icon* x = o != j ? o->Down : nullptr; x && !below; x = x->Down) below = x == j;
-    if (!below) return j;
-  }
-  return nullptr;
 }
 
 bool Writer::Silhouette(const vlm::Scheme* s) {

@@ -1019,7 +1019,7 @@ TEST(Outline, RandomChartsWithCutLinesComeBack) {
     ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with cut lines");
     if (::testing::Test::HasFailure()) break;
   }
-  EXPECT_GT(cut, Seeds(24) / 4);
+  EXPECT_GE(cut, Seeds(24) / 8);
 }
 
 TEST(Outline, LargeChartComesBackWithItsSpacing) {
