@@ -580,9 +580,8 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
     ends[size_t(k)] = WalkToEnd(const_cast<Icon*>(cases[size_t(k)]), dDown);
     caseAt[ends[size_t(k)]] = k;
   }
-  std::set<const Icon*> firstColumn;
-  for (const Icon* x = cases[0]; x && firstColumn.insert(x).second; x = x->Down) {
-  }
+  // A junction on the first lane's column leads down to where that column ends.
+  const Icon* firstEnd = WalkToEnd(const_cast<Icon*>(cases[0]), dDown);
   std::vector<int> parent(size_t(n), -1);
   std::map<const Icon*, int> joinOf;  // junction -> joining Case
   int returning = -1;
@@ -600,9 +599,9 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
       continue;
     }
     const Icon* j = w->Left;
-    const auto it = j && j->Kind == ikNode && w->Kind == ikNode ? caseAt.find(WalkToEnd(const_cast<Icon*>(j), dDown))
-                                                                : caseAt.end();
-    if (it != caseAt.end() || (j && j->Kind == ikNode && w->Kind == ikNode && firstColumn.count(j))) {
+    const Icon* bottom = j && j->Kind == ikNode && w->Kind == ikNode ? WalkToEnd(const_cast<Icon*>(j), dDown) : nullptr;
+    const auto it = bottom ? caseAt.find(bottom) : caseAt.end();
+    if (it != caseAt.end() || (bottom && bottom == firstEnd)) {
       parent[size_t(k)] = it == caseAt.end() ? 0 : it->second;
       joinOf[j] = k;
       continue;

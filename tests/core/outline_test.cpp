@@ -181,7 +181,7 @@ void ExpectRoundTrip(const Editor& ed, const std::string& what) {
   QString text, why;
   ASSERT_TRUE(WriteOutline(ed, true, &text, &why)) << what << ": " << why.toStdString();
   Rebuilt back(text);
-  ASSERT_TRUE(back.ok) << what << ": " << back.error.Text().toStdString() << "\n" << text.toStdString();
+  ASSERT_TRUE(back.ok) << what << ": " << back.error.Text().toStdString() << " [" << back.t.host.messages.join(QStringLiteral(" | ")).toStdString() << "]\n" << text.toStdString();
   QString again;
   ASSERT_TRUE(WriteOutline(*back.t, true, &again, &why)) << what << ": " << why.toStdString();
   EXPECT_EQ(again.toStdString(), text.toStdString()) << what;
