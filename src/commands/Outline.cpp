@@ -2203,10 +2203,35 @@ bool Builder::Scheme(const Item& whole) {
     if (!PickBranchForAddress(ed_, b)) return Refused(*j.item, QStringLiteral("выбрать Ветку для Адреса"));
   }
   if (item.word == Word::Silhouette && endlessBranches_) {
+    // End goes only while a Branch loop stands (an Address jumping back). One
+    // that went after the End did is made for the deletion: a Branch added
+    // for it, its Address jumping to it, deleted again after End.
+    bool loop = false;
+    for (const Icon* b : branches_) loop = loop || b->LoopMark;
+    Icon* scaffold = nullptr;
+    if (!loop && branches_.size() >= 2) {
+      SelectIcon(branches_[branches_.size() - 2]);
+      QString message;
+      scaffold = SpliceAttached(ed_, AttachKind::BranchRight, &message);
+      if (!scaffold || !Report(ed_, LayOutScheme(ed_, scheme_, false)))
+        return Refused(item.children.back(), QStringLiteral("добавить Ветку"));
+      Icon* a = WalkToEnd(scaffold, dDown)->Up;
+      SelectIcon(a);
+      ed_.edit.PendingPick = PickCommand::BranchForAddress;
+      ed_.edit.PickOrigin = a;
+      ed_.selection.ClickX = scaffold->X;
+      ed_.selection.ClickY = scaffold->Y;
+      if (!PickBranchForAddress(ed_, scaffold)) return Refused(item.children.back(), QStringLiteral("выбрать Ветку для Адреса"));
+    }
     SelectIcon(WalkToEnd(branches_.back(), dDown));
     if (!DeleteSelectedIcon(ed_, false))
       return Refused(item.children.back(), QStringLiteral("удалить Конец и его Ветку"));
     scheme_ = ed_.selection.SelScheme;
+    if (scaffold) {
+      SelectIcon(scaffold);
+      if (!DeleteSelectedIcon(ed_, false)) return Refused(item.children.back(), QStringLiteral("удалить Ветку"));
+      scheme_ = ed_.selection.SelScheme;
+    }
   }
   if (!cutLines()) return false;
   for (const auto& [a, text] : addressTexts_) StoreIconText(ed_, a, true, text);
