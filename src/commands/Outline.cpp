@@ -149,6 +149,17 @@ constexpr int kMaxDepth = 400;
 
 // --- The walk of a scheme ------------------------------------------------------
 
+// The title of a Silhouette whose return line went with the lines of its
+// Branches (each ended in an endless loop): the Header over the top line's
+// left end.
+Icon* BareTitle(const SheetDocument& doc, const vlm::Scheme* s) {
+  for (Icon* e : doc.SchemeIcons(s))
+    if (e->Kind == ikHeader && !e->Up && e->Down && e->Down->Kind == ikNode && !e->Down->Left && e->Down->Right &&
+        e->Down->Down && e->Down->Down->Kind == ikBranch)
+      return e;
+  return nullptr;
+}
+
 // The icons of a scheme in the order a walk along their links meets them,
 // from the title Header of a Silhouette, the Header of a Primitive or the top
 // node of a Gnome: the order of the positions in "раскладка".
@@ -162,6 +173,7 @@ std::vector<Icon*> WalkOrder(const SheetDocument& doc, const vlm::Scheme* s) {
       start = e;
     if (start) break;
   }
+  if (!start && s->Kind == skSilhouette) start = BareTitle(doc, s);
   std::vector<Icon*> order;
   if (!start) return order;
   std::set<const Icon*> seen;
@@ -247,7 +259,35 @@ class Writer {
       why = e ? QStringLiteral("%1 (икона %2, %3)").arg(text).arg(e->Id).arg(IconKindName(e->Kind)) : text;
     return false;
   }
-  void Visit(const Icon* e) { visited_.insert(e); }
+  void Visit(const Icon* e) {
+    if (visited_.insert(e).second) visitLog_.push_back(e);
+  }
+  // What the writer has written so far, to take back a lane written on trial.
+  struct Mark {
+    int length;
+    size_t visits, labels;
+  };
+  Mark Save() const { return {int(out.size()), visitLog_.size(), labels_->number.size()}; }
+  void Restore(const Mark& m) {
+    out.truncate(m.length);
+    for (; visitLog_.size() > m.visits; visitLog_.pop_back()) visited_.erase(visitLog_.back());
+    for (auto it = labels_->number.begin(); it != labels_->number.end();)
+      it = it->second > int(m.labels) ? labels_->number.erase(it) : std::next(it);
+    why.clear();
+    endless_ = false;
+  }
+  // Where the lane below e ends as the text reads it, tried without writing:
+  // the junctions it passes (lanes joining it) go to *junctions; *cut when it
+  // ends in an endless loop.
+  const Icon* LaneEnd(const Icon* e, int depth, std::vector<const Icon*>* junctions, bool* cut);
+  // Writes a lane from e that must end in an endless loop (a line cut off by
+  // "Вопрос и нижний выход удалить"); false when it runs on or breaks.
+  bool EndlessLane(const Icon* e, int depth) {
+    endless_ = false;
+    const bool cut = !Sequence(e, nullptr, depth) && endless_ && why.isEmpty();
+    endless_ = false;
+    return cut;
+  }
   // The line of an icon with its texts and side icons; `word` overrides the kind's.
   QString IconLine(const Icon* e, Word word = Word::None);
   // " [шире 2, метка]": what an icon has beyond its texts, empty for nothing.
@@ -269,6 +309,7 @@ class Writer {
   const AssemblyObjects* objects_;
   bool endless_ = false;  // the last line written was an endless loop
   std::set<const Icon*> visited_;
+  std::vector<const Icon*> visitLog_;
   std::map<const Icon*, int> branchNumber_;
 };
 
@@ -417,21 +458,28 @@ const Icon* Writer::Fork(const Icon* q, int depth) {
   if (!r1 || r1->Kind != ikNode) return Fail(QStringLiteral("правый выход Вопроса не ведет в ветвь"), q), nullptr;
   const Icon* r2 = WalkToEnd(const_cast<Icon*>(r1), dDown);
   const Icon* m = r2->Left;
-  if (!m && q->Down && q->Down->Kind == ikNode && q->Down->LoopMark) {
-    // The lower lane is an endless loop whose Question went with its lower
-    // exit: the layout has merged the junction away and the line goes on
-    // from the right exit. Written as a fork with that loop below and its
-    // right lane empty; what follows the right exit follows the fork.
+  // The junction stands on the lower lane's line; a lower lane cut off leaves
+  // the right lane running on to wherever the line ends.
+  bool joined = false;
+  for (const Icon* x = q->Down; x && m && !joined; x = x->Down) joined = x == m;
+  if (!joined) {
+    // One lane ends in an endless loop (its Question went with the lower
+    // exit) and the layout has merged the junction away.
     IconWithNotes(depth, q, Word::Fork);
     Visit(r1);
+    // The lower one: the line goes on from the right exit. Written with the
+    // right lane empty; what follows the right exit follows the fork.
+    const Mark mark = Save();
     Line(depth + 1, WordText(Word::Down));
-    endless_ = false;
-    if (Sequence(q->Down, nullptr, depth + 2) || !endless_)
-      return Fail(QStringLiteral("нижняя ветвь развилки разорвана"), q), nullptr;
-    endless_ = false;
-    return r1->Down;
+    if (EndlessLane(q->Down, depth + 2)) return r1->Down;
+    Restore(mark);
+    // The right one: the line goes on below the Question. Written with the
+    // lower lane empty; what follows the Question follows the fork.
+    Line(depth + 1, WordText(Word::Right));
+    if (EndlessLane(r1->Down, depth + 2)) return q->Down;
+    return Fail(QStringLiteral("правая ветвь развилки не возвращается"), q), nullptr;
   }
-  if (!m || m->Kind != ikNode) return Fail(QStringLiteral("правая ветвь развилки не возвращается"), q), nullptr;
+  if (m->Kind != ikNode) return Fail(QStringLiteral("правая ветвь развилки не возвращается"), q), nullptr;
   IconWithNotes(depth, q, Word::Fork);
   Visit(r1);
   Visit(r2);
@@ -533,9 +581,18 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
     ends[size_t(k)] = WalkToEnd(const_cast<Icon*>(cases[size_t(k)]), dDown);
     caseAt[ends[size_t(k)]] = k;
   }
+  // A junction on the first lane's column leads down to where that column ends.
+  const Icon* firstEnd = WalkToEnd(const_cast<Icon*>(cases[0]), dDown);
   std::vector<int> parent(size_t(n), -1);
   std::map<const Icon*, int> joinOf;  // junction -> joining Case
   int returning = -1;
+  // Lanes cut off by an endless loop (their Question deleted with the lower
+  // exit). One that ends in the loop joins nowhere. When the first lane is
+  // cut, the lane that joined right below the loop carries the line on: the
+  // layout has merged that junction away and its column runs on past the
+  // switch; it is written as joining the first lane below the loop.
+  bool cutOff = false;
+  std::vector<bool> takesOver(size_t(n), false);
   for (int k = 1; k < n; ++k) {
     const Icon* w = ends[size_t(k)];
     if (cases[size_t(k)] == returnCase) {
@@ -543,17 +600,55 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
       continue;
     }
     const Icon* j = w->Left;
-    if (w->Kind != ikNode || !j || j->Kind != ikNode) return Fail(QStringLiteral("ветвь Варианта ни с чем не сливается"), cases[size_t(k)]), nullptr;
-    const auto it = caseAt.find(WalkToEnd(const_cast<Icon*>(j), dDown));
-    parent[size_t(k)] = it == caseAt.end() ? 0 : it->second;
-    joinOf[j] = k;
+    const Icon* bottom = j && j->Kind == ikNode && w->Kind == ikNode ? WalkToEnd(const_cast<Icon*>(j), dDown) : nullptr;
+    const auto it = bottom ? caseAt.find(bottom) : caseAt.end();
+    if (it != caseAt.end() || (bottom && bottom == firstEnd)) {
+      parent[size_t(k)] = it == caseAt.end() ? 0 : it->second;
+      joinOf[j] = k;
+      continue;
+    }
+    cutOff = true;
   }
+  if (cutOff) {
+    // Some line is cut off: a lane's column no longer leads down to its end.
+    // Each lane is followed as the text reads it (round a fork whose lower
+    // lane is cut off), noting the junctions it passes.
+    std::map<const Icon*, int> laneOf;
+    std::vector<const Icon*> end(size_t(n), nullptr);
+    std::vector<bool> cut(size_t(n), false);
+    for (int k = 0; k < n && why.isEmpty(); ++k) {
+      std::vector<const Icon*> junctions;
+      bool c = false;
+      end[size_t(k)] = LaneEnd(cases[size_t(k)], depth + 2, &junctions, &c);
+      cut[size_t(k)] = c;
+      for (const Icon* j : junctions) laneOf.emplace(j, k);
+    }
+    joinOf.clear();
+    for (int k = 1; k < n; ++k) {
+      if (k == returning) continue;
+      parent[size_t(k)] = -1;
+      const Icon* w = end[size_t(k)];
+      if (w) ends[size_t(k)] = w;
+      const Icon* j = w && w->Kind == ikNode && !w->Down ? w->Left : nullptr;
+      if (j && laneOf.count(j)) {
+        parent[size_t(k)] = laneOf[j];
+        joinOf[j] = k;
+      } else if (!cut[size_t(k)]) {
+        takesOver[size_t(k)] = true;
+        parent[size_t(k)] = 0;
+      }
+    }
+  }
+  // The lanes joining a lane that carries the first one's line on are written
+  // in the first lane's text, below it.
+  for (int k = 1; k < n; ++k)
+    if (parent[size_t(k)] > 0 && takesOver[size_t(parent[size_t(k)])]) parent[size_t(k)] = 0;
   if (returnCase && returning < 0) return Fail(QStringLiteral("ветвь возврата переключающего цикла разорвана"), c), nullptr;
   int firstLaneJoins = 0;
   for (int k = 1; k < n; ++k) firstLaneJoins += parent[size_t(k)] == 0;
   // The plain form: every other lane joins the first at its end, in the
   // order of the bar (in a switching loop all but the returning last one).
-  bool plain = !returnCase || returning == n - 1;
+  bool plain = !cutOff && (!returnCase || returning == n - 1);
   {
     std::vector<int> order;
     const Icon* e = cases[0]->Down;
@@ -573,6 +668,8 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
     }
     for (int i = 0; i < int(order.size()); ++i)
       if (order[size_t(i)] != i + 1) plain = false;
+    // A cut in the first lane hides the joins below it from this walk.
+    if (int(order.size()) != firstLaneJoins) plain = false;
     if (gap || firstLaneJoins != (returnCase ? n - 2 : n - 1)) plain = false;
   }
   const Word word = loopEntry ? Word::SwitchingLoop : Word::Switch;
@@ -584,13 +681,41 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
       return Fail(QStringLiteral("начало переключающего цикла разорвано"), c), nullptr;
   }
   const Icon* after = nullptr;
+  bool firstEndless = false;  // the first lane ends in an endless loop, nothing joining below it
+  std::vector<bool> taken(size_t(n), false);  // lanes whose column the first lane's text holds
   for (int k = 0; k < n && why.isEmpty(); ++k) {
+    if (takesOver[size_t(k)]) return Fail(QStringLiteral("ветвь Варианта ни с чем не сливается"), cases[size_t(k)]), nullptr;
     IconWithNotes(depth + 1, cases[size_t(k)]);
+    if (taken[size_t(k)]) continue;
     int joins = 0;
     const Icon* e = cases[size_t(k)]->Down;
     while (why.isEmpty()) {
       if (k == 0 && joins == firstLaneJoins) break;
+      endless_ = false;
       e = Sequence(e, nullptr, depth + 2);
+      if (!e && endless_ && why.isEmpty()) {
+        // The lane is cut off by an endless loop (the layout has merged the
+        // junction below it away): in the first lane the lane that joined
+        // there carries the line on, else the lane ends here.
+        endless_ = false;
+        int taker = 0;
+        for (int x = 1; x < n && k == 0 && !taker; ++x)
+          if (takesOver[size_t(x)]) taker = x;
+        if (taker) {
+          // Its column goes on with the first lane's line.
+          takesOver[size_t(taker)] = false;
+          taken[size_t(taker)] = true;
+          Line(depth + 2, WordText(Word::Merge) + QStringLiteral(" %1").arg(taker + 1));
+          ++joins;
+          e = cases[size_t(taker)]->Down;
+          continue;
+        }
+        if (k == 0) {
+          firstEndless = true;
+          break;
+        }
+        if (!ends[size_t(k)]->Left) break;
+      }
       if (!e) {
         if (k == 0) break;
         return Fail(QStringLiteral("ветвь Варианта разорвана"), cases[size_t(k)]), nullptr;
@@ -617,7 +742,31 @@ const Icon* Writer::Switch(const Icon* c, const Icon* loopEntry, const Icon* per
     for (const Icon* r = w->Right; r && r != loopEntry && r->Kind == ikNode && !visited_.count(r); r = r->Up ? r->Up : r->Left)
       Visit(r);
   }
+  // With its first lane cut off and nothing joining below, the line ends in
+  // the switch as in an endless loop.
+  endless_ = !after && firstEndless;
   return after;
+}
+
+const Icon* Writer::LaneEnd(const Icon* e, int depth, std::vector<const Icon*>* junctions, bool* cut) {
+  const Mark mark = Save();
+  *cut = false;
+  e = e->Down;
+  while (e) {
+    endless_ = false;
+    e = Sequence(e, nullptr, depth);
+    if (!e) {
+      *cut = endless_ && why.isEmpty();
+      break;
+    }
+    if (e->Kind != ikNode || !e->Right || !e->Down || visited_.count(e)) break;
+    // A junction: a lane from the right joins here.
+    junctions->push_back(e);
+    Visit(e);
+    e = e->Down;
+  }
+  Restore(mark);
+  return e;
 }
 
 bool Writer::Silhouette(const vlm::Scheme* s) {
@@ -628,6 +777,7 @@ bool Writer::Silhouette(const vlm::Scheme* s) {
     if (e->Kind == ikHeader && e->Down && e->Down->Kind == ikNode && e->Down->Left && e->Down->Left->Down &&
         e->Down->Left->Down->Kind == ikNode)
       head = e;
+  if (!head) head = BareTitle(ed_.doc, s);
   if (!head) return Fail(QStringLiteral("Силуэт без своего Заголовка"));
   std::vector<const Icon*> branches;
   for (const Icon* t = head->Down; t; t = t->Right) {
@@ -644,8 +794,14 @@ bool Writer::Silhouette(const vlm::Scheme* s) {
       if (t->Up->Kind != ikHeader || t->Up->Up) return Fail(QStringLiteral("дополнительный вход Ветки разорван"), t->Up);
       IconWithNotes(2, t->Up);
     }
+    endless_ = false;
     const Icon* last = Sequence(b->Down, nullptr, 2);
     if (!why.isEmpty()) return false;
+    // A Branch may end in an endless loop that took its Address.
+    if (!last && endless_) {
+      endless_ = false;
+      continue;
+    }
     if (!last || (last->Kind != ikAddress && last->Kind != ikEnd))
       return Fail(QStringLiteral("Ветка кончается не Адресом и не Концом"), b);
     // The last Branch may end with an Address too: its End was deleted.
@@ -1132,6 +1288,8 @@ class Builder {
     std::vector<Reference> references;
   };
   std::vector<PendingAssembly> pendingAssemblies_;
+  // Every assembly line built, with the entries its text gave in quotes.
+  std::vector<std::pair<uint32_t, std::vector<int>>> quotedItems_;
   bool Fail(const Item& at, const QString& what, int column = 0) {
     error_->line = at.line;
     error_->column = column ? column : at.column;
@@ -1215,10 +1373,23 @@ class Builder {
   std::vector<Jump> jumps_;
   // The endless loop ending the Primitive built now, if any.
   const Item* endless_ = nullptr;
-  // Endless loops last in the lower lane of a fork; their Questions are
-  // deleted with the lower exit when the scheme is built.
-  std::set<const Item*> endlessAllowed_;
-  std::vector<std::pair<Icon*, const Item*>> bottomDeletions_;
+  // The Questions of the other endless loops, deleted with the lower exit
+  // when the scheme is built.
+  // (false: the Question of a fork put around such a loop, deleted with its
+  // right exit after it).
+  struct Deletion {
+    Icon* question;
+    const Item* item;
+    bool bottomExit;
+  };
+  std::vector<Deletion> bottomDeletions_;
+  // The end of the run of items Sequence builds now.
+  size_t runEnd_ = 0;
+  // An endless loop last in a Branch's own column: the editor deletes no
+  // Question with the Address below it there, so the loop is built in the
+  // lower lane of a fork whose Question then goes with its right exit and
+  // takes the Address along, as a person does it.
+  const Item* scaffold_ = nullptr;
   // The Silhouette built now has no End: its last Branch is deleted at the end.
   bool endlessBranches_ = false;
   std::vector<Icon*> branches_;
@@ -1302,6 +1473,10 @@ bool Builder::Dress(Icon* e, const Item& item) {
     while (entries.size() < 2) entries << QString();
     e->AssemblyData = EncodeCommaList(entries);
     PendingAssembly pending{e->Id, entries, {}};
+    std::vector<int> quoted;
+    for (size_t i = kFirstAssemblyItem; i < assembly_->refLabels.size(); ++i)
+      if (!assembly_->refLabels[i]) quoted.push_back(int(i));
+    quotedItems_.push_back({e->Id, quoted});
     for (size_t i = 0; i < assembly_->refLabels.size(); ++i)
       if (assembly_->refLabels[i])
         pending.references.push_back({int(i), assembly_->refLabels[i], assembly_->refSelectors[i], assembly_->line,
@@ -1406,6 +1581,7 @@ bool Builder::Sequence(const std::vector<Item>& items, size_t from, size_t to, I
   for (size_t i = from; i < to;) {
     SelectEntry(anchor);
     size_t next = i + 1;
+    runEnd_ = to;
     if (!BuildItem(items, i, &next)) return false;
     anchor = below->Up;
     i = next;
@@ -1418,6 +1594,29 @@ size_t FirstNonNote(const Item& item) {
   size_t i = 0;
   while (i < item.children.size() && IsNoteLine(item.children[i])) ++i;
   return i;
+}
+
+// Whether the line of these items ends in an endless loop: the last is one,
+// or a switch whose first lane ends so with no lane joining below.
+bool EndsEndless(const std::vector<Item>& items) {
+  if (items.empty()) return false;
+  const Item& last = items.back();
+  if (last.word == Word::Endless) return true;
+  if (last.word != Word::Switch && last.word != Word::SwitchingLoop) return false;
+  std::vector<const Item*> cases;
+  bool merges = false;
+  for (const Item& c : last.children)
+    if (c.word == Word::Case) {
+      cases.push_back(&c);
+      for (const Item& x : c.children) merges = merges || x.word == Word::Merge;
+    }
+  if (cases.size() < 2 || !EndsEndless(cases[0]->children)) return false;
+  if (merges) return true;
+  // Listed plainly, the lanes that do not end in a loop join the first at its end.
+  const size_t joining = last.word == Word::SwitchingLoop ? cases.size() - 1 : cases.size();
+  for (size_t k = 1; k < joining; ++k)
+    if (!EndsEndless(cases[k]->children)) return false;
+  return true;
 }
 
 bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) {
@@ -1437,8 +1636,10 @@ bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) 
   }
   MenuItem menu = gnome && item.word == Word::Comment ? MenuItem::InsertGnomeComment : entry.insert;
   if (item.word == Word::Endless) {
-    if (&item != endless_ && !endlessAllowed_.count(&item))
-      return Fail(item, QStringLiteral("\"Бесконечный цикл\" стоит только последним в \"Примитив\" или под \"вниз:\""));
+    // The line ends in the loop: nothing follows it in its lane but the
+    // lanes joining below it ("слияние").
+    if (&item != endless_ && i + 1 < runEnd_)
+      return Fail(item, QStringLiteral("\"Бесконечный цикл\" стоит только последним в своей ветви или перед \"слияние\""));
     if (!item.texts.empty()) return Fail(item, QStringLiteral("у \"Бесконечный цикл\" нет текста"), item.textColumns[0]);
     // Built as the loop it was, its Question deleted with the End at the end.
     const size_t k = FirstNonNote(item);
@@ -1451,8 +1652,18 @@ bool Builder::BuildItem(const std::vector<Item>& items, size_t i, size_t* next) 
     return Fail(item.children[FirstNonNote(item)], QStringLiteral("под \"%1\" с отступом ожидаются только примечания")
                                                      .arg(WordText(item.word)));
   Icon* e = nullptr;
+  Icon* fork = nullptr;
+  if (&item == scaffold_) {
+    if (!Splice(item, MenuItem::InsertFork, &fork)) return false;
+    SelectEntry(fork);
+  }
   if (!Splice(item, menu, &e)) return false;
   if (!Dress(e, item)) return false;
+  // Built as the loop it was; once the scheme is built its Question goes with
+  // the lower exit, in the order of the text (the End of a Primitive instead
+  // for its last line).
+  if (item.word == Word::Endless && &item != endless_) bottomDeletions_.push_back({e, &item, true});
+  if (fork) bottomDeletions_.push_back({fork, &item, false});
   switch (item.word) {
     case Word::Fork: return Fork(item, e);
     case Word::Loop:
@@ -1476,26 +1687,16 @@ bool Builder::Fork(const Item& item, Icon* q) {
   Icon* m = q->Down;
   Icon* r1 = q->Right;
   Icon* r2 = r1->Down;
-  bool down = false, right = false, endlessInLane = false;
+  bool down = false, right = false;
   for (size_t k = FirstNonNote(item); k < item.children.size(); ++k) {
     const Item& lane = item.children[k];
     const bool isDown = lane.word == Word::Down;
     if ((lane.word != Word::Down && lane.word != Word::Right) || (isDown && (down || right)) || (!isDown && right))
       return Fail(lane, QStringLiteral("под \"Развилкой\" ожидаются \"вниз:\", затем \"вправо:\", каждое не больше раза"));
     (isDown ? down : right) = true;
-    // An endless loop ends the lower lane: built as the loop it was, its
-    // Question deleted with the lower exit once the fork is built.
-    if (isDown && !lane.children.empty() && lane.children.back().word == Word::Endless) {
-      endlessAllowed_.insert(&lane.children.back());
-      endlessInLane = true;
-    }
     if (!(isDown ? Sequence(lane.children, 0, lane.children.size(), q, m)
                  : Sequence(lane.children, 0, lane.children.size(), r1, r2)))
       return false;
-  }
-  if (endlessInLane) {
-    if (!m->Up || m->Up->Kind != ikQuestion) return Refused(item, QStringLiteral("удалить Вопрос цикла с нижним выходом"));
-    bottomDeletions_.push_back({m->Up, &item});
   }
   return true;
 }
@@ -1604,6 +1805,9 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
   // the plain form when there are none.
   std::vector<int> parent(size_t(n), -1);
   std::vector<std::vector<std::pair<size_t, int>>> joins{size_t(n)};  // (child index, Case) in lane order
+  // A lane ending in an endless loop joins nowhere.
+  std::vector<bool> endless(size_t(n), false);
+  for (int k = 1; k < n; ++k) endless[size_t(k)] = EndsEndless(cases[size_t(k)]->children);
   bool any = false;
   for (int k = 0; k < n; ++k)
     for (size_t i = 0; i < cases[size_t(k)]->children.size(); ++i) {
@@ -1617,6 +1821,9 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
                            .arg(n),
                     c.numberColumn);
       if (parent[size_t(j)] >= 0) return Fail(c, QStringLiteral("ветвь Варианта %1 сливается дважды").arg(j + 1), c.numberColumn);
+      if (endless[size_t(j)])
+        return Fail(c, QStringLiteral("ветвь Варианта %1 кончается \"Бесконечный цикл\" и ни с чем не сливается").arg(j + 1),
+                    c.numberColumn);
       parent[size_t(j)] = k;
       joins[size_t(k)].push_back({i, j});
     }
@@ -1624,14 +1831,14 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
   if (!any) {
     // The plain form.
     for (int j = 1; j < n; ++j) {
-      if (returning && j == n - 1) continue;
+      if ((returning && j == n - 1) || endless[size_t(j)]) continue;
       parent[size_t(j)] = 0;
       joins[0].push_back({cases[0]->children.size(), j});
     }
     if (returning) returnRoot = n - 1;
   } else {
     for (int j = 1; j < n; ++j)
-      if (parent[size_t(j)] < 0) {
+      if (parent[size_t(j)] < 0 && !endless[size_t(j)]) {
         if (returning && returnRoot < 0) {
           returnRoot = j;
           continue;
@@ -1640,6 +1847,22 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
                                                  : QStringLiteral("ветвь этого Варианта ни с чем не сливается: ожидается \"слияние %1\" в ветви левее").arg(j + 1));
       }
     if (returning && returnRoot < 0) return Fail(item, QStringLiteral("не осталось ветви Варианта для возврата ко входу цикла"));
+  }
+  // A lane joining nowhere is built joining the lane left of it at its top,
+  // where the lanes right of that one stand in the bar (the first lane, with
+  // no other lane joining it, at its end, as the atom's second Case); the
+  // endless loop's lower exit takes that junction away again.
+  std::vector<bool> unseen(size_t(n), false);  // joins with no "слияние" line
+  for (int j = 1; j < n; ++j) {
+    if (!endless[size_t(j)] || parent[size_t(j)] >= 0 || (returning && j == returnRoot)) continue;
+    const int p = j - 1;
+    parent[size_t(j)] = p;
+    unseen[size_t(j)] = true;
+    auto& js = joins[size_t(p)];
+    if (p == 0 && js.empty() && !returning)
+      js.push_back({cases[0]->children.size(), j});
+    else
+      js.insert(js.begin(), {FirstNonNote(*cases[size_t(p)]), j});
   }
   // The order of the bar follows from the joins: each lane's joins, top
   // down, stand right of it one after another with their own ones.
@@ -1701,7 +1924,7 @@ bool Builder::Lanes(const Item& item, const std::vector<const Item*>& cases, Ico
           return Fail(c.children[i], QStringLiteral("ожидается икона"));
       if (!Sequence(c.children, from, at, anchor, junction[size_t(j)])) return false;
       anchor = junction[size_t(j)];
-      from = at < c.children.size() ? at + 1 : at;
+      from = at < c.children.size() && !unseen[size_t(j)] ? at + 1 : at;
     }
     if (from < c.children.size()) {
       if (k == 0)
@@ -1729,7 +1952,7 @@ bool Builder::Silhouette(const Item& item) {
   // Without End the last Branch ends with an Address too: the Branch of End
   // is built after it and deleted with its End at the end.
   endlessBranches_ = !branches.empty() && !branches.back()->children.empty() &&
-                     branches.back()->children.back().word == Word::Address;
+                     (branches.back()->children.back().word == Word::Address || EndsEndless(branches.back()->children));
   const size_t made = branches.size() + (endlessBranches_ ? 1 : 0);
   if (made < 2) return Fail(item, QStringLiteral("под \"Силуэт\" ожидаются не меньше двух \"Ветка\""));
   Icon* t1 = head->Down;
@@ -1761,12 +1984,21 @@ bool Builder::Silhouette(const Item& item) {
     }
     const bool final = i + 1 == made;
     const Word endWord = final ? Word::End : Word::Address;
-    if (from >= b.children.size() || b.children.back().word != endWord)
+    // A Branch whose line ends in an endless loop: its Address goes with the
+    // loop's lower exit.
+    const bool endless = !final && EndsEndless(b.children);
+    if (!endless && (from >= b.children.size() || b.children.back().word != endWord))
       return Fail(b, final ? QStringLiteral("последним в последней \"Ветке\" ожидается \"Конец\" или \"Адрес\"")
-                           : QStringLiteral("последним в \"Ветке\", кроме последней, ожидается \"Адрес\""));
-    const Item& endItem = b.children.back();
+                           : QStringLiteral("последним в \"Ветке\", кроме последней, ожидается \"Адрес\" или "
+                                            "\"Бесконечный цикл\""));
     Icon* end = WalkToEnd(branch, dDown);
     if (!final) end = end->Up;  // the Address above its node on the bottom line
+    if (endless) {
+      if (b.children.back().word == Word::Endless) scaffold_ = &b.children.back();
+      if (!Sequence(b.children, from, b.children.size(), branch, end)) return false;
+      continue;
+    }
+    const Item& endItem = b.children.back();
     if (!Dress(end, endItem)) return false;
     if (endItem.word == Word::Address) {
       if (!endItem.texts.empty()) addressTexts_.push_back({end, ToComma(endItem.texts[0])});
@@ -1834,6 +2066,27 @@ bool Builder::ResolveAssemblyItems() {
     if (Icon* e = objects.IconById(a.icon)) e->AssemblyData = EncodeCommaList(a.entries);
   }
   pendingAssemblies_.clear();
+  // A number in quotes named nothing where the text was written; should it
+  // name an icon or scheme built here, it becomes a number naming nothing:
+  // the identifier after the largest in the sheet, with its digit.
+  uint32_t largest = 0;
+  for (const auto& e : ed_.doc.IconList) largest = std::max(largest, e->Id);
+  for (const auto& s : ed_.doc.SchemeList) largest = std::max(largest, s->Id);
+  for (const auto& [id, quoted] : quotedItems_) {
+    Icon* e = objects.IconById(id);
+    if (!e) continue;
+    QStringList entries = DecodeCommaList(e->AssemblyData);
+    bool changed = false;
+    for (int i : quoted) {
+      AssemblyItem item;
+      if (i >= entries.size() || !ParseAssemblyItem(entries[i], &item) || item.id == 0) continue;
+      if (!objects.SchemeById(item.id) && !objects.IconById(item.id)) continue;
+      entries[i] = AssemblyItemText({largest + 1, item.selector});
+      changed = true;
+    }
+    if (changed) e->AssemblyData = EncodeCommaList(entries);
+  }
+  quotedItems_.clear();
   return true;
 }
 
@@ -1923,15 +2176,26 @@ bool Builder::Scheme(const Item& whole) {
     }
   }
   if (!AttachDeferred()) return false;
-  for (const auto& [q, at] : bottomDeletions_) {
-    SelectIcon(q);
-    if (!DeleteSelectedIcon(ed_, true)) return Refused(*at, QStringLiteral("удалить Вопрос цикла с нижним выходом"));
-    scheme_ = ed_.selection.SelScheme;
-  }
-  bottomDeletions_.clear();
+  // The endless loops' Questions, in the order of the text. In a Silhouette
+  // after its End: that needs the Addresses the loops may take along.
+  auto cutLines = [&]() {
+    for (const Deletion& d : bottomDeletions_) {
+      SelectIcon(d.question);
+      if (!DeleteSelectedIcon(ed_, d.bottomExit))
+        return Refused(*d.item, d.bottomExit ? QStringLiteral("удалить Вопрос цикла с нижним выходом")
+                                             : QStringLiteral("удалить Вопрос развилки с правым выходом"));
+      scheme_ = ed_.selection.SelScheme;
+    }
+    bottomDeletions_.clear();
+    return true;
+  };
+  if (item.word != Word::Silhouette && !cutLines()) return false;
   if (deleteEnd) {
-    SelectIcon(WalkToEnd(head, dDown));
-    if (!DeleteSelectedIcon(ed_, false)) return Refused(*endless_, QStringLiteral("удалить Конец под циклом"));
+    Icon* end = nullptr;
+    for (Icon* e : ed_.doc.SchemeIcons(scheme_))
+      if (e->Kind == ikEnd) end = e;
+    SelectIcon(end);
+    if (!end || !DeleteSelectedIcon(ed_, false)) return Refused(*endless_, QStringLiteral("удалить Конец под циклом"));
     scheme_ = ed_.selection.SelScheme;
   }
   // One layout for the whole scheme, then the Addresses' Branches picked
@@ -1947,11 +2211,37 @@ bool Builder::Scheme(const Item& whole) {
     if (!PickBranchForAddress(ed_, b)) return Refused(*j.item, QStringLiteral("выбрать Ветку для Адреса"));
   }
   if (item.word == Word::Silhouette && endlessBranches_) {
+    // End goes only while a Branch loop stands (an Address jumping back). One
+    // that went after the End did is made for the deletion: a Branch added
+    // for it, its Address jumping to it, deleted again after End.
+    bool loop = false;
+    for (const Icon* b : branches_) loop = loop || b->LoopMark;
+    Icon* scaffold = nullptr;
+    if (!loop && branches_.size() >= 2) {
+      SelectIcon(branches_[branches_.size() - 2]);
+      QString message;
+      scaffold = SpliceAttached(ed_, AttachKind::BranchRight, &message);
+      if (!scaffold || !Report(ed_, LayOutScheme(ed_, scheme_, false)))
+        return Refused(item.children.back(), QStringLiteral("добавить Ветку"));
+      Icon* a = WalkToEnd(scaffold, dDown)->Up;
+      SelectIcon(a);
+      ed_.edit.PendingPick = PickCommand::BranchForAddress;
+      ed_.edit.PickOrigin = a;
+      ed_.selection.ClickX = scaffold->X;
+      ed_.selection.ClickY = scaffold->Y;
+      if (!PickBranchForAddress(ed_, scaffold)) return Refused(item.children.back(), QStringLiteral("выбрать Ветку для Адреса"));
+    }
     SelectIcon(WalkToEnd(branches_.back(), dDown));
     if (!DeleteSelectedIcon(ed_, false))
       return Refused(item.children.back(), QStringLiteral("удалить Конец и его Ветку"));
     scheme_ = ed_.selection.SelScheme;
+    if (scaffold) {
+      SelectIcon(scaffold);
+      if (!DeleteSelectedIcon(ed_, false)) return Refused(item.children.back(), QStringLiteral("удалить Ветку"));
+      scheme_ = ed_.selection.SelScheme;
+    }
   }
+  if (!cutLines()) return false;
   for (const auto& [a, text] : addressTexts_) StoreIconText(ed_, a, true, text);
   if (!jumps_.empty() || !addressTexts_.empty())
     if (!Report(ed_, LayOutScheme(ed_, scheme_, false))) return Fail(item, QStringLiteral("раскладка схемы не удалась"));

@@ -52,6 +52,11 @@ const Icon* StartOf(const Editor& ed, const Scheme* s) {
         e->Down->Left->Down->Kind == ikNode)
       return e;
   }
+  // A Silhouette whose return line went with its Branches' lines.
+  for (const Icon* e : ed.doc.SchemeIcons(s))
+    if (s->Kind == skSilhouette && e->Kind == ikHeader && !e->Up && e->Down && !e->Down->Left && e->Down->Down &&
+        e->Down->Down->Kind == ikBranch)
+      return e;
   return nullptr;
 }
 
@@ -177,7 +182,7 @@ void ExpectRoundTrip(const Editor& ed, const std::string& what) {
   QString text, why;
   ASSERT_TRUE(WriteOutline(ed, true, &text, &why)) << what << ": " << why.toStdString();
   Rebuilt back(text);
-  ASSERT_TRUE(back.ok) << what << ": " << back.error.Text().toStdString() << "\n" << text.toStdString();
+  ASSERT_TRUE(back.ok) << what << ": " << back.error.Text().toStdString() << " [" << back.t.host.messages.join(QStringLiteral(" | ")).toStdString() << "]\n" << text.toStdString();
   QString again;
   ASSERT_TRUE(WriteOutline(*back.t, true, &again, &why)) << what << ": " << why.toStdString();
   EXPECT_EQ(again.toStdString(), text.toStdString()) << what;
@@ -398,6 +403,69 @@ const std::vector<ConstructCase>& Constructs() {
        "      Бесконечный цикл\n"
        "  Действие \"?_Действие_8\"\n"
        "  Конец \"Конец\"\n"},
+      // A Question deleted with its lower exit cuts the line off in the
+      // loop; whatever joined below the loop carries the line on.
+      {"fork whose right lane ends in an endless loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* q = Insert(f, MenuItem::InsertFork, f.Find(s, ikHeader));
+         Insert(f, MenuItem::InsertAction, q);
+         Icon* l = Insert(f, MenuItem::InsertLoop, q->Right);
+         f.Select(selIcon, l);
+         DeleteSelectedIcon(f.ed(), true);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Развилка \"?_Вопрос_4\"\n"
+       "    вправо:\n"
+       "      Бесконечный цикл\n"
+       "  Действие \"?_Действие_8\"\n"
+       "  Конец \"Конец\"\n"},
+      {"switch whose last lane ends in an endless loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* c = Insert(f, MenuItem::InsertSwitch, f.Find(s, ikHeader));
+         Icon* l = Insert(f, MenuItem::InsertLoop, c->Down->Right->Down);
+         f.Select(selIcon, l);
+         DeleteSelectedIcon(f.ed(), true);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Переключатель \"?_Выбор_4\"\n"
+       "    Вариант \"?_Вариант_7\"\n"
+       "    Вариант \"?_Вариант_8\"\n"
+       "      Бесконечный цикл\n"
+       "  Конец \"Конец\"\n"},
+      {"switch whose first lane ends in an endless loop, the second carrying the line on", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+         Icon* c = Insert(f, MenuItem::InsertSwitch, f.Find(s, ikHeader));
+         Icon* l = Insert(f, MenuItem::InsertLoop, c->Down->Down);
+         Insert(f, MenuItem::InsertAction, l->Up);
+         f.Select(selIcon, l);
+         DeleteSelectedIcon(f.ed(), true);
+       },
+       "Примитив (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Переключатель \"?_Выбор_4\"\n"
+       "    Вариант \"?_Вариант_7\"\n"
+       "      Бесконечный цикл\n"
+       "        Действие \"?_Действие_15\"\n"
+       "      слияние 2\n"
+       "    Вариант \"?_Вариант_8\"\n"
+       "  Конец \"Конец\"\n"},
+      {"Branch ending in an endless loop", [](EditFixture& f) {
+         Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
+         Icon* q = Insert(f, MenuItem::InsertFork, f.Find(s, ikBranch));
+         Icon* l = Insert(f, MenuItem::InsertLoop, q);
+         f.Select(selIcon, l);
+         DeleteSelectedIcon(f.ed(), true);
+         f.Select(selIcon, q);
+         DeleteSelectedIcon(f.ed(), false);
+       },
+       "Силуэт (100, 100)\n"
+       "  Заголовок \"?_Заголовок_2\"\n"
+       "  Ветка \"?_Ветка_4\"\n"
+       "    Бесконечный цикл\n"
+       "  Ветка \"?_Ветка_10\"\n"
+       "    Конец \"Конец\"\n"},
       {"Silhouette whose End was deleted", [](EditFixture& f) {
          Scheme* s = f.AddScheme(MenuItem::InsertSilhouette);
          Icon* b1 = f.Find(s, ikBranch);
@@ -511,6 +579,45 @@ TEST(Outline, AssemblyItemsKeepWhatTheyNameAndTheFontComesBack) {
   EXPECT_NE(DecodeCommaList(rebuiltItems).value(2), items[2]);
   EXPECT_EQ(DecodeCommaList(rebuiltItems).mid(4, 2), items.mid(4, 2));
   EXPECT_EQ(back.t->doc.UnitSize, f.ed().doc.UnitSize);
+}
+
+// An item whose number names nothing is written as that number; built back,
+// where the icons took other numbers, it must not name one of them.
+TEST(Outline, AnItemNamingNothingNamesNothingBuiltBack) {
+  EditFixture f;
+  Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+  Icon* gone = Insert(f, MenuItem::InsertAction, f.Find(p, ikHeader));
+  Insert(f, MenuItem::InsertAction, gone);
+  const uint32_t goneId = gone->Id;
+  Scheme* g = f.AddScheme(MenuItem::InsertGnome, 600, 40);
+  Icon* t = Insert(f, MenuItem::InsertTextAssembly, f.Find(g, ikComment2));
+  f.Select(selIcon, gone);
+  ASSERT_TRUE(DeleteSelectedIcon(f.ed(), false));
+  const QString nothing = AssemblyItemText({goneId, asIconText1});
+  t->AssemblyData = EncodeCommaList({QStringLiteral("out.c"), QStringLiteral("cc out.c"), nothing, QStringLiteral("01")});
+  QString text, why;
+  ASSERT_TRUE(WriteOutline(f.ed(), true, &text, &why)) << why.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("сборка \"out.c\" \"cc out.c\" \"%1\" \"01\"\n").arg(nothing))) << text.toStdString();
+  Rebuilt back(text);
+  ASSERT_TRUE(back.ok) << back.error.Text().toStdString();
+  const AssemblyObjects objects(back.t->doc);
+  // The Action built took the number that was free.
+  ASSERT_TRUE(objects.IconById(goneId) != nullptr);
+  QStringList entries;
+  for (const auto& e : back.t->doc.IconList)
+    if (e->Kind == ikTextAssembly) entries = DecodeCommaList(e->AssemblyData);
+  ASSERT_EQ(entries.size(), 4);
+  AssemblyItem item;
+  ASSERT_TRUE(ParseAssemblyItem(entries[2], &item));
+  EXPECT_EQ(item.selector, int(asIconText1));
+  EXPECT_TRUE(!objects.IconById(item.id) && !objects.SchemeById(item.id)) << entries[2].toStdString();
+  EXPECT_EQ(entries[3], QStringLiteral("01"));
+  // Written again, the number it has now stays.
+  QString again;
+  ASSERT_TRUE(WriteOutline(*back.t, true, &again, &why));
+  Rebuilt twice(again);
+  ASSERT_TRUE(twice.ok) << twice.error.Text().toStdString();
+  EXPECT_EQ(SheetSignature(*twice.t, true), SheetSignature(*back.t, true));
 }
 
 TEST(Outline, NotesAndSchemeFlagsOnlyWithNotes) {
@@ -662,7 +769,14 @@ TEST(Outline, ReaderErrorsNameLineAndColumn) {
       {"Примитив\n  Заголовок\n  Действие \"a\" + Прав. комментарий \"b\"\n    + Лев. комментарий\n  Конец\n", 4, 5,
        "на строке иконы нет такой боковой иконы \"Лев. комментарий\""},
       {"Примитив\n  Заголовок\n  Бесконечный цикл\n  Действие\n  Конец\n", 3, 3,
-       "\"Бесконечный цикл\" стоит только последним в \"Примитив\""},
+       "\"Бесконечный цикл\" стоит только последним в своей ветви или перед \"слияние\""},
+      {"Примитив\n  Заголовок\n  Переключатель\n    Вариант\n      слияние 2\n    Вариант\n      Бесконечный цикл\n  Конец\n",
+       5, 15, "ветвь Варианта 2 кончается \"Бесконечный цикл\" и ни с чем не сливается"},
+      {"Силуэт\n  Заголовок\n  Ветка\n    Бесконечный цикл\n    Действие\n    Адрес\n  Ветка\n    Конец\n", 4, 5,
+       "\"Бесконечный цикл\" стоит только последним в своей ветви"},
+      // Above End the loop's lower exit cannot go: the editor refuses, the line is named.
+      {"Примитив\n  Заголовок\n  Действие\n  Бесконечный цикл\n  Конец\n", 4, 3,
+       "редактор не может удалить Вопрос цикла с нижним выходом"},
       {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Заголовок (0, 0)\n", 4, 3, "мест в раскладке: 1, а икон в схеме: 2"},
       {"Примитив\n  Заголовок\n  Конец\n  раскладка\n    Конец (0, 0)\n    Конец (0, 40)\n", 5, 5,
        "на этом месте раскладки ожидается \"Заголовок\""},
@@ -792,9 +906,14 @@ void RandomCommand(EditFixture& f, Scheme* s, std::mt19937& rng) {
   }
 }
 
+// The number of random charts a test builds; VELMOR_OUTLINE_SEEDS sets another.
+int Seeds(int fallback) {
+  return qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS")
+                                                          : fallback;
+}
+
 TEST(Outline, RoundTripOfRandomCharts) {
-  const int seeds = qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 12;
-  for (int seed = 1; seed <= seeds; ++seed) {
+  for (int seed = 1; seed <= Seeds(12); ++seed) {
     EditFixture f;
     std::mt19937 rng{unsigned(seed)};
     Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
@@ -811,39 +930,48 @@ TEST(Outline, RoundTripOfRandomCharts) {
   }
 }
 
-// With deletions too some shapes have no words in the outline (an endless
-// loop in place of End, a switch left with one Case): the writer then names
-// the icon and writes nothing; whatever it writes comes back the same.
-TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
-  std::map<std::string, int> refusals;
-  int written = 0, endless = 0;
-  for (int seed = 1; seed <= (qEnvironmentVariableIsSet("VELMOR_OUTLINE_SEEDS") ? qEnvironmentVariableIntValue("VELMOR_OUTLINE_SEEDS") : 8); ++seed) {
+bool Alive(EditFixture& f, const Scheme* s) {
+  const auto& list = f.ed().doc.SchemeList;
+  return std::find_if(list.begin(), list.end(), [&](const auto& x) { return x.get() == s; }) != list.end();
+}
+
+// "Икона: удалить" on a random icon but a node; a Question goes with its
+// lower exit or its right one. With `questions` mostly Questions and
+// sometimes Cases: the deletions that cut lines off.
+void RandomDeletion(EditFixture& f, Scheme* s, std::mt19937& rng, bool questions) {
+  std::vector<Icon*> icons;
+  for (Icon* e : f.ed().doc.SchemeIcons(s))
+    if (questions ? e->Kind == ikQuestion || (e->Kind == ikCase && std::uniform_int_distribution<int>(0, 2)(rng) == 0)
+                  : e->Kind != ikNode)
+      icons.push_back(e);
+  if (icons.empty()) return;
+  Icon* e = icons[std::uniform_int_distribution<size_t>(0, icons.size() - 1)(rng)];
+  f.Select(selIcon, e);
+  const bool bottom = questions ? std::uniform_int_distribution<int>(0, 3)(rng) != 0
+                                : std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+  DeleteSelectedIcon(f.ed(), e->Kind == ikQuestion && bottom);
+}
+
+// With deletions too: every chart comes back, the loops in place of End, the
+// Silhouettes without End, the switches of one Case and the lines cut off by
+// endless loops included.
+TEST(Outline, RandomChartsWithDeletionsComeBack) {
+  int endless = 0;
+  for (int seed = 1; seed <= Seeds(16); ++seed) {
     EditFixture f;
     std::mt19937 rng{unsigned(seed) + 1000u};
     Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
     Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
     for (int step = 0; step < 40; ++step)
       for (Scheme* s : {p, si}) {
-        if (std::find_if(f.ed().doc.SchemeList.begin(), f.ed().doc.SchemeList.end(),
-                         [&](const auto& x) { return x.get() == s; }) == f.ed().doc.SchemeList.end())
-          continue;
+        if (!Alive(f, s)) continue;
         RandomCommand(f, s, rng);
-        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
-          std::vector<Icon*> icons;
-          for (Icon* e : f.ed().doc.SchemeIcons(s))
-            if (e->Kind != ikNode) icons.push_back(e);
-          if (icons.empty()) continue;
-          Icon* e = icons[std::uniform_int_distribution<size_t>(0, icons.size() - 1)(rng)];
-          f.Select(selIcon, e);
-          DeleteSelectedIcon(f.ed(), e->Kind == ikQuestion && std::uniform_int_distribution<int>(0, 1)(rng) == 1);
-        }
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) RandomDeletion(f, s, rng, false);
       }
     if (seed % 2) {
       // The End deleted: the Primitive's after a loop put above it, the
       // Silhouette's after an Address has jumped to the first Branch.
-      const bool primitive = std::find_if(f.ed().doc.SchemeList.begin(), f.ed().doc.SchemeList.end(),
-                                          [&](const auto& x) { return x.get() == p; }) != f.ed().doc.SchemeList.end();
-      if (primitive) {
+      if (Alive(f, p)) {
         Icon* end = f.Find(p, ikEnd);
         if (end && end->Up && end->Up->EntryBelow) f.Insert(MenuItem::InsertLoop, end->Up, selEntryBelow);
         f.Select(selIcon, f.Find(p, ikEnd));
@@ -862,18 +990,37 @@ TEST(Outline, RandomChartsWithDeletionsComeBackOrAreRefused) {
       }
     }
     QString text, why;
-    if (!WriteOutline(f.ed(), true, &text, &why)) {
-      ++refusals[why.section(QStringLiteral(": "), 1).section(QStringLiteral(" (икона"), 0, 0).toStdString()];
-      continue;
-    }
-    ++written;
+    ASSERT_TRUE(WriteOutline(f.ed(), true, &text, &why)) << "seed " << seed << ": " << why.toStdString();
     endless += text.contains(QStringLiteral("Бесконечный цикл")) + !f.Find(si, ikEnd);
     ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with deletions");
     if (::testing::Test::HasFailure()) break;
   }
-  for (const auto& [why, n] : refusals) std::cout << "refused " << n << "x: " << why << "\n";
-  std::cout << "endless: " << endless << "\n";
-  EXPECT_GT(written, 0);
+  EXPECT_GT(endless, 0);
+}
+
+// Questions deleted often, mostly with their lower exits: loops left endless
+// in every kind of lane, lanes carrying a cut one on, lines cut off down to a
+// Branch's Address.
+TEST(Outline, RandomChartsWithCutLinesComeBack) {
+  int cut = 0;
+  for (int seed = 1; seed <= Seeds(24); ++seed) {
+    EditFixture f;
+    std::mt19937 rng{unsigned(seed) + 5000u};
+    Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+    Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
+    for (int step = 0; step < 30; ++step)
+      for (Scheme* s : {p, si}) {
+        if (!Alive(f, s)) continue;
+        RandomCommand(f, s, rng);
+        if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) RandomDeletion(f, s, rng, true);
+      }
+    QString text, why;
+    ASSERT_TRUE(WriteOutline(f.ed(), true, &text, &why)) << "seed " << seed << ": " << why.toStdString();
+    cut += text.contains(QStringLiteral("Бесконечный цикл"));
+    ExpectRoundTrip(f.ed(), "seed " + std::to_string(seed) + " with cut lines");
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GE(cut, Seeds(24) / 8);
 }
 
 TEST(Outline, LargeChartComesBackWithItsSpacing) {
