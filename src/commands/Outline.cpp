@@ -2138,6 +2138,9 @@ bool Builder::Scheme(const Item& whole) {
   jumps_.clear();
   addressTexts_.clear();
   deferred_.clear();
+  // The side notes are keyed by the items of this scheme alone: those of the
+  // scheme before were freed, and a new item may stand at an old one's address.
+  sideNotes_.clear();
   endless_ = nullptr;
   endlessBranches_ = false;
   bottomDeletions_.clear();

@@ -955,40 +955,64 @@ void RandomDeletion(EditFixture& f, Scheme* s, std::mt19937& rng, bool questions
 // With deletions too: every chart comes back, the loops in place of End, the
 // Silhouettes without End, the switches of one Case and the lines cut off by
 // endless loops included.
+// A random chart of `seed` with deletions: a Primitive and a Silhouette.
+void BuildWithDeletions(EditFixture& f, int seed, Scheme** primitive, Scheme** silhouette) {
+  std::mt19937 rng{unsigned(seed) + 1000u};
+  Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
+  Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
+  for (int step = 0; step < 40; ++step)
+    for (Scheme* s : {p, si}) {
+      if (!Alive(f, s)) continue;
+      RandomCommand(f, s, rng);
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) RandomDeletion(f, s, rng, false);
+    }
+  if (seed % 2) {
+    // The End deleted: the Primitive's after a loop put above it, the
+    // Silhouette's after an Address has jumped to the first Branch.
+    if (Alive(f, p)) {
+      Icon* end = f.Find(p, ikEnd);
+      if (end && end->Up && end->Up->EntryBelow) f.Insert(MenuItem::InsertLoop, end->Up, selEntryBelow);
+      f.Select(selIcon, f.Find(p, ikEnd));
+      DeleteSelectedIcon(f.ed(), false);
+    }
+    Icon* a = f.Find(si, ikAddress);
+    Icon* b = f.Find(si, ikBranch);
+    if (a && b) {
+      f.Select(selIcon, a);
+      StartPick(f.ed(), PickCommand::BranchForAddress);
+      f.ed().selection.ClickX = b->X;
+      f.ed().selection.ClickY = b->Y;
+      PickBranchForAddress(f.ed(), b);
+      f.Select(selIcon, f.Find(si, ikEnd));
+      DeleteSelectedIcon(f.ed(), false);
+    }
+  }
+  *primitive = p;
+  *silhouette = si;
+}
+
+// The notes under "+ WORD" belong to the side icon of their own scheme. In
+// this chart the Primitive's Parameters have notes and the Silhouette's Mnemo
+// blocks none: the reader once kept the Primitive's side notes by the address
+// of their line, and a Mnemo block of the next scheme built at that freed
+// address took the notes of a Period (it showed in about every second run, so
+// the chart is built a few times).
+TEST(Outline, SideNotesStayWithTheirOwnScheme) {
+  for (int run = 0; run < 4; ++run) {
+    EditFixture f;
+    Scheme *p = nullptr, *si = nullptr;
+    BuildWithDeletions(f, 52, &p, &si);
+    ExpectRoundTrip(f.ed(), "run " + std::to_string(run));
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 TEST(Outline, RandomChartsWithDeletionsComeBack) {
   int endless = 0;
   for (int seed = 1; seed <= Seeds(16); ++seed) {
     EditFixture f;
-    std::mt19937 rng{unsigned(seed) + 1000u};
-    Scheme* p = f.AddScheme(MenuItem::InsertPrimitive, 40, 40);
-    Scheme* si = f.AddScheme(MenuItem::InsertSilhouette, 40, 1400);
-    for (int step = 0; step < 40; ++step)
-      for (Scheme* s : {p, si}) {
-        if (!Alive(f, s)) continue;
-        RandomCommand(f, s, rng);
-        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) RandomDeletion(f, s, rng, false);
-      }
-    if (seed % 2) {
-      // The End deleted: the Primitive's after a loop put above it, the
-      // Silhouette's after an Address has jumped to the first Branch.
-      if (Alive(f, p)) {
-        Icon* end = f.Find(p, ikEnd);
-        if (end && end->Up && end->Up->EntryBelow) f.Insert(MenuItem::InsertLoop, end->Up, selEntryBelow);
-        f.Select(selIcon, f.Find(p, ikEnd));
-        DeleteSelectedIcon(f.ed(), false);
-      }
-      Icon* a = f.Find(si, ikAddress);
-      Icon* b = f.Find(si, ikBranch);
-      if (a && b) {
-        f.Select(selIcon, a);
-        StartPick(f.ed(), PickCommand::BranchForAddress);
-        f.ed().selection.ClickX = b->X;
-        f.ed().selection.ClickY = b->Y;
-        PickBranchForAddress(f.ed(), b);
-        f.Select(selIcon, f.Find(si, ikEnd));
-        DeleteSelectedIcon(f.ed(), false);
-      }
-    }
+    Scheme *p = nullptr, *si = nullptr;
+    BuildWithDeletions(f, seed, &p, &si);
     QString text, why;
     ASSERT_TRUE(WriteOutline(f.ed(), true, &text, &why)) << "seed " << seed << ": " << why.toStdString();
     endless += text.contains(QStringLiteral("Бесконечный цикл")) + !f.Find(si, ikEnd);
