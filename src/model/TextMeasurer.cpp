@@ -67,13 +67,23 @@ QtTextMeasurer::QtTextMeasurer() { SetFont(QFont()); }
 
 void QtTextMeasurer::SetFont(const QFont& font) {
   font_ = font;
-  height_ = QFontMetrics(font_).height();
+  metrics_ = QFontMetrics(font_);
+  height_ = metrics_.height();
+  widths_.clear();
 }
 
 int QtTextMeasurer::TextHeight() const { return height_; }
 
 int QtTextMeasurer::TextWidth(const QString& text) const {
-  return QFontMetrics(font_).horizontalAdvance(text);
+  // A sheet holds at most a few hundred thousand texts and their pieces; past
+  // that the kept widths start over rather than grow without end.
+  constexpr int kKeptWidths = 1 << 18;
+  const auto found = widths_.constFind(text);
+  if (found != widths_.constEnd()) return *found;
+  if (widths_.size() >= kKeptWidths) widths_.clear();
+  const int width = metrics_.horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
 }
 
 }  // namespace vlm

@@ -2,6 +2,8 @@
 // Text measuring for the graphics font. The same wrapping serves sizing
 // (MeasureIcon) and drawing, so a drawn text always fits its measured box.
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +26,10 @@ class TextMeasurer {
   QStringList WrapOne(const QString& line, int width) const;
 };
 
-// Qt font metrics of the current font.
+// Qt font metrics of the current font. Every drawing of the field wraps every
+// text in sight again, and shaping a text is by far the dearest part of a
+// repaint, so the widths measured are kept until the font changes (the same
+// font and text always measure the same). Used from one thread.
 class QtTextMeasurer : public TextMeasurer {
  public:
   QtTextMeasurer();
@@ -35,7 +40,9 @@ class QtTextMeasurer : public TextMeasurer {
 
  private:
   QFont font_;
+  QFontMetrics metrics_{font_};
   int height_ = 0;
+  mutable QHash<QString, int> widths_;
 };
 
 // Fixed metrics for tests: every character `charWidth` wide, text height `height`.
