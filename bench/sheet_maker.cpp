@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   };
   const Made sheets[] = {
       {"many200", ManySchemes},
-      {"silhouette20k", OneBigScheme},
+      {"silhouette20k", [](const QString& f) { return OneBigScheme(f); }},
       {"chain1k-rough", [](const QString& f) { return RoughChart(f, RoughShape::Chain, 1000); }},
       {"silhouette5k-rough", [](const QString& f) { return RoughChart(f, RoughShape::Silhouette, 5000); }},
       {"silhouette20k-rough", [](const QString& f) { return RoughChart(f, RoughShape::Silhouette, 20000); }},
