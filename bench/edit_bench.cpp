@@ -9,6 +9,9 @@
 // window's thread spends (the sheet encoded, the write handed over), and
 // encode_ms the encoding alone. The *_cpu_ms figures are the same stages in
 // processor time of the window's thread (steadier on a loaded machine).
+// RichEdit edits a Silhouette with forks, choices and loops at spread-out
+// places, committing as the window does; its chart is kept in build-bench/
+// as rich5000.vlm and rich20000.vlm after the first run.
 #include <QDir>
 #include "LayoutReference.h"
 #include <QGuiApplication>
@@ -81,23 +84,82 @@ void RepaintView(Editor& ed, QImage& buffer, QPoint at) {
   benchmark::DoNotOptimize(buffer.constBits());
 }
 
+// A Silhouette of about `icons` icons with forks, choices and loops (the
+// chart builder's rough shape, laid out), kept as a file in build-bench/
+// because its first layout takes half a minute at 20 000 icons.
+Scheme* RichScheme(Editor& ed, int icons) {
+  const QString file = QStringLiteral("rich%1.vlm").arg(icons);
+  if (QFile::exists(file) && ReadSheet(ed, file).outcome == SheetRead::Read && ed.doc.SchemeList.size() == 1)
+    return ed.doc.SchemeList.front().get();
+  CreateSheet(ed);
+  Scheme* s = BuildUnlaidChart(ed, RoughShape::Silhouette, icons);
+  RelayoutProduction(ed, s, true);
+  (void)WriteSheet(ed.doc, file);
+  return s;
+}
+
+enum class Chart { Primitive, Silhouette, Rich };
+
 // An open sheet of one scheme in a program folder of its own, committed once.
 struct BenchSheet {
   QTemporaryDir home;
   TestEditor te;
   Scheme* s = nullptr;
-  BenchSheet(bool silhouette, int icons) {
+  BenchSheet(Chart chart, int icons) {
     te->places.ProgramDir = home.path();
     QDir(home.path()).mkdir(QStringLiteral("TMP"));
     ScanCopies(*te);
-    te.NewSheet();
+    if (chart == Chart::Rich) {
+      s = RichScheme(*te, icons);
+    } else {
+      te.NewSheet();
+      s = BuildScheme(*te, chart == Chart::Silhouette, icons);
+    }
     te->doc.CurrentSheet->FileName = home.filePath(QStringLiteral("bench.vlm"));
-    s = BuildScheme(*te, silhouette, icons);
     te->selection.SelKind = selSheet;
     te->view.ChangeChecked = true;
     CommitChange(*te, QStringLiteral(" Лист"));
   }
+  BenchSheet(bool silhouette, int icons) : BenchSheet(silhouette ? Chart::Silhouette : Chart::Primitive, icons) {}
 };
+
+// Edits of the rich Silhouette, each below another Action spread over the
+// whole chart (forks, choices, loop bodies), committed as the window does.
+void RichEdit(benchmark::State& state) {
+  BenchSheet b(Chart::Rich, int(state.range(0)));
+  Editor& ed = *b.te;
+  StartCopyWriter(ed, nullptr);
+  std::vector<Icon*> actions;
+  for (const auto& i : ed.doc.IconList)
+    if (i->Kind == ikAction && i->Owner == b.s) actions.push_back(i.get());
+  QImage buffer = NewFieldImage(kView);
+  // A sheet just read has no layout memory yet: the first edit builds it.
+  RelayoutProduction(ed, b.s, false);
+  double layout = 0, commit = 0, repaint = 0;
+  size_t k = 0;
+  for (auto _ : state) {
+    Icon* at = actions[(k++ * 7919) % actions.size()];
+    const Clock::time_point t0 = Clock::now();
+    Icon* e = InsertAtom(ed, at, Atom::Action);
+    const Clock::time_point t1 = Clock::now();
+    RelayoutProduction(ed, b.s, false);
+    const Clock::time_point t2 = Clock::now();
+    CommitChange(ed, QStringLiteral(" Вставлена икона \"Действие\""));
+    const Clock::time_point t3 = Clock::now();
+    RepaintView(ed, buffer, QPoint(e->X, e->Y));
+    const Clock::time_point t4 = Clock::now();
+    layout += Ms(t1, t2);
+    commit += Ms(t2, t3);
+    repaint += Ms(t3, t4);
+    state.SetIterationTime(Ms(t0, t4) / 1000.0);
+  }
+  const double n = double(state.iterations());
+  state.counters["icons"] = double(ed.doc.IconList.size());
+  state.counters["layout_ms"] = layout / n;
+  state.counters["commit_ms"] = commit / n;
+  state.counters["repaint_ms"] = repaint / n;
+  StopCopyWriter(ed);
+}
 
 void WholeEdit(benchmark::State& state, bool silhouette, bool threaded = false) {
   BenchSheet b(silhouette, int(state.range(0)));
@@ -203,6 +265,7 @@ BENCHMARK(PrimitiveEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Uni
 BENCHMARK(SilhouetteEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RichEdit)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
