@@ -88,7 +88,7 @@ void RepaintView(Editor& ed, QImage& buffer, QPoint at) {
 // chart builder's rough shape, laid out), kept as a file in build-bench/
 // because its first layout takes half a minute at 20 000 icons.
 Scheme* RichScheme(Editor& ed, int icons) {
-  const QString file = QStringLiteral("rich%1.vlm").arg(icons);
+  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/rich%1.vlm").arg(icons);
   if (QFile::exists(file) && ReadSheet(ed, file).outcome == SheetRead::Read && ed.doc.SchemeList.size() == 1)
     return ed.doc.SchemeList.front().get();
   CreateSheet(ed);
