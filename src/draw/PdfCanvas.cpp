@@ -287,7 +287,6 @@ struct PdfCanvas::Shaped {
     std::vector<QPointF> places;
   };
   std::vector<Run> runs;
-  int width = 0;  // as the field's metrics measure it
 };
 
 PdfCanvas::PdfCanvas(QIODevice& out, QSize size, int scale, const QString& title, const QFont& font)
@@ -431,6 +430,8 @@ void PdfCanvas::SetFont(const QFont& font) {
   font_ = font;
   metrics_.emplace(font_);
   shaped_.clear();
+  widths_.clear();
+  simple_.reset();
 }
 
 void PdfCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
@@ -626,7 +627,6 @@ const PdfCanvas::Shaped& PdfCanvas::ShapedText(const QString& text) const {
   if (it != shaped_.end()) return *it->second;
   if (shaped_.size() >= kShapedKept) shaped_.clear();
   auto shaped = std::make_unique<Shaped>();
-  shaped->width = metrics_->horizontalAdvance(text);
   QTextLayout layout(text, font_);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -676,12 +676,138 @@ const PdfCanvas::Shaped& PdfCanvas::ShapedText(const QString& text) const {
   return *shaped_.emplace(text, std::move(shaped)).first->second;
 }
 
+namespace {
+
+// Characters drawn one glyph each, side by side, as shaping leaves them:
+// Latin, Greek and Cyrillic letters, digits, punctuation and common signs;
+// no controls, combining marks or invisible format characters.
+constexpr char16_t kSimpleEnd = 0x2123;
+bool IsSimple(char16_t u) {
+  if (u < 0x0590)
+    return u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0) && u != 0xAD && !(u >= 0x0300 && u <= 0x036F) &&
+           !(u >= 0x0483 && u <= 0x0489);
+  return (u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205E) || (u >= 0x20A0 && u <= 0x20BF) ||
+         u == 0x2116 || u == 0x2122;
+}
+
+}  // namespace
+
+bool PdfCanvas::LayOutSimply(const QString& text, int width) {
+  if (!simple_) {
+    Simple s;
+    s.raw = QRawFont::fromFont(font_);
+    if (s.raw.isValid()) {
+      s.font = FontIndex(s.raw);
+      s.size = s.raw.pixelSize();
+      s.usable = fonts_[size_t(s.font)]->trueType && s.size > 0;
+      s.glyphOf.assign(kSimpleEnd, -1);
+      s.advanceOf.assign(size_t(std::max(fonts_[size_t(s.font)]->glyphCount, 1)), -1.0);
+    }
+    simple_ = std::move(s);
+  }
+  Simple& s = *simple_;
+  if (!s.usable) return false;
+  Font& font = *fonts_[size_t(s.font)];
+  glyphs_.clear();
+  places_.clear();
+  double x = 0;
+  for (QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u >= kSimpleEnd || !IsSimple(u)) return false;
+    int g = s.glyphOf[u];
+    if (g < 0) {
+      g = int(font.GlyphOf(u));
+      if (g >= font.glyphCount) g = 0;
+      s.glyphOf[u] = g;
+      if (g > 0) {
+        font.used[size_t(g)] = true;
+        if (!font.unicode.count(quint32(g))) font.unicode[quint32(g)] = QString(ch);
+      }
+    }
+    if (g == 0) return false;
+    double& advance = s.advanceOf[size_t(g)];
+    if (advance < 0) {
+      const quint32 glyph = quint32(g);
+      QPointF a;
+      advance = s.raw.advancesForGlyphIndexes(&glyph, &a, 1) ? a.x() : 0;
+    }
+    glyphs_.push_back(quint32(g));
+    places_.push_back(QPointF(x, 0));
+    x += advance;
+  }
+  // Kerning or a ligature would have made it other than measured.
+  return qRound(x) == width;
+}
+
+void PdfCanvas::PutGlyphs(int fontIndex, double size, double x, double baseline, const quint32* glyphs,
+                          const QPointF* places, size_t count) {
+  const Font& font = *fonts_[size_t(fontIndex)];
+  if (!font.trueType) {
+    for (size_t i = 0; i < count; ++i) {
+      const QPainterPath path = font.raw.pathForGlyph(glyphs[i]);
+      const double gx = x + places[i].x(), gy = baseline + places[i].y();
+      for (int k = 0; k < path.elementCount(); ++k) {
+        const QPainterPath::Element e = path.elementAt(k);
+        if (e.type == QPainterPath::CurveToElement && k + 2 < path.elementCount()) {
+          const QPainterPath::Element c2 = path.elementAt(k + 1), to = path.elementAt(k + 2);
+          Point(gx + e.x, gy + e.y);
+          Point(gx + c2.x, gy + c2.y);
+          Point(gx + to.x, gy + to.y);
+          Op("c\n");
+          k += 2;
+        } else {
+          Point(gx + e.x, gy + e.y);
+          Op(e.type == QPainterPath::MoveToElement ? "m\n" : "l\n");
+        }
+      }
+      if (path.elementCount() > 0) Op("f\n");
+    }
+    return;
+  }
+  Op("BT\n/F");
+  Num(fontIndex);
+  page_ += ' ';
+  Num(size);
+  Op(" Tf\n");
+  // Glyphs along the baseline go in one string, each moved by what its
+  // place differs from where the glyph before it ends.
+  size_t i = 0;
+  while (i < count) {
+    const double gy = places[i].y();
+    Op("1 0 0 -1 ");
+    Point(x + places[i].x(), baseline + gy);
+    Op("Tm\n[<");
+    size_t j = i;
+    for (; j < count && places[j].y() == gy; ++j) {
+      if (j > i) {
+        const double ends = places[j - 1].x() + font.Width(glyphs[j - 1]) * size / 1000;
+        const double move = std::round((ends - places[j].x()) * 1000 / size * 10) / 10;
+        if (move != 0) {
+          Op(">");
+          Num(move);
+          Op("<");
+        }
+      }
+      AppendHex4(page_, glyphs[j]);
+    }
+    Op(">] TJ\n");
+    i = j;
+  }
+  Op("ET\n");
+}
+
 void PdfCanvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
-  const Shaped& shaped = ShapedText(text);
-  FillRect(x, y, x + shaped.width, y + metrics_->height());
+  const int width = TextWidth(text);
+  FillRect(x, y, x + width, y + metrics_->height());
   ColorOp(fontColor_, "rg\n", &fillNow_);
   const double baseline = y + metrics_->ascent();
+  if (LayOutSimply(text, width)) {
+    PutGlyphs(simple_->font, simple_->size, x, baseline, glyphs_.data(), places_.data(), glyphs_.size());
+    FlushPage(false);
+    return;
+  }
+  const Shaped& shaped = ShapedText(text);
   bool outlined = false;  // glyphs drawn as shapes: the text beside them for a reader
   for (const Shaped::Run& run : shaped.runs)
     if (!fonts_[size_t(run.font)]->trueType) outlined = true;
@@ -690,66 +816,22 @@ void PdfCanvas::TextOut(int x, int y, const QString& text) {
     page_ += TextString(text);
     Op(" >> BDC\n");
   }
-  for (const Shaped::Run& run : shaped.runs) {
-    const Font& font = *fonts_[size_t(run.font)];
-    if (!font.trueType) {
-      for (size_t i = 0; i < run.glyphs.size(); ++i) {
-        const QPainterPath path = font.raw.pathForGlyph(run.glyphs[i]);
-        const double gx = x + run.places[i].x(), gy = baseline + run.places[i].y();
-        for (int k = 0; k < path.elementCount(); ++k) {
-          const QPainterPath::Element e = path.elementAt(k);
-          if (e.type == QPainterPath::CurveToElement && k + 2 < path.elementCount()) {
-            const QPainterPath::Element c2 = path.elementAt(k + 1), to = path.elementAt(k + 2);
-            Point(gx + e.x, gy + e.y);
-            Point(gx + c2.x, gy + c2.y);
-            Point(gx + to.x, gy + to.y);
-            Op("c\n");
-            k += 2;
-          } else {
-            Point(gx + e.x, gy + e.y);
-            Op(e.type == QPainterPath::MoveToElement ? "m\n" : "l\n");
-          }
-        }
-        if (path.elementCount() > 0) Op("f\n");
-      }
-      continue;
-    }
-    Op("BT\n/F");
-    Num(run.font);
-    page_ += ' ';
-    Num(run.size);
-    Op(" Tf\n");
-    // Glyphs along the baseline go in one string, each moved by what its
-    // place differs from where the glyph before it ends.
-    size_t i = 0;
-    while (i < run.glyphs.size()) {
-      const double gy = run.places[i].y();
-      Op("1 0 0 -1 ");
-      Point(x + run.places[i].x(), baseline + gy);
-      Op("Tm\n[<");
-      size_t j = i;
-      for (; j < run.glyphs.size() && run.places[j].y() == gy; ++j) {
-        if (j > i) {
-          const double ends = run.places[j - 1].x() + font.Width(run.glyphs[j - 1]) * run.size / 1000;
-          const double move = std::round((ends - run.places[j].x()) * 1000 / run.size * 10) / 10;
-          if (move != 0) {
-            Op(">");
-            Num(move);
-            Op("<");
-          }
-        }
-        AppendHex4(page_, run.glyphs[j]);
-      }
-      Op(">] TJ\n");
-      i = j;
-    }
-    Op("ET\n");
-  }
+  for (const Shaped::Run& run : shaped.runs)
+    PutGlyphs(run.font, run.size, x, baseline, run.glyphs.data(), run.places.data(), run.glyphs.size());
   if (outlined) Op("EMC\n");
   FlushPage(false);
 }
 
-int PdfCanvas::TextWidth(const QString& text) const { return ShapedText(text).width; }
+int PdfCanvas::TextWidth(const QString& text) const {
+  // Most texts are measured and then drawn; a few ("Да", the numbers) come
+  // again and again.
+  const auto it = widths_.constFind(text);
+  if (it != widths_.cend()) return it.value();
+  if (widths_.size() >= qsizetype(kShapedKept)) widths_.clear();
+  const int width = metrics_->horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
+}
 
 int PdfCanvas::TextHeight(const QString& text) const {
   Q_UNUSED(text);

@@ -10,6 +10,7 @@
 // without TrueType outlines has its glyphs drawn as shapes, the texts kept
 // for the reader beside them.
 #include <QFontMetrics>
+#include <QHash>
 #include <QIODevice>
 #include <QRawFont>
 #include <QSize>
@@ -69,6 +70,14 @@ class PdfCanvas : public Canvas {
   void OutlineRect(int l, int t, int r, int b, double* x, double* y, double* w, double* h) const;
   double Shift() const { return (penWidth_ < 1 ? 1 : penWidth_) % 2 ? 0.5 : 0.0; }
   const Shaped& ShapedText(const QString& text) const;
+  // Lays out a text of letters, digits and signs that need no shaping, all
+  // in the field's font, glyph by glyph into glyphs_ and places_; false when
+  // the text needs more (or came out other than measured).
+  bool LayOutSimply(const QString& text, int width);
+  // Writes one run of glyphs of font `font` at `size`, the text starting at
+  // (x, baseline); the places relative to that.
+  void PutGlyphs(int font, double size, double x, double baseline, const quint32* glyphs, const QPointF* places,
+                 size_t count);
   int FontIndex(const QRawFont& raw) const;
   void FlushPage(bool last);
 
@@ -106,6 +115,20 @@ class PdfCanvas : public Canvas {
   bool dottedNow_ = false;
 
   mutable std::vector<std::unique_ptr<Font>> fonts_;
+  // The field's font as glyphs for LayOutSimply: its font, size, and the
+  // glyph of each character and advance of each glyph found so far.
+  struct Simple {
+    bool usable = false;
+    int font = 0;
+    double size = 0;
+    QRawFont raw;
+    std::vector<int> glyphOf;       // by character; -1 not yet looked up
+    std::vector<double> advanceOf;  // by glyph; < 0 not yet looked up
+  };
+  std::optional<Simple> simple_;
+  std::vector<quint32> glyphs_;
+  std::vector<QPointF> places_;
+  mutable QHash<QString, int> widths_;
   // The texts of the current font laid out, kept while it is current.
   mutable std::unordered_map<QString, std::unique_ptr<Shaped>> shaped_;
 };
