@@ -802,6 +802,18 @@ void PdfCanvas::TextOut(int x, int y, const QString& text) {
   FillRect(x, y, x + width, y + metrics_->height());
   ColorOp(fontColor_, "rg\n", &fillNow_);
   const double baseline = y + metrics_->ascent();
+  // The lines of an underlined or struck-out font, as the painter draws
+  // them: the font's line thickness, centred half a pixel below the font's
+  // underline position (rounded down the page), and a third of the ascent
+  // above the baseline.
+  if (font_.underline() || font_.strikeOut()) {
+    const QFontMetricsF exact(font_);
+    const double thick = std::max(1.0, exact.lineWidth());
+    if (font_.underline())
+      PathRect(x, baseline + std::ceil(exact.underlinePos()) + 0.5 - thick / 2, width, thick);
+    if (font_.strikeOut()) PathRect(x, baseline - metrics_->ascent() / 3.0 - thick / 2, width, thick);
+    Op("f\n");
+  }
   if (LayOutSimply(text, width)) {
     PutGlyphs(simple_->font, simple_->size, x, baseline, glyphs_.data(), places_.data(), glyphs_.size());
     FlushPage(false);

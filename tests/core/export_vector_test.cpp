@@ -361,6 +361,29 @@ TEST(VectorExport, RasterisedCopiesLookLikeTheImage) {
   }
 }
 
+TEST(VectorExport, PdfDrawsTheLinesOfAnUnderlinedOrStruckOutFont) {
+  const QString pdftoppm = Tool("pdftoppm");
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
+  for (const bool strike : {false, true}) {
+    Chart c;
+    QFont font = c.ed().doc.GraphicsFont;
+    font.setUnderline(!strike);
+    font.setStrikeOut(strike);
+    c.ed().doc.GraphicsFont = font;
+    const QImage png = RepaintSheet(c.ed()).image;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(WriteFieldImage(c.ed(), ImageKind::Pdf, pdf));
+    ASSERT_FALSE(RunTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                    QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))})
+                     .isNull());
+    const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).copy(QRect(QPoint(0, 0), png.size()));
+    // The lines add edges of their own where the rasterisers differ a
+    // little; without them (0.8 % here) every text's row differs all along.
+    EXPECT_LT(DifferentPixels(Blurred(page), Blurred(png), 60), 0.006) << "strike " << strike;
+  }
+}
+
 TEST(VectorExport, ScaleDrawsLargerNotEnlarged) {
   Chart c;
   const QImage one = RenderFieldImage(c.ed(), 1);
