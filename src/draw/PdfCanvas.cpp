@@ -31,10 +31,12 @@ constexpr double kKappa = 0.5522847498;
 enum : int { kCatalog = 1, kPages, kPage, kContents, kContentsLength, kResources, kInfo, kFirstFree };
 
 void AppendNum(QByteArray& out, double v) {
+  // Far beyond any page, and within what every reader takes.
+  v = std::isfinite(v) ? std::clamp(v, -1e9, 1e9) : 0.0;
   char b[48];
   const double r = std::round(v);
   std::to_chars_result res;
-  if (std::abs(v - r) < 0.0005 && std::abs(v) < 1e15) {
+  if (std::abs(v - r) < 0.0005) {
     res = std::to_chars(b, b + sizeof b, static_cast<long long>(r));
   } else {
     res = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 3);
