@@ -432,7 +432,7 @@ void PdfCanvas::SetFont(const QFont& font) {
   font_ = font;
   metrics_.emplace(font_);
   shaped_.clear();
-  widths_.clear();
+  for (Measured& m : measured_) m = Measured();
   simple_.reset();
 }
 
@@ -837,14 +837,13 @@ void PdfCanvas::TextOut(int x, int y, const QString& text) {
 }
 
 int PdfCanvas::TextWidth(const QString& text) const {
-  // Most texts are measured and then drawn; a few ("Да", the numbers) come
-  // again and again.
-  const auto it = widths_.constFind(text);
-  if (it != widths_.cend()) return it.value();
-  if (widths_.size() >= qsizetype(kShapedKept)) widths_.clear();
-  const int width = metrics_->horizontalAdvance(text);
-  widths_.insert(text, width);
-  return width;
+  for (const Measured& m : measured_)
+    if (m.text == text && !m.text.isNull()) return m.width;
+  Measured& m = measured_[nextMeasured_];
+  nextMeasured_ = (nextMeasured_ + 1) % int(std::size(measured_));
+  m.text = text;
+  m.width = metrics_->horizontalAdvance(text);
+  return m.width;
 }
 
 int PdfCanvas::TextHeight(const QString& text) const {

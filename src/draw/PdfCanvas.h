@@ -10,7 +10,6 @@
 // without TrueType outlines has its glyphs drawn as shapes, the texts kept
 // for the reader beside them.
 #include <QFontMetrics>
-#include <QHash>
 #include <QIODevice>
 #include <QRawFont>
 #include <QSize>
@@ -128,7 +127,14 @@ class PdfCanvas : public Canvas {
   std::optional<Simple> simple_;
   std::vector<quint32> glyphs_;
   std::vector<QPointF> places_;
-  mutable QHash<QString, int> widths_;
+  // The texts measured last and their widths: most texts are measured and
+  // then drawn, the lines of an icon all measured before any is drawn.
+  struct Measured {
+    QString text;
+    int width = 0;
+  };
+  mutable Measured measured_[8];
+  mutable int nextMeasured_ = 0;
   // The texts of the current font laid out, kept while it is current.
   mutable std::unordered_map<QString, std::unique_ptr<Shaped>> shaped_;
 };
