@@ -53,6 +53,39 @@ void AppendHex4(QByteArray& out, uint v) {
   out.append(s, 4);
 }
 
+void AppendHex2(QByteArray& out, uint v) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const char s[2] = {kHex[(v >> 4) & 15], kHex[v & 15]};
+  out.append(s, 2);
+}
+
+// The map from the codes of a font to the characters they stand for, codes
+// of `bytes` bytes.
+QByteArray UnicodeMap(const std::vector<std::pair<quint32, QString>>& pairs, int bytes) {
+  QByteArray map(
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n");
+  map += bytes == 1 ? "<00> <FF>\n" : "<0000> <FFFF>\n";
+  map += "endcodespacerange\n";
+  for (size_t k = 0; k < pairs.size(); k += 100) {
+    const size_t n = std::min<size_t>(100, pairs.size() - k);
+    AppendNum(map, double(n));
+    map += " beginbfchar\n";
+    for (size_t m = k; m < k + n; ++m) {
+      map += '<';
+      if (bytes == 1) AppendHex2(map, pairs[m].first);
+      else AppendHex4(map, pairs[m].first);
+      map += "> <";
+      for (QChar ch : pairs[m].second) AppendHex4(map, ch.unicode());
+      map += ">\n";
+    }
+    map += "endbfchar\n";
+  }
+  map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return map;
+}
+
 // A text as a PDF text string: UTF-16 with its byte order mark, in hex.
 QByteArray TextString(const QString& text) {
   QByteArray out("<FEFF");
@@ -268,6 +301,29 @@ struct PdfCanvas::Font {
     }
     if (headAt >= 0) Set32(font, headAt + 8, 0xB1B0AFBAu - TableSum(font));
     return font;
+  }
+
+  // A font without TrueType outlines has its glyphs drawn as shapes in
+  // fonts of the page's own (Type 3), 256 glyphs each: the glyph's slot is
+  // its font (slot / 256) and its code there (slot % 256).
+  QRawFont outlines;  // at 1000 pixels, the size of the shapes' units
+  std::unordered_map<quint32, int> slotOf;
+  std::vector<quint32> slotGlyphs;
+  std::vector<double> slotWidths;  // in thousandths of the font size
+
+  int SlotOf(quint32 g) {
+    const auto it = slotOf.find(g);
+    if (it != slotOf.end()) return it->second;
+    if (slotGlyphs.empty()) {
+      outlines = raw;
+      outlines.setPixelSize(1000);
+    }
+    QPointF advance;
+    slotWidths.push_back(outlines.advancesForGlyphIndexes(&g, &advance, 1) ? advance.x() : 0);
+    slotGlyphs.push_back(g);
+    const int slot = int(slotGlyphs.size()) - 1;
+    slotOf.emplace(g, slot);
+    return slot;
   }
 
   // The font's name in the file: letters and digits of its family and style.
@@ -743,59 +799,49 @@ bool PdfCanvas::LayOutSimply(const QString& text, int width) {
 
 void PdfCanvas::PutGlyphs(int fontIndex, double size, double x, double baseline, const quint32* glyphs,
                           const QPointF* places, size_t count) {
-  const Font& font = *fonts_[size_t(fontIndex)];
-  if (!font.trueType) {
-    for (size_t i = 0; i < count; ++i) {
-      const QPainterPath path = font.raw.pathForGlyph(glyphs[i]);
-      const double gx = x + places[i].x(), gy = baseline + places[i].y();
-      for (int k = 0; k < path.elementCount(); ++k) {
-        const QPainterPath::Element e = path.elementAt(k);
-        if (e.type == QPainterPath::CurveToElement && k + 2 < path.elementCount()) {
-          const QPainterPath::Element c2 = path.elementAt(k + 1), to = path.elementAt(k + 2);
-          Point(gx + e.x, gy + e.y);
-          Point(gx + c2.x, gy + c2.y);
-          Point(gx + to.x, gy + to.y);
-          Op("c\n");
-          k += 2;
-        } else {
-          Point(gx + e.x, gy + e.y);
-          Op(e.type == QPainterPath::MoveToElement ? "m\n" : "l\n");
-        }
-      }
-      if (path.elementCount() > 0) Op("f\n");
-    }
-    return;
-  }
-  Op("BT\n/F");
-  Num(fontIndex);
-  page_ += ' ';
-  Num(size);
-  Op(" Tf\n");
-  // Glyphs along the baseline go in one string, each moved by what its
-  // place differs from where the glyph before it ends.
+  Font& font = *fonts_[size_t(fontIndex)];
+  const bool shapes = !font.trueType;
+  // The font of the page that holds glyph k, its code there and its width.
+  auto group = [&](size_t k) { return shapes ? font.SlotOf(glyphs[k]) / 256 : 0; };
+  auto width = [&](size_t k) { return shapes ? font.slotWidths[size_t(font.SlotOf(glyphs[k]))] : font.Width(glyphs[k]); };
   size_t i = 0;
   while (i < count) {
-    const double gy = places[i].y();
-    Op("1 0 0 -1 ");
-    Point(x + places[i].x(), baseline + gy);
-    Op("Tm\n[<");
-    size_t j = i;
-    for (; j < count && places[j].y() == gy; ++j) {
-      if (j > i) {
-        const double ends = places[j - 1].x() + font.Width(glyphs[j - 1]) * size / 1000;
-        const double move = std::round((ends - places[j].x()) * 1000 / size * 10) / 10;
-        if (move != 0) {
-          Op(">");
-          Num(move);
-          Op("<");
-        }
-      }
-      AppendHex4(page_, glyphs[j]);
+    const int g = group(i);
+    Op("BT\n/F");
+    Num(fontIndex);
+    if (shapes) {
+      page_ += '-';
+      Num(g);
     }
-    Op(">] TJ\n");
-    i = j;
+    page_ += ' ';
+    Num(size);
+    Op(" Tf\n");
+    // Glyphs along the baseline go in one string, each moved by what its
+    // place differs from where the glyph before it ends.
+    while (i < count && group(i) == g) {
+      const double gy = places[i].y();
+      Op("1 0 0 -1 ");
+      Point(x + places[i].x(), baseline + gy);
+      Op("Tm\n[<");
+      size_t j = i;
+      for (; j < count && places[j].y() == gy && group(j) == g; ++j) {
+        if (j > i) {
+          const double ends = places[j - 1].x() + width(j - 1) * size / 1000;
+          const double move = std::round((ends - places[j].x()) * 1000 / size * 10) / 10;
+          if (move != 0) {
+            Op(">");
+            Num(move);
+            Op("<");
+          }
+        }
+        if (shapes) AppendHex2(page_, uint(font.SlotOf(glyphs[j]) % 256));
+        else AppendHex4(page_, glyphs[j]);
+      }
+      Op(">] TJ\n");
+      i = j;
+    }
+    Op("ET\n");
   }
-  Op("ET\n");
 }
 
 void PdfCanvas::TextOut(int x, int y, const QString& text) {
@@ -822,17 +868,8 @@ void PdfCanvas::TextOut(int x, int y, const QString& text) {
     return;
   }
   const Shaped& shaped = ShapedText(text);
-  bool outlined = false;  // glyphs drawn as shapes: the text beside them for a reader
-  for (const Shaped::Run& run : shaped.runs)
-    if (!fonts_[size_t(run.font)]->trueType) outlined = true;
-  if (outlined) {
-    Op("/Span << /ActualText ");
-    page_ += TextString(text);
-    Op(" >> BDC\n");
-  }
   for (const Shaped::Run& run : shaped.runs)
     PutGlyphs(run.font, run.size, x, baseline, run.glyphs.data(), run.places.data(), run.glyphs.size());
-  if (outlined) Op("EMC\n");
   FlushPage(false);
 }
 
@@ -851,16 +888,113 @@ int PdfCanvas::TextHeight(const QString& text) const {
   return metrics_->height();
 }
 
-void PdfCanvas::WriteFonts(std::vector<int>* fontObjects) {
-  for (const auto& f : fonts_) {
-    Font& font = *f;
+void PdfCanvas::WriteShapeFonts(int index, std::vector<std::pair<QByteArray, int>>* resources) {
+  Font& font = *fonts_[size_t(index)];
+  for (size_t first = 0; first < font.slotGlyphs.size(); first += 256) {
+    const size_t n = std::min<size_t>(256, font.slotGlyphs.size() - first);
+    const int dict = NewObject(), toUnicode = NewObject();
+    QByteArray name = "F" + QByteArray::number(index) + '-' + QByteArray::number(qint64(first / 256));
+    resources->emplace_back(name, dict);
+    // Each glyph a filled shape in units of a thousandth of the font size,
+    // the y axis up, in the colour the text is drawn in.
+    std::vector<int> procs;
+    QRectF box;
+    for (size_t k = first; k < first + n; ++k) {
+      const QPainterPath path = font.outlines.pathForGlyph(font.slotGlyphs[k]);
+      const QRectF r = path.boundingRect();
+      box |= r;
+      QByteArray proc;
+      AppendNum(proc, std::round(font.slotWidths[k]));
+      proc += " 0 ";
+      for (const double v : {r.left(), -r.bottom(), r.right(), -r.top()}) {
+        AppendNum(proc, std::floor(v));
+        proc += ' ';
+      }
+      proc += "d1\n";
+      for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element el = path.elementAt(e);
+        const bool curve = el.type == QPainterPath::CurveToElement && e + 2 < path.elementCount();
+        for (int m = 0; m < (curve ? 3 : 1); ++m) {
+          const QPainterPath::Element p = path.elementAt(e + m);
+          AppendNum(proc, p.x);
+          proc += ' ';
+          AppendNum(proc, -p.y);
+          proc += ' ';
+        }
+        proc += curve ? "c\n" : el.type == QPainterPath::MoveToElement ? "m\n" : "l\n";
+        if (curve) e += 2;
+      }
+      if (path.elementCount() > 0) proc += "f\n";
+      const int object = NewObject();
+      procs.push_back(object);
+      Begin(object);
+      Put("<< /Length ");
+      PutNum(proc.size());
+      Put(" >>\nstream\n");
+      file_ += proc;
+      Put("\nendstream\nendobj\n");
+      Flush(false);
+    }
+    Begin(dict);
+    Put("<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [");
+    for (const double v : {box.left(), -box.bottom(), box.right(), -box.top()}) {
+      AppendNum(file_, std::round(v));
+      file_ += ' ';
+    }
+    Put("] /Resources << >> /CharProcs <<");
+    for (size_t k = 0; k < n; ++k) {
+      Put(" /g");
+      PutNum(qint64(k));
+      file_ += ' ';
+      PutNum(procs[k]);
+      Put(" 0 R");
+    }
+    Put(" >> /Encoding << /Type /Encoding /Differences [0");
+    for (size_t k = 0; k < n; ++k) {
+      Put(" /g");
+      PutNum(qint64(k));
+    }
+    Put("] >> /FirstChar 0 /LastChar ");
+    PutNum(qint64(n) - 1);
+    Put(" /Widths [");
+    for (size_t k = first; k < first + n; ++k) {
+      AppendNum(file_, std::round(font.slotWidths[k]));
+      file_ += ' ';
+    }
+    Put("] /ToUnicode ");
+    PutNum(toUnicode);
+    Put(" 0 R >>\nendobj\n");
+    std::vector<std::pair<quint32, QString>> pairs;
+    for (size_t k = first; k < first + n; ++k) {
+      const auto it = font.unicode.find(font.slotGlyphs[k]);
+      if (it != font.unicode.end()) pairs.emplace_back(quint32(k - first), it->second);
+    }
+    WriteStream(toUnicode, UnicodeMap(pairs, 1));
+  }
+}
+
+void PdfCanvas::WriteStream(int object, const QByteArray& data) {
+  const QByteArray packed = DeflateAll(data);
+  if (packed.isEmpty()) failed_ = true;
+  Begin(object);
+  Put("<< /Length ");
+  PutNum(packed.size());
+  Put(" /Filter /FlateDecode >>\nstream\n");
+  file_ += packed;
+  Put("\nendstream\nendobj\n");
+  Flush(false);
+}
+
+void PdfCanvas::WriteFonts(std::vector<std::pair<QByteArray, int>>* resources) {
+  for (size_t index = 0; index < fonts_.size(); ++index) {
+    Font& font = *fonts_[index];
     if (!font.trueType) {
-      fontObjects->push_back(0);
+      WriteShapeFonts(int(index), resources);
       continue;
     }
     const int type0 = NewObject(), cid = NewObject(), descriptor = NewObject(), program = NewObject(),
               toUnicode = NewObject();
-    fontObjects->push_back(type0);
+    resources->emplace_back("F" + QByteArray::number(qint64(index)), type0);
     // A subset's name: six capitals made from the glyphs it holds, "+", the name.
     quint32 hash = 2166136261u;
     for (size_t g = 0; g < font.used.size(); ++g)
@@ -931,37 +1065,10 @@ void PdfCanvas::WriteFonts(std::vector<int>* fontObjects) {
     file_ += packed;
     Put("\nendstream\nendobj\n");
 
-    QByteArray map(
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
     std::vector<std::pair<quint32, QString>> pairs;
     for (const auto& [glyph, chars] : font.unicode)
       if (glyph < font.used.size() && font.used[glyph]) pairs.emplace_back(glyph, chars);
-    for (size_t k = 0; k < pairs.size(); k += 100) {
-      const size_t n = std::min<size_t>(100, pairs.size() - k);
-      AppendNum(map, double(n));
-      map += " beginbfchar\n";
-      for (size_t m = k; m < k + n; ++m) {
-        map += '<';
-        AppendHex4(map, pairs[m].first);
-        map += "> <";
-        for (QChar ch : pairs[m].second) AppendHex4(map, ch.unicode());
-        map += ">\n";
-      }
-      map += "endbfchar\n";
-    }
-    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    const QByteArray packedMap = DeflateAll(map);
-    if (packedMap.isEmpty()) failed_ = true;
-    Begin(toUnicode);
-    Put("<< /Length ");
-    PutNum(packedMap.size());
-    Put(" /Filter /FlateDecode >>\nstream\n");
-    file_ += packedMap;
-    Put("\nendstream\nendobj\n");
-    Flush(false);
+    WriteStream(toUnicode, UnicodeMap(pairs, 2));
   }
 }
 
@@ -973,18 +1080,17 @@ bool PdfCanvas::Finish() {
   PutNum(pageLength);
   Put("\nendobj\n");
 
-  std::vector<int> fontObjects;
-  WriteFonts(&fontObjects);
+  std::vector<std::pair<QByteArray, int>> fonts;
+  WriteFonts(&fonts);
   Begin(kResources);
   Put("<< /ProcSet [/PDF /Text] /Font <<");
-  for (size_t i = 0; i < fontObjects.size(); ++i)
-    if (fontObjects[i]) {
-      Put(" /F");
-      PutNum(qint64(i));
-      file_ += ' ';
-      PutNum(fontObjects[i]);
-      Put(" 0 R");
-    }
+  for (const auto& [name, object] : fonts) {
+    Put(" /");
+    file_ += name;
+    file_ += ' ';
+    PutNum(object);
+    Put(" 0 R");
+  }
   Put(" >> >>\nendobj\n");
 
   const double k = 72.0 / kFieldDpi * scale_;

@@ -7,8 +7,8 @@
 // the last one. Texts are text: glyphs of the fonts the texts are laid out in,
 // each font's TrueType program embedded with only the glyphs drawn and a map
 // back to the characters, so that a reader finds and copies the texts. A font
-// without TrueType outlines has its glyphs drawn as shapes, the texts kept
-// for the reader beside them.
+// without TrueType outlines becomes fonts of the page's own whose glyphs are
+// the outlines' shapes (Type 3), with the same map.
 #include <QFontMetrics>
 #include <QIODevice>
 #include <QRawFont>
@@ -86,7 +86,10 @@ class PdfCanvas : public Canvas {
   void Begin(int object);
   void Flush(bool always);
   int NewObject();
-  void WriteFonts(std::vector<int>* fontObjects);
+  // The fonts of the page, each with its resource name and object.
+  void WriteFonts(std::vector<std::pair<QByteArray, int>>* resources);
+  void WriteShapeFonts(int font, std::vector<std::pair<QByteArray, int>>* resources);
+  void WriteStream(int object, const QByteArray& data);
 
   QIODevice& out_;
   QByteArray file_;  // bytes of the file not yet written

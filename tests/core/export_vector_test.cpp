@@ -13,6 +13,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -382,6 +384,36 @@ TEST(VectorExport, PdfDrawsTheLinesOfAnUnderlinedOrStruckOutFont) {
     // little; without them (0.8 % here) every text's row differs all along.
     EXPECT_LT(DifferentPixels(Blurred(page), Blurred(png), 60), 0.006) << "strike " << strike;
   }
+}
+
+TEST(VectorExport, PdfOfAFontWithoutTrueTypeOutlinesLooksTheSameAndKeepsItsTexts) {
+  const QString pdftoppm = Tool("pdftoppm"), pdftotext = Tool("pdftotext");
+  ASSERT_FALSE(pdftoppm.isEmpty() || pdftotext.isEmpty()) << "poppler-utils are needed";
+  // A face of this system whose outlines are not TrueType (CFF or Type 1).
+  QFont font;
+  for (const QString& family : QFontDatabase::families()) {
+    const QRawFont raw = QRawFont::fromFont(QFont(family, 12));
+    if (raw.isValid() && raw.familyName() == family && raw.fontTable("glyf").isEmpty() &&
+        raw.supportsCharacter(QChar(u'Ж'))) {
+      font = QFont(family, 12);
+      break;
+    }
+  }
+  if (font.family().isEmpty() || QRawFont::fromFont(font).fontTable("glyf").size() > 0)
+    GTEST_SKIP() << "no font without TrueType outlines here";
+  Chart c;
+  c.ed().doc.GraphicsFont = font;
+  const QImage png = RepaintSheet(c.ed()).image;
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+  ASSERT_TRUE(WriteFieldImage(c.ed(), ImageKind::Pdf, pdf));
+  ASSERT_FALSE(RunTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))})
+                   .isNull());
+  const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).copy(QRect(QPoint(0, 0), png.size()));
+  EXPECT_LT(DifferentPixels(Blurred(page), Blurred(png), 60), 0.002) << font.family().toStdString();
+  const QString text = QString::fromUtf8(RunTool(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")}));
+  for (const QString& t : DrawnTexts(c.Recorded())) EXPECT_TRUE(text.contains(t.trimmed())) << t.toStdString();
 }
 
 TEST(VectorExport, ScaleDrawsLargerNotEnlarged) {
