@@ -9,7 +9,6 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <cmath>
 #include <memory>
 
@@ -20,6 +19,7 @@
 #include "draw/Canvas.h"
 #include "draw/Colors.h"
 #include "draw/Repaint.h"
+#include "draw/PdfCanvas.h"
 #include "draw/SvgCanvas.h"
 #include "store/SafeWrite.h"
 
@@ -335,20 +335,14 @@ bool PaintFieldSvg(Editor& ed, QIODevice& out, int scale) {
   return c.Finish() && filter.Finish();
 }
 
-// The one-page PDF of the field, written into `out` as the PDF writer makes it.
+// The one-page PDF of the field, written into `out` as it is drawn.
 bool PaintFieldPdf(Editor& ed, QIODevice& out, int scale) {
   scale = ClampScale(scale);
   const QSize size = FieldImageSize(ed);
-  QPdfWriter pdf(&out);
-  pdf.setResolution(kFieldDpi);
-  pdf.setCreator(QStringLiteral("VELMOR"));
-  pdf.setTitle(DocumentTitle(ed.doc));
-  // One page exactly the field's size, without margins.
-  const QSizeF points = QSizeF(size * scale) * 72.0 / kFieldDpi;
-  const QPageSize page(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
-  if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point)))
-    return false;
-  return PaintFieldOn(ed, &pdf, scale, false);
+  PdfCanvas c(out, size, scale, DocumentTitle(ed.doc), ed.doc.GraphicsFont);
+  PaintField(ed, c, size);
+  FieldPictureShown(ed);
+  return c.Finish();
 }
 
 QByteArray RenderFieldInto(Editor& ed, int scale, bool (*paint)(Editor&, QIODevice&, int)) {

@@ -8,14 +8,19 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QXmlStreamReader>
 #include <map>
 
 #include "TestSupport.h"
 #include "draw/Canvas.h"
+#include "draw/PdfCanvas.h"
 #include "draw/ImageExport.h"
 #include "draw/Repaint.h"
 #include "store/SheetFile.h"
@@ -196,6 +201,130 @@ TEST(VectorExport, PdfTextIsExtractable) {
   for (const QString& t : DrawnTexts(c.Recorded())) EXPECT_TRUE(text.contains(t.trimmed())) << t.toStdString();
 }
 
+// A device that takes `room` bytes and fails every write after them.
+class FillingDevice : public QIODevice {
+ public:
+  explicit FillingDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+  qint64 taken = 0;
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 size) override {
+    if (taken + size > room_) return -1;
+    taken += size;
+    return size;
+  }
+
+ private:
+  qint64 room_;
+};
+
+// The PDF of the chart drawn on a PdfCanvas into `out`; Finish's answer.
+bool DrawPdf(Editor& ed, QIODevice& out, int scale = 1) {
+  const QSize size = FieldImageSize(ed);
+  PdfCanvas c(out, size, scale, QStringLiteral("plan.vlm"), ed.doc.GraphicsFont);
+  PaintField(ed, c, size);
+  return c.Finish();
+}
+
+TEST(VectorExport, PdfTablesPointAtTheirObjectsAndThePageIsTheField) {
+  Chart c;
+  const QSize field = FieldImageSize(c.ed());
+  for (const int scale : {1, 3}) {
+    const QByteArray pdf = RenderFieldPdf(c.ed(), scale);
+    ASSERT_TRUE(pdf.startsWith("%PDF-1.")) << scale;
+    ASSERT_TRUE(pdf.endsWith("%%EOF\n")) << scale;
+    // The cross-reference table names where each object begins: a reader
+    // that trusts it finds every object where it says.
+    const qsizetype start = pdf.lastIndexOf("startxref\n");
+    ASSERT_GT(start, 0);
+    const qsizetype xref = pdf.mid(start + 10).split('\n').value(0).toLongLong();
+    ASSERT_TRUE(pdf.mid(xref).startsWith("xref\n0 ")) << scale;
+    const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+    const int count = lines.value(1).split(' ').value(1).toInt();
+    ASSERT_GT(count, 7);
+    for (int i = 1; i < count; ++i) {
+      const QByteArray entry = lines.value(2 + i);
+      ASSERT_EQ(entry.size(), 19) << i;  // 20 bytes with the line feed
+      const qsizetype at = entry.left(10).toLongLong();
+      EXPECT_TRUE(pdf.mid(at).startsWith(QByteArray::number(i) + " 0 obj\n")) << "object " << i << " at " << at;
+    }
+    // One page, the field's size at 96 field pixels to the inch, drawn larger.
+    const QString pdfinfo = Tool("pdfinfo");
+    ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo (poppler-utils) is needed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chart.pdf"));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_EQ(f.write(pdf), pdf.size());
+    }
+    const QString info = QString::fromUtf8(RunTool(pdfinfo, {file}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")))) << info.toStdString();
+    const QString pageSize = QStringLiteral("Page size: +%1 x %2 pts")
+                                 .arg(field.width() * scale * 0.75)
+                                 .arg(field.height() * scale * 0.75)
+                                 .replace(QLatin1Char('.'), QStringLiteral("\\."));
+    EXPECT_TRUE(info.contains(QRegularExpression(pageSize))) << info.toStdString();
+  }
+}
+
+TEST(VectorExport, PdfTextIsExtractableInEveryScriptAFontHas) {
+  const QString pdftotext = Tool("pdftotext");
+  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
+  Chart c;
+  // Latin, Cyrillic, Greek, and scripts the field's font may lack (drawn in
+  // another font of the system when one has them).
+  const QStringList pieces = {QStringLiteral("Fixed"), QStringLiteral("Ёлка"), QStringLiteral("αβγδ"),
+                              QStringLiteral("ქართ"), QStringLiteral("中文字"), QStringLiteral("אבג")};
+  int changed = 0;
+  for (const IconPtr& e : c.ed().doc.IconList)
+    if (!e->Text1.isEmpty() && changed < pieces.size()) e->Text1 = pieces[changed++];
+  ASSERT_EQ(changed, pieces.size());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+  ASSERT_TRUE(WriteFieldImage(c.ed(), ImageKind::Pdf, pdf));
+  const QString text = QString::fromUtf8(RunTool(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")}));
+  int checked = 0;
+  for (const QString& piece : pieces) {
+    // Only what some font of this system draws can come back.
+    QTextLayout layout(piece, c.ed().doc.GraphicsFont);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool drawn = true;
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (quint32 g : run.glyphIndexes()) drawn = drawn && g != 0;
+    if (!drawn) continue;
+    ++checked;
+    // A right-to-left text may come back in either order.
+    QString reversed = piece;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_TRUE(text.contains(piece) || text.contains(reversed)) << piece.toStdString() << " in " << text.toStdString();
+  }
+  EXPECT_GE(checked, 3);
+}
+
+TEST(VectorExport, PdfReportsAFailedWriteWhereverItFails) {
+  Chart c;
+  QByteArray whole;
+  {
+    QBuffer buffer(&whole);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(DrawPdf(c.ed(), buffer));
+  }
+  ASSERT_GT(whole.size(), 1000);
+  // The device fills up at the start, in the page, among the fonts and at
+  // the very end: the canvas says so every time.
+  for (const qint64 room : {qint64(0), qint64(20), whole.size() / 2, whole.size() - 300, whole.size() - 1}) {
+    FillingDevice device(room);
+    EXPECT_FALSE(DrawPdf(c.ed(), device)) << room;
+  }
+  FillingDevice enough(whole.size());
+  EXPECT_TRUE(DrawPdf(c.ed(), enough));
+  EXPECT_EQ(enough.taken, whole.size());
+}
+
 TEST(VectorExport, RasterisedCopiesLookLikeTheImage) {
   Chart c;
   const QImage png = RepaintSheet(c.ed()).image;
@@ -232,6 +361,59 @@ TEST(VectorExport, RasterisedCopiesLookLikeTheImage) {
     // Unblurred, only edges of glyphs and strokes differ.
     EXPECT_LT(DifferentPixels(*copy, png, 60), 0.02);
   }
+}
+
+TEST(VectorExport, PdfDrawsTheLinesOfAnUnderlinedOrStruckOutFont) {
+  const QString pdftoppm = Tool("pdftoppm");
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
+  for (const bool strike : {false, true}) {
+    Chart c;
+    QFont font = c.ed().doc.GraphicsFont;
+    font.setUnderline(!strike);
+    font.setStrikeOut(strike);
+    c.ed().doc.GraphicsFont = font;
+    const QImage png = RepaintSheet(c.ed()).image;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(WriteFieldImage(c.ed(), ImageKind::Pdf, pdf));
+    ASSERT_FALSE(RunTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                    QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))})
+                     .isNull());
+    const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).copy(QRect(QPoint(0, 0), png.size()));
+    // The lines add edges of their own where the rasterisers differ a
+    // little; without them (0.8 % here) every text's row differs all along.
+    EXPECT_LT(DifferentPixels(Blurred(page), Blurred(png), 60), 0.006) << "strike " << strike;
+  }
+}
+
+TEST(VectorExport, PdfOfAFontWithoutTrueTypeOutlinesLooksTheSameAndKeepsItsTexts) {
+  const QString pdftoppm = Tool("pdftoppm"), pdftotext = Tool("pdftotext");
+  ASSERT_FALSE(pdftoppm.isEmpty() || pdftotext.isEmpty()) << "poppler-utils are needed";
+  // A face of this system whose outlines are not TrueType (CFF or Type 1).
+  QFont font;
+  for (const QString& family : QFontDatabase::families()) {
+    const QRawFont raw = QRawFont::fromFont(QFont(family, 12));
+    if (raw.isValid() && raw.familyName() == family && raw.fontTable("glyf").isEmpty() &&
+        raw.supportsCharacter(QChar(u'Ж'))) {
+      font = QFont(family, 12);
+      break;
+    }
+  }
+  if (font.family().isEmpty() || QRawFont::fromFont(font).fontTable("glyf").size() > 0)
+    GTEST_SKIP() << "no font without TrueType outlines here";
+  Chart c;
+  c.ed().doc.GraphicsFont = font;
+  const QImage png = RepaintSheet(c.ed()).image;
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+  ASSERT_TRUE(WriteFieldImage(c.ed(), ImageKind::Pdf, pdf));
+  ASSERT_FALSE(RunTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))})
+                   .isNull());
+  const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).copy(QRect(QPoint(0, 0), png.size()));
+  EXPECT_LT(DifferentPixels(Blurred(page), Blurred(png), 60), 0.002) << font.family().toStdString();
+  const QString text = QString::fromUtf8(RunTool(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")}));
+  for (const QString& t : DrawnTexts(c.Recorded())) EXPECT_TRUE(text.contains(t.trimmed())) << t.toStdString();
 }
 
 TEST(VectorExport, ScaleDrawsLargerNotEnlarged) {
