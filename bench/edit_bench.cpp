@@ -225,6 +225,31 @@ void SelectionRepaint(benchmark::State& state, bool silhouette) {
   state.counters["icons"] = double(ed.doc.IconList.size());
 }
 
+// The repaint of the view alone on the rich Silhouette, at spread-out Actions
+// (a selection click repaints no more than this); repaint_cpu_ms is the
+// processor time of the painting thread.
+void RichRepaint(benchmark::State& state) {
+  BenchSheet b(Chart::Rich, int(state.range(0)));
+  Editor& ed = *b.te;
+  std::vector<Icon*> actions;
+  for (const auto& i : ed.doc.IconList)
+    if (i->Kind == ikAction && i->Owner == b.s) actions.push_back(i.get());
+  QImage buffer = NewFieldImage(kView);
+  ed.selection.SelScheme = b.s;
+  double cpu = 0;
+  size_t k = 0;
+  for (auto _ : state) {
+    Icon* at = actions[(k++ * 7919) % actions.size()];
+    ed.selection.SelKind = selIcon;
+    ed.selection.SelIcon = at;
+    const double c0 = ThreadCpuMs();
+    RepaintView(ed, buffer, QPoint(at->X, at->Y));
+    cpu += ThreadCpuMs() - c0;
+  }
+  state.counters["icons"] = double(ed.doc.IconList.size());
+  state.counters["repaint_cpu_ms"] = cpu / double(state.iterations());
+}
+
 // Reading the sheet file to the first picture of the window's view.
 void OpenToFirstPicture(benchmark::State& state, bool silhouette) {
   BenchSheet b(silhouette, int(state.range(0)));
@@ -266,6 +291,7 @@ BENCHMARK(SilhouetteEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Un
 BENCHMARK(PrimitiveEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RichEdit)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(RichRepaint)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveOpen)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

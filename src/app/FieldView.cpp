@@ -97,6 +97,7 @@ void FieldView::paintEvent(QPaintEvent* e) {
   if (!valid_) return;
   p.drawImage(need.topLeft(), buffer_, need.translated(-kept_.topLeft()));
   TimingMark("painted");
+  emit painted();
 }
 
 void FieldView::mousePressEvent(QMouseEvent* e) {

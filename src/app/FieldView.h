@@ -43,6 +43,8 @@ class FieldView : public QWidget {
   void released();
   void wheeled(int delta, Qt::KeyboardModifiers mods);
   void contextMenuAsked(QPoint pos);
+  // A paint of the widget has ended.
+  void painted();
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -47,6 +48,12 @@
 #include "version/Version.h"
 
 namespace vlm {
+
+namespace {
+// A window that paints nothing (hidden, minimized) still runs what waits for
+// a picture after this many milliseconds.
+constexpr int kAfterPictureLatestMs = 500;
+}  // namespace
 
 MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
   // Every standard dialog of the window speaks Russian.
@@ -87,7 +94,7 @@ void MainWindow::BuildWidgets() {
   field_ = new FieldView(panel2_);
   field_->move(ed_->doc.UnitSize, ed_->doc.UnitSize);
   field_->SetPainter([this](QImage& image, const QRect& view) {
-    PaintFieldView(*ed_, image, view, shownZoom_, fieldSize_);
+    PaintFieldView(*ed_, image, view, shownZoom_, fieldSize_, &reaches_);
     FieldPictureShown(*ed_);
   });
 
@@ -151,6 +158,10 @@ void MainWindow::BuildWidgets() {
   connect(field_, &FieldView::released, this, [this] { PointerUp(ed_->view); });
   connect(field_, &FieldView::wheeled, this, &MainWindow::OnWheel);
   connect(field_, &FieldView::contextMenuAsked, this, [this](QPoint pos) { OnFieldContextMenu(pos); });
+  // What waits for a picture runs once the painted field has reached the screen.
+  connect(field_, &FieldView::painted, this, [this] {
+    if (!afterPicture_.empty()) QMetaObject::invokeMethod(this, &MainWindow::RunAfterPicture, Qt::QueuedConnection);
+  });
 }
 
 void MainWindow::CreateWindowSteps(const StartOptions& options) {
@@ -203,8 +214,11 @@ void MainWindow::OpenStartSheet(const QString& arg) {
     TimingMark("read");
     CommitChange(*ed_, QStringLiteral(" Лист из файла"));
     TimingMark("committed");
-    Report(*ed_, RememberSheet(*ed_, path));
-    TimingMark("remembered");
+    // The list of recent sheets is written once the sheet is in sight.
+    AfterPicture([this, path] {
+      Report(*ed_, RememberSheet(*ed_, path));
+      TimingMark("remembered");
+    });
   }
   ResizeStep();
   Repaint();
@@ -244,6 +258,8 @@ QSize MainWindow::ViewSize(QSize field, int zoomPercent) {
 }
 
 void MainWindow::Repaint() {
+  // The sheet may have changed: the icons' reach is asked again at the next paint.
+  reaches_.Forget();
   ForgetUnshownAssemblyLine(*ed_);
   const FieldPicture p = PrepareRepaint(*ed_);
   const MenuState menu = MainMenuState(*ed_);
@@ -294,6 +310,20 @@ void MainWindow::Repaint() {
   ApplyOpeningRules();
 }
 
+void MainWindow::AfterPicture(std::function<void()> task) {
+  afterPicture_.push_back(std::move(task));
+  if (afterPicture_.size() == 1) QTimer::singleShot(kAfterPictureLatestMs, this, &MainWindow::RunAfterPicture);
+}
+
+void MainWindow::RunAfterPicture() {
+  if (afterPicture_.empty()) return;
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(afterPicture_);
+  for (auto& task : tasks) task();
+  ApplyMenuState(MainMenuState(*ed_));
+  ApplyOpeningRules();
+}
+
 void MainWindow::ResizeStep() {
   // Status panel 1 follows the status bar's width through its layout.
   field_->move(ed_->doc.UnitSize, ed_->doc.UnitSize);
@@ -312,6 +342,7 @@ void MainWindow::SetSplitterVisible(bool visible) {
 void MainWindow::ShutDown() {
   if (shutDown_) return;
   shutDown_ = true;
+  RunAfterPicture();
   BeforeWindowCommand(MenuItem::Exit);
   // The copies in flight are written before the window goes.
   StopCopyWriter(*ed_);

@@ -2,8 +2,10 @@
 // The main window: the graphics field in its panel, the text window and the
 // status bar under a splitter, the main menu, the keyboard hook.
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/StartOptions.h"
 #include "draw/MenuItems.h"
@@ -66,6 +68,9 @@ class MainWindow : public QMainWindow {
   static QSize ViewSize(QSize field, int zoomPercent);
   // RepaintSheet: title, field image, menu state.
   void Repaint();
+  // Runs `task` once the field's next picture has been shown (Host::AfterPicture);
+  // a window that paints nothing runs it a little later all the same.
+  void AfterPicture(std::function<void()> task);
   // The host's requests: the text window shows the selection's text again;
   // the find dialog opens (a non-empty pattern replaces its own).
   void ShowSelectionTexts();
@@ -101,6 +106,9 @@ class MainWindow : public QMainWindow {
   void CreateWindowSteps(const StartOptions& options);
   void OpenStartSheet(const QString& arg);
   void ApplyMenuState(const MenuState& state);
+  // The tasks waiting for a picture, in the order they came; the menus then
+  // show what they changed.
+  void RunAfterPicture();
   void ApplyOpeningRules();
   // Status panel 0 or 2 at `width` pixels, or wider when `text` needs it.
   void FitStatusPanel(int panel, int width, const QString& text);
@@ -149,9 +157,11 @@ class MainWindow : public QMainWindow {
   int shownZoom_ = 100;  // the scale the field widget is shown at
   QSize fieldSize_;      // the field's size at the last repaint, in field pixels
   PaintState lastPaint_;  // what the picture in the field depends on
+  FieldReaches reaches_;  // what each icon may paint, from one repaint to the next
   bool painted_ = false;
   bool shutDown_ = false;
   bool leavingTextWindow_ = false;
+  std::vector<std::function<void()>> afterPicture_;
 };
 
 }  // namespace vlm

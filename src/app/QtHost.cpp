@@ -94,6 +94,8 @@ void QtHost::ShowSelectionTexts() { window_->ShowSelectionTexts(); }
 
 void QtHost::OpenFindDialog(const QString& pattern) { window_->OpenFindDialog(pattern); }
 
+void QtHost::AfterPicture(std::function<void()> task) { window_->AfterPicture(std::move(task)); }
+
 void QtHost::SetCursor(CursorShape shape) {
   FieldView* f = window_->Field();
   switch (shape) {

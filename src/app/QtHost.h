@@ -33,6 +33,7 @@ class QtHost : public Host {
   void RequestResize() override;
   void ShowSelectionTexts() override;
   void OpenFindDialog(const QString& pattern) override;
+  void AfterPicture(std::function<void()> task) override;
   void SetCursor(CursorShape shape) override;
   bool OpenDocument(const QString& path, QString* error = nullptr) override;
   bool ShowManual(const QString& path, QString* error = nullptr) override;

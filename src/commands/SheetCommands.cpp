@@ -158,7 +158,8 @@ bool OpenSheetFile(Editor& ed, const QString& name) {
   if (!Report(ed, ReadSheet(ed, name))) return false;
   ed.doc.CurrentSheet->FileName = name;
   CommitChange(ed, QStringLiteral(" Лист из файла"));
-  Report(ed, RememberSheet(ed, name));
+  // The list of recent sheets is written once the sheet is in sight.
+  ed.host().AfterPicture([&ed, name] { Report(ed, RememberSheet(ed, name)); });
   ed.host().RequestResize();
   return true;
 }

@@ -485,9 +485,39 @@ void DrawIconAndParts(const Editor& ed, Canvas& c, const Icon* e) {
   }
 }
 
+namespace {
+
+// A rectangle surely holding the "?" that Question draws at (x, y).
+QRect QuestionReach(const SheetDocument& doc, int x, int y) {
+  const int U = doc.UnitSize;
+  return QRect(QPoint(x - U, y - U), QPoint(x + 3 * U + 8, y + 3 * U + 8));
+}
+
+// Where DrawEmptyMarks may put a "?" for a Choice: under every case of its
+// row, and at the loop's return and the last case when the Choice heads a
+// loop; every place is taken whether or not the marks are due, as the
+// drawing's tests leave it.
+QRect ChoiceMarksReach(const SheetDocument& doc, const Icon* e) {
+  const int H = doc.HalfUnit;
+  QRect reach;
+  const auto under = [&](const Icon* i, int x) { reach |= QuestionReach(doc, x - H - 4, i->Y + i->DyBottom + 3); };
+  const Icon* a = e->Up;
+  if (IsNode(a) && a->LoopMark && IsNode(a->Right) && IsNode(a->Right->Down) && IsNode(a->Right->Down->Left)) {
+    reach |= QuestionReach(doc, e->X - H - 4, a->Y + 3);
+    if (const Icon* cs = a->Right->Down->Left->Up) under(cs, cs->X);
+  }
+  const Icon* n0 = e->Down;
+  if (!n0 || !n0->Down) return reach;
+  const size_t limit = doc.IconList.size();
+  size_t steps = 0;
+  for (const Icon* n = n0; n && steps++ < limit; n = n->Right)
+    if (IsNode(n) && n->Down) under(n->Down, n->X);
+  return reach;
+}
+
+}  // namespace
+
 QRect IconReach(const SheetDocument& doc, const Icon* e) {
-  // A Choice marks the empty cases along its whole row and below it.
-  if (e->Kind == ikChoice) return QRect(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
   const int U = doc.UnitSize;
   int l = std::min(e->BoxLeft(), e->X), t = std::min(e->BoxTop(), e->Y);
   int r = std::max(e->BoxRight(), e->X), b = std::max(e->BoxBottom(), e->Y);
@@ -504,6 +534,8 @@ QRect IconReach(const SheetDocument& doc, const Icon* e) {
   QRect reach(QPoint(l - 2 * U - 8, t - 2 * U - 8), QPoint(r + 3 * U + 8, b + 2 * U + 8));
   if (e->SchemeHead && e->Owner)
     reach |= QRect(QPoint(e->Owner->BoundLeft, e->Owner->BoundTop), QPoint(e->Owner->BoundRight, e->Owner->BoundBottom));
+  // A Choice marks its empty cases along its row and below it.
+  if (e->Kind == ikChoice) reach |= ChoiceMarksReach(doc, e);
   return reach;
 }
 

@@ -159,13 +159,14 @@ QByteArray EncodeFieldPng(Editor& ed) {
   const int stripRows = std::max(1, std::min(Hh, (1 << 24) / W));
   std::vector<unsigned char> row(size_t(W) * 3 + 1), prev(size_t(W) * 3, 0), cur(size_t(W) * 3);
   bool ok = true;
+  FieldReaches reaches;  // the sheet stays as it is while its strips are painted
   for (int y0 = 0; y0 < Hh && ok; y0 += stripRows) {
     const int rows = std::min(stripRows, Hh - y0);
     QImage strip = NewFieldImage(QSize(W, rows));
     strip.fill(StoredColor(ed.settings.Style.SheetFill));
     {
       ImageCanvas c(&strip, QPoint(0, y0), 100);
-      PaintField(ed, c, size, QRect(0, y0 - 1, W, rows + 2));
+      PaintField(ed, c, size, QRect(0, y0 - 1, W, rows + 2), &reaches);
     }
     for (int y = 0; y < rows && ok; ++y) {
       const QRgb* px = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
@@ -467,6 +468,7 @@ int PaintFieldPages(Editor& ed, QPainter& painter, QPagedPaintDevice& device, bo
   const QSizeF page(area.width() / toDevice, area.height() / toDevice);
   const QSize grid = PageGrid(field, page);
   int pages = 0;
+  FieldReaches reaches;  // the sheet stays as it is while its pages are painted
   for (int row = 0; row < grid.height(); ++row)
     for (int col = 0; col < grid.width(); ++col) {
       if (pages > 0 && !device.newPage()) return pages;
@@ -478,7 +480,7 @@ int PaintFieldPages(Editor& ed, QPainter& painter, QPagedPaintDevice& device, bo
       // Only what meets the page is painted.
       const QRect clip(int(col * page.width()) - 1, int(row * page.height()) - 1, int(page.width()) + 3,
                        int(page.height()) + 3);
-      PaintField(ed, c, field, clip);
+      PaintField(ed, c, field, clip, &reaches);
       // The buffer's one-time highlight is on the first page only.
       FieldPictureShown(ed);
       painter.restore();

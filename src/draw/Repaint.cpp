@@ -178,7 +178,7 @@ QImage NewFieldImage(QSize size) {
   return image;
 }
 
-void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
+void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip, FieldReaches* reaches) {
   const int U = ed.doc.UnitSize;
   const int W = size.width(), Hh = size.height();
   const bool all = !clip.isValid();
@@ -203,9 +203,16 @@ void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
     c.SetBrush(StoredColor(ed.settings.Style.SchemeFill));
     c.FillRect(s->BoundLeft - H, s->BoundTop - H, s->BoundRight + H + 1, s->BoundBottom + H + 1);
   }
-  for (const auto& e : ed.doc.IconList) {
+  const size_t n = ed.doc.IconList.size();
+  if (!all && reaches && (!reaches->made || reaches->reach.size() != n)) {
+    reaches->reach.resize(n);
+    for (size_t i = 0; i < n; ++i) reaches->reach[i] = IconReach(ed.doc, ed.doc.IconList[i].get());
+    reaches->made = true;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const IconPtr& e = ed.doc.IconList[i];
     if (!all) {
-      QRect reach = IconReach(ed.doc, e.get());
+      QRect reach = reaches ? reaches->reach[i] : IconReach(ed.doc, e.get());
       if (!reach.intersects(clip)) {
         // Only the identifier can reach a part to the left of the rest.
         if (reach.left() <= clip.right() || reach.top() > clip.bottom() || reach.bottom() < clip.top()) continue;
@@ -228,13 +235,14 @@ void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip) {
   c.FrameRect(0, 0, W, Hh);
 }
 
-void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize) {
+void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize,
+                    FieldReaches* reaches) {
   const int z = std::max(1, zoomPercent);
   ImageCanvas c(&image, view.topLeft(), z);
   // The field pixels the view's part shows, one more on every side.
   const QRect clip(QPoint(view.left() * 100 / z - 1, view.top() * 100 / z - 1),
                    QPoint((view.right() + 1) * 100 / z + 1, (view.bottom() + 1) * 100 / z + 1));
-  PaintField(ed, c, fieldSize, clip);
+  PaintField(ed, c, fieldSize, clip, reaches);
 }
 
 FieldPicture RepaintSheet(Editor& ed) {

@@ -53,12 +53,24 @@ QSize FieldImageSize(const Editor& ed);
 // window calls it on every change (after ForgetUnshownAssemblyLine) and
 // paints what is in view with PaintFieldView.
 FieldPicture PrepareRepaint(const Editor& ed);
+// What each icon of the sheet may paint (IconReach), in IconList order, kept
+// while the sheet does not change, so that painting several parts of one
+// picture (the window's damaged rows, a scroll, the strips of an export, the
+// pages of a print) finds the icons of each part without asking every icon
+// again. Made at the first part painted after Forget; whoever keeps it
+// forgets it whenever the sheet may have changed (the window at every
+// repaint, as it forgets the pixels it keeps).
+struct FieldReaches {
+  std::vector<QRect> reach;
+  bool made = false;
+  void Forget() { made = false; }
+};
 // Paints the field of `size` on `c` in field coordinates: all of it, or only
-// what meets `clip` (field coordinates) when that is valid. Every picture of
-// the field (window, image and vector exports, printing, command line) is
-// painted here. Painting changes nothing; what a shown picture ends is
-// FieldPictureShown's.
-void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip = QRect());
+// what meets `clip` (field coordinates) when that is valid, the icons found
+// through `reaches` when given. Every picture of the field (window, image and
+// vector exports, printing, command line) is painted here. Painting changes
+// nothing; what a shown picture ends is FieldPictureShown's.
+void PaintField(const Editor& ed, Canvas& c, QSize size, const QRect& clip = QRect(), FieldReaches* reaches = nullptr);
 // A picture of the field was made (the window painted, a copy or a print was
 // drawn): the assembly line it showed stays kept (KeepShownAssemblyLine) and
 // the one-time highlight of the graphic buffer is over (ShowBufferMarks).
@@ -68,7 +80,8 @@ QImage NewFieldImage(QSize size);
 // Paints into `image` the part `view` of the field shown at `zoomPercent`:
 // `view` is in the view's pixels (field pixels times the zoom), and the
 // image's top-left pixel is view's top-left.
-void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize);
+void PaintFieldView(const Editor& ed, QImage& image, const QRect& view, int zoomPercent, QSize fieldSize,
+                    FieldReaches* reaches = nullptr);
 // RepaintSheet: title and the whole field image, made as the
 // window makes it after a change: the kept assembly line forgotten when none
 // is shown before, FieldPictureShown after.

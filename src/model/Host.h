@@ -5,6 +5,7 @@
 // a recording fake.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vlm {
 
@@ -38,6 +39,11 @@ class Host {
   // Opens the modeless find dialog; a non-empty pattern replaces the one it
   // holds. Headless use has none.
   virtual void OpenFindDialog(const QString& pattern) { (void)pattern; }
+  // Runs `task` once the field's next picture is on the screen, so that
+  // bookkeeping (such as the list of recent sheets written to the settings)
+  // never holds the picture back; what the task reports it reports then.
+  // Without a window the task runs at once.
+  virtual void AfterPicture(std::function<void()> task) { task(); }
   virtual void SetCursor(CursorShape shape) = 0;
   // Opens a document with the application the desktop associates with it.
   // False when it could not, with the reason in *error when given.

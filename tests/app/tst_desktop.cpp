@@ -28,6 +28,7 @@
 #include "app/HelpWindow.h"
 #include <sys/stat.h>
 
+#include "app/FieldView.h"
 #include "app/MainWindow.h"
 #include "app/PrintSheet.h"
 #include "app/StartOptions.h"
@@ -116,7 +117,32 @@ class DesktopTest : public QObject {
     QTRY_VERIFY(ed().doc.CurrentSheet != nullptr);
     QCOMPARE(ed().doc.CurrentSheet->FileName, a);
     QCOMPARE(w_->StatusPanel(1)->text(), QStringLiteral(" Лист из файла"));
-    QCOMPARE(ed().settings.RecentSheets.value(0), a);
+    // The list of recent sheets is written once the sheet is in sight.
+    QTRY_COMPARE(ed().settings.RecentSheets.value(0), a);
+    w_.reset();
+  }
+
+  // The opened sheet is painted first; the list of recent sheets is written
+  // after its picture is on the screen.
+  void recentSheetWrittenAfterThePicture() {
+    Start();
+    const QString a = Sheet(QStringLiteral("pictured.vlm"));
+    bool listedAtFirstPaint = true;
+    int paints = 0;
+    QObject guard;
+    connect(w_->Field(), &FieldView::painted, &guard, [&] {
+      if (paints++ == 0) listedAtFirstPaint = ed().settings.RecentSheets.value(0) == a;
+    });
+    QVERIFY(w_->OpenDroppedSheet(a));
+    QCOMPARE(ed().doc.CurrentSheet->FileName, a);
+    QVERIFY(ed().settings.RecentSheets.value(0) != a);
+    QTRY_COMPARE(ed().settings.RecentSheets.value(0), a);
+    QVERIFY(paints > 0);
+    QVERIFY(!listedAtFirstPaint);
+    // Written to the settings file, as before.
+    QFile ini(home_.filePath(QStringLiteral("Velmor.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromLatin1(ini.readAll()).contains(QStringLiteral("pictured.vlm")));
     w_.reset();
   }
 

@@ -17,6 +17,7 @@
 #include "commands/Pointer.h"
 #include "commands/Zoom.h"
 #include "draw/Canvas.h"
+#include "draw/IconDraw.h"
 #include "draw/Colors.h"
 #include "draw/ImageExport.h"
 #include "draw/Repaint.h"
@@ -289,6 +290,74 @@ TEST(BigSheet, SelectionChangesRepaintOnlyWhatTheyDamage) {
   SelectionDamage(ed, kept, CapturePaintState(ed), &all);
   EXPECT_TRUE(all);
   (void)U;
+}
+
+// A Choice marks its empty cases with "?" far along its row: every part of the
+// field, also one the Choice itself is out of, paints them as the whole does.
+TEST(BigSheet, PartsAwayFromAChoicePaintItsMarks) {
+  TestEditor te;
+  te.NewSheet();
+  te->doc.CurrentSheet->FileName = QStringLiteral("/tmp/choices.vlm");
+  Editor& ed = *te;
+  Scheme* s = NewSilhouette(ed, 3 * ed.doc.UnitSize, 3 * ed.doc.UnitSize);
+  Icon* branch = FindIcon(ed, s, ikBranch, 0);
+  ASSERT_NE(branch, nullptr);
+  // A plain Choice and a Choice heading a loop, each with nine empty cases,
+  // and a chart below and beside them.
+  for (Atom atom : {Atom::Switch, Atom::SwitchLoop}) {
+    Icon* choice = InsertAtom(ed, branch, atom);
+    ASSERT_NE(choice, nullptr);
+    // The cases hang under the nodes of the row below the Choice.
+    Icon* n = choice->Down;
+    while (n && n->Right) n = n->Right;
+    ASSERT_TRUE(n && n->Down && n->Down->Kind == ikCase);
+    Icon* last = n->Down;
+    for (int k = 0; k < 7; ++k) last = AddCaseRight(ed, last);
+  }
+  for (int k = 0; k < 6; ++k) InsertAtom(ed, branch, k % 2 ? Atom::Fork : Atom::Action);
+  ASSERT_TRUE(RelayoutProduction(ed, s, true));
+  ed.selection.SelKind = selSheet;
+  ed.view.NotesChecked = true;
+  MainMenuState(ed);
+  int choices = 0, farCases = 0;
+  for (const auto& e : ed.doc.IconList) {
+    if (e->Kind == ikChoice) ++choices;
+    if (e->Kind == ikCase)
+      for (const auto& c : ed.doc.IconList)
+        if (c->Kind == ikChoice && std::abs(e->X - c->X) > 600) ++farCases;
+  }
+  ASSERT_EQ(choices, 2);
+  ASSERT_GT(farCases, 2);
+  // Tiles smaller than a Choice's row, over the whole field; each is compared
+  // inside a border (a shape cut by the tile's edge may lose a corner pixel
+  // there), and the tiles overlap by that border. The tiles are painted with
+  // the icons' reach asked anew for each and kept from tile to tile.
+  const auto tilesAsWhole = [&](FieldReaches* reaches) {
+    const QImage whole = RepaintSheet(ed).image;
+    const int w = 170, h = 110, border = 10;
+    for (int y = -border; y < whole.height(); y += h - 2 * border)
+      for (int x = -border; x < whole.width(); x += w - 2 * border) {
+        const QRect v = QRect(x, y, w, h) & whole.rect();
+        const QRect inner = QRect(x + border, y + border, w - 2 * border, h - 2 * border) & whole.rect();
+        if (inner.isEmpty()) continue;
+        QImage part = NewFieldImage(v.size());
+        part.fill(Qt::magenta);
+        PaintFieldView(ed, part, v, 100, FieldImageSize(ed), reaches);
+        ASSERT_EQ(part.copy(inner.translated(-v.topLeft())), whole.copy(inner)) << x << "," << y;
+      }
+  };
+  tilesAsWhole(nullptr);
+  FieldReaches reaches;
+  tilesAsWhole(&reaches);
+  ASSERT_TRUE(reaches.made);
+  // After edits that add icons and move most of the others, the forgotten
+  // reaches are asked again and the parts still paint the whole.
+  for (int k = 0; k < 3; ++k) InsertAtom(ed, branch, Atom::Action);
+  ASSERT_TRUE(RelayoutProduction(ed, s, true));
+  reaches.Forget();
+  tilesAsWhole(&reaches);
+  ASSERT_EQ(reaches.reach.size(), ed.doc.IconList.size());
+  for (size_t i = 0; i < ed.doc.IconList.size(); ++i) ASSERT_EQ(reaches.reach[i], IconReach(ed.doc, ed.doc.IconList[i].get()));
 }
 
 }  // namespace vlm::test
