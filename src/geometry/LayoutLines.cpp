@@ -1818,19 +1818,37 @@ class CompactPhase {
     candidates.clear();
     isCandidate_.assign(size_t(n), 0);
     std::vector<std::pair<long long, long long>> spans;
+    // The least key of an icon changed or gone, where it stands now or stood.
+    std::pair<int, int> first{INT_MAX, INT_MAX};
     for (int i : changed) {
       AddCandidate(headOf_[size_t(i)], candidates);
       spans.push_back(span_[size_t(i)]);
+      first = std::min(first, KeyOf(now_[size_t(i)]));
     }
     for (size_t k = 0; k < old.size(); ++k) {
       const PhaseRecord* r = old[k];
       if (r->head) AddCandidate(ord_.Index(r->head), candidates);
+      first = std::min(first, KeyOf(*r));
       // An icon still there is among the changed ones, with its extent now.
       const auto span = SpanOf(*r);
       if (oldAt[k] < 0 || span != span_[size_t(oldAt[k])]) spans.push_back(span);
     }
-    ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
+    // A head before every icon changed or gone, now and then, with no such
+    // icon on its line, has the same icons before it as then, each with its
+    // record as it was: its gap is as it was.
+    ForMeeting(spans, [&](int c) {
+      const int h = headOf_[size_t(c)];
+      if (h >= 0 && KeyOf(now_[size_t(h)]) >= first) AddCandidate(h, candidates);
+    });
     return true;
+  }
+  // A record's or an icon's place in the phase's order, but for the list
+  // place (which breaks ties).
+  std::pair<int, int> KeyOf(const PhaseRecord& r) const {
+    return dim_ == 0 ? std::make_pair(r.x, r.y) : std::make_pair(r.y, r.x);
+  }
+  std::pair<int, int> KeyOf(const Icon* e) const {
+    return dim_ == 0 ? std::make_pair(e->X, e->Y) : std::make_pair(e->Y, e->X);
   }
   void AddCandidate(int h, std::vector<int>& candidates) {
     if (h < 0 || !IsHead(h) || isCandidate_[size_t(h)]) return;
@@ -1954,15 +1972,18 @@ class CompactPhase {
       }
       if (chosen < 0) break;
       Icon* H = ic_[size_t(chosen)];
+      CollectLine(H, dim_ == 0 ? dDown : dRight, dim_ == 0 ? dUp : dLeft, line);
+      // The least key of a moved icon, where it stood or stands.
+      std::pair<int, int> first{INT_MAX, INT_MAX};
+      for (const Icon* e : line) first = std::min(first, KeyOf(e));
       if (dim_ == 0) {
-        CollectLine(H, dDown, dUp, line);
         SetLineX(H, H->X - chosenGap + U_);
         moved = true;
       } else {
-        CollectLine(H, dRight, dLeft, line);
         SetLineY(H, H->Y - chosenGap + U_);
         if (H->Kind != ikAddress) moved = true;
       }
+      for (const Icon* e : line) first = std::min(first, KeyOf(e));
       touched.clear();
       bool outside = false;
       for (Icon* e : line) {
@@ -1985,7 +2006,12 @@ class CompactPhase {
           add(headOf_[size_t(t)]);
           spans.push_back(span_[size_t(t)]);
         }
-        ForMeeting(spans, [&](int c) { add(headOf_[size_t(c)]); });
+        // A head before every moved icon, where it stood and where it
+        // stands, had none of them before it, then or now: its gap stays.
+        ForMeeting(spans, [&](int c) {
+          const int h = headOf_[size_t(c)];
+          if (h >= 0 && KeyOf(ic_[size_t(h)]) >= first) add(h);
+        });
       }
       std::sort(fresh.begin(), fresh.end(), before);
       merged.resize(candidates.size() - k + fresh.size());
