@@ -293,6 +293,13 @@ class AcrossBins {
   void Make() const {
     if (!made_) MakeNow();
   }
+
+ public:
+  // Whether the bins are made (or known to be off): a question then costs
+  // no pass over the icons.
+  bool Made() const { return made_; }
+
+ private:
   void MakeNow() const {
     made_ = true;
     const std::vector<std::pair<int, int>>& span = *source_;
@@ -1897,18 +1904,26 @@ class CompactPhase {
   }
   mutable std::vector<std::pair<long long, long long>> sortScratch_;
   mutable std::vector<int> sortCount_;
+  mutable int walks_ = 0;  // walks of ForMeeting made without the bins
 
   // Calls f for every icon whose extent across meets one of `spans` (an icon
   // may come more than once): through the bins when they hold fewer than the
   // whole list, else in one walk over the list against the spans merged.
+  // The bins are not made for the first few questions: a walk costs a
+  // small part of the pass that makes them, and most phases after an edit
+  // ask only once or twice.
   template <class F>
   void ForMeeting(std::vector<std::pair<long long, long long>>& spans, F f) const {
     const int n = ord_.Size();
     const auto clampInt = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    long long near = 0;
-    for (const auto& [lo, hi] : spans) {
-      const long long count = bins_.Count(clampInt(lo), clampInt(hi));
-      near = count >= n - near ? n : near + count;
+    constexpr int kWalksFirst = 8;
+    long long near = n;
+    if (bins_.Made() || ++walks_ > kWalksFirst) {
+      near = 0;
+      for (const auto& [lo, hi] : spans) {
+        const long long count = bins_.Count(clampInt(lo), clampInt(hi));
+        near = count >= n - near ? n : near + count;
+      }
     }
     if (near < n) {
       for (const auto& span : spans) {
@@ -2222,7 +2237,10 @@ class CompactPhase {
     const int spanLoInt = int(std::clamp<long long>(spanLo, INT_MIN, INT_MAX));
     const int spanHiInt = int(std::clamp<long long>(spanHi, INT_MIN, INT_MAX));
     for (int o = h - 1; o >= 0; --o) {
-      if (o == h - 1 - kNearScan && bins_.Count(spanLoInt, spanHiInt) < o / 4) {
+      // The bins are made only when the searches have gone far back over
+      // more icons in all than that pass costs.
+      if (o == h - 1 - kNearScan && (bins_.Made() || farSteps_ > 8LL * ord_.Size()) &&
+          bins_.Count(spanLoInt, spanHiInt) < o / 4) {
         // Far back: the icons there that meet the line across, found
         // through the bins and taken in the same order.
         std::vector<int>& far = far_;
@@ -2251,6 +2269,7 @@ class CompactPhase {
       const Icon* O = ic_[ord_.At(o)];
       const long long oc = dim_ == 0 ? O->X : O->Y;
       if (nearMin - (oc + maxFar_) >= gap) break;
+      if (o < h - 1 - kNearScan) ++farSteps_;
       // The other's extent across must meet the line's.
       long long lo, hi;
       if (dim_ == 0) {
@@ -2287,6 +2306,7 @@ class CompactPhase {
   std::vector<Icon*> lineFlat_;
   mutable std::vector<std::pair<long long, long long>> lineSpans_;  // scratch of Gap
   mutable std::vector<int> far_;                                    // scratch of Gap
+  mutable long long farSteps_ = 0;  // icons Gap looked at one by one past kNearScan
   std::vector<std::pair<long long, long long>> span_;
   std::vector<int> headOf_;  // the head of the line an icon belongs to
   std::vector<std::pair<int, int>> extraHeads_;
