@@ -32,7 +32,10 @@ class IconIndex {
     for (size_t i = 0; i < icons.size(); ++i) {
       for (size_t h = Hash(icons[i]);; h = (h + 1) & mask_) {
         auto& slot = slots_[h];
-        if (slot.first == icons[i]) break;
+        if (slot.first == icons[i]) {
+          twice_ = true;
+          break;
+        }
         if (!slot.first) {
           slot = {icons[i], int(i)};
           break;
@@ -40,6 +43,8 @@ class IconIndex {
       }
     }
   }
+  // Some icon comes twice in the list.
+  bool Twice() const { return twice_; }
   int Find(const Icon* e) const {
     if (!e) return -1;
     for (size_t h = Hash(e);; h = (h + 1) & mask_) {
@@ -55,6 +60,7 @@ class IconIndex {
   }
   int bits_;
   size_t mask_;
+  bool twice_ = false;
   std::vector<std::pair<const Icon*, int>> slots_;
 };
 
@@ -178,6 +184,16 @@ class Ordering {
     for (int i : moved_) isChanged_[size_t(i)] = 0;
   }
   int Index(const Icon* e) const { return index_->Find(e); }
+  // Index(e), asked first of `guess` (-1: none).
+  int IndexNear(const Icon* e, int guess) const {
+    if (guess >= 0 && ic_[size_t(guess)] == e && !index_->Twice()) return guess;
+    return index_->Find(e);
+  }
+  // The icon after icon i in the order (-1: none).
+  int Next(int i) const {
+    const size_t p = size_t(pos_[size_t(i)]) + 1;
+    return p < order_.size() ? order_[p] : -1;
+  }
   int Size() const { return int(order_.size()); }
   const std::vector<int>& Order() const { return order_; }
   int At(int p) const { return order_[p]; }
@@ -1744,8 +1760,10 @@ class CompactPhase {
         }
       }
       span_[i] = {lo, hi};
-      for (int j = lineBegin_[i]; j < lineBegin_[i + 1]; ++j) {
-        const int k = ord_.Index(lineFlat_[j]);
+      // A line begins at its head and runs on mostly to the next icon in
+      // the phase's order.
+      for (int j = lineBegin_[i], k = -1; j < lineBegin_[i + 1]; ++j) {
+        k = ord_.IndexNear(lineFlat_[j], j == lineBegin_[i] ? i : k < 0 ? -1 : ord_.Next(k));
         if (k < 0) {
           plain_ = true;  // a line reaching out of the scheme
         } else if (headOf_[k] < 0) {
