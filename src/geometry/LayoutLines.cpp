@@ -1718,9 +1718,27 @@ class CompactPhase {
     lineBegin_.assign(n + 1, 0);
     lineFlat_.reserve(size_t(n));  // each icon on one line, in a chart as it should be
     maxFar_ = INT_MIN;
+    // With the layout's memory, the records Seed, Run and Remember use are
+    // made in the same pass, and give every icon's extent across the moving
+    // direction (fixed in this phase).
+    const bool records = MemoryOf(ic_) != nullptr;
+    if (records) {
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+    }
+    span_.resize(n);
     for (int i = 0; i < n; ++i) {
       Icon* e = ic_[i];
       lineBegin_[i] = int(lineFlat_.size());
+      if (records) {
+        PhaseRecord& r = now_[size_t(i)];
+        r = {e, nullptr, e->X, e->Y, e->Kind, {}};  // the head comes below
+        r.r[0] = LayoutBox(e);
+        r.r[1] = dim_ == 0 ? LineAbove(e) : LineLeft(e);
+        span_[i] = SpanOf(r);
+      } else {
+        span_[i] = SpanOf(e);
+      }
       if (dim_ == 0) {
         maxFar_ = std::max(maxFar_, e->Up ? std::max(e->DxRight, 0) : e->DxRight);
         if (e->Up || IsLeftSideKind(e->Kind)) continue;
@@ -1734,32 +1752,10 @@ class CompactPhase {
       }
     }
     lineBegin_[n] = int(lineFlat_.size());
-    // Every icon's extent across the moving direction (fixed in this phase)
-    // and the heads of the lines it belongs to.
-    span_.resize(n);
+    // The heads of the lines each icon belongs to.
     headOf_.assign(n, -1);
     plain_ = false;
     for (int i = 0; i < n; ++i) {
-      const Icon* e = ic_[i];
-      long long lo, hi;
-      if (dim_ == 0) {
-        lo = std::min(e->BoxTop(), e->BoxBottom());
-        hi = std::max(e->BoxTop(), e->BoxBottom());
-        if (e->Up) {
-          const int a = e->Up->BoxBottom() + 1, b = e->BoxTop() - 1;
-          lo = std::min<long long>(lo, std::min(a, b));
-          hi = std::max<long long>(hi, std::max(a, b));
-        }
-      } else {
-        lo = std::min(e->BoxLeft(), e->BoxRight());
-        hi = std::max(e->BoxLeft(), e->BoxRight());
-        if (e->Left) {
-          const int a = e->Left->BoxRight() + 1, b = e->BoxLeft() - 1;
-          lo = std::min<long long>(lo, std::min(a, b));
-          hi = std::max<long long>(hi, std::max(a, b));
-        }
-      }
-      span_[i] = {lo, hi};
       // A line begins at its head and runs on mostly to the next icon in
       // the phase's order.
       for (int j = lineBegin_[i], k = -1; j < lineBegin_[i + 1]; ++j) {
@@ -1777,6 +1773,8 @@ class CompactPhase {
 
   bool Run() {
     const int n = ord_.Size();
+    if (!now_.empty())
+      for (int i = 0; i < n; ++i) now_[size_t(i)].head = HeadIcon(i);
     binSpans_.resize(size_t(n));
     for (int i = 0; i < n; ++i) binSpans_[size_t(i)] = {SpanLo(i), SpanHi(i)};
     bins_.Build(binSpans_);
@@ -1794,16 +1792,39 @@ class CompactPhase {
     } else if (moves < kMaxMoves) {
       Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
     }
-    if (seeded) SwapSpare(ic_, now_);  // else the spare list was never taken
+    SwapSpare(ic_, now_);  // taken by the constructor
     SaveHolders();
     ord_.Save(*OrderMemoOf(ic_, dim_));  // sorted after every move
     return moved;
   }
 
  private:
+  const Icon* HeadIcon(int i) const { return headOf_[size_t(i)] >= 0 ? ic_[size_t(headOf_[size_t(i)])] : nullptr; }
+  // The extent across of an icon and the line to its neighbour before.
+  std::pair<long long, long long> SpanOf(const Icon* e) const {
+    long long lo, hi;
+    if (dim_ == 0) {
+      lo = std::min(e->BoxTop(), e->BoxBottom());
+      hi = std::max(e->BoxTop(), e->BoxBottom());
+      if (e->Up) {
+        const int a = e->Up->BoxBottom() + 1, b = e->BoxTop() - 1;
+        lo = std::min<long long>(lo, std::min(a, b));
+        hi = std::max<long long>(hi, std::max(a, b));
+      }
+    } else {
+      lo = std::min(e->BoxLeft(), e->BoxRight());
+      hi = std::max(e->BoxLeft(), e->BoxRight());
+      if (e->Left) {
+        const int a = e->Left->BoxRight() + 1, b = e->BoxLeft() - 1;
+        lo = std::min<long long>(lo, std::min(a, b));
+        hi = std::max<long long>(hi, std::max(a, b));
+      }
+    }
+    return {lo, hi};
+  }
   PhaseRecord Record(int i) const {
     const Icon* e = ic_[size_t(i)];
-    PhaseRecord r{e, headOf_[size_t(i)] >= 0 ? ic_[size_t(headOf_[size_t(i)])] : nullptr, e->X, e->Y, e->Kind, {}};
+    PhaseRecord r{e, HeadIcon(i), e->X, e->Y, e->Kind, {}};
     r.r[0] = LayoutBox(e);
     r.r[1] = dim_ == 0 ? LineAbove(e) : LineLeft(e);
     return r;
@@ -1832,11 +1853,6 @@ class CompactPhase {
   bool Seed(const PhaseMemo& m, std::vector<int>& candidates) {
     if (!m.valid || m.unit != U_ || plain_ || !extraHeads_.empty()) return false;
     const int n = ord_.Size();
-    SwapSpare(ic_, now_);
-    // Made in place, without clearing the list to new records first.
-    now_.clear();
-    now_.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) now_.push_back(Record(i));
     std::vector<int> changed, oldAt;
     std::vector<const PhaseRecord*> old;
     Differences(m, now_, ord_, changed, old, oldAt);
