@@ -90,10 +90,52 @@ class Ordering {
       Merge(changed);
       return;
     }
+    index_ = std::make_shared<const IconIndex>(ic_);
+    if (memo && FromOtherList(*memo)) return;
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = int(i);
-    index_ = std::make_shared<const IconIndex>(ic_);
     Resort();
+  }
+  // The memo's order of another list (after an edit: the same icons but a
+  // few added or taken away, in the same order): the icons of both lists
+  // keep their order, the new ones and those whose keys changed are merged
+  // in. False when the lists' icons do not keep their order.
+  bool FromOtherList(const OrderMemo& memo) {
+    const size_t n = ic_.size(), m = memo.icons.size();
+    if (m == 0 || memo.order.size() != m || memo.keys.size() != m || index_->Twice()) return false;
+    std::vector<int> now(m, -1);  // each old icon's index in this list
+    long long offset = 0;
+    int last = -1;
+    for (size_t k = 0; k < m; ++k) {
+      const long long guess = (long long)k + offset;
+      const int i = guess >= 0 && guess < (long long)n && ic_[size_t(guess)] == memo.icons[k] ? int(guess)
+                                                                                             : index_->Find(memo.icons[k]);
+      if (i < 0) continue;
+      if (i <= last) return false;
+      last = i;
+      offset = i - (long long)k;
+      now[k] = i;
+    }
+    // Equal keys are ordered by the list place, which keeps its order.
+    order_.clear();
+    order_.reserve(n);
+    std::vector<char> placed(n, 0);
+    std::vector<int> changed;
+    for (const int k : memo.order) {
+      const int i = now[size_t(k)];
+      if (i < 0) continue;
+      order_.push_back(i);
+      placed[size_t(i)] = 1;
+      if (memo.keys[size_t(k)] != std::make_pair(ic_[size_t(i)]->X, ic_[size_t(i)]->Y)) changed.push_back(i);
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (!placed[i]) {
+        order_.push_back(int(i));
+        changed.push_back(int(i));
+      }
+    for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
+    Merge(changed);
+    return true;
   }
   // Keeps the order (sorted for the positions now) for the next phase.
   void Save(OrderMemo& m) const {
