@@ -15,7 +15,7 @@ QString LayoutFailedMessage() { return QStringLiteral("Ошибка(3)."); }
 
 LayoutResult LayOutScheme(Editor& ed, Scheme* s, bool fullMerge) {
   LayoutResult r;
-  r.laidOut = RunRelayout(ed, s, fullMerge, {SeparateLines, CompactLines, LinkJumpsSortingFew});
+  r.laidOut = RunRelayout(ed, s, fullMerge, {SeparateLines, CompactLines, LinkJumpsSortingFew, true});
   if (!r.laidOut && ed.edit.EditFailed) r.message = LayoutFailedMessage();
   return r;
 }

@@ -32,7 +32,10 @@ class IconIndex {
     for (size_t i = 0; i < icons.size(); ++i) {
       for (size_t h = Hash(icons[i]);; h = (h + 1) & mask_) {
         auto& slot = slots_[h];
-        if (slot.first == icons[i]) break;
+        if (slot.first == icons[i]) {
+          twice_ = true;
+          break;
+        }
         if (!slot.first) {
           slot = {icons[i], int(i)};
           break;
@@ -40,6 +43,8 @@ class IconIndex {
       }
     }
   }
+  // Some icon comes twice in the list.
+  bool Twice() const { return twice_; }
   int Find(const Icon* e) const {
     if (!e) return -1;
     for (size_t h = Hash(e);; h = (h + 1) & mask_) {
@@ -55,6 +60,7 @@ class IconIndex {
   }
   int bits_;
   size_t mask_;
+  bool twice_ = false;
   std::vector<std::pair<const Icon*, int>> slots_;
 };
 
@@ -84,10 +90,52 @@ class Ordering {
       Merge(changed);
       return;
     }
+    index_ = std::make_shared<const IconIndex>(ic_);
+    if (memo && FromOtherList(*memo)) return;
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = int(i);
-    index_ = std::make_shared<const IconIndex>(ic_);
     Resort();
+  }
+  // The memo's order of another list (after an edit: the same icons but a
+  // few added or taken away, in the same order): the icons of both lists
+  // keep their order, the new ones and those whose keys changed are merged
+  // in. False when the lists' icons do not keep their order.
+  bool FromOtherList(const OrderMemo& memo) {
+    const size_t n = ic_.size(), m = memo.icons.size();
+    if (m == 0 || memo.order.size() != m || memo.keys.size() != m || index_->Twice()) return false;
+    std::vector<int> now(m, -1);  // each old icon's index in this list
+    long long offset = 0;
+    int last = -1;
+    for (size_t k = 0; k < m; ++k) {
+      const long long guess = (long long)k + offset;
+      const int i = guess >= 0 && guess < (long long)n && ic_[size_t(guess)] == memo.icons[k] ? int(guess)
+                                                                                             : index_->Find(memo.icons[k]);
+      if (i < 0) continue;
+      if (i <= last) return false;
+      last = i;
+      offset = i - (long long)k;
+      now[k] = i;
+    }
+    // Equal keys are ordered by the list place, which keeps its order.
+    order_.clear();
+    order_.reserve(n);
+    std::vector<char> placed(n, 0);
+    std::vector<int> changed;
+    for (const int k : memo.order) {
+      const int i = now[size_t(k)];
+      if (i < 0) continue;
+      order_.push_back(i);
+      placed[size_t(i)] = 1;
+      if (memo.keys[size_t(k)] != std::make_pair(ic_[size_t(i)]->X, ic_[size_t(i)]->Y)) changed.push_back(i);
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (!placed[i]) {
+        order_.push_back(int(i));
+        changed.push_back(int(i));
+      }
+    for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
+    Merge(changed);
+    return true;
   }
   // Keeps the order (sorted for the positions now) for the next phase.
   void Save(OrderMemo& m) const {
@@ -178,6 +226,16 @@ class Ordering {
     for (int i : moved_) isChanged_[size_t(i)] = 0;
   }
   int Index(const Icon* e) const { return index_->Find(e); }
+  // Index(e), asked first of `guess` (-1: none).
+  int IndexNear(const Icon* e, int guess) const {
+    if (guess >= 0 && ic_[size_t(guess)] == e && !index_->Twice()) return guess;
+    return index_->Find(e);
+  }
+  // The icon after icon i in the order (-1: none).
+  int Next(int i) const {
+    const size_t p = size_t(pos_[size_t(i)]) + 1;
+    return p < order_.size() ? order_[p] : -1;
+  }
   int Size() const { return int(order_.size()); }
   const std::vector<int>& Order() const { return order_; }
   int At(int p) const { return order_[p]; }
@@ -293,6 +351,13 @@ class AcrossBins {
   void Make() const {
     if (!made_) MakeNow();
   }
+
+ public:
+  // Whether the bins are made (or known to be off): a question then costs
+  // no pass over the icons.
+  bool Made() const { return made_; }
+
+ private:
   void MakeNow() const {
     made_ = true;
     const std::vector<std::pair<int, int>>& span = *source_;
@@ -1695,9 +1760,27 @@ class CompactPhase {
     lineBegin_.assign(n + 1, 0);
     lineFlat_.reserve(size_t(n));  // each icon on one line, in a chart as it should be
     maxFar_ = INT_MIN;
+    // With the layout's memory, the records Seed, Run and Remember use are
+    // made in the same pass, and give every icon's extent across the moving
+    // direction (fixed in this phase).
+    const bool records = MemoryOf(ic_) != nullptr;
+    if (records) {
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+    }
+    span_.resize(n);
     for (int i = 0; i < n; ++i) {
       Icon* e = ic_[i];
       lineBegin_[i] = int(lineFlat_.size());
+      if (records) {
+        PhaseRecord& r = now_[size_t(i)];
+        r = {e, nullptr, e->X, e->Y, e->Kind, {}};  // the head comes below
+        r.r[0] = LayoutBox(e);
+        r.r[1] = dim_ == 0 ? LineAbove(e) : LineLeft(e);
+        span_[i] = SpanOf(r);
+      } else {
+        span_[i] = SpanOf(e);
+      }
       if (dim_ == 0) {
         maxFar_ = std::max(maxFar_, e->Up ? std::max(e->DxRight, 0) : e->DxRight);
         if (e->Up || IsLeftSideKind(e->Kind)) continue;
@@ -1711,34 +1794,14 @@ class CompactPhase {
       }
     }
     lineBegin_[n] = int(lineFlat_.size());
-    // Every icon's extent across the moving direction (fixed in this phase)
-    // and the heads of the lines it belongs to.
-    span_.resize(n);
+    // The heads of the lines each icon belongs to.
     headOf_.assign(n, -1);
     plain_ = false;
     for (int i = 0; i < n; ++i) {
-      const Icon* e = ic_[i];
-      long long lo, hi;
-      if (dim_ == 0) {
-        lo = std::min(e->BoxTop(), e->BoxBottom());
-        hi = std::max(e->BoxTop(), e->BoxBottom());
-        if (e->Up) {
-          const int a = e->Up->BoxBottom() + 1, b = e->BoxTop() - 1;
-          lo = std::min<long long>(lo, std::min(a, b));
-          hi = std::max<long long>(hi, std::max(a, b));
-        }
-      } else {
-        lo = std::min(e->BoxLeft(), e->BoxRight());
-        hi = std::max(e->BoxLeft(), e->BoxRight());
-        if (e->Left) {
-          const int a = e->Left->BoxRight() + 1, b = e->BoxLeft() - 1;
-          lo = std::min<long long>(lo, std::min(a, b));
-          hi = std::max<long long>(hi, std::max(a, b));
-        }
-      }
-      span_[i] = {lo, hi};
-      for (int j = lineBegin_[i]; j < lineBegin_[i + 1]; ++j) {
-        const int k = ord_.Index(lineFlat_[j]);
+      // A line begins at its head and runs on mostly to the next icon in
+      // the phase's order.
+      for (int j = lineBegin_[i], k = -1; j < lineBegin_[i + 1]; ++j) {
+        k = ord_.IndexNear(lineFlat_[j], j == lineBegin_[i] ? i : k < 0 ? -1 : ord_.Next(k));
         if (k < 0) {
           plain_ = true;  // a line reaching out of the scheme
         } else if (headOf_[k] < 0) {
@@ -1752,6 +1815,8 @@ class CompactPhase {
 
   bool Run() {
     const int n = ord_.Size();
+    if (!now_.empty())
+      for (int i = 0; i < n; ++i) now_[size_t(i)].head = HeadIcon(i);
     binSpans_.resize(size_t(n));
     for (int i = 0; i < n; ++i) binSpans_[size_t(i)] = {SpanLo(i), SpanHi(i)};
     bins_.Build(binSpans_);
@@ -1769,16 +1834,39 @@ class CompactPhase {
     } else if (moves < kMaxMoves) {
       Remember(*memo, U_, ord_, [this](int i) { return Record(i); });
     }
-    if (seeded) SwapSpare(ic_, now_);  // else the spare list was never taken
+    SwapSpare(ic_, now_);  // taken by the constructor
     SaveHolders();
     ord_.Save(*OrderMemoOf(ic_, dim_));  // sorted after every move
     return moved;
   }
 
  private:
+  const Icon* HeadIcon(int i) const { return headOf_[size_t(i)] >= 0 ? ic_[size_t(headOf_[size_t(i)])] : nullptr; }
+  // The extent across of an icon and the line to its neighbour before.
+  std::pair<long long, long long> SpanOf(const Icon* e) const {
+    long long lo, hi;
+    if (dim_ == 0) {
+      lo = std::min(e->BoxTop(), e->BoxBottom());
+      hi = std::max(e->BoxTop(), e->BoxBottom());
+      if (e->Up) {
+        const int a = e->Up->BoxBottom() + 1, b = e->BoxTop() - 1;
+        lo = std::min<long long>(lo, std::min(a, b));
+        hi = std::max<long long>(hi, std::max(a, b));
+      }
+    } else {
+      lo = std::min(e->BoxLeft(), e->BoxRight());
+      hi = std::max(e->BoxLeft(), e->BoxRight());
+      if (e->Left) {
+        const int a = e->Left->BoxRight() + 1, b = e->BoxLeft() - 1;
+        lo = std::min<long long>(lo, std::min(a, b));
+        hi = std::max<long long>(hi, std::max(a, b));
+      }
+    }
+    return {lo, hi};
+  }
   PhaseRecord Record(int i) const {
     const Icon* e = ic_[size_t(i)];
-    PhaseRecord r{e, headOf_[size_t(i)] >= 0 ? ic_[size_t(headOf_[size_t(i)])] : nullptr, e->X, e->Y, e->Kind, {}};
+    PhaseRecord r{e, HeadIcon(i), e->X, e->Y, e->Kind, {}};
     r.r[0] = LayoutBox(e);
     r.r[1] = dim_ == 0 ? LineAbove(e) : LineLeft(e);
     return r;
@@ -1807,30 +1895,43 @@ class CompactPhase {
   bool Seed(const PhaseMemo& m, std::vector<int>& candidates) {
     if (!m.valid || m.unit != U_ || plain_ || !extraHeads_.empty()) return false;
     const int n = ord_.Size();
-    SwapSpare(ic_, now_);
-    // Made in place, without clearing the list to new records first.
-    now_.clear();
-    now_.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) now_.push_back(Record(i));
     std::vector<int> changed, oldAt;
     std::vector<const PhaseRecord*> old;
     Differences(m, now_, ord_, changed, old, oldAt);
     candidates.clear();
     isCandidate_.assign(size_t(n), 0);
     std::vector<std::pair<long long, long long>> spans;
+    // The least key of an icon changed or gone, where it stands now or stood.
+    std::pair<int, int> first{INT_MAX, INT_MAX};
     for (int i : changed) {
       AddCandidate(headOf_[size_t(i)], candidates);
       spans.push_back(span_[size_t(i)]);
+      first = std::min(first, KeyOf(now_[size_t(i)]));
     }
     for (size_t k = 0; k < old.size(); ++k) {
       const PhaseRecord* r = old[k];
       if (r->head) AddCandidate(ord_.Index(r->head), candidates);
+      first = std::min(first, KeyOf(*r));
       // An icon still there is among the changed ones, with its extent now.
       const auto span = SpanOf(*r);
       if (oldAt[k] < 0 || span != span_[size_t(oldAt[k])]) spans.push_back(span);
     }
-    ForMeeting(spans, [&](int c) { AddCandidate(headOf_[size_t(c)], candidates); });
+    // A head before every icon changed or gone, now and then, with no such
+    // icon on its line, has the same icons before it as then, each with its
+    // record as it was: its gap is as it was.
+    ForMeeting(spans, [&](int c) {
+      const int h = headOf_[size_t(c)];
+      if (h >= 0 && KeyOf(now_[size_t(h)]) >= first) AddCandidate(h, candidates);
+    });
     return true;
+  }
+  // A record's or an icon's place in the phase's order, but for the list
+  // place (which breaks ties).
+  std::pair<int, int> KeyOf(const PhaseRecord& r) const {
+    return dim_ == 0 ? std::make_pair(r.x, r.y) : std::make_pair(r.y, r.x);
+  }
+  std::pair<int, int> KeyOf(const Icon* e) const {
+    return dim_ == 0 ? std::make_pair(e->X, e->Y) : std::make_pair(e->Y, e->X);
   }
   void AddCandidate(int h, std::vector<int>& candidates) {
     if (h < 0 || !IsHead(h) || isCandidate_[size_t(h)]) return;
@@ -1879,18 +1980,26 @@ class CompactPhase {
   }
   mutable std::vector<std::pair<long long, long long>> sortScratch_;
   mutable std::vector<int> sortCount_;
+  mutable int walks_ = 0;  // walks of ForMeeting made without the bins
 
   // Calls f for every icon whose extent across meets one of `spans` (an icon
   // may come more than once): through the bins when they hold fewer than the
   // whole list, else in one walk over the list against the spans merged.
+  // The bins are not made for the first few questions: a walk costs a
+  // small part of the pass that makes them, and most phases after an edit
+  // ask only once or twice.
   template <class F>
   void ForMeeting(std::vector<std::pair<long long, long long>>& spans, F f) const {
     const int n = ord_.Size();
     const auto clampInt = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    long long near = 0;
-    for (const auto& [lo, hi] : spans) {
-      const long long count = bins_.Count(clampInt(lo), clampInt(hi));
-      near = count >= n - near ? n : near + count;
+    constexpr int kWalksFirst = 8;
+    long long near = n;
+    if (bins_.Made() || ++walks_ > kWalksFirst) {
+      near = 0;
+      for (const auto& [lo, hi] : spans) {
+        const long long count = bins_.Count(clampInt(lo), clampInt(hi));
+        near = count >= n - near ? n : near + count;
+      }
     }
     if (near < n) {
       for (const auto& span : spans) {
@@ -1954,15 +2063,18 @@ class CompactPhase {
       }
       if (chosen < 0) break;
       Icon* H = ic_[size_t(chosen)];
+      CollectLine(H, dim_ == 0 ? dDown : dRight, dim_ == 0 ? dUp : dLeft, line);
+      // The least key of a moved icon, where it stood or stands.
+      std::pair<int, int> first{INT_MAX, INT_MAX};
+      for (const Icon* e : line) first = std::min(first, KeyOf(e));
       if (dim_ == 0) {
-        CollectLine(H, dDown, dUp, line);
         SetLineX(H, H->X - chosenGap + U_);
         moved = true;
       } else {
-        CollectLine(H, dRight, dLeft, line);
         SetLineY(H, H->Y - chosenGap + U_);
         if (H->Kind != ikAddress) moved = true;
       }
+      for (const Icon* e : line) first = std::min(first, KeyOf(e));
       touched.clear();
       bool outside = false;
       for (Icon* e : line) {
@@ -1985,7 +2097,12 @@ class CompactPhase {
           add(headOf_[size_t(t)]);
           spans.push_back(span_[size_t(t)]);
         }
-        ForMeeting(spans, [&](int c) { add(headOf_[size_t(c)]); });
+        // A head before every moved icon, where it stood and where it
+        // stands, had none of them before it, then or now: its gap stays.
+        ForMeeting(spans, [&](int c) {
+          const int h = headOf_[size_t(c)];
+          if (h >= 0 && KeyOf(ic_[size_t(h)]) >= first) add(h);
+        });
       }
       std::sort(fresh.begin(), fresh.end(), before);
       merged.resize(candidates.size() - k + fresh.size());
@@ -2196,7 +2313,10 @@ class CompactPhase {
     const int spanLoInt = int(std::clamp<long long>(spanLo, INT_MIN, INT_MAX));
     const int spanHiInt = int(std::clamp<long long>(spanHi, INT_MIN, INT_MAX));
     for (int o = h - 1; o >= 0; --o) {
-      if (o == h - 1 - kNearScan && bins_.Count(spanLoInt, spanHiInt) < o / 4) {
+      // The bins are made only when the searches have gone far back over
+      // more icons in all than that pass costs.
+      if (o == h - 1 - kNearScan && (bins_.Made() || farSteps_ > 8LL * ord_.Size()) &&
+          bins_.Count(spanLoInt, spanHiInt) < o / 4) {
         // Far back: the icons there that meet the line across, found
         // through the bins and taken in the same order.
         std::vector<int>& far = far_;
@@ -2225,6 +2345,7 @@ class CompactPhase {
       const Icon* O = ic_[ord_.At(o)];
       const long long oc = dim_ == 0 ? O->X : O->Y;
       if (nearMin - (oc + maxFar_) >= gap) break;
+      if (o < h - 1 - kNearScan) ++farSteps_;
       // The other's extent across must meet the line's.
       long long lo, hi;
       if (dim_ == 0) {
@@ -2261,6 +2382,7 @@ class CompactPhase {
   std::vector<Icon*> lineFlat_;
   mutable std::vector<std::pair<long long, long long>> lineSpans_;  // scratch of Gap
   mutable std::vector<int> far_;                                    // scratch of Gap
+  mutable long long farSteps_ = 0;  // icons Gap looked at one by one past kNearScan
   std::vector<std::pair<long long, long long>> span_;
   std::vector<int> headOf_;  // the head of the line an icon belongs to
   std::vector<std::pair<int, int>> extraHeads_;

@@ -40,8 +40,9 @@ void SortRowOrder(std::vector<Icon*>& icons) {
 
 bool EnforceLinkOrder(Editor& ed, Scheme* s) { return EnforceLinkOrder(ed, ed.doc.SchemeIcons(s)); }
 
-bool EnforceLinkOrder(Editor& ed, const std::vector<Icon*>& icons) {
+bool EnforceLinkOrder(Editor& ed, const std::vector<Icon*>& icons, bool* movedAny) {
   constexpr int kPasses = 1000;
+  if (movedAny) *movedAny = false;
   for (int pass = 1; pass <= kPasses; ++pass) {
     bool moved = false;
     for (Icon* p : icons) {
@@ -55,6 +56,7 @@ bool EnforceLinkOrder(Editor& ed, const std::vector<Icon*>& icons) {
       }
     }
     if (!moved) return true;
+    if (movedAny) *movedAny = true;
   }
   // The last pass still moved something: the links ask for positions that
   // cannot exist; the caller tells the user (LayoutFailedMessage).
@@ -364,22 +366,28 @@ SideIcons::SideIcons(int unit, const std::vector<Icon*>& icons) : U_(unit) {
 
 bool SideIcons::IsSide(const Icon* e) const { return std::binary_search(sides_.begin(), sides_.end(), e); }
 
-void SideIcons::Place() const {
+bool SideIcons::Place() const {
+  bool moved = false;
+  const auto put = [&moved](Icon* c, int x) {
+    moved = moved || c->X != x;
+    c->X = x;
+  };
   for (const Host& h : hosts_) {
     // The host's own extents, also while its box is widened.
     ForSides(h.icon, dLeft, sides_.size(), [&](Icon* c, Icon* inner) {
       const int edge = inner == h.icon ? h.icon->X + h.dxLeft : inner->BoxLeft();
-      c->X = edge - U_ - c->DxRight;
+      put(c, edge - U_ - c->DxRight);
     });
     ForSides(h.icon, dRight, sides_.size(), [&](Icon* c, Icon* inner) {
       const int edge = inner == h.icon ? h.icon->X + h.dxRight : inner->BoxRight();
-      c->X = edge + U_ - c->DxLeft;
+      put(c, edge + U_ - c->DxLeft);
     });
   }
+  return moved;
 }
 
-void SideIcons::Widen() {
-  if (widened_) return;
+bool SideIcons::Widen() {
+  if (widened_) return false;
   for (Host& h : hosts_) {
     Icon* e = h.icon;
     h.dxLeft = e->DxLeft;
@@ -387,7 +395,7 @@ void SideIcons::Widen() {
     h.dyTop = e->DyTop;
     h.dyBottom = e->DyBottom;
   }
-  Place();
+  const bool moved = Place();
   for (Host& h : hosts_) {
     Icon* e = h.icon;
     long long l = e->BoxLeft(), r = e->BoxRight(), t = e->BoxTop(), b = e->BoxBottom();
@@ -405,10 +413,11 @@ void SideIcons::Widen() {
     e->DyBottom = off(b, e->Y);
   }
   widened_ = true;
+  return moved;
 }
 
-void SideIcons::Restore() {
-  if (!widened_) return;
+bool SideIcons::Restore() {
+  if (!widened_) return false;
   for (const Host& h : hosts_) {
     h.icon->DxLeft = h.dxLeft;
     h.icon->DxRight = h.dxRight;
@@ -416,7 +425,7 @@ void SideIcons::Restore() {
     h.icon->DyBottom = h.dyBottom;
   }
   widened_ = false;
-  Place();
+  return Place();
 }
 
 std::vector<Icon*> SideIcons::Without(const std::vector<Icon*>& icons) const {
@@ -426,6 +435,40 @@ std::vector<Icon*> SideIcons::Without(const std::vector<Icon*>& icons) const {
     if (!IsSide(e)) out.push_back(e);
   return out;
 }
+
+namespace {
+
+// Every link of the scheme's icons stays within the scheme: the moving steps
+// then see no icon but the scheme's.
+bool LinksWithin(const Scheme* s, const std::vector<Icon*>& icons) {
+  for (const Icon* e : icons)
+    for (const Icon* l : {e->Left, e->Up, e->Right, e->Down})
+      if (l && l->Owner != s) return false;
+  return true;
+}
+
+// The icons on the rows of the Addresses (an icon may come more than once),
+// where they stand; false when a row runs in a circle.
+struct Spot {
+  const Icon* icon;
+  int x, y;
+  bool operator==(const Spot& o) const { return icon == o.icon && x == o.x && y == o.y; }
+};
+bool AddressRows(const std::vector<Icon*>& addresses, size_t schemeSize, std::vector<Spot>& out) {
+  out.clear();
+  for (const Icon* a : addresses) {
+    size_t steps = 0;
+    for (const Icon* c = a; c; c = c->Right)
+      if (++steps > schemeSize) return false;
+      else out.push_back({c, c->X, c->Y});
+    for (const Icon* c = a->Left; c && c != a; c = c->Left)
+      if (++steps > schemeSize) return false;
+      else out.push_back({c, c->X, c->Y});
+  }
+  return true;
+}
+
+}  // namespace
 
 bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers) {
   if (!s) return false;
@@ -438,30 +481,92 @@ bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& move
   // merge of nodes adds or takes away icons. The movers get a copy of their
   // own, which they may reorder.
   std::vector<Icon*> listed;
+  // A moving step that finished with nothing left to move finds nothing again
+  // on the scheme as it left it. Each state of the scheme's positions gets a
+  // number, and a step that finished keeps the number of the state it left:
+  // while the scheme stands in that state again, the step is not run. Mostly
+  // the second iteration only confirms, and the steps whose scheme the others
+  // left as it was are not run again. Between two merges the links, kinds
+  // and lists stay, so only positions (and the extents side icons give their
+  // hosts, which follow from positions) can differ; every move is reported,
+  // those of the Addresses' rows (which compaction does not report, and the
+  // Addresses' alignment mostly takes back) by the rows themselves.
+  const bool skipper = movers.skipUnchanged;
+  long long state = 0, states = 0;
+  long long leftAt[4] = {-1, -1, -1, -1};  // separation along X, Y, compaction along X, Y
+  const auto moved = [&](bool any) {
+    if (any) state = ++states;
+  };
+  bool merged = true;  // the lists and links are new
+  int within = -1;     // LinksWithin, while no merge: -1 not known yet
+  std::vector<Icon*> addresses;
+  std::vector<Spot> rowsBefore, rowsAfter;
   for (int iteration = 1; iteration <= kIterations; ++iteration) {
     listed = ed.doc.SchemeIcons(s);
     std::vector<Icon*> icons = listed;
     SideIcons sides(ed.doc.UnitSize, icons);
-    sides.Place();
-    if (!EnforceLinkOrder(ed, listed)) return false;
+    moved(sides.Place());
+    bool enforced = false;
+    if (!EnforceLinkOrder(ed, listed, &enforced)) return false;
+    moved(enforced);
     // Sideways, a host and its side icons move as one box.
     std::vector<Icon*> across;
     if (sides.Any()) across = sides.Without(icons);
     std::vector<Icon*>& columns = sides.Any() ? across : icons;
-    sides.Widen();
-    bool moved = movers.separate(ed, columns, 0);
-    sides.Restore();
-    if (movers.separate(ed, icons, 1)) moved = true;
-    sides.Widen();
-    if (movers.compact(ed, columns, 0)) moved = true;
-    sides.Restore();
-    if (movers.compact(ed, icons, 1)) moved = true;
+    if (skipper && merged) {
+      addresses.clear();
+      for (Icon* e : listed)
+        if (e->Kind == ikAddress) addresses.push_back(e);
+      within = -1;
+    }
+    if (skipper && !merged && within < 0) within = LinksWithin(s, listed) ? 1 : 0;
+    const bool skipping = skipper && !merged && within == 1;
+    const auto step = [&](int k, bool (*mover)(Editor&, std::vector<Icon*>&, int), std::vector<Icon*>& list,
+                          int dim) {
+      if (skipping && leftAt[k] == state && !ed.edit.LayoutLimitReached) return false;
+      const bool any = mover(ed, list, dim);
+      moved(any);
+      leftAt[k] = ed.edit.LayoutLimitReached ? -1 : state;
+      return any;
+    };
+    moved(sides.Widen());
+    bool movedAny = step(0, movers.separate, columns, 0);
+    moved(sides.Restore());
+    if (step(1, movers.separate, icons, 1)) movedAny = true;
+    moved(sides.Widen());
+    if (step(2, movers.compact, columns, 0)) movedAny = true;
+    moved(sides.Restore());
+    // The rows of the Addresses before the last step: it moves them without
+    // reporting, and their alignment puts them back.
+    const long long before = state;
+    bool rows = skipper && AddressRows(addresses, listed.size(), rowsBefore);
+    const bool compacted = step(3, movers.compact, icons, 1);
+    if (compacted) movedAny = true;
+    if (skipper) {
+      rows = rows && AddressRows(addresses, listed.size(), rowsAfter);
+      if (!rows || rowsAfter != rowsBefore) {
+        moved(true);
+        leftAt[3] = ed.edit.LayoutLimitReached ? -1 : state;
+      }
+    }
     if (s->Kind == skSilhouette) {
       AlignAddresses(ed.doc, listed);
       movers.linkJumps(ed.doc, s);
+      if (skipper) {
+        std::vector<Spot> aligned;
+        rows = rows && AddressRows(addresses, listed.size(), aligned);
+        if (!rows) moved(true);
+        else if (!compacted && aligned == rowsBefore) state = before;  // back as before the last step
+        else if (aligned != rowsAfter) moved(true);
+      }
     }
     const bool changed = MergeNodes(ed, s, fullMerge, listed);
-    if (!changed && !moved) {
+    if (changed) {
+      moved(true);
+      for (long long& at : leftAt) at = -1;
+    }
+    merged = changed;
+    if (!changed && !movedAny) {
       settled = true;
       break;
     }

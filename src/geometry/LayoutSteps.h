@@ -105,8 +105,9 @@ void SortRowOrder(std::vector<Icon*>& icons);
 // below it; false (with EditFailed set) when the links cannot be satisfied.
 bool EnforceLinkOrder(Editor& ed, Scheme* s);
 void AlignAddresses(SheetDocument& doc, Scheme* s);
-// The same, given the scheme's icons (SchemeIcons) as they stand.
-bool EnforceLinkOrder(Editor& ed, const std::vector<Icon*>& icons);
+// The same, given the scheme's icons (SchemeIcons) as they stand; `moved`
+// (when given) tells whether some icon moved.
+bool EnforceLinkOrder(Editor& ed, const std::vector<Icon*>& icons, bool* moved = nullptr);
 void AlignAddresses(SheetDocument& doc, const std::vector<Icon*>& icons);
 void LinkJumps(SheetDocument& doc, Scheme* s);
 // The same links and marks as LinkJumps, sorting only the Addresses and
@@ -129,12 +130,15 @@ class SideIcons {
   SideIcons(int unit, const std::vector<Icon*>& icons);
   bool Any() const { return !hosts_.empty(); }
   bool IsSide(const Icon* e) const;
-  // Every side icon one unit beside the icon it hangs on.
-  void Place() const;
+  // Every side icon one unit beside the icon it hangs on; true when some
+  // side icon moved.
+  bool Place() const;
   // The hosts' boxes widened over their side icons (which are placed first).
-  void Widen();
+  // True when some side icon moved.
+  bool Widen();
   // The hosts' own boxes back, and their side icons placed beside them.
-  void Restore();
+  // True when some side icon moved.
+  bool Restore();
   // The icons without the side icons, in the same order.
   std::vector<Icon*> Without(const std::vector<Icon*>& icons) const;
 
@@ -151,11 +155,14 @@ class SideIcons {
 
 // The moving steps of one layout iteration, along one direction (0: vertical
 // lines move sideways, 1: horizontal lines move up and down); each reports a
-// move.
+// move (compaction not those of Addresses' rows). With `skipUnchanged` a step
+// is not run again on the scheme as it left it (see RunRelayout): the steps
+// must then report every move but those of Addresses' rows.
 struct LayoutMovers {
   bool (*separate)(Editor& ed, std::vector<Icon*>& icons, int dim);
   bool (*compact)(Editor& ed, std::vector<Icon*>& icons, int dim);
   void (*linkJumps)(SheetDocument& doc, Scheme* s) = LinkJumps;
+  bool skipUnchanged = false;
 };
 // The layout driver: iterations, bounds, entry points, the top-left corner.
 bool RunRelayout(Editor& ed, Scheme* s, bool fullMerge, const LayoutMovers& movers);

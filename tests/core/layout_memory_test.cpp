@@ -42,10 +42,17 @@ bool DeletePicked(EditFixture& f, Scheme* s, unsigned r) {
   return DeleteSelectedIcon(f.ed(), r % 7 == 0);
 }
 
+enum class MemoryChart { Primitive, Silhouette, Rich };
+
 struct MemoryCase {
-  bool silhouette;
+  MemoryChart chart;
   unsigned seed;
 };
+
+std::string CaseName(const MemoryCase& c) {
+  static const char* const names[] = {"Primitive", "Silhouette", "Rich"};
+  return std::string(names[int(c.chart)]) + std::to_string(c.seed);
+}
 
 class LayoutMemory : public ::testing::TestWithParam<MemoryCase> {};
 
@@ -55,7 +62,15 @@ TEST_P(LayoutMemory, SameChartsAsWholeLayout) {
   const LayoutFn memLayout = [](Editor& e, Scheme* s, bool f) { return Report(e, LayOutScheme(e, s, f)); };
   const LayoutFn wholeLayout = WholeLayout;
   const auto build = [&c](Editor& ed, const LayoutFn& layout) {
-    return c.silhouette ? BuildSilhouetteColumns(ed, 8, 60, layout) : BuildPrimitiveChain(ed, 450, layout);
+    switch (c.chart) {
+      case MemoryChart::Primitive: return BuildPrimitiveChain(ed, 450, layout);
+      case MemoryChart::Silhouette: return BuildSilhouetteColumns(ed, 8, 60, layout);
+      case MemoryChart::Rich: break;
+    }
+    // Forks, choices and loops, laid out once from where the links put them.
+    Scheme* s = BuildUnlaidChart(ed, RoughShape::Silhouette, 600, c.seed);
+    layout(ed, s, true);
+    return s;
   };
   Scheme* a = build(mem.ed(), memLayout);
   Scheme* b = build(whole.ed(), wholeLayout);
@@ -81,12 +96,11 @@ TEST_P(LayoutMemory, SameChartsAsWholeLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LargeCharts, LayoutMemory,
-                         ::testing::Values(MemoryCase{false, 1}, MemoryCase{false, 2}, MemoryCase{true, 3},
-                                           MemoryCase{true, 4}, MemoryCase{true, 5}),
-                         [](const auto& info) {
-                           return std::string(info.param.silhouette ? "Silhouette" : "Primitive") +
-                                  std::to_string(info.param.seed);
-                         });
+                         ::testing::Values(MemoryCase{MemoryChart::Primitive, 1}, MemoryCase{MemoryChart::Primitive, 2},
+                                           MemoryCase{MemoryChart::Silhouette, 3}, MemoryCase{MemoryChart::Silhouette, 4},
+                                           MemoryCase{MemoryChart::Silhouette, 5}, MemoryCase{MemoryChart::Rich, 6},
+                                           MemoryCase{MemoryChart::Rich, 7}),
+                         [](const auto& info) { return CaseName(info.param); });
 
 // The layout's own way of linking jumps sorts only the Addresses and
 // Branches: the same links and loop marks as the whole sorted list gives,
