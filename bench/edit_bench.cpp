@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -125,13 +126,20 @@ struct BenchSheet {
 
 // Edits of the rich Silhouette, each below another Action spread over the
 // whole chart (forks, choices, loop bodies), committed as the window does.
-void RichEdit(benchmark::State& state) {
+// With `top`, the edits are made among the fifty Actions nearest the top of
+// the chart, where a person looking at a newly opened sheet edits and where
+// an insertion moves the most below it.
+void RichEdit(benchmark::State& state, bool top) {
   BenchSheet b(Chart::Rich, int(state.range(0)));
   Editor& ed = *b.te;
   StartCopyWriter(ed, nullptr);
   std::vector<Icon*> actions;
   for (const auto& i : ed.doc.IconList)
     if (i->Kind == ikAction && i->Owner == b.s) actions.push_back(i.get());
+  if (top) {
+    std::sort(actions.begin(), actions.end(), [](const Icon* a, const Icon* b) { return a->Y < b->Y; });
+    actions.resize(std::min<size_t>(actions.size(), 50));
+  }
   QImage buffer = NewFieldImage(kView);
   // A sheet just read has no layout memory yet: the first edit builds it.
   RelayoutProduction(ed, b.s, false);
@@ -290,7 +298,8 @@ BENCHMARK(PrimitiveEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Uni
 BENCHMARK(SilhouetteEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RichEdit)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RichEdit, spread, false)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RichEdit, top, true)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(RichRepaint)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
