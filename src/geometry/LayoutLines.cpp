@@ -81,13 +81,49 @@ class Ordering {
       for (size_t i = 0; i < n; ++i)
         if (memo->keys[i] != std::make_pair(ic_[i]->X, ic_[i]->Y)) changed.push_back(int(i));
       for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
-      Merge(changed);
+      // Most icons moved (a phase stopped halfway): sorted again at once.
+      if (changed.size() > n / 4 + 64) Resort();
+      else Merge(changed);
       return;
     }
+    index_ = std::make_shared<const IconIndex>(ic_);
+    if (memo && !memo->icons.empty() && memo->order.size() == memo->icons.size() &&
+        memo->keys.size() == memo->icons.size() && FromOtherList(*memo))
+      return;
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = int(i);
-    index_ = std::make_shared<const IconIndex>(ic_);
     Resort();
+  }
+  // The order kept for another list of mostly the same icons (an edit added
+  // or took away some): the icons found in both with unchanged keys stand
+  // in order among themselves, and the others are merged in. Of two kept
+  // icons at one position the list now decides: when it puts them the other
+  // way round, the later one is merged in too. False (nothing made) when
+  // too many icons would have to be merged in.
+  bool FromOtherList(const OrderMemo& m) {
+    const size_t n = ic_.size();
+    std::vector<char> placed(n, 0);
+    order_.clear();
+    order_.reserve(n);
+    int prev = -1;
+    for (const int old : m.order) {
+      const int i = index_->Find(m.icons[size_t(old)]);
+      if (i < 0 || placed[size_t(i)]) continue;
+      const Icon* e = ic_[size_t(i)];
+      if (m.keys[size_t(old)] != std::make_pair(e->X, e->Y)) continue;
+      if (prev >= 0 && !Less(prev, i)) continue;
+      placed[size_t(i)] = 1;
+      order_.push_back(i);
+      prev = i;
+    }
+    std::vector<int> changed;
+    for (size_t i = 0; i < n; ++i)
+      if (!placed[i]) changed.push_back(int(i));
+    if (changed.size() > n / 4 + 64) return false;
+    order_.insert(order_.end(), changed.begin(), changed.end());
+    for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
+    Merge(changed);
+    return true;
   }
   // Keeps the order (sorted for the positions now) for the next phase.
   void Save(OrderMemo& m) const {
@@ -2456,7 +2492,6 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   if (memo) {
     if (phase.Seed(*memo)) phase.SolveFromChanges(solved);
     memo->valid = false;
-    order->icons.clear();
   }
   long long made = 0, budget = 4096;
   int tries = 0;
