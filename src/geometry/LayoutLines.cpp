@@ -127,13 +127,18 @@ class Ordering {
   }
   // Keeps the order (sorted for the positions now) for the next phase.
   void Save(OrderMemo& m) const {
+    Save(m, [this](size_t i) { return std::make_pair(ic_[i]->X, ic_[i]->Y); });
+  }
+  // The same, each icon's X and Y given by `key` (from its place in the list).
+  template <class Key>
+  void Save(OrderMemo& m, Key key) const {
     if (m.icons != ic_) {
       m.icons = ic_;
       m.index = index_;
     }
     m.order = order_;
     m.keys.resize(ic_.size());
-    for (size_t i = 0; i < ic_.size(); ++i) m.keys[i] = {ic_[i]->X, ic_[i]->Y};
+    for (size_t i = 0; i < ic_.size(); ++i) m.keys[i] = key(i);
   }
   int Coord(int i) const { return dim_ == 0 ? ic_[i]->X : ic_[i]->Y; }
   bool Less(int a, int b) const {
@@ -248,7 +253,21 @@ std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord
   std::vector<Icon*> out(n, nullptr);
   std::vector<int> walkOf(n, -1), path;
   std::vector<char> single(n, 0);  // walked on its own: not shared
+  // In the order, mostly the neighbour stands just before and has its end:
+  // the same end, without a walk.
+  for (int p = 0; p < n; ++p) {
+    const int i = ord.At(p);
+    Icon* next = icons[size_t(i)]->Link(d);
+    if (!next) {
+      out[size_t(i)] = icons[size_t(i)];
+    } else if (p > 0) {
+      const int before = ord.At(p - 1);
+      if (icons[size_t(before)] == next && out[size_t(before)] && !single[size_t(before)])
+        out[size_t(i)] = out[size_t(before)];
+    }
+  }
   for (int i = 0; i < n; ++i) {
+    if (out[size_t(i)]) continue;
     path.clear();
     Icon* end = nullptr;
     bool plain = true;
@@ -538,8 +557,29 @@ class SeparatePhase {
     minLo_ = INT_MAX;
     maxHi_ = INT_MIN;
     head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft);
+    // Extents across the moving direction, fixed in this phase: of the probe
+    // parts (as the first of a pair) and of the parts (as the second). With
+    // a memory, the records Seed and Remember use are made in the same pass.
+    probeSpan_.resize(n);
+    partSpan_.resize(n);
+    if (memory) {
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+    }
     for (int i = 0; i < n; ++i) {
       Icon* e = ic_[i];
+      if (memory) {
+        PhaseRecord& r = now_[size_t(i)];
+        MakeRecord(i, r);
+        probeSpan_[size_t(i)] = Across(r.r[0], r.r[1]);
+        partSpan_[size_t(i)] = Across(r.r[2], r.r[3]);
+      } else if (dim_ == 0) {
+        probeSpan_[size_t(i)] = Across(RightProbeBox(e, U_), LineBelowProbe(e, U_));
+        partSpan_[size_t(i)] = Across(LayoutBox(e), LineAbove(e));
+      } else {
+        probeSpan_[size_t(i)] = Across(DownProbeBox(e, U_), LineRightProbe(e, U_));
+        partSpan_[size_t(i)] = Across(LayoutBox(e), LineLeft(e));
+      }
       if (dim_ == 0) {
         lo_[i] = std::min(e->DxLeft, e->DxRight);
         if (e->Up) lo_[i] = std::min(lo_[i], 0);
@@ -553,38 +593,6 @@ class SeparatePhase {
       }
       minLo_ = std::min(minLo_, lo_[i]);
       maxHi_ = std::max(maxHi_, hi_[i]);
-    }
-    // Extents across the moving direction, fixed in this phase: of the probe
-    // parts (as the first of a pair) and of the parts (as the second).
-    probeSpan_.resize(n);
-    partSpan_.resize(n);
-    if (memory) {
-      // The records Seed and Remember use, made once with the spans.
-      SwapSpare(ic_, now_);
-      now_.resize(size_t(n));
-      for (int i = 0; i < n; ++i) {
-        const PhaseRecord& r = now_[size_t(i)] = Record(i);
-        const LayoutRect probe[2] = {r.r[0], r.r[1]}, part[2] = {r.r[2], r.r[3]};
-        probeSpan_[size_t(i)] = Across(probe);
-        partSpan_[size_t(i)] = Across(part);
-      }
-    }
-    for (int i = 0; i < n && !memory; ++i) {
-      const Icon* e = ic_[i];
-      LayoutRect probe[2], part[2];
-      if (dim_ == 0) {
-        probe[0] = RightProbeBox(e, U_);
-        probe[1] = LineBelowProbe(e, U_);
-        part[0] = LayoutBox(e);
-        part[1] = LineAbove(e);
-      } else {
-        probe[0] = DownProbeBox(e, U_);
-        probe[1] = LineRightProbe(e, U_);
-        part[0] = LayoutBox(e);
-        part[1] = LineLeft(e);
-      }
-      probeSpan_[i] = Across(probe);
-      partSpan_[i] = Across(part);
     }
     clean_.assign(n, 0);
     probeBins_.Build(probeSpan_);
@@ -743,13 +751,13 @@ class SeparatePhase {
       votes += shift[size_t(i)] == common ? 1 : -1;
     }
     const auto inBlock = [&](int i) { return moved[size_t(i)] == 1 && shift[size_t(i)] == common; };
-    int others = 0;
-    for (int i = 0; i < n; ++i) others += inBlock(i) ? 0 : 1;
-    if (others < n && others <= n / 8 + 256) {
-      for (int i = 0; i < n; ++i)
-        if (inBlock(i)) clean_[size_t(i)] = 1;
-      for (int i = 0; i < n; ++i)
-        if (!inBlock(i)) Unsettle(i);
+    const size_t fewOthers = size_t(n) / 8 + 256;
+    std::vector<int> others;
+    for (int i = 0; i < n && others.size() <= fewOthers; ++i)
+      if (!inBlock(i)) others.push_back(i);
+    if (others.size() < size_t(n) && others.size() <= fewOthers) {
+      clean_.assign(size_t(n), 1);
+      for (int i : others) Unsettle(i);
       return true;
     }
     // The last position of the run of icons that moved alike from each position.
@@ -781,7 +789,8 @@ class SeparatePhase {
       vlm::Remember(m, U_, ord_, [this](int i) { return Record(i); });
     }
     SwapSpare(ic_, now_);
-    ord_.Save(order);
+    // The records hold every icon's position as it stands.
+    ord_.Save(order, [&m](size_t i) { return std::make_pair(m.records[i].x, m.records[i].y); });
   }
 
   // After an edit: the end of the phase worked out from the icons Seed left
@@ -1051,8 +1060,18 @@ class SeparatePhase {
     return held;
   }
   PhaseRecord Record(int i) const {
+    PhaseRecord r;
+    MakeRecord(i, r);
+    return r;
+  }
+  // The record of icon i, written over `r`.
+  void MakeRecord(int i, PhaseRecord& r) const {
     const Icon* e = ic_[size_t(i)];
-    PhaseRecord r{e, head_[size_t(i)], e->X, e->Y, e->Kind, {}};
+    r.icon = e;
+    r.head = head_[size_t(i)];
+    r.x = e->X;
+    r.y = e->Y;
+    r.kind = e->Kind;
     if (dim_ == 0) {
       r.r[0] = RightProbeBox(e, U_);
       r.r[1] = LineBelowProbe(e, U_);
@@ -1064,7 +1083,6 @@ class SeparatePhase {
       r.r[2] = LayoutBox(e);
       r.r[3] = LineLeft(e);
     }
-    return r;
   }
   // Icon l moved or changed: it, and every icon before it that may now find
   // it too close, lose their standing as checked.
@@ -1091,9 +1109,10 @@ class SeparatePhase {
 
  private:
   // The hull across the moving direction of up to two parts.
-  std::pair<int, int> Across(const LayoutRect (&r)[2]) const {
+  std::pair<int, int> Across(const LayoutRect& r0, const LayoutRect& r1) const {
     int lo = INT_MAX, hi = INT_MIN;
-    for (const LayoutRect& x : r) {
+    for (const LayoutRect* p : {&r0, &r1}) {
+      const LayoutRect& x = *p;
       if (!x.valid) continue;
       const int a = dim_ == 0 ? x.t : x.l, b = dim_ == 0 ? x.b : x.r;
       lo = std::min({lo, a, b});
