@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <unordered_map>
 
@@ -378,11 +379,21 @@ class AcrossBins {
     }
     if (entries > 16LL * n) return;
     lo_ = lo;
-    start_.assign(size_t(bins) + 1, 0);
+    // The number of icons over each bin from where their extents begin and
+    // end, then the bins' starts.
+    start_.assign(size_t(bins) + 2, 0);
     for (const auto& [k0, k1] : binRange_)
-      for (int k = k0; k <= k1; ++k) ++start_[size_t(k) + 1];
-    for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    items_.resize(size_t(entries));
+      if (k0 <= k1) {
+        ++start_[size_t(k0) + 1];
+        --start_[size_t(k1) + 2];
+      }
+    int over = 0;
+    for (size_t k = 0; k < size_t(bins); ++k) {
+      over += start_[k + 1];
+      start_[k + 1] = start_[k] + over;
+    }
+    start_.resize(size_t(bins) + 1);
+    items_.reset(new int[size_t(entries)]);  // every entry is written below
     fill_.assign(start_.begin(), start_.end() - 1);
     for (int i = 0; i < n; ++i) {
       const auto [k0, k1] = binRange_[size_t(i)];
@@ -403,7 +414,8 @@ class AcrossBins {
   mutable bool made_ = true;
   mutable bool on_ = false;
   mutable long long lo_ = 0;
-  mutable std::vector<int> start_, items_;
+  mutable std::vector<int> start_;
+  mutable std::unique_ptr<int[]> items_;
   mutable std::vector<int> fill_;                      // scratch of Make
   mutable std::vector<std::pair<int, int>> binRange_;  // scratch of Make
 };
