@@ -108,7 +108,13 @@ class Ordering {
     order_.reserve(n);
     int prev = -1;
     for (const int old : m.order) {
-      const int i = index_->Find(m.icons[size_t(old)]);
+      // Mostly an icon's place moved on by the icons added or taken away
+      // before it: the place it had, and the one after, first.
+      const Icon* icon = m.icons[size_t(old)];
+      const size_t at = size_t(old);
+      const int i = at < n && ic_[at] == icon           ? int(at)
+                    : at + 1 < n && ic_[at + 1] == icon ? int(at) + 1
+                                                        : index_->Find(icon);
       if (i < 0 || placed[size_t(i)]) continue;
       const Icon* e = ic_[size_t(i)];
       if (m.keys[size_t(old)] != std::make_pair(e->X, e->Y)) continue;
