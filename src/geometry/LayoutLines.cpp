@@ -255,7 +255,9 @@ class Ordering {
 // the scheme or run in a circle are made icon by icon as WalkToEnd makes them.
 // `d` runs against the order of `ord` (up or left): a line's neighbour is
 // mostly the icon just before in that order, and is looked up only when not.
-std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord, int d) {
+// `link` holds each icon's neighbour in direction d.
+std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord, int d,
+                            const std::vector<Icon*>& link) {
   const int n = int(icons.size());
   std::vector<Icon*> out(n, nullptr);
   std::vector<int> walkOf(n, -1), path;
@@ -264,7 +266,7 @@ std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord
   // the same end, without a walk.
   for (int p = 0; p < n; ++p) {
     const int i = ord.At(p);
-    Icon* next = icons[size_t(i)]->Link(d);
+    Icon* next = link[size_t(i)];
     if (!next) {
       out[size_t(i)] = icons[size_t(i)];
     } else if (p > 0) {
@@ -290,7 +292,7 @@ std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord
       }
       walkOf[c] = i;
       path.push_back(c);
-      Icon* next = icons[c]->Link(d);
+      Icon* next = link[size_t(c)];
       if (!next) {
         end = icons[c];
         break;
@@ -574,21 +576,29 @@ class SeparatePhase {
     hi_.resize(n);
     minLo_ = INT_MAX;
     maxHi_ = INT_MIN;
-    head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft);
     // Extents across the moving direction, fixed in this phase: of the probe
     // parts (as the first of a pair) and of the parts (as the second). With
-    // a memory, the records Seed and Remember use are made in the same pass.
+    // a memory, the records Seed and Remember use are made in the same pass
+    // (their line heads after it), with each icon's position.
     probeSpan_.resize(n);
     partSpan_.resize(n);
     if (memory) {
       SwapSpare(ic_, now_);
       now_.resize(size_t(n));
+      at_.resize(size_t(n));
     }
-    for (int i = 0; i < n; ++i) {
+    const int back = dim_ == 0 ? dUp : dLeft;
+    std::vector<Icon*> link(static_cast<size_t>(n));
+    // The one pass that reads the icons, from the end of the list: the
+    // order has just read them from its start, and the last ones are still
+    // near at hand.
+    for (int i = n - 1; i >= 0; --i) {
       Icon* e = ic_[i];
+      link[size_t(i)] = e->Link(back);
       if (memory) {
         PhaseRecord& r = now_[size_t(i)];
-        MakeRecord(i, r);
+        MakeRecordWithoutHead(i, r);
+        at_[size_t(i)] = {r.x, r.y};
         probeSpan_[size_t(i)] = Across(r.r[0], r.r[1]);
         partSpan_[size_t(i)] = Across(r.r[2], r.r[3]);
       } else if (dim_ == 0) {
@@ -612,6 +622,9 @@ class SeparatePhase {
       minLo_ = std::min(minLo_, lo_[i]);
       maxHi_ = std::max(maxHi_, hi_[i]);
     }
+    head_ = LineEnds(ic_, ord_, back, link);
+    if (memory)
+      for (int i = 0; i < n; ++i) now_[size_t(i)].head = head_[size_t(i)];
     clean_.assign(n, 0);
     probeBins_.Build(probeSpan_);
     partBins_.Build(partSpan_);
@@ -727,7 +740,11 @@ class SeparatePhase {
     if (now_.size() != size_t(n)) {
       SwapSpare(ic_, now_);
       now_.resize(size_t(n));
-      for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
+      at_.resize(size_t(n));
+      for (int i = 0; i < n; ++i) {
+        now_[size_t(i)] = Record(i);
+        at_[size_t(i)] = {now_[size_t(i)].x, now_[size_t(i)].y};
+      }
     }
     // Each icon's move since, when its record only moved (none otherwise).
     std::vector<std::pair<long long, long long>> shift(static_cast<size_t>(n));
@@ -751,11 +768,9 @@ class SeparatePhase {
       }
     }
     const std::vector<int>& order = ord_.Order();
-    for (int p = 1; p < n; ++p) {
-      const PhaseRecord& a = now_[size_t(order[size_t(p - 1)])];
-      const PhaseRecord& b = now_[size_t(order[size_t(p)])];
-      if (a.x == b.x && a.y == b.y) moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
-    }
+    for (int p = 1; p < n; ++p)
+      if (at_[size_t(order[size_t(p - 1)])] == at_[size_t(order[size_t(p)])])
+        moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
     clean_.assign(size_t(n), 0);
     // Mostly nearly every icon moved alike (or stayed): each of those is
     // still clean unless one of the few others may stand too close after it,
@@ -1084,9 +1099,13 @@ class SeparatePhase {
   }
   // The record of icon i, written over `r`.
   void MakeRecord(int i, PhaseRecord& r) const {
+    MakeRecordWithoutHead(i, r);
+    r.head = head_[size_t(i)];
+  }
+  // Made inline: the pass over every icon calls it.
+  [[gnu::always_inline]] void MakeRecordWithoutHead(int i, PhaseRecord& r) const {
     const Icon* e = ic_[size_t(i)];
     r.icon = e;
-    r.head = head_[size_t(i)];
     r.x = e->X;
     r.y = e->Y;
     r.kind = e->Kind;
@@ -1127,7 +1146,7 @@ class SeparatePhase {
 
  private:
   // The hull across the moving direction of up to two parts.
-  std::pair<int, int> Across(const LayoutRect& r0, const LayoutRect& r1) const {
+  [[gnu::always_inline]] std::pair<int, int> Across(const LayoutRect& r0, const LayoutRect& r1) const {
     int lo = INT_MAX, hi = INT_MIN;
     for (const LayoutRect* p : {&r0, &r1}) {
       const LayoutRect& x = *p;
@@ -1212,6 +1231,7 @@ class SeparatePhase {
   }
   AcrossBins probeBins_, partBins_;
   std::vector<PhaseRecord> now_;  // the records as the phase found them
+  std::vector<std::pair<int, int>> at_;  // each icon's X and Y as the phase found it (with the records)
   std::vector<int> solvedIcons_;  // the icons SolveFromChanges moved
   mutable long long walked_ = 0;  // positions searched without the bins
   mutable bool probeBinsMade_ = false, partBinsMade_ = false;
