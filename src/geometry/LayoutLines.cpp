@@ -71,16 +71,20 @@ struct OrderMemo {
 
 class Ordering {
  public:
-  Ordering(std::vector<Icon*>& icons, int dim, const OrderMemo* memo = nullptr) : ic_(icons), dim_(dim) {
+  // `at`, when given: each icon's X and Y as they stand, read already.
+  Ordering(std::vector<Icon*>& icons, int dim, const OrderMemo* memo = nullptr,
+           const std::vector<std::pair<int, int>>* at = nullptr)
+      : ic_(icons), dim_(dim) {
     const size_t n = ic_.size();
     pos_.resize(n);
+    const auto key = [&](size_t i) { return at ? (*at)[i] : std::make_pair(ic_[i]->X, ic_[i]->Y); };
     if (memo && memo->icons == ic_ && memo->order.size() == n && memo->keys.size() == n) {
       // The icons whose keys are unchanged stand in order among themselves.
       index_ = memo->index;
       order_ = memo->order;
       std::vector<int> changed;
       for (size_t i = 0; i < n; ++i)
-        if (memo->keys[i] != std::make_pair(ic_[i]->X, ic_[i]->Y)) changed.push_back(int(i));
+        if (memo->keys[i] != key(i)) changed.push_back(int(i));
       for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
       // Most icons moved (a phase stopped halfway): sorted again at once.
       if (changed.size() > n / 4 + 64) Resort();
@@ -89,7 +93,7 @@ class Ordering {
     }
     index_ = std::make_shared<const IconIndex>(ic_);
     if (memo && !memo->icons.empty() && memo->order.size() == memo->icons.size() &&
-        memo->keys.size() == memo->icons.size() && FromOtherList(*memo))
+        memo->keys.size() == memo->icons.size() && FromOtherList(*memo, key))
       return;
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = int(i);
@@ -101,7 +105,8 @@ class Ordering {
   // icons at one position the list now decides: when it puts them the other
   // way round, the later one is merged in too. False (nothing made) when
   // too many icons would have to be merged in.
-  bool FromOtherList(const OrderMemo& m) {
+  template <class Key>
+  bool FromOtherList(const OrderMemo& m, Key key) {
     const size_t n = ic_.size();
     std::vector<char> placed(n, 0);
     order_.clear();
@@ -116,8 +121,7 @@ class Ordering {
                     : at + 1 < n && ic_[at + 1] == icon ? int(at) + 1
                                                         : index_->Find(icon);
       if (i < 0 || placed[size_t(i)]) continue;
-      const Icon* e = ic_[size_t(i)];
-      if (m.keys[size_t(old)] != std::make_pair(e->X, e->Y)) continue;
+      if (m.keys[size_t(old)] != key(size_t(i))) continue;
       if (prev >= 0 && !Less(prev, i)) continue;
       placed[size_t(i)] = 1;
       order_.push_back(i);
@@ -570,35 +574,46 @@ class SeparatePhase {
  public:
   // `memory`: the order starts from the one kept for the scheme.
   SeparatePhase(Editor& ed, std::vector<Icon*>& icons, int dim, const OrderMemo* memory = nullptr)
-      : ed_(ed), ic_(icons), dim_(dim), U_(ed.doc.UnitSize), ord_(icons, dim, memory) {
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.doc.UnitSize), read_(ReadIcons(memory != nullptr)),
+        ord_(icons, dim, memory, &at_) {
     const int n = int(ic_.size());
-    lo_.resize(n);
-    hi_.resize(n);
+    head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft, link_);
+    if (memory)
+      for (int i = 0; i < n; ++i) now_[size_t(i)].head = head_[size_t(i)];
+    clean_.assign(n, 0);
+    probeBins_.Build(probeSpan_);
+    partBins_.Build(partSpan_);
+  }
+
+  // The one pass that reads the icons, before the order (which takes their
+  // positions from it): the extents across the moving direction, fixed in
+  // this phase, of the probe parts (as the first of a pair) and of the
+  // parts (as the second); each icon's position and neighbour against the
+  // moving direction; and with `records`, the records Seed and Remember use
+  // (their line heads come after). The icons lie all over the memory: every
+  // other pass works on what this one gathers.
+  bool ReadIcons(bool records) {
+    const int n = int(ic_.size());
+    lo_.resize(size_t(n));
+    hi_.resize(size_t(n));
     minLo_ = INT_MAX;
     maxHi_ = INT_MIN;
-    // Extents across the moving direction, fixed in this phase: of the probe
-    // parts (as the first of a pair) and of the parts (as the second). With
-    // a memory, the records Seed and Remember use are made in the same pass
-    // (their line heads after it), with each icon's position.
-    probeSpan_.resize(n);
-    partSpan_.resize(n);
-    if (memory) {
+    probeSpan_.resize(size_t(n));
+    partSpan_.resize(size_t(n));
+    at_.resize(size_t(n));
+    link_.resize(size_t(n));
+    if (records) {
       SwapSpare(ic_, now_);
       now_.resize(size_t(n));
-      at_.resize(size_t(n));
     }
     const int back = dim_ == 0 ? dUp : dLeft;
-    std::vector<Icon*> link(static_cast<size_t>(n));
-    // The one pass that reads the icons, from the end of the list: the
-    // order has just read them from its start, and the last ones are still
-    // near at hand.
-    for (int i = n - 1; i >= 0; --i) {
-      Icon* e = ic_[i];
-      link[size_t(i)] = e->Link(back);
-      if (memory) {
+    for (int i = 0; i < n; ++i) {
+      Icon* e = ic_[size_t(i)];
+      link_[size_t(i)] = e->Link(back);
+      at_[size_t(i)] = {e->X, e->Y};
+      if (records) {
         PhaseRecord& r = now_[size_t(i)];
         MakeRecordWithoutHead(i, r);
-        at_[size_t(i)] = {r.x, r.y};
         probeSpan_[size_t(i)] = Across(r.r[0], r.r[1]);
         partSpan_[size_t(i)] = Across(r.r[2], r.r[3]);
       } else if (dim_ == 0) {
@@ -609,25 +624,20 @@ class SeparatePhase {
         partSpan_[size_t(i)] = Across(LayoutBox(e), LineLeft(e));
       }
       if (dim_ == 0) {
-        lo_[i] = std::min(e->DxLeft, e->DxRight);
-        if (e->Up) lo_[i] = std::min(lo_[i], 0);
-        hi_[i] = std::max(e->DxLeft, e->DxRight + U_ - 1);
-        if (e->Down) hi_[i] = std::max(hi_[i], U_ - 1);
+        lo_[size_t(i)] = std::min(e->DxLeft, e->DxRight);
+        if (e->Up) lo_[size_t(i)] = std::min(lo_[size_t(i)], 0);
+        hi_[size_t(i)] = std::max(e->DxLeft, e->DxRight + U_ - 1);
+        if (e->Down) hi_[size_t(i)] = std::max(hi_[size_t(i)], U_ - 1);
       } else {
-        lo_[i] = std::min(e->DyTop, e->DyBottom);
-        if (e->Left) lo_[i] = std::min(lo_[i], 0);
-        hi_[i] = std::max(e->DyTop, e->DyBottom + U_ - 1);
-        if (e->Right) hi_[i] = std::max(hi_[i], U_ - 1);
+        lo_[size_t(i)] = std::min(e->DyTop, e->DyBottom);
+        if (e->Left) lo_[size_t(i)] = std::min(lo_[size_t(i)], 0);
+        hi_[size_t(i)] = std::max(e->DyTop, e->DyBottom + U_ - 1);
+        if (e->Right) hi_[size_t(i)] = std::max(hi_[size_t(i)], U_ - 1);
       }
-      minLo_ = std::min(minLo_, lo_[i]);
-      maxHi_ = std::max(maxHi_, hi_[i]);
+      minLo_ = std::min(minLo_, lo_[size_t(i)]);
+      maxHi_ = std::max(maxHi_, hi_[size_t(i)]);
     }
-    head_ = LineEnds(ic_, ord_, back, link);
-    if (memory)
-      for (int i = 0; i < n; ++i) now_[size_t(i)].head = head_[size_t(i)];
-    clean_.assign(n, 0);
-    probeBins_.Build(probeSpan_);
-    partBins_.Build(partSpan_);
+    return true;
   }
 
   // After lines were moved by others: the order is sorted again.
@@ -740,11 +750,7 @@ class SeparatePhase {
     if (now_.size() != size_t(n)) {
       SwapSpare(ic_, now_);
       now_.resize(size_t(n));
-      at_.resize(size_t(n));
-      for (int i = 0; i < n; ++i) {
-        now_[size_t(i)] = Record(i);
-        at_[size_t(i)] = {now_[size_t(i)].x, now_[size_t(i)].y};
-      }
+      for (int i = 0; i < n; ++i) now_[size_t(i)] = Record(i);
     }
     // Each icon's move since, when its record only moved (none otherwise).
     std::vector<std::pair<long long, long long>> shift(static_cast<size_t>(n));
@@ -1258,11 +1264,14 @@ class SeparatePhase {
   std::vector<Icon*>& ic_;
   int dim_;
   int U_;
-  Ordering ord_;
-  std::vector<Icon*> head_;
+  // Made by ReadIcons, before the order (now_ and at_ come earlier too).
   std::vector<int> lo_, hi_;
   int minLo_, maxHi_;
   std::vector<std::pair<int, int>> probeSpan_, partSpan_;
+  std::vector<Icon*> link_;  // each icon's neighbour up (columns) or left (rows)
+  bool read_;
+  Ordering ord_;
+  std::vector<Icon*> head_;
 };
 
 // The end of a separation phase computed at once. Lines that stand too close
