@@ -642,6 +642,7 @@ class SeparatePhase {
 
   // After lines were moved by others: the order is sorted again.
   void Refresh() {
+    for (size_t i = 0; i < ic_.size(); ++i) at_[i] = {ic_[i]->X, ic_[i]->Y};
     ord_.Resort();
     runsDirty_ = true;
     clean_.assign(ic_.size(), 0);
@@ -673,14 +674,14 @@ class SeparatePhase {
             const int q = LastTooClose(pl);
             if (q >= 0) Better(pl, q, fa, fb);
           }
-          const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+          const long long bound = (long long)Coord(l) + lo_[l] - maxHi_;
           const auto [partLo, partHi] = partSpan_[l];
           if (WorthBins(probeBins_, partLo, partHi, pl - FirstAtLeast(bound))) {
             // The same icon as the search below finds, among those that meet l across.
             int found = -1;
             probeBins_.ForEach(partLo, partHi, [&](int a) {
               const int pa = ord_.Pos(a);
-              if (pa >= pl || pa <= pa0 || pa <= fa || pa <= found || ord_.Coord(a) < bound) return;
+              if (pa >= pl || pa <= pa0 || pa <= fa || pa <= found || Coord(a) < bound) return;
               if (head_[a] == head_[l] || isTouched[a]) return;
               if (TooClose(a, l)) found = pa;
             });
@@ -689,7 +690,7 @@ class SeparatePhase {
           }
           for (int pa = pl - 1; pa > pa0 && pa > fa; --pa) {
             const int a = ord_.At(pa);
-            if (ord_.Coord(a) < bound) break;
+            if (Coord(a) < bound) break;
             if (head_[a] == head_[l] || isTouched[a]) continue;
             if (TooClose(a, l)) {
               Better(pa, LastTooClose(pa), fa, fb);
@@ -722,6 +723,7 @@ class SeparatePhase {
         if (i >= 0 && !isTouched[i]) {
           isTouched[i] = 1;
           touched.push_back(i);
+          at_[size_t(i)] = {e->X, e->Y};
         }
       }
       ord_.Reposition(touched);
@@ -810,8 +812,8 @@ class SeparatePhase {
     for (int p = 0; p < n; ++p) {
       const int a = order[size_t(p)];
       if (moved[size_t(a)] != 1) continue;
-      const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
-      const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+      const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
+      const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
       if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
     }
     return true;
@@ -882,8 +884,8 @@ class SeparatePhase {
         const int a = w.lines[size_t(L)].icons[x];
         const int pa = ord_.Pos(a);
         const long long bound = e + hi_[size_t(a)] - minLo_;
-        const int first = ord_.LastAtMost(pa + 1, at) + 1;  // the tie is checked above
-        const int end = ord_.LastAtMost(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
+        const int first = LastAtMost(pa + 1, at) + 1;  // the tie is checked above
+        const int end = LastAtMost(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
         bool ok = true;
         const auto visit = [&](int b) {
           if (!ok || head_[size_t(b)] == head_[size_t(a)]) return;
@@ -928,9 +930,9 @@ class SeparatePhase {
       pixels += far - at;
       for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
         const int a = w.lines[size_t(L)].icons[x];
-        for (int p = ord_.LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
+        for (int p = LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
           const int b = ord_.At(p);
-          const int bAt = ord_.Coord(b);
+          const int bAt = Coord(b);
           if (bAt > far) break;
           if (++work > kMaxLocalWork || !MakeParts(w, b)) return false;
           if (head_[size_t(b)] == head) continue;
@@ -950,6 +952,7 @@ class SeparatePhase {
     // Those are the positions the moves end in: nothing stands too close.
     clean_.assign(clean_.size(), 1);
     if (touched.empty()) return true;
+    for (int i : touched) at_[size_t(i)] = {ic_[size_t(i)]->X, ic_[size_t(i)]->Y};
     moved = true;
     solvedIcons_ = touched;
     ord_.Reposition(touched);
@@ -1015,7 +1018,7 @@ class SeparatePhase {
     if (w.slot[size_t(i)] >= 0) return true;
     const Icon* e = ic_[size_t(i)];
     if (e->DxLeft > 0 || e->DxRight < 0 || e->DyTop > 0 || e->DyBottom < 0) return false;
-    const int a = ord_.Coord(i);
+    const int a = Coord(i);
     std::array<LocalPart, 4> p;
     if (dim_ == 0) {
       p = {MakePart(RightProbeBox(e, U_), a, true), MakePart(LineBelowProbe(e, U_), a, true),
@@ -1037,7 +1040,7 @@ class SeparatePhase {
     const int back = dim_ == 0 ? dUp : dLeft, fwd = dim_ == 0 ? dDown : dRight;
     LocalLine L;
     L.head = head_[size_t(i)];
-    L.at = ord_.Coord(i);
+    L.at = Coord(i);
     L.end = L.at;
     if (L.head->Link(back)) return -1;
     int k = ord_.Index(L.head);
@@ -1047,7 +1050,7 @@ class SeparatePhase {
         const int after = k >= 0 ? ord_.Pos(k) + 1 : -1;
         k = after >= 0 && after < ord_.Size() && ic_[size_t(ord_.At(after))] == c ? ord_.At(after) : ord_.Index(c);
       }
-      if (k < 0 || ord_.Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
+      if (k < 0 || Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
       if (!MakeParts(w, k)) return -1;
       L.icons.push_back(k);
     }
@@ -1060,7 +1063,7 @@ class SeparatePhase {
   // one of them or is reached by one: the order of such a tie is left to
   // the one-pixel moves.
   bool TieApart(Local& w, const std::vector<int>& members, int at, long long& work) const {
-    const int from = FirstAtLeast(at), to = ord_.LastAtMost(0, at);
+    const int from = FirstAtLeast(at), to = LastAtMost(0, at);
     const Icon* head = head_[size_t(members.front())];
     std::vector<int> others;
     for (int p = from; p <= to; ++p) {
@@ -1131,19 +1134,19 @@ class SeparatePhase {
   // it too close, lose their standing as checked.
   void Unsettle(int l) {
     clean_[l] = 0;
-    const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+    const long long bound = (long long)Coord(l) + lo_[l] - maxHi_;
     // Plain variables, not a structured binding: the lambda below uses them.
     const int partLo = partSpan_[l].first, partHi = partSpan_[l].second;
     const int pl = ord_.Pos(l);
     if (WorthBins(probeBins_, partLo, partHi, pl - FirstAtLeast(bound))) {
       probeBins_.ForEach(partLo, partHi, [&](int a) {
-        if (ord_.Pos(a) < pl && ord_.Coord(a) >= bound && probeSpan_[a].first <= partHi &&
+        if (ord_.Pos(a) < pl && Coord(a) >= bound && probeSpan_[a].first <= partHi &&
             partLo <= probeSpan_[a].second)
           clean_[a] = 0;
       });
       return;
     }
-    for (int pa = pl - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) {
+    for (int pa = pl - 1; pa >= 0 && Coord(ord_.At(pa)) >= bound; --pa) {
       const int a = ord_.At(pa);
       // Only an icon whose probes meet the moved one across can find it too close.
       if (probeSpan_[a].first <= partHi && partLo <= probeSpan_[a].second) clean_[a] = 0;
@@ -1176,8 +1179,8 @@ class SeparatePhase {
   // The last position after p whose icon stands too close to the icon at p.
   int LastTooClose(int p) const {
     const int a = ord_.At(p);
-    const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
-    const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+    const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
+    const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
     const auto [probeLo, probeHi] = probeSpan_[a];
     if (WorthBins(partBins_, probeLo, probeHi, end - p)) {
       // The same icon as the search below finds, among those that meet a across.
@@ -1229,15 +1232,30 @@ class SeparatePhase {
     }
     return bins.Count(a, b) < window;
   }
+  // Icon i's coordinate along the moving direction, from the positions
+  // the phase keeps (they lie together in the memory, the icons do not).
+  int Coord(int i) const { return dim_ == 0 ? at_[size_t(i)].first : at_[size_t(i)].second; }
+  // Ordering::LastAtMost, with the coordinates of Coord.
+  int LastAtMost(int from, int c) const {
+    const std::vector<int>& order = ord_.Order();
+    int lo = from, hi = ord_.Size();  // first position in [from, n) with coord > c
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (Coord(order[size_t(mid)]) <= c) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo - 1;
+  }
   // The first position whose coordinate is at least c.
   int FirstAtLeast(long long c) const {
     if (c <= INT_MIN) return 0;
     if (c > INT_MAX) return ord_.Size();
-    return ord_.LastAtMost(0, int(c - 1)) + 1;
+    return LastAtMost(0, int(c - 1)) + 1;
   }
   AcrossBins probeBins_, partBins_;
   std::vector<PhaseRecord> now_;  // the records as the phase found them
-  std::vector<std::pair<int, int>> at_;  // each icon's X and Y as the phase found it (with the records)
+  // Each icon's X and Y, read with the records and kept with every move.
+  std::vector<std::pair<int, int>> at_;
   std::vector<int> solvedIcons_;  // the icons SolveFromChanges moved
   mutable long long walked_ = 0;  // positions searched without the bins
   mutable bool probeBinsMade_ = false, partBinsMade_ = false;
