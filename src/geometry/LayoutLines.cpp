@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <unordered_map>
 
@@ -76,76 +77,85 @@ struct OrderMemo {
 
 class Ordering {
  public:
-  Ordering(std::vector<Icon*>& icons, int dim, const OrderMemo* memo = nullptr) : ic_(icons), dim_(dim) {
+  // `at`, when given: each icon's X and Y as they stand, read already.
+  Ordering(std::vector<Icon*>& icons, int dim, const OrderMemo* memo = nullptr,
+           const std::vector<std::pair<int, int>>* at = nullptr)
+      : ic_(icons), dim_(dim) {
     const size_t n = ic_.size();
     pos_.resize(n);
+    const auto key = [&](size_t i) { return at ? (*at)[i] : std::make_pair(ic_[i]->X, ic_[i]->Y); };
     if (memo && memo->icons == ic_ && memo->order.size() == n && memo->keys.size() == n) {
       // The icons whose keys are unchanged stand in order among themselves.
       index_ = memo->index;
       order_ = memo->order;
       std::vector<int> changed;
       for (size_t i = 0; i < n; ++i)
-        if (memo->keys[i] != std::make_pair(ic_[i]->X, ic_[i]->Y)) changed.push_back(int(i));
+        if (memo->keys[i] != key(i)) changed.push_back(int(i));
       for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
-      Merge(changed);
+      // Most icons moved (a phase stopped halfway): sorted again at once.
+      if (changed.size() > n / 4 + 64) Resort();
+      else Merge(changed);
       return;
     }
     index_ = std::make_shared<const IconIndex>(ic_);
-    if (memo && FromOtherList(*memo)) return;
+    if (memo && !memo->icons.empty() && memo->order.size() == memo->icons.size() &&
+        memo->keys.size() == memo->icons.size() && FromOtherList(*memo, key))
+      return;
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = int(i);
     Resort();
   }
-  // The memo's order of another list (after an edit: the same icons but a
-  // few added or taken away, in the same order): the icons of both lists
-  // keep their order, the new ones and those whose keys changed are merged
-  // in. False when the lists' icons do not keep their order.
-  bool FromOtherList(const OrderMemo& memo) {
-    const size_t n = ic_.size(), m = memo.icons.size();
-    if (m == 0 || memo.order.size() != m || memo.keys.size() != m || index_->Twice()) return false;
-    std::vector<int> now(m, -1);  // each old icon's index in this list
-    long long offset = 0;
-    int last = -1;
-    for (size_t k = 0; k < m; ++k) {
-      const long long guess = (long long)k + offset;
-      const int i = guess >= 0 && guess < (long long)n && ic_[size_t(guess)] == memo.icons[k] ? int(guess)
-                                                                                             : index_->Find(memo.icons[k]);
-      if (i < 0) continue;
-      if (i <= last) return false;
-      last = i;
-      offset = i - (long long)k;
-      now[k] = i;
-    }
-    // Equal keys are ordered by the list place, which keeps its order.
+  // The order kept for another list of mostly the same icons (an edit added
+  // or took away some): the icons found in both with unchanged keys stand
+  // in order among themselves, and the others are merged in. Of two kept
+  // icons at one position the list now decides: when it puts them the other
+  // way round, the later one is merged in too. False (nothing made) when
+  // too many icons would have to be merged in.
+  template <class Key>
+  bool FromOtherList(const OrderMemo& m, Key key) {
+    const size_t n = ic_.size();
+    std::vector<char> placed(n, 0);
     order_.clear();
     order_.reserve(n);
-    std::vector<char> placed(n, 0);
-    std::vector<int> changed;
-    for (const int k : memo.order) {
-      const int i = now[size_t(k)];
-      if (i < 0) continue;
-      order_.push_back(i);
+    int prev = -1;
+    for (const int old : m.order) {
+      // Mostly an icon's place moved on by the icons added or taken away
+      // before it: the place it had, and the one after, first.
+      const Icon* icon = m.icons[size_t(old)];
+      const size_t at = size_t(old);
+      const int i = at < n && ic_[at] == icon           ? int(at)
+                    : at + 1 < n && ic_[at + 1] == icon ? int(at) + 1
+                                                        : index_->Find(icon);
+      if (i < 0 || placed[size_t(i)]) continue;
+      if (m.keys[size_t(old)] != key(size_t(i))) continue;
+      if (prev >= 0 && !Less(prev, i)) continue;
       placed[size_t(i)] = 1;
-      if (memo.keys[size_t(k)] != std::make_pair(ic_[size_t(i)]->X, ic_[size_t(i)]->Y)) changed.push_back(i);
+      order_.push_back(i);
+      prev = i;
     }
+    std::vector<int> changed;
     for (size_t i = 0; i < n; ++i)
-      if (!placed[i]) {
-        order_.push_back(int(i));
-        changed.push_back(int(i));
-      }
+      if (!placed[i]) changed.push_back(int(i));
+    if (changed.size() > n / 4 + 64) return false;
+    order_.insert(order_.end(), changed.begin(), changed.end());
     for (size_t p = 0; p < n; ++p) pos_[size_t(order_[p])] = int(p);
     Merge(changed);
     return true;
   }
   // Keeps the order (sorted for the positions now) for the next phase.
   void Save(OrderMemo& m) const {
+    Save(m, [this](size_t i) { return std::make_pair(ic_[i]->X, ic_[i]->Y); });
+  }
+  // The same, each icon's X and Y given by `key` (from its place in the list).
+  template <class Key>
+  void Save(OrderMemo& m, Key key) const {
     if (m.icons != ic_) {
       m.icons = ic_;
       m.index = index_;
     }
     m.order = order_;
     m.keys.resize(ic_.size());
-    for (size_t i = 0; i < ic_.size(); ++i) m.keys[i] = {ic_[i]->X, ic_[i]->Y};
+    for (size_t i = 0; i < ic_.size(); ++i) m.keys[i] = key(i);
   }
   int Coord(int i) const { return dim_ == 0 ? ic_[i]->X : ic_[i]->Y; }
   bool Less(int a, int b) const {
@@ -265,12 +275,28 @@ class Ordering {
 // the scheme or run in a circle are made icon by icon as WalkToEnd makes them.
 // `d` runs against the order of `ord` (up or left): a line's neighbour is
 // mostly the icon just before in that order, and is looked up only when not.
-std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord, int d) {
+// `link` holds each icon's neighbour in direction d.
+std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord, int d,
+                            const std::vector<Icon*>& link) {
   const int n = int(icons.size());
   std::vector<Icon*> out(n, nullptr);
   std::vector<int> walkOf(n, -1), path;
   std::vector<char> single(n, 0);  // walked on its own: not shared
+  // In the order, mostly the neighbour stands just before and has its end:
+  // the same end, without a walk.
+  for (int p = 0; p < n; ++p) {
+    const int i = ord.At(p);
+    Icon* next = link[size_t(i)];
+    if (!next) {
+      out[size_t(i)] = icons[size_t(i)];
+    } else if (p > 0) {
+      const int before = ord.At(p - 1);
+      if (icons[size_t(before)] == next && out[size_t(before)] && !single[size_t(before)])
+        out[size_t(i)] = out[size_t(before)];
+    }
+  }
   for (int i = 0; i < n; ++i) {
+    if (out[size_t(i)]) continue;
     path.clear();
     Icon* end = nullptr;
     bool plain = true;
@@ -286,7 +312,7 @@ std::vector<Icon*> LineEnds(const std::vector<Icon*>& icons, const Ordering& ord
       }
       walkOf[c] = i;
       path.push_back(c);
-      Icon* next = icons[c]->Link(d);
+      Icon* next = link[size_t(c)];
       if (!next) {
         end = icons[c];
         break;
@@ -388,11 +414,21 @@ class AcrossBins {
     }
     if (entries > 16LL * n) return;
     lo_ = lo;
-    start_.assign(size_t(bins) + 1, 0);
+    // The number of icons over each bin from where their extents begin and
+    // end, then the bins' starts.
+    start_.assign(size_t(bins) + 2, 0);
     for (const auto& [k0, k1] : binRange_)
-      for (int k = k0; k <= k1; ++k) ++start_[size_t(k) + 1];
-    for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    items_.resize(size_t(entries));
+      if (k0 <= k1) {
+        ++start_[size_t(k0) + 1];
+        --start_[size_t(k1) + 2];
+      }
+    int over = 0;
+    for (size_t k = 0; k < size_t(bins); ++k) {
+      over += start_[k + 1];
+      start_[k + 1] = start_[k] + over;
+    }
+    start_.resize(size_t(bins) + 1);
+    items_.reset(new int[size_t(entries)]);  // every entry is written below
     fill_.assign(start_.begin(), start_.end() - 1);
     for (int i = 0; i < n; ++i) {
       const auto [k0, k1] = binRange_[size_t(i)];
@@ -413,7 +449,8 @@ class AcrossBins {
   mutable bool made_ = true;
   mutable bool on_ = false;
   mutable long long lo_ = 0;
-  mutable std::vector<int> start_, items_;
+  mutable std::vector<int> start_;
+  mutable std::unique_ptr<int[]> items_;
   mutable std::vector<int> fill_;                      // scratch of Make
   mutable std::vector<std::pair<int, int>> binRange_;  // scratch of Make
 };
@@ -560,68 +597,75 @@ class SeparatePhase {
  public:
   // `memory`: the order starts from the one kept for the scheme.
   SeparatePhase(Editor& ed, std::vector<Icon*>& icons, int dim, const OrderMemo* memory = nullptr)
-      : ed_(ed), ic_(icons), dim_(dim), U_(ed.doc.UnitSize), ord_(icons, dim, memory) {
+      : ed_(ed), ic_(icons), dim_(dim), U_(ed.doc.UnitSize), read_(ReadIcons(memory != nullptr)),
+        ord_(icons, dim, memory, &at_) {
     const int n = int(ic_.size());
-    lo_.resize(n);
-    hi_.resize(n);
-    minLo_ = INT_MAX;
-    maxHi_ = INT_MIN;
-    head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft);
-    for (int i = 0; i < n; ++i) {
-      Icon* e = ic_[i];
-      if (dim_ == 0) {
-        lo_[i] = std::min(e->DxLeft, e->DxRight);
-        if (e->Up) lo_[i] = std::min(lo_[i], 0);
-        hi_[i] = std::max(e->DxLeft, e->DxRight + U_ - 1);
-        if (e->Down) hi_[i] = std::max(hi_[i], U_ - 1);
-      } else {
-        lo_[i] = std::min(e->DyTop, e->DyBottom);
-        if (e->Left) lo_[i] = std::min(lo_[i], 0);
-        hi_[i] = std::max(e->DyTop, e->DyBottom + U_ - 1);
-        if (e->Right) hi_[i] = std::max(hi_[i], U_ - 1);
-      }
-      minLo_ = std::min(minLo_, lo_[i]);
-      maxHi_ = std::max(maxHi_, hi_[i]);
-    }
-    // Extents across the moving direction, fixed in this phase: of the probe
-    // parts (as the first of a pair) and of the parts (as the second).
-    probeSpan_.resize(n);
-    partSpan_.resize(n);
-    if (memory) {
-      // The records Seed and Remember use, made once with the spans.
-      SwapSpare(ic_, now_);
-      now_.resize(size_t(n));
-      for (int i = 0; i < n; ++i) {
-        const PhaseRecord& r = now_[size_t(i)] = Record(i);
-        const LayoutRect probe[2] = {r.r[0], r.r[1]}, part[2] = {r.r[2], r.r[3]};
-        probeSpan_[size_t(i)] = Across(probe);
-        partSpan_[size_t(i)] = Across(part);
-      }
-    }
-    for (int i = 0; i < n && !memory; ++i) {
-      const Icon* e = ic_[i];
-      LayoutRect probe[2], part[2];
-      if (dim_ == 0) {
-        probe[0] = RightProbeBox(e, U_);
-        probe[1] = LineBelowProbe(e, U_);
-        part[0] = LayoutBox(e);
-        part[1] = LineAbove(e);
-      } else {
-        probe[0] = DownProbeBox(e, U_);
-        probe[1] = LineRightProbe(e, U_);
-        part[0] = LayoutBox(e);
-        part[1] = LineLeft(e);
-      }
-      probeSpan_[i] = Across(probe);
-      partSpan_[i] = Across(part);
-    }
+    head_ = LineEnds(ic_, ord_, dim_ == 0 ? dUp : dLeft, link_);
+    if (memory)
+      for (int i = 0; i < n; ++i) now_[size_t(i)].head = head_[size_t(i)];
     clean_.assign(n, 0);
     probeBins_.Build(probeSpan_);
     partBins_.Build(partSpan_);
   }
 
+  // The one pass that reads the icons, before the order (which takes their
+  // positions from it): the extents across the moving direction, fixed in
+  // this phase, of the probe parts (as the first of a pair) and of the
+  // parts (as the second); each icon's position and neighbour against the
+  // moving direction; and with `records`, the records Seed and Remember use
+  // (their line heads come after). The icons lie all over the memory: every
+  // other pass works on what this one gathers.
+  bool ReadIcons(bool records) {
+    const int n = int(ic_.size());
+    lo_.resize(size_t(n));
+    hi_.resize(size_t(n));
+    minLo_ = INT_MAX;
+    maxHi_ = INT_MIN;
+    probeSpan_.resize(size_t(n));
+    partSpan_.resize(size_t(n));
+    at_.resize(size_t(n));
+    link_.resize(size_t(n));
+    if (records) {
+      SwapSpare(ic_, now_);
+      now_.resize(size_t(n));
+    }
+    const int back = dim_ == 0 ? dUp : dLeft;
+    for (int i = 0; i < n; ++i) {
+      Icon* e = ic_[size_t(i)];
+      link_[size_t(i)] = e->Link(back);
+      at_[size_t(i)] = {e->X, e->Y};
+      if (records) {
+        PhaseRecord& r = now_[size_t(i)];
+        MakeRecordWithoutHead(i, r);
+        probeSpan_[size_t(i)] = Across(r.r[0], r.r[1]);
+        partSpan_[size_t(i)] = Across(r.r[2], r.r[3]);
+      } else if (dim_ == 0) {
+        probeSpan_[size_t(i)] = Across(RightProbeBox(e, U_), LineBelowProbe(e, U_));
+        partSpan_[size_t(i)] = Across(LayoutBox(e), LineAbove(e));
+      } else {
+        probeSpan_[size_t(i)] = Across(DownProbeBox(e, U_), LineRightProbe(e, U_));
+        partSpan_[size_t(i)] = Across(LayoutBox(e), LineLeft(e));
+      }
+      if (dim_ == 0) {
+        lo_[size_t(i)] = std::min(e->DxLeft, e->DxRight);
+        if (e->Up) lo_[size_t(i)] = std::min(lo_[size_t(i)], 0);
+        hi_[size_t(i)] = std::max(e->DxLeft, e->DxRight + U_ - 1);
+        if (e->Down) hi_[size_t(i)] = std::max(hi_[size_t(i)], U_ - 1);
+      } else {
+        lo_[size_t(i)] = std::min(e->DyTop, e->DyBottom);
+        if (e->Left) lo_[size_t(i)] = std::min(lo_[size_t(i)], 0);
+        hi_[size_t(i)] = std::max(e->DyTop, e->DyBottom + U_ - 1);
+        if (e->Right) hi_[size_t(i)] = std::max(hi_[size_t(i)], U_ - 1);
+      }
+      minLo_ = std::min(minLo_, lo_[size_t(i)]);
+      maxHi_ = std::max(maxHi_, hi_[size_t(i)]);
+    }
+    return true;
+  }
+
   // After lines were moved by others: the order is sorted again.
   void Refresh() {
+    for (size_t i = 0; i < ic_.size(); ++i) at_[i] = {ic_[i]->X, ic_[i]->Y};
     ord_.Resort();
     runsDirty_ = true;
     clean_.assign(ic_.size(), 0);
@@ -653,14 +697,14 @@ class SeparatePhase {
             const int q = LastTooClose(pl);
             if (q >= 0) Better(pl, q, fa, fb);
           }
-          const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+          const long long bound = (long long)Coord(l) + lo_[l] - maxHi_;
           const auto [partLo, partHi] = partSpan_[l];
           if (WorthBins(probeBins_, partLo, partHi, pl - FirstAtLeast(bound))) {
             // The same icon as the search below finds, among those that meet l across.
             int found = -1;
             probeBins_.ForEach(partLo, partHi, [&](int a) {
               const int pa = ord_.Pos(a);
-              if (pa >= pl || pa <= pa0 || pa <= fa || pa <= found || ord_.Coord(a) < bound) return;
+              if (pa >= pl || pa <= pa0 || pa <= fa || pa <= found || Coord(a) < bound) return;
               if (head_[a] == head_[l] || isTouched[a]) return;
               if (TooClose(a, l)) found = pa;
             });
@@ -669,7 +713,7 @@ class SeparatePhase {
           }
           for (int pa = pl - 1; pa > pa0 && pa > fa; --pa) {
             const int a = ord_.At(pa);
-            if (ord_.Coord(a) < bound) break;
+            if (Coord(a) < bound) break;
             if (head_[a] == head_[l] || isTouched[a]) continue;
             if (TooClose(a, l)) {
               Better(pa, LastTooClose(pa), fa, fb);
@@ -702,6 +746,7 @@ class SeparatePhase {
         if (i >= 0 && !isTouched[i]) {
           isTouched[i] = 1;
           touched.push_back(i);
+          at_[size_t(i)] = {e->X, e->Y};
         }
       }
       ord_.Reposition(touched);
@@ -754,11 +799,9 @@ class SeparatePhase {
       }
     }
     const std::vector<int>& order = ord_.Order();
-    for (int p = 1; p < n; ++p) {
-      const PhaseRecord& a = now_[size_t(order[size_t(p - 1)])];
-      const PhaseRecord& b = now_[size_t(order[size_t(p)])];
-      if (a.x == b.x && a.y == b.y) moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
-    }
+    for (int p = 1; p < n; ++p)
+      if (at_[size_t(order[size_t(p - 1)])] == at_[size_t(order[size_t(p)])])
+        moved[size_t(order[size_t(p - 1)])] = moved[size_t(order[size_t(p)])] = 0;
     clean_.assign(size_t(n), 0);
     // Mostly nearly every icon moved alike (or stayed): each of those is
     // still clean unless one of the few others may stand too close after it,
@@ -772,13 +815,13 @@ class SeparatePhase {
       votes += shift[size_t(i)] == common ? 1 : -1;
     }
     const auto inBlock = [&](int i) { return moved[size_t(i)] == 1 && shift[size_t(i)] == common; };
-    int others = 0;
-    for (int i = 0; i < n; ++i) others += inBlock(i) ? 0 : 1;
-    if (others < n && others <= n / 8 + 256) {
-      for (int i = 0; i < n; ++i)
-        if (inBlock(i)) clean_[size_t(i)] = 1;
-      for (int i = 0; i < n; ++i)
-        if (!inBlock(i)) Unsettle(i);
+    const size_t fewOthers = size_t(n) / 8 + 256;
+    std::vector<int> others;
+    for (int i = 0; i < n && others.size() <= fewOthers; ++i)
+      if (!inBlock(i)) others.push_back(i);
+    if (others.size() < size_t(n) && others.size() <= fewOthers) {
+      clean_.assign(size_t(n), 1);
+      for (int i : others) Unsettle(i);
       return true;
     }
     // The last position of the run of icons that moved alike from each position.
@@ -792,8 +835,8 @@ class SeparatePhase {
     for (int p = 0; p < n; ++p) {
       const int a = order[size_t(p)];
       if (moved[size_t(a)] != 1) continue;
-      const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
-      const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+      const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
+      const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
       if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
     }
     return true;
@@ -810,7 +853,8 @@ class SeparatePhase {
       vlm::Remember(m, U_, ord_, [this](int i) { return Record(i); });
     }
     SwapSpare(ic_, now_);
-    ord_.Save(order);
+    // The records hold every icon's position as it stands.
+    ord_.Save(order, [&m](size_t i) { return std::make_pair(m.records[i].x, m.records[i].y); });
   }
 
   // After an edit: the end of the phase worked out from the icons Seed left
@@ -863,8 +907,8 @@ class SeparatePhase {
         const int a = w.lines[size_t(L)].icons[x];
         const int pa = ord_.Pos(a);
         const long long bound = e + hi_[size_t(a)] - minLo_;
-        const int first = ord_.LastAtMost(pa + 1, at) + 1;  // the tie is checked above
-        const int end = ord_.LastAtMost(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
+        const int first = LastAtMost(pa + 1, at) + 1;  // the tie is checked above
+        const int end = LastAtMost(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
         bool ok = true;
         const auto visit = [&](int b) {
           if (!ok || head_[size_t(b)] == head_[size_t(a)]) return;
@@ -909,9 +953,9 @@ class SeparatePhase {
       pixels += far - at;
       for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
         const int a = w.lines[size_t(L)].icons[x];
-        for (int p = ord_.LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
+        for (int p = LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
           const int b = ord_.At(p);
-          const int bAt = ord_.Coord(b);
+          const int bAt = Coord(b);
           if (bAt > far) break;
           if (++work > kMaxLocalWork || !MakeParts(w, b)) return false;
           if (head_[size_t(b)] == head) continue;
@@ -931,6 +975,7 @@ class SeparatePhase {
     // Those are the positions the moves end in: nothing stands too close.
     clean_.assign(clean_.size(), 1);
     if (touched.empty()) return true;
+    for (int i : touched) at_[size_t(i)] = {ic_[size_t(i)]->X, ic_[size_t(i)]->Y};
     moved = true;
     solvedIcons_ = touched;
     ord_.Reposition(touched);
@@ -996,7 +1041,7 @@ class SeparatePhase {
     if (w.slot[size_t(i)] >= 0) return true;
     const Icon* e = ic_[size_t(i)];
     if (e->DxLeft > 0 || e->DxRight < 0 || e->DyTop > 0 || e->DyBottom < 0) return false;
-    const int a = ord_.Coord(i);
+    const int a = Coord(i);
     std::array<LocalPart, 4> p;
     if (dim_ == 0) {
       p = {MakePart(RightProbeBox(e, U_), a, true), MakePart(LineBelowProbe(e, U_), a, true),
@@ -1018,7 +1063,7 @@ class SeparatePhase {
     const int back = dim_ == 0 ? dUp : dLeft, fwd = dim_ == 0 ? dDown : dRight;
     LocalLine L;
     L.head = head_[size_t(i)];
-    L.at = ord_.Coord(i);
+    L.at = Coord(i);
     L.end = L.at;
     if (L.head->Link(back)) return -1;
     int k = ord_.Index(L.head);
@@ -1028,7 +1073,7 @@ class SeparatePhase {
         const int after = k >= 0 ? ord_.Pos(k) + 1 : -1;
         k = after >= 0 && after < ord_.Size() && ic_[size_t(ord_.At(after))] == c ? ord_.At(after) : ord_.Index(c);
       }
-      if (k < 0 || ord_.Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
+      if (k < 0 || Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
       if (!MakeParts(w, k)) return -1;
       L.icons.push_back(k);
     }
@@ -1041,7 +1086,7 @@ class SeparatePhase {
   // one of them or is reached by one: the order of such a tie is left to
   // the one-pixel moves.
   bool TieApart(Local& w, const std::vector<int>& members, int at, long long& work) const {
-    const int from = FirstAtLeast(at), to = ord_.LastAtMost(0, at);
+    const int from = FirstAtLeast(at), to = LastAtMost(0, at);
     const Icon* head = head_[size_t(members.front())];
     std::vector<int> others;
     for (int p = from; p <= to; ++p) {
@@ -1080,8 +1125,22 @@ class SeparatePhase {
     return held;
   }
   PhaseRecord Record(int i) const {
+    PhaseRecord r;
+    MakeRecord(i, r);
+    return r;
+  }
+  // The record of icon i, written over `r`.
+  void MakeRecord(int i, PhaseRecord& r) const {
+    MakeRecordWithoutHead(i, r);
+    r.head = head_[size_t(i)];
+  }
+  // Made inline: the pass over every icon calls it.
+  [[gnu::always_inline]] void MakeRecordWithoutHead(int i, PhaseRecord& r) const {
     const Icon* e = ic_[size_t(i)];
-    PhaseRecord r{e, head_[size_t(i)], e->X, e->Y, e->Kind, {}};
+    r.icon = e;
+    r.x = e->X;
+    r.y = e->Y;
+    r.kind = e->Kind;
     if (dim_ == 0) {
       r.r[0] = RightProbeBox(e, U_);
       r.r[1] = LineBelowProbe(e, U_);
@@ -1093,25 +1152,24 @@ class SeparatePhase {
       r.r[2] = LayoutBox(e);
       r.r[3] = LineLeft(e);
     }
-    return r;
   }
   // Icon l moved or changed: it, and every icon before it that may now find
   // it too close, lose their standing as checked.
   void Unsettle(int l) {
     clean_[l] = 0;
-    const long long bound = (long long)ord_.Coord(l) + lo_[l] - maxHi_;
+    const long long bound = (long long)Coord(l) + lo_[l] - maxHi_;
     // Plain variables, not a structured binding: the lambda below uses them.
     const int partLo = partSpan_[l].first, partHi = partSpan_[l].second;
     const int pl = ord_.Pos(l);
     if (WorthBins(probeBins_, partLo, partHi, pl - FirstAtLeast(bound))) {
       probeBins_.ForEach(partLo, partHi, [&](int a) {
-        if (ord_.Pos(a) < pl && ord_.Coord(a) >= bound && probeSpan_[a].first <= partHi &&
+        if (ord_.Pos(a) < pl && Coord(a) >= bound && probeSpan_[a].first <= partHi &&
             partLo <= probeSpan_[a].second)
           clean_[a] = 0;
       });
       return;
     }
-    for (int pa = pl - 1; pa >= 0 && ord_.Coord(ord_.At(pa)) >= bound; --pa) {
+    for (int pa = pl - 1; pa >= 0 && Coord(ord_.At(pa)) >= bound; --pa) {
       const int a = ord_.At(pa);
       // Only an icon whose probes meet the moved one across can find it too close.
       if (probeSpan_[a].first <= partHi && partLo <= probeSpan_[a].second) clean_[a] = 0;
@@ -1120,9 +1178,10 @@ class SeparatePhase {
 
  private:
   // The hull across the moving direction of up to two parts.
-  std::pair<int, int> Across(const LayoutRect (&r)[2]) const {
+  [[gnu::always_inline]] std::pair<int, int> Across(const LayoutRect& r0, const LayoutRect& r1) const {
     int lo = INT_MAX, hi = INT_MIN;
-    for (const LayoutRect& x : r) {
+    for (const LayoutRect* p : {&r0, &r1}) {
+      const LayoutRect& x = *p;
       if (!x.valid) continue;
       const int a = dim_ == 0 ? x.t : x.l, b = dim_ == 0 ? x.b : x.r;
       lo = std::min({lo, a, b});
@@ -1143,8 +1202,8 @@ class SeparatePhase {
   // The last position after p whose icon stands too close to the icon at p.
   int LastTooClose(int p) const {
     const int a = ord_.At(p);
-    const long long reach = (long long)ord_.Coord(a) + hi_[a] - minLo_;
-    const int end = ord_.LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+    const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
+    const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
     const auto [probeLo, probeHi] = probeSpan_[a];
     if (WorthBins(partBins_, probeLo, probeHi, end - p)) {
       // The same icon as the search below finds, among those that meet a across.
@@ -1196,14 +1255,30 @@ class SeparatePhase {
     }
     return bins.Count(a, b) < window;
   }
+  // Icon i's coordinate along the moving direction, from the positions
+  // the phase keeps (they lie together in the memory, the icons do not).
+  int Coord(int i) const { return dim_ == 0 ? at_[size_t(i)].first : at_[size_t(i)].second; }
+  // Ordering::LastAtMost, with the coordinates of Coord.
+  int LastAtMost(int from, int c) const {
+    const std::vector<int>& order = ord_.Order();
+    int lo = from, hi = ord_.Size();  // first position in [from, n) with coord > c
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (Coord(order[size_t(mid)]) <= c) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo - 1;
+  }
   // The first position whose coordinate is at least c.
   int FirstAtLeast(long long c) const {
     if (c <= INT_MIN) return 0;
     if (c > INT_MAX) return ord_.Size();
-    return ord_.LastAtMost(0, int(c - 1)) + 1;
+    return LastAtMost(0, int(c - 1)) + 1;
   }
   AcrossBins probeBins_, partBins_;
   std::vector<PhaseRecord> now_;  // the records as the phase found them
+  // Each icon's X and Y, read with the records and kept with every move.
+  std::vector<std::pair<int, int>> at_;
   std::vector<int> solvedIcons_;  // the icons SolveFromChanges moved
   mutable long long walked_ = 0;  // positions searched without the bins
   mutable bool probeBinsMade_ = false, partBinsMade_ = false;
@@ -1230,11 +1305,14 @@ class SeparatePhase {
   std::vector<Icon*>& ic_;
   int dim_;
   int U_;
-  Ordering ord_;
-  std::vector<Icon*> head_;
+  // Made by ReadIcons, before the order (now_ and at_ come earlier too).
   std::vector<int> lo_, hi_;
   int minLo_, maxHi_;
   std::vector<std::pair<int, int>> probeSpan_, partSpan_;
+  std::vector<Icon*> link_;  // each icon's neighbour up (columns) or left (rows)
+  bool read_;
+  Ordering ord_;
+  std::vector<Icon*> head_;
 };
 
 // The end of a separation phase computed at once. Lines that stand too close
@@ -2578,7 +2656,6 @@ bool SeparateAlong(Editor& ed, std::vector<Icon*>& icons, int dim) {
   if (memo) {
     if (phase.Seed(*memo)) phase.SolveFromChanges(solved);
     memo->valid = false;
-    order->icons.clear();
   }
   long long made = 0, budget = 4096;
   int tries = 0;
