@@ -124,21 +124,25 @@ struct BenchSheet {
   BenchSheet(bool silhouette, int icons) : BenchSheet(silhouette ? Chart::Silhouette : Chart::Primitive, icons) {}
 };
 
-// Edits of the rich Silhouette, each below another Action spread over the
-// whole chart (forks, choices, loop bodies), committed as the window does.
-// With `top`, the edits are made among the fifty Actions nearest the top of
-// the chart, where a person looking at a newly opened sheet edits and where
-// an insertion moves the most below it.
-void RichEdit(benchmark::State& state, bool top) {
+// Where RichEdit inserts: below Actions spread over the whole chart; among
+// the fifty Actions nearest its top; or every time below the topmost Action
+// (the leftmost of them), as a person who opens the sheet and adds Actions
+// one after another under its first one does, where an insertion moves the
+// most below it.
+enum class Place { Spread, Top, First };
+
+// Edits of the rich Silhouette at the place, committed as the window does.
+void RichEdit(benchmark::State& state, Place place) {
   BenchSheet b(Chart::Rich, int(state.range(0)));
   Editor& ed = *b.te;
   StartCopyWriter(ed, nullptr);
   std::vector<Icon*> actions;
   for (const auto& i : ed.doc.IconList)
     if (i->Kind == ikAction && i->Owner == b.s) actions.push_back(i.get());
-  if (top) {
-    std::sort(actions.begin(), actions.end(), [](const Icon* a, const Icon* b) { return a->Y < b->Y; });
-    actions.resize(std::min<size_t>(actions.size(), 50));
+  if (place != Place::Spread) {
+    std::sort(actions.begin(), actions.end(),
+              [](const Icon* a, const Icon* b) { return a->Y != b->Y ? a->Y < b->Y : a->X < b->X; });
+    actions.resize(std::min<size_t>(actions.size(), place == Place::Top ? 50 : 1));
   }
   QImage buffer = NewFieldImage(kView);
   // A sheet just read has no layout memory yet: the first edit builds it.
@@ -298,8 +302,9 @@ BENCHMARK(PrimitiveEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Uni
 BENCHMARK(SilhouetteEdit)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteEditThreaded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RichEdit, spread, false)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RichEdit, top, true)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RichEdit, spread, Place::Spread)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RichEdit, top, Place::Top)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RichEdit, first, Place::First)->Arg(5000)->Arg(20000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(RichRepaint)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimitiveSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilhouetteSelect)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

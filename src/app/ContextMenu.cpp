@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "commands/ContextMenuRules.h"
+#include "app/FieldView.h"
 #include "commands/MenuCommands.h"
 
 namespace vlm {
@@ -79,7 +80,9 @@ bool ContextMenu::Popup(const QPoint& globalPos, bool fromKeyboard) {
 
 void ContextMenu::Run(MenuItem item) {
   // Items whose commands are not there yet do nothing.
+  TimingMark("chosen");
   if (RunMenuCommand(ed_, textWindow_, item) && afterCommand) afterCommand();
+  TimingMark("done");
 }
 
 }  // namespace vlm

@@ -167,10 +167,12 @@ void MainWindow::BuildMenus() {
       continue;
     }
     connect(a->second, &QAction::triggered, this, [this, run, flags = c.flags] {
+      TimingMark("chosen");
       RunMenuCommand(*ed_, *textWindow_, run);
       if (flags & kRefreshesBar) ApplyMenuState(MainMenuState(*ed_));
       if ((flags & kListTakesKeyboard) && textWindow_->Visible()) textWindow_->setFocus(Qt::OtherFocusReason);
       ApplyOpeningRules();
+      TimingMark("done");
     });
   }
   // The font commands act on the text window when it had the keyboard as

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "EditFixture.h"
+#include "FakeTextWindow.h"
+#include "commands/Commit.h"
+#include "commands/ContextMenuRules.h"
+#include "commands/MenuCommands.h"
+#include "commands/Pointer.h"
 
 using namespace vlm;
 using namespace vlm::test;
@@ -303,4 +308,39 @@ TEST(Insertion, InsertionItemsInMenuOrder) {
   EXPECT_EQ(items.front(), MenuItem::InsertComment);
   EXPECT_EQ(items.back(), MenuItem::InsertPeriod);
   EXPECT_EQ(std::set<MenuItem>(items.begin(), items.end()).size(), items.size());
+}
+
+// Edits made as the window makes them (a click on the entry point, the
+// context menu opened, its item run, the copy written by the writer's thread)
+// keep the scheme's layout memory from one edit to the next: the next layout
+// starts from it instead of looking at the whole scheme again.
+TEST(Insertion, EditsThroughTheWindowKeepTheLayoutMemory) {
+  EditFixture f;
+  Editor& ed = f.ed();
+  FakeTextWindow textWindow;
+  Scheme* s = f.AddScheme(MenuItem::InsertPrimitive);
+  Icon* top = f.Find(s, ikHeader);
+  for (int i = 0; i < 6; ++i) ASSERT_NE(f.Insert(MenuItem::InsertAction, top), nullptr);
+  AllowEditing(ed);
+  StartCopyWriter(ed, nullptr);
+  // Held here, so that a memory made anew cannot take the old one's address.
+  std::shared_ptr<void> memory;
+  for (int edit = 0; edit < 3; ++edit) {
+    SCOPED_TRACE(edit);
+    const size_t icons = ed.doc.IconList.size();
+    ed.selection.ClickX = top->X;
+    ed.selection.ClickY = top->BoxBottom() + ed.doc.HalfUnit;
+    HandleClick(ed, textWindow);
+    ASSERT_EQ(ed.selection.SelKind, selEntryBelow);
+    ASSERT_EQ(ed.selection.SelIcon, top);
+    MenuState menu;
+    ASSERT_TRUE(OpenFieldMenu(ed, textWindow, &menu));
+    ASSERT_TRUE(RunMenuCommand(ed, textWindow, MenuItem::InsertAction));
+    ASSERT_EQ(ed.doc.IconList.size(), icons + 1);
+    EXPECT_EQ(top->Down, ed.selection.SelIcon);
+    ASSERT_NE(s->LayoutMemo, nullptr);
+    if (memory) EXPECT_EQ(s->LayoutMemo, memory);
+    memory = s->LayoutMemo;
+  }
+  StopCopyWriter(ed);
 }
