@@ -41,6 +41,7 @@ uint32_t NewId(const SheetDocument& doc) {
   // Among n objects the smallest free identifier is at most n + 1, so only
   // identifiers up to there need marking: one pass, no sort.
   const size_t n = doc.IconList.size() + doc.SchemeList.size();
+  if (doc.IdsKnownDense()) return uint32_t(n + 1);
   std::vector<char> used(n + 2, 0);
   const auto mark = [&used, n](uint32_t id) {
     if (id <= n + 1) used[id] = 1;
@@ -49,6 +50,8 @@ uint32_t NewId(const SheetDocument& doc) {
   for (const auto& s : doc.SchemeList) mark(s->Id);
   uint32_t id = 1;
   while (used[id]) ++id;
+  // n objects using 1..n each once: nothing else is free below n + 1.
+  if (id == n + 1) doc.NoteIdsDense();
   return id;
 }
 
@@ -56,7 +59,9 @@ Scheme* CreateScheme(SheetDocument& doc, uint8_t kind) {
   auto s = std::make_unique<Scheme>();
   s->Kind = kind;
   s->Id = NewId(doc);
+  const bool dense = doc.IdsKnownDense();
   doc.SchemeList.push_back(std::move(s));
+  if (dense) doc.NoteIdsDense();  // the next number, taken once
   return doc.SchemeList.back().get();
 }
 
@@ -175,6 +180,7 @@ void DestroyScheme(Editor& ed, Scheme* s) {
   if (ed.selection.SelScheme == s) ed.selection.SelScheme = nullptr;
   auto it = std::find_if(ed.doc.SchemeList.begin(), ed.doc.SchemeList.end(), [s](const SchemePtr& p) { return p.get() == s; });
   if (it != ed.doc.SchemeList.end()) ed.doc.SchemeList.erase(it);
+  ed.doc.IdsChanged();
 }
 
 void ApplyGraphicsFont(Editor& ed, const QFont& font) {

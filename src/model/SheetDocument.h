@@ -43,6 +43,24 @@ class SheetDocument {
 
   // Whatever adds icons to IconList, takes them out or reorders it says so.
   void IconListChanged() { ++iconListGeneration_; }
+
+  // While the identifiers of the icons and schemes are exactly 1 up to their
+  // number, the smallest free one is that number plus one: NewId then answers
+  // without reading every icon. NewId notes it when its scan finds it so;
+  // the creation of an icon or scheme keeps it (NoteIdsDense); any change of
+  // the lists forgets it. Whatever gives a listed object another identifier
+  // by hand (not by creating it) calls IdsChanged.
+  bool IdsKnownDense() const {
+    return idsDense_ && idsGeneration_ == iconListGeneration_ && idsIcons_ == IconList.size() &&
+           idsSchemes_ == SchemeList.size();
+  }
+  void NoteIdsDense() const {
+    idsDense_ = true;
+    idsGeneration_ = iconListGeneration_;
+    idsIcons_ = IconList.size();
+    idsSchemes_ = SchemeList.size();
+  }
+  void IdsChanged() { idsDense_ = false; }
   // While a layout runs over the whole sheet, SchemeIcons answers from the
   // icons of every scheme gathered in one walk, made again whenever the
   // list changed, instead of walking the whole list for every scheme.
@@ -66,6 +84,10 @@ class SheetDocument {
 
  private:
   uint64_t iconListGeneration_ = 0;
+  mutable bool idsDense_ = false;
+  mutable uint64_t idsGeneration_ = 0;
+  mutable size_t idsIcons_ = 0;
+  mutable size_t idsSchemes_ = 0;
   bool indexHeld_ = false;
   mutable bool indexMade_ = false;
   mutable uint64_t indexGeneration_ = 0;

@@ -15,6 +15,7 @@
 #include "LayoutChecks.h"
 #include "commands/Attach.h"
 #include "commands/Commit.h"
+#include "commands/Deletion.h"
 #include "commands/ContextMenuRules.h"
 #include "commands/GraphicBuffer.h"
 #include "commands/MainMenu.h"
@@ -651,4 +652,53 @@ TEST(GraphicBuffer, Keys) {
   f.ed().buffer.BufferContent = bufEmpty;
   EXPECT_FALSE(key(Qt::Key_C));
   EXPECT_EQ(f.ed().buffer.BufferContent, int(bufEmpty));
+}
+
+// New identifiers are the smallest free ones, and never repeat, whatever came
+// before: reading a sheet, deleting icons and schemes, pasting schemes and
+// returning to the stored sheet. Checked against every identifier in use.
+TEST(GraphicBuffer, IdentifiersStayUniqueAndSmallestFree) {
+  BufferFixture f;
+  Editor& ed = f.ed();
+  const auto check = [&ed](const char* step) {
+    std::unordered_set<uint32_t> used;
+    for (const auto& s : ed.doc.SchemeList) EXPECT_TRUE(used.insert(s->Id).second) << step << " " << s->Id;
+    for (const auto& e : ed.doc.IconList) EXPECT_TRUE(used.insert(e->Id).second) << step << " " << e->Id;
+    uint32_t free = 1;
+    while (used.count(free)) ++free;
+    EXPECT_EQ(NewId(ed.doc), free) << step;
+    EXPECT_EQ(NewId(ed.doc), free) << step << " (asked again)";
+  };
+  Scheme* s = f.Primitive({MenuItem::InsertAction, MenuItem::InsertAction, MenuItem::InsertFork});
+  check("built");
+  Icon* doomed = f.Find(s, ikAction, 0);
+  f.Select(selIcon, doomed);
+  ASSERT_TRUE(DeleteSelectedIcon(ed, false));
+  check("icon deleted");
+  f.Insert(MenuItem::InsertInput, f.Find(s, ikHeader));  // fills the gap
+  check("gap filled");
+  f.Insert(MenuItem::InsertOutput, f.Find(s, ikHeader));
+  check("after the gap");
+  const QByteArray stored = f.Bytes();
+
+  f.SelectScheme(s);
+  ASSERT_TRUE(CopyScheme(ed));
+  for (int k = 0; k < 2; ++k) {
+    ed.selection.SelKind = selSheet;
+    ed.selection.ClickX = 900 + 800 * k;
+    ed.selection.ClickY = 100;
+    ASSERT_NE(PasteScheme(ed), nullptr);
+    check("pasted");
+  }
+  f.SelectScheme(ed.doc.SchemeList[1].get());
+  ASSERT_TRUE(DeleteScheme(ed));
+  check("scheme deleted");
+  ASSERT_NE(f.AddScheme(MenuItem::InsertSilhouette, 100, 1500), nullptr);
+  check("scheme into the gap");
+
+  ASSERT_TRUE(bool(DecodeSheet(ed, stored, f.dir.filePath(QStringLiteral("back.vlm")))));
+  check("read back");
+  Scheme* back = ed.doc.SchemeList[0].get();
+  f.Insert(MenuItem::InsertAction, f.Find(back, ikHeader));
+  check("edited after reading");
 }

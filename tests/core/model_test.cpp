@@ -23,18 +23,23 @@ TEST(NewIdTest, SmallestFreeAndReuse) {
   EXPECT_EQ(a->Id, 2u);
   EXPECT_EQ(b->Id, 3u);
   a->Id = 4;
+  t->doc.IdsChanged();
   EXPECT_EQ(NewId(t->doc), 2u);
   DestroyIcon(*t, b);
   a->Id = 2;
+  t->doc.IdsChanged();
   EXPECT_EQ(NewId(t->doc), 3u);
   s->Id = 7;
+  t->doc.IdsChanged();
   EXPECT_EQ(NewId(t->doc), 1u);
   // Damaged sheets: repeated and huge identifiers.
   s->Id = 1;
   a->Id = 1;
+  t->doc.IdsChanged();
   EXPECT_EQ(NewId(t->doc), 2u);
   s->Id = 4294967295u;
   a->Id = 4294967294u;
+  t->doc.IdsChanged();
   EXPECT_EQ(NewId(t->doc), 1u);
 }
 
