@@ -17,10 +17,10 @@ Icon* CreateIcon(Editor& ed, uint8_t kind, int x, int y, Scheme* scheme) {
   e->Id = NewId(ed.doc);
   e->DxLeft = -3 * ed.doc.UnitSize;
   e->DxRight = 3 * ed.doc.UnitSize;
-  const bool dense = ed.doc.IdsKnownDense();
+  const bool known = ed.doc.IdsKnown();
   ed.doc.IconList.push_back(std::move(icon));
   ed.doc.IconListChanged();
-  if (dense) ed.doc.NoteIdsDense();  // the next number, taken once
+  if (known) ed.doc.IdTaken(e->Id);
   const QString id = QString::number(e->Id);
   if (kind == ikEnd) {
     e->Text1 = QStringLiteral("Конец");

@@ -38,20 +38,33 @@ constexpr size_t kMaxWalk = size_t(1) << 22;
 }  // namespace
 
 uint32_t NewId(const SheetDocument& doc) {
-  // Among n objects the smallest free identifier is at most n + 1, so only
-  // identifiers up to there need marking: one pass, no sort.
+  if (doc.IdsKnown()) return doc.KnownNewId();
+  // Among n objects the smallest free identifier is at most n + 1. Up to a
+  // few times n every identifier is marked, so that the free ones below the
+  // largest are kept for the next creations; beyond, only the answer counts.
   const size_t n = doc.IconList.size() + doc.SchemeList.size();
-  if (doc.IdsKnownDense()) return uint32_t(n + 1);
-  std::vector<char> used(n + 2, 0);
-  const auto mark = [&used, n](uint32_t id) {
-    if (id <= n + 1) used[id] = 1;
+  const size_t bound = 4 * n + 64;
+  std::vector<char> used(bound + 2, 0);
+  uint32_t largest = 0;
+  bool beyond = false;
+  const auto mark = [&](uint32_t id) {
+    if (id <= bound) {
+      used[id] = 1;
+      largest = std::max(largest, id);
+    } else {
+      beyond = true;
+    }
   };
   for (const auto& e : doc.IconList) mark(e->Id);
   for (const auto& s : doc.SchemeList) mark(s->Id);
   uint32_t id = 1;
   while (used[id]) ++id;
-  // n objects using 1..n each once: nothing else is free below n + 1.
-  if (id == n + 1) doc.NoteIdsDense();
+  if (!beyond) {
+    std::vector<uint32_t> free;
+    for (uint32_t k = largest; k >= 1; --k)
+      if (!used[k]) free.push_back(k);
+    doc.NoteIds(std::move(free), largest);
+  }
   return id;
 }
 
@@ -59,9 +72,10 @@ Scheme* CreateScheme(SheetDocument& doc, uint8_t kind) {
   auto s = std::make_unique<Scheme>();
   s->Kind = kind;
   s->Id = NewId(doc);
-  const bool dense = doc.IdsKnownDense();
+  const bool known = doc.IdsKnown();
+  const uint32_t id = s->Id;
   doc.SchemeList.push_back(std::move(s));
-  if (dense) doc.NoteIdsDense();  // the next number, taken once
+  if (known) doc.IdTaken(id);
   return doc.SchemeList.back().get();
 }
 

@@ -44,23 +44,36 @@ class SheetDocument {
   // Whatever adds icons to IconList, takes them out or reorders it says so.
   void IconListChanged() { ++iconListGeneration_; }
 
-  // While the identifiers of the icons and schemes are exactly 1 up to their
-  // number, the smallest free one is that number plus one: NewId then answers
-  // without reading every icon. NewId notes it when its scan finds it so;
-  // the creation of an icon or scheme keeps it (NoteIdsDense); any change of
-  // the lists forgets it. Whatever gives a listed object another identifier
-  // by hand (not by creating it) calls IdsChanged.
-  bool IdsKnownDense() const {
-    return idsDense_ && idsGeneration_ == iconListGeneration_ && idsIcons_ == IconList.size() &&
+  // The identifiers not in use up to the largest one in use, known since
+  // NewId's last scan: NewId then answers without reading every icon. The
+  // creation of an icon or scheme keeps the knowledge (IdTaken); any change
+  // of the lists forgets it. Whatever gives a listed object another
+  // identifier by hand (not by creating it) calls IdsChanged.
+  bool IdsKnown() const {
+    return idsKnown_ && idsGeneration_ == iconListGeneration_ && idsIcons_ == IconList.size() &&
            idsSchemes_ == SchemeList.size();
   }
-  void NoteIdsDense() const {
-    idsDense_ = true;
-    idsGeneration_ = iconListGeneration_;
-    idsIcons_ = IconList.size();
-    idsSchemes_ = SchemeList.size();
+  // The smallest free identifier, while IdsKnown.
+  uint32_t KnownNewId() const { return freeIds_.empty() ? largestId_ + 1 : freeIds_.back(); }
+  // `freeDescending`: every identifier from 1 to `largest` not in use, largest first.
+  void NoteIds(std::vector<uint32_t> freeDescending, uint32_t largest) const {
+    freeIds_ = std::move(freeDescending);
+    largestId_ = largest;
+    KeyIds();
   }
-  void IdsChanged() { idsDense_ = false; }
+  // An object with the identifier KnownNewId gave was just added.
+  void IdTaken(uint32_t id) const {
+    if (!freeIds_.empty() && freeIds_.back() == id) {
+      freeIds_.pop_back();
+    } else if (freeIds_.empty() && id == largestId_ + 1 && id != 0) {
+      largestId_ = id;
+    } else {
+      idsKnown_ = false;
+      return;
+    }
+    KeyIds();
+  }
+  void IdsChanged() { idsKnown_ = false; }
   // While a layout runs over the whole sheet, SchemeIcons answers from the
   // icons of every scheme gathered in one walk, made again whenever the
   // list changed, instead of walking the whole list for every scheme.
@@ -84,7 +97,15 @@ class SheetDocument {
 
  private:
   uint64_t iconListGeneration_ = 0;
-  mutable bool idsDense_ = false;
+  void KeyIds() const {
+    idsKnown_ = true;
+    idsGeneration_ = iconListGeneration_;
+    idsIcons_ = IconList.size();
+    idsSchemes_ = SchemeList.size();
+  }
+  mutable bool idsKnown_ = false;
+  mutable std::vector<uint32_t> freeIds_;
+  mutable uint32_t largestId_ = 0;
   mutable uint64_t idsGeneration_ = 0;
   mutable size_t idsIcons_ = 0;
   mutable size_t idsSchemes_ = 0;

@@ -679,7 +679,9 @@ TEST(GraphicBuffer, IdentifiersStayUniqueAndSmallestFree) {
   check("gap filled");
   f.Insert(MenuItem::InsertOutput, f.Find(s, ikHeader));
   check("after the gap");
-  const QByteArray stored = f.Bytes();
+  f.Select(selIcon, f.Find(s, ikAction, 0));
+  ASSERT_TRUE(DeleteSelectedIcon(ed, false));
+  const QByteArray stored = f.Bytes();  // with a gap
 
   f.SelectScheme(s);
   ASSERT_TRUE(CopyScheme(ed));
