@@ -998,9 +998,13 @@ class SeparatePhase {
     std::vector<int> icons;
   };
   struct Local {
-    explicit Local(int n) : slot(size_t(n), -1) { parts.reserve(1024); }
-    std::unordered_map<const Icon*, int> lineOf;
+    explicit Local(int n) : lineOfIcon(size_t(n), -1), lineOfHead(size_t(n), -1), slot(size_t(n), -1) {
+      parts.reserve(1024);
+    }
+    std::vector<int> lineOfIcon;  // the line of each icon gathered on one, -1 until then
+    std::vector<int> lineOfHead;  // the line of each head (by its index), -1 until made
     std::vector<LocalLine> lines;
+    std::vector<int> others;      // TieApart's list, kept for its next call
     std::vector<int> slot;                          // each icon's parts, -1 until made
     std::vector<std::array<LocalPart, 4>> parts;    // probes [0, 1], parts [2, 3]
     std::unordered_map<long long, bool> held;
@@ -1058,15 +1062,17 @@ class SeparatePhase {
   // time it is met; -1 when it is not a plain line of the phase's icons at
   // one coordinate.
   int LineOf(Local& w, int i) const {
-    const auto it = w.lineOf.find(head_[size_t(i)]);
-    if (it != w.lineOf.end()) return it->second;
+    if (w.lineOfIcon[size_t(i)] >= 0) return w.lineOfIcon[size_t(i)];
+    // A line is only made from its head among the phase's icons.
+    const int headAt = ord_.Index(head_[size_t(i)]);
+    if (headAt >= 0 && w.lineOfHead[size_t(headAt)] >= 0) return w.lineOfHead[size_t(headAt)];
     const int back = dim_ == 0 ? dUp : dLeft, fwd = dim_ == 0 ? dDown : dRight;
     LocalLine L;
     L.head = head_[size_t(i)];
     L.at = Coord(i);
     L.end = L.at;
     if (L.head->Link(back)) return -1;
-    int k = ord_.Index(L.head);
+    int k = headAt;
     for (Icon* c = L.head; c; c = c->Link(fwd)) {
       // Mostly the next icon of a line is the next in the order.
       if (c != L.head) {
@@ -1078,7 +1084,8 @@ class SeparatePhase {
       L.icons.push_back(k);
     }
     const int id = int(w.lines.size());
-    w.lineOf.emplace(L.head, id);
+    w.lineOfHead[size_t(headAt)] = id;
+    for (int m : L.icons) w.lineOfIcon[size_t(m)] = id;
     w.lines.push_back(std::move(L));
     return id;
   }
@@ -1088,7 +1095,8 @@ class SeparatePhase {
   bool TieApart(Local& w, const std::vector<int>& members, int at, long long& work) const {
     const int from = FirstAtLeast(at), to = LastAtMost(0, at);
     const Icon* head = head_[size_t(members.front())];
-    std::vector<int> others;
+    std::vector<int>& others = w.others;
+    others.clear();
     for (int p = from; p <= to; ++p) {
       const int b = ord_.At(p);
       if (head_[size_t(b)] != head) others.push_back(b);
