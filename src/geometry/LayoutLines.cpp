@@ -901,10 +901,10 @@ class SeparatePhase {
       const int at = w.lines[size_t(L)].at;
       const long long e = w.lines[size_t(L)].end;
       if (e != at) moving.push_back(L);
-      if (!TieApart(w, w.lines[size_t(L)].icons, at, work)) return false;
+      if (!TieApart(w, L, at, work)) return false;
       // By place: lines met below may grow the list of lines.
-      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
-        const int a = w.lines[size_t(L)].icons[x];
+      for (int x = 0; x < w.Count(L); ++x) {
+        const int a = w.IconOf(L, x);
         const int pa = ord_.Pos(a);
         const long long bound = e + hi_[size_t(a)] - minLo_;
         const int first = LastAtMost(pa + 1, at) + 1;  // the tie is checked above
@@ -951,8 +951,8 @@ class SeparatePhase {
       const int at = w.lines[size_t(L)].at;
       const long long far = w.lines[size_t(L)].end;
       pixels += far - at;
-      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
-        const int a = w.lines[size_t(L)].icons[x];
+      for (int x = 0; x < w.Count(L); ++x) {
+        const int a = w.IconOf(L, x);
         for (int p = LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
           const int b = ord_.At(p);
           const int bAt = Coord(b);
@@ -970,7 +970,7 @@ class SeparatePhase {
       const LocalLine& line = w.lines[size_t(L)];
       if (dim_ == 0) SetLineX(line.head, int(line.end));
       else SetLineY(line.head, int(line.end));
-      touched.insert(touched.end(), line.icons.begin(), line.icons.end());
+      touched.insert(touched.end(), w.flat.begin() + line.first, w.flat.begin() + line.first + line.count);
     }
     // Those are the positions the moves end in: nothing stands too close.
     clean_.assign(clean_.size(), 1);
@@ -995,7 +995,7 @@ class SeparatePhase {
     int at;
     long long end;
     bool queued = false, done = false;
-    std::vector<int> icons;
+    int first = 0, count = 0;  // its icons: flat[first .. first + count)
   };
   struct Local {
     explicit Local(int n) : lineOfIcon(size_t(n), -1), lineOfHead(size_t(n), -1), slot(size_t(n), -1) {
@@ -1004,6 +1004,7 @@ class SeparatePhase {
     std::vector<int> lineOfIcon;  // the line of each icon gathered on one, -1 until then
     std::vector<int> lineOfHead;  // the line of each head (by its index), -1 until made
     std::vector<LocalLine> lines;
+    std::vector<int> flat;        // the icons of every line, each line's together
     std::vector<int> others;      // TieApart's list, kept for its next call
     std::vector<int> slot;                          // each icon's parts, -1 until made
     std::vector<std::array<LocalPart, 4>> parts;    // probes [0, 1], parts [2, 3]
@@ -1011,6 +1012,9 @@ class SeparatePhase {
     static bool Meet(const LocalPart& p, const LocalPart& q) {
       return p.valid && q.valid && p.lo <= q.hi && q.lo <= p.hi;
     }
+    // The i-th icon of line L; looked up afresh, as making a line may move them.
+    int IconOf(int L, int i) const { return flat[size_t(lines[size_t(L)].first + i)]; }
+    int Count(int L) const { return lines[size_t(L)].count; }
     // Some probe of a meets some part of b across.
     bool Reaches(int a, int b) const {
       const auto& p = parts[size_t(slot[size_t(a)])];
@@ -1072,6 +1076,11 @@ class SeparatePhase {
     L.at = Coord(i);
     L.end = L.at;
     if (L.head->Link(back)) return -1;
+    L.first = int(w.flat.size());
+    const auto fail = [&w, &L]() {
+      w.flat.resize(size_t(L.first));
+      return -1;
+    };
     int k = headAt;
     for (Icon* c = L.head; c; c = c->Link(fwd)) {
       // Mostly the next icon of a line is the next in the order.
@@ -1079,34 +1088,37 @@ class SeparatePhase {
         const int after = k >= 0 ? ord_.Pos(k) + 1 : -1;
         k = after >= 0 && after < ord_.Size() && ic_[size_t(ord_.At(after))] == c ? ord_.At(after) : ord_.Index(c);
       }
-      if (k < 0 || Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
-      if (!MakeParts(w, k)) return -1;
-      L.icons.push_back(k);
+      if (k < 0 || Coord(k) != L.at || head_[size_t(k)] != L.head || size_t(L.count) >= ic_.size()) return fail();
+      if (!MakeParts(w, k)) return fail();
+      w.flat.push_back(k);
+      ++L.count;
     }
     const int id = int(w.lines.size());
     w.lineOfHead[size_t(headAt)] = id;
-    for (int m : L.icons) w.lineOfIcon[size_t(m)] = id;
+    for (int x = 0; x < L.count; ++x) w.lineOfIcon[size_t(w.flat[size_t(L.first + x)])] = id;
     w.lines.push_back(std::move(L));
     return id;
   }
   // No icon of another line at the coordinate of a line's icons reaches
   // one of them or is reached by one: the order of such a tie is left to
   // the one-pixel moves.
-  bool TieApart(Local& w, const std::vector<int>& members, int at, long long& work) const {
+  bool TieApart(Local& w, int L, int at, long long& work) const {
     const int from = FirstAtLeast(at), to = LastAtMost(0, at);
-    const Icon* head = head_[size_t(members.front())];
+    const Icon* head = head_[size_t(w.IconOf(L, 0))];
     std::vector<int>& others = w.others;
     others.clear();
     for (int p = from; p <= to; ++p) {
       const int b = ord_.At(p);
       if (head_[size_t(b)] != head) others.push_back(b);
     }
-    work += to - from + 1 + (long long)members.size() * (long long)others.size();
+    work += to - from + 1 + (long long)w.Count(L) * (long long)others.size();
     if (work > kMaxLocalWork) return false;
     for (int b : others) {
       if (!MakeParts(w, b)) return false;
-      for (int a : members)
+      for (int x = 0; x < w.Count(L); ++x) {
+        const int a = w.IconOf(L, x);
         if (w.Reaches(a, b) || w.Reaches(b, a)) return false;
+      }
     }
     return true;
   }
@@ -1118,17 +1130,19 @@ class SeparatePhase {
     const long long key = (long long)A << 32 | unsigned(B);
     const auto it = w.held.find(key);
     if (it != w.held.end()) return it->second;
-    const std::vector<int>& as = w.lines[size_t(A)].icons;
-    const std::vector<int>& bs = w.lines[size_t(B)].icons;
-    work += (long long)as.size() * (long long)bs.size();
+    work += (long long)w.Count(A) * (long long)w.Count(B);
     if (work > kMaxLocalWork) return false;
     bool held = false;
-    for (size_t x = 0; x < as.size() && !held; ++x)
-      for (int d : bs)
-        if (ord_.Pos(as[x]) < ord_.Pos(d) && w.Reaches(as[x], d)) {
+    for (int x = 0; x < w.Count(A) && !held; ++x) {
+      const int a = w.IconOf(A, x);
+      for (int y = 0; y < w.Count(B); ++y) {
+        const int d = w.IconOf(B, y);
+        if (ord_.Pos(a) < ord_.Pos(d) && w.Reaches(a, d)) {
           held = true;
           break;
         }
+      }
+    }
     w.held[key] = held;
     return held;
   }
