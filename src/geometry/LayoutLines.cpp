@@ -836,7 +836,7 @@ class SeparatePhase {
       const int a = order[size_t(p)];
       if (moved[size_t(a)] != 1) continue;
       const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
-      const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+      const int end = LastAtMostNear(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
       if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
     }
     return true;
@@ -907,8 +907,8 @@ class SeparatePhase {
         const int a = w.IconOf(L, x);
         const int pa = ord_.Pos(a);
         const long long bound = e + hi_[size_t(a)] - minLo_;
-        const int first = LastAtMost(pa + 1, at) + 1;  // the tie is checked above
-        const int end = LastAtMost(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
+        const int first = LastAtMostNear(pa + 1, at) + 1;  // the tie is checked above
+        const int end = LastAtMostNear(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
         bool ok = true;
         const auto visit = [&](int b) {
           if (!ok || head_[size_t(b)] == head_[size_t(a)]) return;
@@ -953,7 +953,7 @@ class SeparatePhase {
       pixels += far - at;
       for (int x = 0; x < w.Count(L); ++x) {
         const int a = w.IconOf(L, x);
-        for (int p = LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
+        for (int p = LastAtMostNear(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
           const int b = ord_.At(p);
           const int bAt = Coord(b);
           if (bAt > far) break;
@@ -1225,7 +1225,7 @@ class SeparatePhase {
   int LastTooClose(int p) const {
     const int a = ord_.At(p);
     const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
-    const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+    const int end = LastAtMostNear(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
     const auto [probeLo, probeHi] = probeSpan_[a];
     if (WorthBins(partBins_, probeLo, probeHi, end - p)) {
       // The same icon as the search below finds, among those that meet a across.
@@ -1292,6 +1292,24 @@ class SeparatePhase {
     return lo - 1;
   }
   // The first position whose coordinate is at least c.
+  // LastAtMost(from, c) where the answer mostly lies a few places after
+  // `from`: the stretch that holds it is found by steps doubling from there.
+  int LastAtMostNear(int from, int c) const {
+    const std::vector<int>& order = ord_.Order();
+    const int n = ord_.Size();
+    int lo = from, hi = from;  // every position in [from, lo) has coord <= c
+    for (int step = 1; hi < n && Coord(order[size_t(hi)]) <= c; step *= 2) {
+      lo = hi + 1;
+      hi = step > n ? n : hi + step;
+    }
+    hi = std::min(hi, n);  // the first position with coord > c lies in [lo, hi]
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (Coord(order[size_t(mid)]) <= c) lo = mid + 1;
+      else hi = mid;
+    }
+    return std::max(lo, from) - 1;
+  }
   int FirstAtLeast(long long c) const {
     if (c <= INT_MIN) return 0;
     if (c > INT_MAX) return ord_.Size();
