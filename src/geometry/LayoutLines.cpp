@@ -836,7 +836,7 @@ class SeparatePhase {
       const int a = order[size_t(p)];
       if (moved[size_t(a)] != 1) continue;
       const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
-      const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+      const int end = LastAtMostNear(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
       if (end <= runEnd[size_t(p)]) clean_[size_t(a)] = 1;
     }
     return true;
@@ -901,14 +901,14 @@ class SeparatePhase {
       const int at = w.lines[size_t(L)].at;
       const long long e = w.lines[size_t(L)].end;
       if (e != at) moving.push_back(L);
-      if (!TieApart(w, w.lines[size_t(L)].icons, at, work)) return false;
+      if (!TieApart(w, L, at, work)) return false;
       // By place: lines met below may grow the list of lines.
-      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
-        const int a = w.lines[size_t(L)].icons[x];
+      for (int x = 0; x < w.Count(L); ++x) {
+        const int a = w.IconOf(L, x);
         const int pa = ord_.Pos(a);
         const long long bound = e + hi_[size_t(a)] - minLo_;
-        const int first = LastAtMost(pa + 1, at) + 1;  // the tie is checked above
-        const int end = LastAtMost(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
+        const int first = LastAtMostNear(pa + 1, at) + 1;  // the tie is checked above
+        const int end = LastAtMostNear(pa + 1, int(std::clamp<long long>(bound, INT_MIN, INT_MAX)));
         bool ok = true;
         const auto visit = [&](int b) {
           if (!ok || head_[size_t(b)] == head_[size_t(a)]) return;
@@ -951,9 +951,9 @@ class SeparatePhase {
       const int at = w.lines[size_t(L)].at;
       const long long far = w.lines[size_t(L)].end;
       pixels += far - at;
-      for (size_t x = 0; x < w.lines[size_t(L)].icons.size(); ++x) {
-        const int a = w.lines[size_t(L)].icons[x];
-        for (int p = LastAtMost(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
+      for (int x = 0; x < w.Count(L); ++x) {
+        const int a = w.IconOf(L, x);
+        for (int p = LastAtMostNear(ord_.Pos(a) + 1, at) + 1; p < n; ++p) {
           const int b = ord_.At(p);
           const int bAt = Coord(b);
           if (bAt > far) break;
@@ -970,7 +970,7 @@ class SeparatePhase {
       const LocalLine& line = w.lines[size_t(L)];
       if (dim_ == 0) SetLineX(line.head, int(line.end));
       else SetLineY(line.head, int(line.end));
-      touched.insert(touched.end(), line.icons.begin(), line.icons.end());
+      touched.insert(touched.end(), w.flat.begin() + line.first, w.flat.begin() + line.first + line.count);
     }
     // Those are the positions the moves end in: nothing stands too close.
     clean_.assign(clean_.size(), 1);
@@ -995,18 +995,26 @@ class SeparatePhase {
     int at;
     long long end;
     bool queued = false, done = false;
-    std::vector<int> icons;
+    int first = 0, count = 0;  // its icons: flat[first .. first + count)
   };
   struct Local {
-    explicit Local(int n) : slot(size_t(n), -1) { parts.reserve(1024); }
-    std::unordered_map<const Icon*, int> lineOf;
+    explicit Local(int n) : lineOfIcon(size_t(n), -1), lineOfHead(size_t(n), -1), slot(size_t(n), -1) {
+      parts.reserve(1024);
+    }
+    std::vector<int> lineOfIcon;  // the line of each icon gathered on one, -1 until then
+    std::vector<int> lineOfHead;  // the line of each head (by its index), -1 until made
     std::vector<LocalLine> lines;
+    std::vector<int> flat;        // the icons of every line, each line's together
+    std::vector<int> others;      // TieApart's list, kept for its next call
     std::vector<int> slot;                          // each icon's parts, -1 until made
     std::vector<std::array<LocalPart, 4>> parts;    // probes [0, 1], parts [2, 3]
     std::unordered_map<long long, bool> held;
     static bool Meet(const LocalPart& p, const LocalPart& q) {
       return p.valid && q.valid && p.lo <= q.hi && q.lo <= p.hi;
     }
+    // The i-th icon of line L; looked up afresh, as making a line may move them.
+    int IconOf(int L, int i) const { return flat[size_t(lines[size_t(L)].first + i)]; }
+    int Count(int L) const { return lines[size_t(L)].count; }
     // Some probe of a meets some part of b across.
     bool Reaches(int a, int b) const {
       const auto& p = parts[size_t(slot[size_t(a)])];
@@ -1058,47 +1066,59 @@ class SeparatePhase {
   // time it is met; -1 when it is not a plain line of the phase's icons at
   // one coordinate.
   int LineOf(Local& w, int i) const {
-    const auto it = w.lineOf.find(head_[size_t(i)]);
-    if (it != w.lineOf.end()) return it->second;
+    if (w.lineOfIcon[size_t(i)] >= 0) return w.lineOfIcon[size_t(i)];
+    // A line is only made from its head among the phase's icons.
+    const int headAt = ord_.Index(head_[size_t(i)]);
+    if (headAt >= 0 && w.lineOfHead[size_t(headAt)] >= 0) return w.lineOfHead[size_t(headAt)];
     const int back = dim_ == 0 ? dUp : dLeft, fwd = dim_ == 0 ? dDown : dRight;
     LocalLine L;
     L.head = head_[size_t(i)];
     L.at = Coord(i);
     L.end = L.at;
     if (L.head->Link(back)) return -1;
-    int k = ord_.Index(L.head);
+    L.first = int(w.flat.size());
+    const auto fail = [&w, &L]() {
+      w.flat.resize(size_t(L.first));
+      return -1;
+    };
+    int k = headAt;
     for (Icon* c = L.head; c; c = c->Link(fwd)) {
       // Mostly the next icon of a line is the next in the order.
       if (c != L.head) {
         const int after = k >= 0 ? ord_.Pos(k) + 1 : -1;
         k = after >= 0 && after < ord_.Size() && ic_[size_t(ord_.At(after))] == c ? ord_.At(after) : ord_.Index(c);
       }
-      if (k < 0 || Coord(k) != L.at || head_[size_t(k)] != L.head || L.icons.size() >= ic_.size()) return -1;
-      if (!MakeParts(w, k)) return -1;
-      L.icons.push_back(k);
+      if (k < 0 || Coord(k) != L.at || head_[size_t(k)] != L.head || size_t(L.count) >= ic_.size()) return fail();
+      if (!MakeParts(w, k)) return fail();
+      w.flat.push_back(k);
+      ++L.count;
     }
     const int id = int(w.lines.size());
-    w.lineOf.emplace(L.head, id);
+    w.lineOfHead[size_t(headAt)] = id;
+    for (int x = 0; x < L.count; ++x) w.lineOfIcon[size_t(w.flat[size_t(L.first + x)])] = id;
     w.lines.push_back(std::move(L));
     return id;
   }
   // No icon of another line at the coordinate of a line's icons reaches
   // one of them or is reached by one: the order of such a tie is left to
   // the one-pixel moves.
-  bool TieApart(Local& w, const std::vector<int>& members, int at, long long& work) const {
+  bool TieApart(Local& w, int L, int at, long long& work) const {
     const int from = FirstAtLeast(at), to = LastAtMost(0, at);
-    const Icon* head = head_[size_t(members.front())];
-    std::vector<int> others;
+    const Icon* head = head_[size_t(w.IconOf(L, 0))];
+    std::vector<int>& others = w.others;
+    others.clear();
     for (int p = from; p <= to; ++p) {
       const int b = ord_.At(p);
       if (head_[size_t(b)] != head) others.push_back(b);
     }
-    work += to - from + 1 + (long long)members.size() * (long long)others.size();
+    work += to - from + 1 + (long long)w.Count(L) * (long long)others.size();
     if (work > kMaxLocalWork) return false;
     for (int b : others) {
       if (!MakeParts(w, b)) return false;
-      for (int a : members)
+      for (int x = 0; x < w.Count(L); ++x) {
+        const int a = w.IconOf(L, x);
         if (w.Reaches(a, b) || w.Reaches(b, a)) return false;
+      }
     }
     return true;
   }
@@ -1110,17 +1130,19 @@ class SeparatePhase {
     const long long key = (long long)A << 32 | unsigned(B);
     const auto it = w.held.find(key);
     if (it != w.held.end()) return it->second;
-    const std::vector<int>& as = w.lines[size_t(A)].icons;
-    const std::vector<int>& bs = w.lines[size_t(B)].icons;
-    work += (long long)as.size() * (long long)bs.size();
+    work += (long long)w.Count(A) * (long long)w.Count(B);
     if (work > kMaxLocalWork) return false;
     bool held = false;
-    for (size_t x = 0; x < as.size() && !held; ++x)
-      for (int d : bs)
-        if (ord_.Pos(as[x]) < ord_.Pos(d) && w.Reaches(as[x], d)) {
+    for (int x = 0; x < w.Count(A) && !held; ++x) {
+      const int a = w.IconOf(A, x);
+      for (int y = 0; y < w.Count(B); ++y) {
+        const int d = w.IconOf(B, y);
+        if (ord_.Pos(a) < ord_.Pos(d) && w.Reaches(a, d)) {
           held = true;
           break;
         }
+      }
+    }
     w.held[key] = held;
     return held;
   }
@@ -1203,7 +1225,7 @@ class SeparatePhase {
   int LastTooClose(int p) const {
     const int a = ord_.At(p);
     const long long reach = (long long)Coord(a) + hi_[a] - minLo_;
-    const int end = LastAtMost(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
+    const int end = LastAtMostNear(p + 1, int(std::clamp<long long>(reach, INT_MIN, INT_MAX)));
     const auto [probeLo, probeHi] = probeSpan_[a];
     if (WorthBins(partBins_, probeLo, probeHi, end - p)) {
       // The same icon as the search below finds, among those that meet a across.
@@ -1270,6 +1292,24 @@ class SeparatePhase {
     return lo - 1;
   }
   // The first position whose coordinate is at least c.
+  // LastAtMost(from, c) where the answer mostly lies a few places after
+  // `from`: the stretch that holds it is found by steps doubling from there.
+  int LastAtMostNear(int from, int c) const {
+    const std::vector<int>& order = ord_.Order();
+    const int n = ord_.Size();
+    int lo = from, hi = from;  // every position in [from, lo) has coord <= c
+    for (int step = 1; hi < n && Coord(order[size_t(hi)]) <= c; step *= 2) {
+      lo = hi + 1;
+      hi = step > n ? n : hi + step;
+    }
+    hi = std::min(hi, n);  // the first position with coord > c lies in [lo, hi]
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (Coord(order[size_t(mid)]) <= c) lo = mid + 1;
+      else hi = mid;
+    }
+    return std::max(lo, from) - 1;
+  }
   int FirstAtLeast(long long c) const {
     if (c <= INT_MIN) return 0;
     if (c > INT_MAX) return ord_.Size();
